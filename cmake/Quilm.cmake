@@ -1,0 +1,24 @@
+# quilm_library(<target> [DEPS <targets>...])
+# One library per folder: every .cpp in the calling folder (not its subfolders).
+function(quilm_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# quilm_tests(<folder> [DEPS <targets>...])
+# One test executable per folder of tests/, run by ctest under the offscreen platform.
+function(quilm_tests folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  string(REPLACE "/" "_" name ${folder})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  add_executable(test_${name} ${sources})
+  set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUILM_APPDIR})
+  target_link_libraries(test_${name} PRIVATE quilm_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND test_${name} WORKING_DIRECTORY ${QUILM_APPDIR})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+    TIMEOUT 600)
+endfunction()

@@ -1,0 +1,157 @@
+#include "core/strings.h"
+
+#include <algorithm>
+
+namespace quilm {
+
+int Len(std::string_view s) {
+  return static_cast<int>(s.size());
+}
+
+int InStr(int start, std::string_view s, std::string_view find) {
+  if (start < 1) start = 1;
+  if (static_cast<std::size_t>(start - 1) > s.size()) return 0;
+  const auto pos = s.find(find, static_cast<std::size_t>(start - 1));
+  return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
+unsigned char LowerByte(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
+  if (c == 0x8A || c == 0x8C || c == 0x8E) return c + 16;  // Š Œ Ž
+  if (c == 0x9F) return 0xFF;                              // Ÿ
+  return c;
+}
+
+unsigned char UpperByte(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
+  if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 16;
+  if (c == 0xFF) return 0x9F;
+  return c;
+}
+
+std::string LCase(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(LowerByte(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string UCase(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(UpperByte(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool EqualsCI(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerByte(static_cast<unsigned char>(a[i])) != LowerByte(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+int InStrCI(int start, std::string_view s, std::string_view find) {
+  if (start < 1) start = 1;
+  if (static_cast<std::size_t>(start - 1) > s.size()) return 0;
+  if (find.empty()) return start;
+  for (std::size_t i = static_cast<std::size_t>(start - 1); i + find.size() <= s.size(); ++i) {
+    if (EqualsCI(s.substr(i, find.size()), find)) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+int InStrRev(std::string_view s, std::string_view find, int start) {
+  if (start == -1) start = Len(s);
+  if (start < 1 || start > Len(s)) return 0;
+  if (find.empty()) return start;
+  if (static_cast<int>(find.size()) > start) return 0;
+  const auto pos = s.rfind(find, static_cast<std::size_t>(start) - find.size());
+  return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
+std::string Mid(std::string_view s, int start, int length) {
+  if (start < 1) start = 1;
+  if (static_cast<std::size_t>(start - 1) >= s.size() || length == 0) return {};
+  const auto from = static_cast<std::size_t>(start - 1);
+  if (length < 0) return std::string(s.substr(from));
+  return std::string(s.substr(from, static_cast<std::size_t>(length)));
+}
+
+std::string Left(std::string_view s, int length) {
+  if (length <= 0) return {};
+  return std::string(s.substr(0, static_cast<std::size_t>(length)));
+}
+
+std::string Right(std::string_view s, int length) {
+  if (length <= 0) return {};
+  if (static_cast<std::size_t>(length) >= s.size()) return std::string(s);
+  return std::string(s.substr(s.size() - static_cast<std::size_t>(length)));
+}
+
+std::string LTrim(std::string_view s) {
+  const auto first = s.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
+}
+
+std::string RTrim(std::string_view s) {
+  const auto last = s.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(s.substr(0, last + 1));
+}
+
+std::string Trim(std::string_view s) {
+  return LTrim(RTrim(s));
+}
+
+std::vector<std::string> Split(std::string_view s, std::string_view sep) {
+  std::vector<std::string> out;
+  if (sep.empty()) {
+    out.emplace_back(s);
+    return out;
+  }
+  std::size_t from = 0;
+  for (;;) {
+    const auto pos = s.find(sep, from);
+    if (pos == std::string_view::npos) {
+      out.emplace_back(s.substr(from));
+      return out;
+    }
+    out.emplace_back(s.substr(from, pos - from));
+    from = pos + sep.size();
+  }
+}
+
+std::string Replace(std::string_view s, std::string_view find, std::string_view with) {
+  if (find.empty()) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  std::size_t from = 0;
+  for (;;) {
+    const auto pos = s.find(find, from);
+    if (pos == std::string_view::npos) break;
+    out.append(s.substr(from, pos - from));
+    out.append(with);
+    from = pos + find.size();
+  }
+  out.append(s.substr(from));
+  return out;
+}
+
+std::string Chr(int code) {
+  return std::string(1, static_cast<char>(code & 0xFF));
+}
+
+int Asc(std::string_view s) {
+  return s.empty() ? 0 : static_cast<unsigned char>(s[0]);
+}
+
+std::string Space(int n) {
+  return StringOf(n, ' ');
+}
+
+std::string StringOf(int n, char c) {
+  return n > 0 ? std::string(static_cast<std::size_t>(n), c) : std::string();
+}
+
+}  // namespace quilm

@@ -1,0 +1,52 @@
+#pragma once
+// 1-based string helpers over byte strings of the 8-bit code page. Positions count from 1;
+// 0 means "not found". Out-of-range arguments are clamped, never undefined.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilm {
+
+int Len(std::string_view s);
+
+// Position of `find` in `s` at or after `start` (1-based), or 0. An empty `find` gives `start`
+// when start <= Len(s) + 1. A start below 1 counts as 1.
+int InStr(int start, std::string_view s, std::string_view find);
+inline int InStr(std::string_view s, std::string_view find) {
+  return InStr(1, s, find);
+}
+// The same without regard to case (ASCII and Windows-1252 letters).
+int InStrCI(int start, std::string_view s, std::string_view find);
+inline int InStrCI(std::string_view s, std::string_view find) {
+  return InStrCI(1, s, find);
+}
+// Last position of `find` at or before `start` (-1: from the end), or 0.
+int InStrRev(std::string_view s, std::string_view find, int start = -1);
+
+// `length` characters from position `start`; length < 0 means to the end.
+std::string Mid(std::string_view s, int start, int length = -1);
+std::string Left(std::string_view s, int length);
+std::string Right(std::string_view s, int length);
+
+unsigned char LowerByte(unsigned char c);
+unsigned char UpperByte(unsigned char c);
+std::string LCase(std::string_view s);
+std::string UCase(std::string_view s);
+bool EqualsCI(std::string_view a, std::string_view b);
+
+// Trimming removes spaces only, as the system's own trim does.
+std::string Trim(std::string_view s);
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+
+// Split at every occurrence of `sep` (non-empty); an empty text gives one empty field.
+std::vector<std::string> Split(std::string_view s, std::string_view sep);
+// Replace every occurrence (case-sensitive), scanning left to right, never rescanning output.
+std::string Replace(std::string_view s, std::string_view find, std::string_view with);
+
+std::string Chr(int code);    // one byte, code taken modulo 256
+int Asc(std::string_view s);  // code of the first byte, 0 for an empty text
+std::string Space(int n);
+std::string StringOf(int n, char c);
+
+}  // namespace quilm

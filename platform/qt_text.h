@@ -1,0 +1,13 @@
+#pragma once
+// The one crossing between the system's 8-bit text and Qt's strings.
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace quilm {
+
+QString ToQString(std::string_view bytes);
+// Characters outside the code page become '?'.
+std::string FromQString(const QString& text);
+
+}  // namespace quilm

@@ -1,0 +1,27 @@
+// The test main: a fresh home folder for every run, Qt offscreen, then GoogleTest.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  // Nothing a test writes may land in the real user's folders.
+  QTemporaryDir home(QDir::tempPath() + "/quilm-test-XXXXXX");
+  const QByteArray root = home.path().toLocal8Bit();
+  setenv("HOME", root.constData(), 1);
+  for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+    const QByteArray dir = root + "/" + QByteArray(var).toLower();
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    QFile::setPermissions(QString::fromLocal8Bit(dir),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setenv(var, dir.constData(), 1);
+  }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Received packets: cutting a connection's byte stream into packets, and reading one packet's
+// service code, status and fields.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilm {
+
+// Cuts the byte stream of one connection into packets. Each connection owns its own reader, so
+// an incomplete packet of one never mixes with the data of another.
+//
+// A packet starts at the marker "YCHT" 00 00 and holds the 16-byte header and as many body
+// bytes as its length field says, unless a further marker lies wholly inside that span: then
+// the packet ends where that marker begins. Bytes between packets that do not start with a
+// marker are skipped up to the next marker. The result does not depend on how the stream was
+// cut into reads: a packet, or a marker, split across reads waits in the leftover.
+class PacketReader {
+ public:
+  // Takes the bytes of one read and returns the packets it completed, in order.
+  std::vector<std::string> Feed(std::string_view bytes);
+
+  // The bytes kept for the next read (the start of an incomplete packet).
+  const std::string& Leftover() const { return leftover_; }
+  void Clear() { leftover_.clear(); }
+
+ private:
+  std::string leftover_;
+};
+
+// How a connection treats the bodies of its packets before reading them. Line-end and marker
+// rules apply to the body only, never to the header.
+struct BodyRules {
+  // The chat connection reads line feeds as carriage returns; the event-room connection does
+  // not.
+  bool lfToCr = true;
+  // The chat connection turns the markers that sending clients put around an emote's target
+  // name and behind a custom emotion's verb into the receiver's own display styles for user
+  // names and emotions. Empty texts leave the markers as they are.
+  std::string nameStyle;
+  std::string emotionStyle;
+};
+
+// One received packet, read.
+struct ParsedPacket {
+  // More than 20 carriage returns in the body: the packet is dropped without a trace.
+  bool ignored = false;
+  int wireService = 0;                // the service byte of the header
+  int service = 0;                    // the same, or SvcEmotion for a body holding ESC "[*m"
+  int status = 0;                     // the two status bytes as one number (0xFFDE, 0x0010, ...)
+  std::string header;                 // the 16 header bytes as received
+  std::string body;                   // the body after the line-end rules
+  std::array<std::string, 8> fields;  // F1 to F8
+
+  // Field k, counted from 1 (F1 to F8); empty outside that range.
+  const std::string& F(int k) const;
+};
+
+// Applies the body rules and the carriage-return rules to one framed packet and splits its body
+// into fields. A packet shorter than a header gives an ignored result.
+ParsedPacket ParsePacket(std::string_view packet, const BodyRules& rules = {});
+
+// The case-insensitive replacement of the two emote markers (see BodyRules).
+std::string ReplaceEmoteMarkers(std::string_view body, std::string_view nameStyle,
+                                std::string_view emotionStyle);
+
+}  // namespace quilm

@@ -1,0 +1,101 @@
+#include "protocol/wire.h"
+
+#include "core/strings.h"
+
+namespace quilm {
+
+std::string MakePkt(std::string_view body, int service) {
+  if (body.size() > static_cast<size_t>(MaxBodySize) || service < 0 || service > 255) return {};
+  const size_t n = body.size();
+  std::string packet{"YCHT\x00\x00\x01\x7D\x00\x00\x00", 11};
+  packet += static_cast<char>(service);
+  packet += '\0';
+  packet += '\0';
+  packet += static_cast<char>(n / 256);
+  packet += static_cast<char>(n % 256);
+  packet += body;
+  return packet;
+}
+
+std::string ToUTF8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 128) {
+      out += ch;
+    } else {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string FromUTF8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const size_t n = text.size();
+  size_t p = 0;
+  while (p < n) {
+    const auto b1 = static_cast<unsigned char>(text[p]);
+    const auto b2 = p + 1 < n ? static_cast<unsigned char>(text[p + 1]) : 0;
+    const auto b3 = p + 2 < n ? static_cast<unsigned char>(text[p + 2]) : 0;
+    int code;
+    if (p + 2 < n && (b1 & 0xE0) == 0xE0 && (b2 & 0xC0) == 0x80 && (b3 & 0xC0) == 0x80) {
+      code = (b1 & 0x1F) * 4096 + (b2 & 0x3F) * 64 + (b3 & 0x3F);
+      p += 3;
+    } else if (p + 1 < n && (b1 & 0xE0) == 0xC0 && (b2 & 0xC0) == 0x80) {
+      code = (b1 & 0x1F) * 64 + (b2 & 0x3F);
+      p += 2;
+    } else {
+      code = b1;
+      p += 1;
+    }
+    out += code >= 256 ? '?' : static_cast<char>(code);
+  }
+  return out;
+}
+
+std::string WireBody(std::string_view body, bool utf8Off) {
+  if (!body.empty() && body.front() == RawMark) return std::string(body.substr(1));
+  const size_t cut = body.find('\0');
+  const std::string_view head = body.substr(0, cut);
+  const std::string_view tail = cut == std::string_view::npos ? std::string_view{} : body.substr(cut + 1);
+  std::string out = utf8Off ? std::string(head) : ToUTF8(head);
+  out += tail;
+  return out;
+}
+
+std::string SendPktBytes(std::string_view body, std::string_view kind, bool utf8Off) {
+  if (kind.empty()) return {};
+  return MakePkt(WireBody(body, utf8Off), static_cast<unsigned char>(kind.front()));
+}
+
+std::string LoginBody(std::string_view ownID, std::string_view loginCookie) {
+  std::string body(ownID);
+  body += ListSep;
+  body += loginCookie;
+  return body;
+}
+
+std::string EventHello(std::string_view eventID) {
+  std::string body = "2";
+  body += WireSep;
+  body += eventID;
+  body += WireSep;
+  if (body.size() > 255) return {};
+  std::string hello{"YAUD\x00\x00\x01\x00\x00\x00\x00\x0A\x00\x00\x00", 15};
+  hello += static_cast<char>(body.size());
+  hello += body;
+  return hello;
+}
+
+std::string RawFeedText(std::string_view bytes) {
+  std::string text = Replace(bytes, std::string_view{"YCHT\0", 5}, "\r\nYCHT*");
+  for (char& ch : text)
+    if (ch == '\0') ch = '*';
+  return text;
+}
+
+}  // namespace quilm

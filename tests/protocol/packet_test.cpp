@@ -1,0 +1,233 @@
+#include "protocol/packet.h"
+
+#include <gtest/gtest.h>
+
+#include "protocol/wire.h"
+#include "tests/protocol/bytes.h"
+
+namespace quilm {
+namespace {
+
+using test::Bytes;
+using test::Hexed;
+
+std::string Body(std::initializer_list<std::string_view> fields) {
+  std::string body;
+  bool first = true;
+  for (const auto f : fields) {
+    if (!first) body += WireSep;
+    body += f;
+    first = false;
+  }
+  return body;
+}
+
+// A packet as the server sends it: status and fields.
+std::string ServerPkt(int service, int status, std::string_view body) {
+  std::string p = MakePkt(body, service);
+  p[12] = static_cast<char>(status >> 8);
+  p[13] = static_cast<char>(status & 0xFF);
+  return p;
+}
+
+std::vector<std::string> FeedAll(PacketReader& reader, std::initializer_list<std::string_view> reads) {
+  std::vector<std::string> out;
+  for (const auto r : reads)
+    for (auto& p : reader.Feed(r)) out.push_back(std::move(p));
+  return out;
+}
+
+TEST(PacketReader, SameTwoPacketsWhereverTheStreamIsCut) {
+  const std::string first = ServerPkt(SvcTalk, 0, Body({"room", "alice", "hi"}));
+  // Its body carries bytes that look like header bytes and line ends.
+  const std::string second = ServerPkt(SvcPM, 0, Body({"bob", "me", "\x0A\x0D YCHT\x01"}));
+  const std::string stream = first + second;
+  for (size_t cut = 0; cut <= stream.size(); ++cut) {
+    PacketReader reader;
+    const auto got =
+        FeedAll(reader, {std::string_view(stream).substr(0, cut), std::string_view(stream).substr(cut)});
+    ASSERT_EQ(got.size(), 2u) << "cut at " << cut;
+    EXPECT_EQ(got[0], first) << "cut at " << cut;
+    EXPECT_EQ(got[1], second) << "cut at " << cut;
+    EXPECT_EQ(reader.Leftover(), "") << "cut at " << cut;
+  }
+  // One byte at a time, too.
+  PacketReader reader;
+  std::vector<std::string> got;
+  for (const char ch : stream)
+    for (auto& p : reader.Feed(std::string_view(&ch, 1))) got.push_back(std::move(p));
+  EXPECT_EQ(got, (std::vector<std::string>{first, second}));
+}
+
+TEST(PacketReader, IncompletePacketWaitsForTheRest) {
+  const std::string p = ServerPkt(SvcTalk, 0, "hello");
+  PacketReader reader;
+  EXPECT_TRUE(reader.Feed(p.substr(0, 10)).empty());
+  EXPECT_EQ(reader.Leftover(), p.substr(0, 10));
+  EXPECT_TRUE(reader.Feed(p.substr(10, 8)).empty());
+  EXPECT_EQ(reader.Feed(p.substr(18)), std::vector<std::string>{p});
+  EXPECT_EQ(reader.Leftover(), "");
+}
+
+TEST(PacketReader, MisalignedBytesAreSkippedToTheNextMarker) {
+  const std::string a = ServerPkt(SvcTalk, 0, "one");
+  const std::string b = ServerPkt(SvcTalk, 0, "two");
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+  };
+  const Case cases[] = {
+      {"garbage before the first packet", {"junkYCH", a + b}},
+      {"garbage between packets", {a + std::string("\x00\x01zzYCHT", 8) + b}},
+      {"garbage alone, then packets", {"no marker here at all", a, "YCHTxx", b}},
+      {"marker split after Y", {"xxY", a.substr(1) + b}},
+      {"marker split inside the zeros", {a + b.substr(0, 5), b.substr(5)}},
+      {"bytes after a declared body", {a + "tail", b}},
+  };
+  for (const auto& c : cases) {
+    PacketReader reader;
+    std::vector<std::string> got;
+    for (const auto& r : c.reads)
+      for (auto& p : reader.Feed(r)) got.push_back(std::move(p));
+    EXPECT_EQ(got, (std::vector<std::string>{a, b})) << c.name;
+    EXPECT_EQ(reader.Leftover(), "") << c.name;
+  }
+}
+
+TEST(PacketReader, GarbageIsNotKeptBeyondAPossibleMarkerStart) {
+  PacketReader reader;
+  EXPECT_TRUE(reader.Feed(std::string(100000, 'x') + "YCHT").empty());
+  EXPECT_EQ(reader.Leftover(), "YCHT");
+  EXPECT_TRUE(reader.Feed("Zq").empty());  // not a marker after all
+  EXPECT_EQ(reader.Leftover(), "");
+}
+
+TEST(PacketReader, MarkerInsideTheDeclaredBodyEndsThePacket) {
+  // A length that claims more than the distance to the next packet.
+  std::string a = ServerPkt(SvcTalk, 0, "short");
+  a[15] = 40;
+  const std::string b = ServerPkt(SvcTalk, 0, Body({"x", std::string(50, 'y')}));
+  PacketReader reader;
+  EXPECT_EQ(reader.Feed(a + b), (std::vector<std::string>{a, b}));
+  // The last packet of a read waits for its declared length.
+  PacketReader last;
+  EXPECT_TRUE(last.Feed(a).empty());
+  EXPECT_EQ(last.Feed(b), (std::vector<std::string>{a, b}));
+}
+
+TEST(PacketReader, ConnectionsKeepTheirOwnLeftover) {
+  const std::string chat = ServerPkt(SvcTalk, 0, Body({"room", "alice", "hello there"}));
+  const std::string event = ServerPkt(SvcEventQA, 0, Body({"ch/abc", "q", "why?"}));
+  ASSERT_EQ(chat.size(), 40u);
+  ASSERT_EQ(event.size(), 31u);
+  PacketReader chatReader, eventReader;
+  std::vector<std::string> chatGot, eventGot;
+  // Reads of both connections alternate, each cut inside its packet.
+  for (size_t i = 0; i < 3; ++i) {
+    for (auto& p : chatReader.Feed(chat.substr(i * 10, 10))) chatGot.push_back(p);
+    for (auto& p : eventReader.Feed(event.substr(i * 12, 12))) eventGot.push_back(p);
+  }
+  // Stray bytes on the event connection leave the chat connection's partial packet alone.
+  EXPECT_TRUE(eventReader.Feed("not a packet").empty());
+  EXPECT_EQ(eventReader.Leftover(), "");
+  EXPECT_EQ(chatReader.Leftover(), chat.substr(0, 30));
+  for (auto& p : chatReader.Feed(chat.substr(30))) chatGot.push_back(p);
+  EXPECT_EQ(chatGot, std::vector<std::string>{chat});
+  EXPECT_EQ(eventGot, std::vector<std::string>{event});
+}
+
+TEST(ParsePacket, HeaderValuesAndFields) {
+  struct Case {
+    std::string body;
+    std::vector<std::string> fields;  // F1 ... up to F8
+  };
+  const Case cases[] = {
+      {"", {""}},
+      {"only", {"only"}},
+      {Body({"a", "b"}), {"a", "b"}},
+      {Body({"a", ""}), {"a", ""}},
+      {Body({"", "", "c"}), {"", "", "c"}},
+      {Body({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}), {"1", "2", "3", "4", "5", "6", "7", "8"}},
+      {std::string("a\xC0x\x80") + "b",
+       {"a\xC0x\x80"
+        "b"}},  // C0 and 80 apart are no separator
+  };
+  for (const auto& c : cases) {
+    const ParsedPacket p = ParsePacket(ServerPkt(SvcJoin, 0x1234, c.body));
+    EXPECT_FALSE(p.ignored);
+    EXPECT_EQ(p.service, SvcJoin);
+    EXPECT_EQ(p.status, 0x1234);
+    EXPECT_EQ(p.body, c.body);
+    for (int k = 1; k <= 8; ++k) {
+      const std::string want = k <= static_cast<int>(c.fields.size()) ? c.fields[k - 1] : "";
+      EXPECT_EQ(p.F(k), want) << Hexed(c.body) << " F" << k;
+    }
+    EXPECT_EQ(p.F(0), "");
+    EXPECT_EQ(p.F(9), "");
+  }
+}
+
+TEST(ParsePacket, CarriageReturnRulesApplyToTheBody) {
+  struct Case {
+    const char* name;
+    std::string body;
+    BodyRules rules;
+    bool ignored;
+    std::string want;
+  };
+  BodyRules keepLf;
+  keepLf.lfToCr = false;
+  const Case cases[] = {
+      {"20 CRs kept", std::string(20, '\r') + "x", {}, false, std::string(10, '\r') + "x"},
+      {"21 CRs dropped", std::string(21, '\r') + "x", {}, true, ""},
+      {"LFs count as CRs", std::string(21, '\n') + "x", {}, true, ""},
+      {"LFs kept on the event connection", std::string(21, '\n') + "x", keepLf, false,
+       std::string(21, '\n') + "x"},
+      {"trailing CRs removed", "a\r\r\r", {}, false, "a"},
+      {"runs halved, rounding up", "a\r\rb\r\r\rc\rd", {}, false, "a\rb\r\rc\rd"},
+      {"CR LF becomes one CR", "a\r\nb", {}, false, "a\rb"},
+  };
+  for (const auto& c : cases) {
+    const ParsedPacket p = ParsePacket(ServerPkt(SvcTalk, 0, c.body), c.rules);
+    EXPECT_EQ(p.ignored, c.ignored) << c.name;
+    if (!c.ignored) {
+      EXPECT_EQ(p.body, c.want) << c.name;
+    }
+  }
+  // Header bytes are never touched: a length of 0x0A or 0x0D stays what it is.
+  std::string body(0x0D, 'z');
+  body[0] = '\n';
+  const std::string packet = MakePkt(body, SvcTalk);
+  PacketReader reader;
+  const auto got = reader.Feed(packet);
+  ASSERT_EQ(got.size(), 1u);
+  const ParsedPacket p = ParsePacket(got[0]);
+  EXPECT_EQ(static_cast<unsigned char>(p.header[15]), 0x0D);
+  EXPECT_EQ(p.body, "\r" + std::string(12, 'z'));
+}
+
+TEST(ParsePacket, EmotionCodeAndEmoteMarkers) {
+  // A talk line carrying the emotion code is read as an emotion.
+  const ParsedPacket e = ParsePacket(ServerPkt(SvcTalk, 0, Body({"room", "bob", "\x1B[*mwaves"})));
+  EXPECT_EQ(e.wireService, SvcTalk);
+  EXPECT_EQ(e.service, SvcEmotion);
+
+  BodyRules chat;
+  chat.nameStyle = "<N>";
+  chat.emotionStyle = "<E>";
+  const std::string body =
+      Body({"room", "bob", "hugs \x1B[%M\x1B[38m\x1B[1malice and \x1B[*m\x1B[36M\x1B[X1mgrins"});
+  const ParsedPacket m = ParsePacket(ServerPkt(SvcEmote, 0, body), chat);
+  EXPECT_EQ(m.F(3), "hugs <N>alice and \x1B[*m<E>grins");
+  EXPECT_EQ(m.service, SvcEmotion);  // the marker keeps the emotion code
+  // Without styles, the markers stay as they came.
+  EXPECT_EQ(ParsePacket(ServerPkt(SvcEmote, 0, body)).body, body);
+}
+
+TEST(ParsePacket, ShortInputIsIgnored) {
+  EXPECT_TRUE(ParsePacket("YCHT").ignored);
+  EXPECT_TRUE(ParsePacket("").ignored);
+}
+
+}  // namespace
+}  // namespace quilm

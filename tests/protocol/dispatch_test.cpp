@@ -134,9 +134,10 @@ TEST_F(Dispatch, StatusDecidesWhatHappens) {
 TEST_F(Dispatch, PrivilegedIDsSeeUnknownPacketsRaw) {
   const std::string packet = ServerPkt(0x99, 0, std::string("a\0b", 3));
   const ParsedPacket parsed = ParsePacket(packet);
+  TheSettings().PrivID = "second1";
   const std::pair<const char*, Action> table[] = {
-      {"Orvan_KMarrow", Action::ShowRaw}, {"orvan_kmarrow", Action::Drop}, {"HexLarkin9", Action::ShowRaw},
-      {"hexlarkin9", Action::ShowRaw},    {"someone", Action::Drop},       {"", Action::Drop},
+      {"Orvan_KMarrow", Action::ShowRaw}, {"orvan_kmarrow", Action::Drop}, {"Second1", Action::ShowRaw},
+      {"second1", Action::ShowRaw},       {"someone", Action::Drop},       {"", Action::Drop},
   };
   for (const auto& [id, action] : table) EXPECT_EQ(PlanPacket(parsed, id, "r").action, action) << id;
   EXPECT_EQ(RawPacketText(parsed),
@@ -147,7 +148,7 @@ TEST_F(Dispatch, PrivilegedIDsSeeUnknownPacketsRaw) {
   TheSettings().PrivID = "";
   TheSettings().RawViewID = "boss";
   EXPECT_FALSE(SeesRawPackets(""));
-  EXPECT_FALSE(SeesRawPackets("hexlarkin9"));
+  EXPECT_FALSE(SeesRawPackets("second1"));
   EXPECT_TRUE(SeesRawPackets("boss"));
   TheSettings().RawViewID = "";
   EXPECT_FALSE(SeesRawPackets(""));

@@ -1,0 +1,141 @@
+// The account web host of the loopback service: request parsing and its two answers.
+#include <gtest/gtest.h>
+
+#include "core/strings.h"
+#include "tests/support/loopback/web.h"
+
+namespace quilm::loopback {
+namespace {
+
+HttpRequest Parse(const std::string& text) {
+  HttpRequest r;
+  EXPECT_EQ(ParseHttpRequest(text, r), HttpParse::kOk) << text;
+  return r;
+}
+
+TEST(LoopbackWeb, ParsesProxyAndDirectRequests) {
+  const HttpRequest proxy = Parse(
+      "GET HTTP://login.test:8080/config/login?.src=bl&login=a%2Db&n=1 HTTP/1.0\r\n"
+      "Referer: x\r\nProxy-Connection: Close\r\nHost: login.test\r\n\r\n");
+  EXPECT_EQ(proxy.method, "GET");
+  EXPECT_EQ(proxy.host, "login.test");
+  EXPECT_EQ(proxy.path, "/config/login");
+  EXPECT_EQ(QueryValue(proxy.query, "login"), "a-b");
+  EXPECT_EQ(proxy.Header("proxy-connection"), "Close");
+
+  const HttpRequest direct = Parse("GET /config/get_buddylist?.src=bl HTTP/1.0\r\nHost: h.test:81\r\n\r\n");
+  EXPECT_EQ(direct.host, "h.test");
+  EXPECT_EQ(direct.path, "/config/get_buddylist");
+
+  HttpRequest r;
+  EXPECT_EQ(ParseHttpRequest("GET /x HTTP/1.0\r\nHost: h", r), HttpParse::kNeedMore);
+  EXPECT_EQ(ParseHttpRequest("NONSENSE\r\n\r\n", r), HttpParse::kBad);
+  EXPECT_EQ(ParseHttpRequest("GET x HTTP/1.0\r\n\r\n", r), HttpParse::kBad);
+  EXPECT_EQ(ParseHttpRequest(std::string(20000, 'a'), r), HttpParse::kBad);
+}
+
+TEST(LoopbackWeb, FormDecoding) {
+  EXPECT_EQ(FormDecode("a+b%21%2d"), "a b!-");
+  EXPECT_EQ(FormDecode("50%"), "50%");
+  EXPECT_EQ(FormDecode("%zz"), "%zz");
+}
+
+class AccountHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Account a;
+    a.id = "alice";
+    a.password = "s3cret&x";
+    a.aliases = {"ally"};
+    a.buddies = {"bob", "carol"};
+    a.gender = 'f';
+    directory.AddAccount(a);
+  }
+  WebAnswer Ask(const std::string& target, const std::string& cookie = {}) {
+    std::string text = "GET HTTP://login.test" + target + " HTTP/1.0\r\nHost: login.test\r\n";
+    if (!cookie.empty()) text += "Cookie: " + cookie + "; PU=t=1; CHT=chid=alice&face=\r\n";
+    return AnswerAccountRequest(Parse(text + "\r\n"), directory,
+                                [this] { return "tok" + std::to_string(++tokens); });
+  }
+  // The lines of a reply as the client cuts them.
+  static std::vector<std::string> Lines(const std::string& reply) {
+    std::vector<std::string> out;
+    for (const std::string& l : Split(Replace(reply, "\r", "\n"), "\n")) {
+      if (!l.empty()) out.push_back(l);
+    }
+    return out;
+  }
+  Directory directory;
+  int tokens = 0;
+};
+
+TEST_F(AccountHost, LogInSetsACookieThatOpensTheBuddyList) {
+  const WebAnswer login = Ask("/config/login?.src=bl&login=ALLY&passwd=s3cret%26x&n=1");
+  std::string cookie;
+  for (const std::string& line : Lines(login.reply)) {
+    if (EqualsCI(Left(line, 11), "set-cookie:")) {
+      const std::string value = Trim(line.substr(11));
+      cookie += (cookie.empty() ? "" : "; ") + value.substr(0, value.find(';'));
+    }
+  }
+  EXPECT_EQ(cookie, "Y=v=1&n=tok1&l=alice&p=f; T=z=tok2");
+  EXPECT_EQ(directory.CookieOwner(cookie), &directory.Accounts()[0]);
+  EXPECT_EQ(login.logLine.find("s3cret"), std::string::npos);
+  EXPECT_EQ(login.logLine.find("tok"), std::string::npos);
+
+  const std::vector<std::string> lines = Lines(Ask("/config/get_buddylist?.src=bl", cookie).reply);
+  const std::vector<std::string> expected{"OK",
+                                          "BEGIN BUDDYLIST",
+                                          "Friends:bob,carol",
+                                          "END BUDDYLIST",
+                                          "BEGIN IGNORELIST",
+                                          "END IGNORELIST",
+                                          "BEGIN IDENTITIES",
+                                          "alice,ally",
+                                          "END IDENTITIES"};
+  ASSERT_GE(lines.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(lines.end() - expected.size(), lines.end()), expected);
+  EXPECT_EQ(lines.back(), "END IDENTITIES");
+}
+
+TEST_F(AccountHost, RefusalsCarryNoOkAndNoCookie) {
+  const std::string refusals[] = {
+      Ask("/config/login?.src=bl&login=alice&passwd=wrong&n=1").reply,
+      Ask("/config/login?.src=bl&login=nobody&passwd=s3cret%26x&n=1").reply,
+      Ask("/config/get_buddylist?.src=bl").reply,
+      Ask("/config/get_buddylist?.src=bl", "Y=v=1&n=forged; T=z=forged").reply,
+  };
+  for (const std::string& reply : refusals) {
+    for (const std::string& line : Lines(reply)) {
+      EXPECT_FALSE(EqualsCI(line, "OK")) << reply;
+      EXPECT_FALSE(EqualsCI(Left(line, 11), "set-cookie:")) << reply;
+      EXPECT_NE(line, "BEGIN BUDDYLIST") << reply;
+    }
+  }
+  EXPECT_EQ(Left(Ask("/other").reply, 22), "HTTP/1.0 404 Not Found");
+}
+
+TEST(LoopbackTables, AccountsAndRooms) {
+  const auto full = ParseAccount("bob:pw:bobby, rob:alice,carol");
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->id, "bob");
+  EXPECT_EQ(full->password, "pw");
+  EXPECT_EQ(full->aliases, (std::vector<std::string>{"bobby", "rob"}));
+  EXPECT_EQ(full->buddies, (std::vector<std::string>{"alice", "carol"}));
+  for (const char* bad : {"", "bob", "bob:", ":pw", "a:b:c:d:e",
+                          "bo\x01"
+                          "b:pw"}) {
+    EXPECT_FALSE(ParseAccount(bad)) << bad;
+  }
+  const auto room = ParseRoom("Lobby:2|A topic|3|ch/x|.vc=1");
+  ASSERT_TRUE(room);
+  EXPECT_EQ(room->name, "Lobby:2");
+  EXPECT_EQ(room->topic, "A topic");
+  EXPECT_EQ(room->capacity, 3);
+  EXPECT_EQ(room->eventId, "ch/x");
+  EXPECT_EQ(room->attributes, ".vc=1");
+  for (const char* bad : {"", "|topic", "Room|t|many", "Room|t|-1"}) EXPECT_FALSE(ParseRoom(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace quilm::loopback

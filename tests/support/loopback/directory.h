@@ -1,0 +1,67 @@
+#pragma once
+// The service's tables: accounts (with their aliases and buddies), rooms, and the log-in
+// cookies the web side has issued. Pure data and rules; the sockets live in LoopbackService.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilm::loopback {
+
+struct Account {
+  std::string id;  // the account's main chat ID
+  std::string password;
+  std::vector<std::string> aliases;  // further chat IDs of the same account
+  std::vector<std::string> buddies;
+  char gender = 'm';     // 'm', 'f' or anything else for none; carried in the cookie
+  char attribute = '0';  // the attribute character behind the name in room user lists
+};
+
+struct Room {
+  std::string name;
+  std::string topic;
+  std::string attributes;  // the room's attribute field, for example ".vc=1&.rmspace=R&.vcauth=V"
+  std::string eventId;     // "ch..." for an event room
+  std::string webcam;      // the value room replies carry for a linked webcam program
+  int capacity = 0;        // 0: no limit
+  bool isPrivate = false;  // only invited users may join
+};
+
+class Directory {
+ public:
+  void AddAccount(Account account);
+  void AddRoom(Room room);
+
+  // The account whose ID or one of whose aliases equals `name` without regard to case; the
+  // matching spelling (as the table has it) goes to `spelling`.
+  const Account* FindAccount(std::string_view name, std::string* spelling = nullptr) const;
+  Room* FindRoom(std::string_view name);
+  const std::vector<Account>& Accounts() const { return accounts_; }
+  const std::vector<Room>& Rooms() const { return rooms_; }
+
+  // Makes a new log-in cookie for an account from two random tokens; returns the cookie as the
+  // client will send it ("Y=..." "; " "T=...").
+  std::string IssueCookie(const Account& account, std::string_view token1, std::string_view token2);
+  // The two cookie header values behind a cookie made by IssueCookie.
+  static std::vector<std::string> CookieHeaderValues(std::string_view cookie);
+  // The account a cookie was issued for, or nullptr.
+  const Account* CookieOwner(std::string_view cookie) const;
+
+ private:
+  struct Issued {
+    std::string cookie;
+    size_t account;
+  };
+  std::vector<Account> accounts_;
+  std::vector<Room> rooms_;
+  std::vector<Issued> issued_;
+};
+
+// An account from "ID:PASSWORD[:ALIAS,ALIAS...[:BUDDY,BUDDY...]]"; nothing when the ID or the
+// password is missing or holds a control byte.
+std::optional<Account> ParseAccount(std::string_view text);
+// A room from "NAME[|TOPIC[|CAPACITY[|EVENT ID[|ATTRIBUTES]]]]" ("|" because room names hold ":");
+// nothing when the name is missing or the capacity is not a number.
+std::optional<Room> ParseRoom(std::string_view text);
+
+}  // namespace quilm::loopback

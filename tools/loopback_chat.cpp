@@ -1,0 +1,142 @@
+// loopback-chat: the loopback chat service as a program. It serves the chat port, the
+// event-room port and the account web host (as an HTTP proxy) on 127.0.0.1 until it is stopped
+// with Ctrl+C or SIGTERM, and writes a line per connection, packet and web request to stderr.
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+
+#include "core/cp1252.h"
+#include "tests/support/loopback/service.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = write(signalPipe[1], &byte, 1);
+}
+
+void LogLine(const std::string& line) {
+  std::fprintf(stderr, "loopback-chat: %s\n", quilm::Cp1252ToUtf8(line).c_str());
+  std::fflush(stderr);
+}
+
+bool ReadPort(const QCommandLineParser& parser, const QString& name, uint16_t& port) {
+  if (!parser.isSet(name)) return true;
+  bool ok = false;
+  const uint value = parser.value(name).toUInt(&ok);
+  if (!ok || value > 65535) {
+    LogLine("--" + name.toStdString() + " needs a port number from 0 to 65535");
+    return false;
+  }
+  port = static_cast<uint16_t>(value);
+  return true;
+}
+
+std::string Bytes(const QString& s) {
+  return quilm::Utf8ToCp1252(s.toStdString());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("loopback-chat");
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "A chat service on 127.0.0.1 for trying the client and for tests: the chat port, the "
+      "event-room port and the account web host, reached as an HTTP proxy.\n"
+      "Without --account or --accounts-file it knows the accounts demo (password demo, buddy "
+      "friend) and friend (password friend, buddy demo); without --room the rooms Lobby:1 and "
+      "Event Room (an event room).");
+  parser.addHelpOption();
+  parser.addOptions({
+      {"chat-port", "Port of the chat service (default 8002; 0: any free port).", "port"},
+      {"event-port", "Port of the event-room service (default 8004).", "port"},
+      {"web-port", "Port of the web side, an HTTP proxy (default 8080).", "port"},
+      {"web-host", "A web host name the proxy answers for (repeatable; default: any name).", "name"},
+      {"account", "An account ID:PASSWORD[:ALIAS,...[:BUDDY,...]] (repeatable).", "value"},
+      {"accounts-file", "A file with one account a line (# starts a comment).", "file"},
+      {"room", "A room NAME[|TOPIC[|CAPACITY[|EVENT ID[|ATTRIBUTES]]]] (repeatable).", "value"},
+      {"no-new-rooms", "Refuse joins to rooms not given with --room."},
+  });
+  parser.process(app);
+
+  quilm::loopback::ServiceOptions options;
+  if (!ReadPort(parser, "chat-port", options.chatPort) ||
+      !ReadPort(parser, "event-port", options.eventPort) || !ReadPort(parser, "web-port", options.webPort)) {
+    return 2;
+  }
+  for (const QString& host : parser.values("web-host")) options.webHosts.push_back(Bytes(host));
+  options.createRooms = !parser.isSet("no-new-rooms");
+
+  quilm::loopback::LoopbackService service(options);
+  service.SetLog(LogLine);
+
+  QStringList accountTexts = parser.values("account");
+  if (parser.isSet("accounts-file")) {
+    QFile file(parser.value("accounts-file"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+      LogLine("cannot read the accounts file " + Bytes(file.fileName()));
+      return 2;
+    }
+    while (!file.atEnd()) {
+      const QString line = QString::fromUtf8(file.readLine()).trimmed();
+      if (!line.isEmpty() && !line.startsWith('#')) accountTexts << line;
+    }
+  }
+  if (accountTexts.isEmpty())
+    accountTexts << "demo:demo::friend"
+                 << "friend:friend::demo";
+  for (const QString& text : accountTexts) {
+    auto account = quilm::loopback::ParseAccount(Bytes(text));
+    if (!account) {
+      // The text holds a password: only its ID part is shown.
+      LogLine("bad account " + Bytes(text.section(':', 0, 0)) + " (ID:PASSWORD[:ALIASES[:BUDDIES]])");
+      return 2;
+    }
+    LogLine("account " + account->id);
+    service.AddAccount(std::move(*account));
+  }
+  QStringList roomTexts = parser.values("room");
+  if (roomTexts.isEmpty()) {
+    roomTexts << "Lobby:1|Welcome to the loopback chat service."
+              << "Event Room|Questions to the guest.||ch/loopback";
+  }
+  for (const QString& text : roomTexts) {
+    auto room = quilm::loopback::ParseRoom(Bytes(text));
+    if (!room) {
+      LogLine("bad room " + Bytes(text));
+      return 2;
+    }
+    LogLine("room " + room->name);
+    service.AddRoom(std::move(*room));
+  }
+
+  // Ctrl+C and SIGTERM end the event loop through a pipe, so the service closes cleanly.
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return 1;
+  QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+    char byte;
+    [[maybe_unused]] const ssize_t n = read(signalPipe[0], &byte, 1);
+    QCoreApplication::quit();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  std::string error;
+  if (!service.Start(&error)) return 1;
+  const int code = QCoreApplication::exec();
+  service.Stop();
+  return code;
+}

@@ -1,0 +1,267 @@
+#include "render/tags.h"
+
+#include <array>
+
+#include "core/numbers.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "render/outgoing.h"
+#include "render/styles.h"
+#include "render/text_utils.h"
+
+namespace quilm {
+namespace {
+
+// Colour runs multiply a text's length (ten characters of code per coloured character), and a
+// run's text reaches up to its closer, so tags nested in one received line would colour the
+// same text again and again. One conversion stops colouring once its text would grow past the
+// longest body a packet can carry, or once it has run this many characters through colour
+// runs; the remaining fade and alternate tags are then removed and their text stays plain.
+constexpr std::size_t kMaxColouredLength = 65535;
+constexpr std::size_t kBlendBudget = 1u << 20;
+
+const std::string kLinkStart = AttrCode("l");
+const std::string kLinkEnd = AttrCode("xl");
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of a font tag's attribute: the character after "=" is skipped (the opening quote)
+// and the value runs to the next double quote inside the tag. False when there is none.
+bool AttrValue(std::string_view tag, std::string_view lowTag, std::string_view name, std::string& value) {
+  const std::size_t at = lowTag.find(name);
+  if (at == std::string_view::npos) return false;
+  const std::size_t from = at + name.size() + 1;
+  if (from > tag.size()) return false;
+  const std::size_t close = tag.find('"', from);
+  if (close == std::string_view::npos) return false;
+  value = std::string(tag.substr(from, close - from));
+  return true;
+}
+
+std::string FontCode(std::string_view tag) {
+  const Settings& s = TheSettings();
+  const std::string lowTag = LCase(tag);
+  std::string face, size, value;
+  if (!(s.OptC & 0x2) && AttrValue(tag, lowTag, "face=", value)) face = value;
+  if (!(s.OptC & 0x8) && AttrValue(tag, lowTag, "size=", value)) {
+    int n = CInt(Val(value));  // sizes beyond 16 bits are held at its ends
+    if (s.OptC & 0x20) {
+      if (n < s.FontMin) n = s.FontMin;
+      if (n > s.FontMax) n = s.FontMax;
+    }
+    size = NumText(n);
+  }
+  return AttrCode("^" + face + ":" + size);
+}
+
+// Font tags, left to right; the text before the search position never changes again, so the
+// result is built as it goes.
+std::string FontTags(const std::string& t) {
+  const std::string low = LCase(t);
+  const bool drop = TheSettings().OptA & 0x60;
+  std::string out;
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t s = low.find("<font ", pos);
+    if (s == std::string::npos) break;
+    const std::size_t e = t.find('>', s);
+    if (e == std::string::npos) break;  // no tag can end any more: the rest stays as typed
+    out.append(t, pos, s - pos);
+    if (!drop) out += FontCode(std::string_view(t).substr(s, e - s + 1));
+    pos = e + 1;
+  }
+  out.append(t, pos, std::string::npos);
+  return out;
+}
+
+// The colour list of a fade or alternate tag as packed red, green, blue bytes.
+std::string ColourList(std::string_view list) {
+  std::string packed;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = list.find(',', start);
+    std::string_view item = list.substr(start, comma == std::string_view::npos ? list.npos : comma - start);
+    if (!item.empty() && item[0] == '#') item.remove_prefix(1);
+    item = item.substr(0, 6);
+    unsigned long v = 0;
+    for (char c : item) {
+      if (c == ' ') continue;
+      const int d = HexDigit(c);
+      if (d < 0) break;
+      v = v * 16 + static_cast<unsigned long>(d);
+    }
+    packed += static_cast<char>((v >> 16) & 0xFF);
+    packed += static_cast<char>((v >> 8) & 0xFF);
+    packed += static_cast<char>(v & 0xFF);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return packed;
+}
+
+void FadeTags(std::string& t) {
+  std::string low = LCase(t);
+  std::size_t pos = 0;
+  std::size_t budget = kBlendBudget;
+  // A kind of opener or closer that is missing at or after the search position never appears
+  // there later: removing a tag and inserting colour codes cannot form one.
+  bool fadeGone = false, altGone = false, fadeCloserGone = false, altCloserGone = false;
+  while (true) {
+    const std::size_t f = fadeGone ? std::string::npos : low.find("<fade ", pos);
+    const std::size_t a = altGone ? std::string::npos : low.find("<alt ", pos);
+    fadeGone = f == std::string::npos;
+    altGone = a == std::string::npos;
+    if (fadeGone && altGone) break;
+    const bool fade = a == std::string::npos || (f != std::string::npos && f < a);
+    const std::size_t s = fade ? f : a;
+    const std::size_t e = t.find('>', s);
+    if (e == std::string::npos) break;
+    const std::size_t blank = t.find(' ', s);
+    const std::string colours = ColourList(std::string_view(t).substr(blank + 1, e - blank - 1));
+    t.erase(s, e - s + 1);
+    low.erase(s, e - s + 1);
+    bool& closerGone = fade ? fadeCloserGone : altCloserGone;
+    std::size_t c = closerGone ? std::string::npos : low.find(fade ? "</fade>" : "</alt>", s);
+    closerGone = c == std::string::npos;
+    if (c == std::string::npos) c = t.size();
+    const std::string_view run = std::string_view(t).substr(s, c - s);
+    if (run.size() <= budget) {
+      budget -= run.size();
+      std::string coloured = BlendTxt(run, colours, fade ? 0 : 1, true);
+      if (t.size() - run.size() + coloured.size() <= kMaxColouredLength) {
+        low.replace(s, c - s, LCase(coloured));
+        t.replace(s, c - s, coloured);
+      }
+    } else {
+      budget = 0;
+    }
+    pos = s;
+  }
+}
+
+void HexTags(std::string& t, const std::string& black) {
+  std::size_t from = 0;
+  bool openGone = false, closeGone = false;
+  while (true) {
+    const std::size_t o = openGone ? std::string::npos : t.find("<#", from);
+    const std::size_t c = closeGone ? std::string::npos : t.find("</#", from);
+    openGone = o == std::string::npos;
+    closeGone = c == std::string::npos;
+    if (openGone && closeGone) break;
+    const std::size_t x = o < c ? o : c;
+    const std::size_t e = t.find('>', x + 1);
+    if (e == std::string::npos) break;
+    const std::string inner = t.substr(x + 1, e - x - 1);
+    t.replace(x, e - x + 1, inner.find('/') != std::string::npos ? black : AttrCode(inner));
+    from = x;  // nothing before the converted tag can start a tag now
+  }
+}
+
+}  // namespace
+
+std::string StripCodes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  // Remembered next "m" and ":" keep the scan linear when codes lack their ends.
+  std::size_t mFrom = 0, mAt = 0, colonFrom = 0, colonAt = 0;
+  bool mAsked = false, colonAsked = false;
+  auto next = [&](char ch, std::size_t pos, bool& asked, std::size_t& from, std::size_t& at) {
+    if (!asked || pos < from || (at != std::string_view::npos && at < pos)) {
+      asked = true;
+      from = pos;
+      at = text.find(ch, pos);
+    }
+    return at;
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == kEsc && i + 1 < text.size() && text[i + 1] == '[') {
+      std::size_t end;
+      const std::size_t colon = i + 2 < text.size() && text[i + 2] == '^'
+                                    ? next(':', i + 2, colonAsked, colonFrom, colonAt)
+                                    : std::string_view::npos;
+      if (colon != std::string_view::npos)
+        end = next('m', colon, mAsked, mFrom, mAt);
+      else
+        end = next('m', i + 2, mAsked, mFrom, mAt);
+      i = end == std::string_view::npos ? i + 2 : end + 1;
+      continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+int FindURL(std::string_view text, int after) {
+  static constexpr std::array<std::string_view, 6> kStarts{"http://", "https://", "ftp://",
+                                                           "www.",    "ftp.",     "mailto:"};
+  for (std::size_t i = after < 0 ? 0 : static_cast<std::size_t>(after); i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != 'h' && c != 'f' && c != 'w' && c != 'm') continue;
+    for (std::string_view start : kStarts) {
+      if (text.substr(i, start.size()) == start) return static_cast<int>(i) + 1;
+    }
+  }
+  return 0;
+}
+
+std::string AutoLink(std::string_view text, bool& found) {
+  found = false;
+  std::string t(text);
+  long long q = 0;
+  while (q < static_cast<long long>(t.size())) {
+    const int p = FindURL(t, static_cast<int>(q));
+    if (p == 0) break;
+    const std::size_t start = static_cast<std::size_t>(p) - 1;
+    std::size_t end = t.find_first_of(std::string_view(" \n\r\xC0<>", 6), start);
+    if (end == std::string::npos) end = t.size();
+    const std::size_t length = end - start;
+    found = true;
+    const bool wrapped = start >= 4 && t.compare(start - 4, 4, kLinkStart) == 0;
+    if (!wrapped) {
+      const std::string address = t.substr(start, length);
+      t = ReplaceText(t, address, kLinkStart + StripCodes(address) + kLinkEnd);
+    }
+    q = p + static_cast<long long>(length) + 9;
+  }
+  return t;
+}
+
+std::string TagsToCodes(std::string_view text, int mode) {
+  const Settings& s = TheSettings();
+  const bool raw = !text.empty() && text[0] == '\0';
+  if (raw) text.remove_prefix(1);
+  bool found = false;
+  std::string t = AutoLink(text, found);
+  static const std::array<std::pair<const char*, const char*>, 6> kPlain{
+      {{"<b>", "1"}, {"</b>", "x1"}, {"<i>", "2"}, {"</i>", "x2"}, {"<u>", "4"}, {"</u>", "x4"}}};
+  for (const auto& [tag, code] : kPlain) t = ReplaceText(t, tag, AttrCode(code));
+  if (mode != 0) {
+    t = FontTags(t);
+    t = ReplaceText(t, "</font>", AttrCode("x^"));
+    FadeTags(t);
+    t = ReplaceText(t, "</fade>", "");
+    t = ReplaceText(t, "</alt>", "");
+  }
+  const std::string& black = s.ColorTags[0].Code;
+  HexTags(t, black);
+  for (const ColorTag& c : s.ColorTags) {
+    if (c.Tag.size() < 2) continue;
+    t = ReplaceText(t, c.Tag, c.Code);
+    t = ReplaceText(t, std::string("</").append(c.Tag, 1), black);
+  }
+  t = ReplaceText(t, "<purple>", s.ColorTags[5].Code);
+  t = ReplaceText(t, "<gray>", s.ColorTags[7].Code);
+  t = ReplaceText(t, "</purple>", black);
+  t = ReplaceText(t, "</gray>", black);
+  if (s.OptA & 0x20) t = StripCodes(t);
+  if (!raw) t = Replace(t, "\r\n", "\r\n:");
+  return t;
+}
+
+}  // namespace quilm

@@ -1,0 +1,26 @@
+#pragma once
+// The tag language users type ("<b>", "<red>", "<font face=...>", "<fade ...>") and its
+// conversion into display codes, code stripping, and automatic links.
+#include <string>
+#include <string_view>
+
+namespace quilm {
+
+// Converts tag text into display text. Mode 0 prepares a line for sending (font, fade and
+// alternate tags travel as tags); any other mode prepares a line for display and converts
+// every tag. A text that begins with the byte 00 loses it and keeps its line breaks; any other
+// text gets ":" behind each CR LF.
+std::string TagsToCodes(std::string_view text, int mode);
+
+// The text without display codes.
+std::string StripCodes(std::string_view text);
+
+// The earliest position (1-based) after `after` where an address starts ("http://", "https://",
+// "ftp://", "www.", "ftp.", "mailto:", exact letter case), or 0.
+int FindURL(std::string_view text, int after);
+
+// Wraps every address in link codes; found tells whether any address was met, wrapped before
+// or not.
+std::string AutoLink(std::string_view text, bool& found);
+
+}  // namespace quilm

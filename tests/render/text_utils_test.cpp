@@ -1,0 +1,59 @@
+#include "render/text_utils.h"
+
+#include "markup_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+using TextUtils = MarkupTest;
+
+TEST_F(TextUtils, ReplaceTextIgnoresCaseAndNeverRescans) {
+  struct Case {
+    const char* source;
+    const char* find;
+    const char* with;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"Cat and CAT", "cAt", "dog", "dog and dog"},
+      {"aaa", "a", "aa", "aaaaaa"},  // inserted text is not searched again
+      {"abab", "ab", "xabx", "xabxxabx"},
+      {"abc", "", "zzz", "abc"},
+      {"abc", "d", "x", "abc"},
+      {"", "a", "x", ""},
+      {"aaaa", "aa", "b", "bb"},
+      {"caf\xC9 caf\xE9", "\xC9", "e", "cafe cafe"},  // É and é are one letter
+      {"<B>bold</b>", "<b>", "", "bold</b>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReplaceText(c.source, c.find, c.with), c.want) << c.source;
+}
+
+TEST_F(TextUtils, ReplaceTextStopsAfterFifteenSecondsAlsoAcrossMidnight) {
+  for (double start : {1000.0, 86395.0}) {
+    double now = start;
+    SetClockForTests([&] {
+      const double t = now;
+      now += 1.0;
+      if (now >= 86400.0) now -= 86400.0;
+      return t;
+    });
+    // The clock moves a second per reading: the 16th replacement is measured past the limit.
+    const std::string out = ReplaceText(std::string(40, 'a'), "a", "b");
+    EXPECT_EQ(out, std::string(16, 'b') + std::string(24, 'a')) << start;
+  }
+}
+
+TEST(Inv, InvertsEveryByteAndRoundTrips) {
+  EXPECT_EQ(Inv(std::string(1, '\0')), "\xFF");
+  EXPECT_EQ(Inv("A"), "\xBE");
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  const std::string once = Inv(all);
+  ASSERT_EQ(once.size(), 256u);
+  EXPECT_NE(once, all);
+  EXPECT_EQ(Inv(once), all);
+  EXPECT_EQ(Inv(""), "");
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -1,0 +1,150 @@
+#pragma once
+// The TCP socket control: one connection (or one listener) with numbered states and events
+// raised on the event loop, the way the windows of the system expect a socket to behave.
+//
+// Rules the windows rely on:
+// - Events are never raised inside a call to the control; they come from the event loop.
+// - Received bytes wait in the control until GetData takes them. Bytes left unread in a
+//   DataArrival are offered again, with the new ones, at the next arrival.
+// - A DataArrival handler that pumps events (a modal box, a send wait) is not entered again
+//   for this socket; what arrives meanwhile is offered once it has returned.
+// - Every received byte is offered before Close or Error. A peer's orderly close raises Close;
+//   a failure raises Error once and no Close after it; Close called by the program raises
+//   nothing.
+// - The control may be destroyed from inside any of its own handlers.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/net/socket_errors.h"
+
+class QObject;
+class QTcpServer;
+class QTcpSocket;
+
+namespace quilm {
+
+class ConnectionProbe;
+
+class TcpSocket {
+ public:
+  enum StateValue {
+    sckClosed = 0,
+    sckOpen = 1,
+    sckListening = 2,
+    sckConnectionPending = 3,
+    sckResolvingHost = 4,
+    sckHostResolved = 5,
+    sckConnecting = 6,
+    sckConnected = 7,
+    sckClosing = 8,  // the peer has closed; Close finishes it
+    sckError = 9,    // a failure was reported; Close finishes it
+  };
+
+  TcpSocket();
+  ~TcpSocket();
+  TcpSocket(const TcpSocket&) = delete;
+  TcpSocket& operator=(const TcpSocket&) = delete;
+
+  // Destroys a socket made with new once the event loop is back at the level of this call;
+  // for sockets loaded at run time that unload themselves from one of their own handlers.
+  void DeleteLater();
+
+  int State() const { return state_; }
+  const std::string& RemoteHost() const { return remoteHost_; }
+  void setRemoteHost(std::string host) { remoteHost_ = std::move(host); }
+  // The peer's address in dotted form, known once connected or accepted.
+  const std::string& RemoteHostIP() const { return remoteHostIP_; }
+  int RemotePort() const { return remotePort_; }
+  void setRemotePort(int port) { remotePort_ = port; }
+  // The port to bind before Listen or Connect (0: any free port); after a Listen, Connect or
+  // Accept it reads the port actually in use, and keeps it until set again.
+  int LocalPort() const { return localPort_; }
+  void setLocalPort(int port) { localPort_ = port; }
+  // The local address of the connection; while not connected, this machine's first address
+  // other than the loopback one (or 127.0.0.1 when it has none).
+  std::string LocalIP() const;
+  const std::string& Tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  // Bytes received and not yet taken by GetData.
+  long BytesReceived() const { return static_cast<long>(inbox_.size()); }
+  // Milliseconds a connection attempt may take before it fails with 10060 (0: no limit of
+  // our own; the system's applies).
+  int ConnectTimeout() const { return connectTimeoutMs_; }
+  void setConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
+
+  // Binds the next Listen or Connect to a local port and address ("" for every address).
+  void Bind(int localPort, const std::string& localIP = "");
+  // Connects to host:port, or to RemoteHost:RemotePort when they are omitted (and stores them
+  // there otherwise). Only from the closed state; returns false without any event otherwise.
+  bool Connect(const std::string& host = "", int port = 0);
+  // Listens on LocalPort. Only from the closed state; false when the port cannot be had.
+  bool Listen();
+  // Takes the connection of a ConnectionRequest. Only from the closed state, so a listener
+  // closes itself first; a request not accepted by the end of its event is refused.
+  bool Accept(long requestId);
+  // Ends the connection or the listener at once; unread and unsent bytes are dropped.
+  void Close();
+  // Queues bytes for sending; false (and nothing sent) unless connected.
+  bool SendData(const std::string& bytes);
+  // Takes the waiting bytes (all of them, or at most maxLen), unchanged.
+  void GetData(std::string& out, long maxLen = -1);
+  // Copies the waiting bytes without taking them.
+  void PeekData(std::string& out, long maxLen = -1);
+
+  std::function<void()> onConnect;
+  std::function<void(long requestId)> onConnectionRequest;
+  std::function<void(long bytesTotal)> onDataArrival;
+  // bytesSent since the previous report; bytesRemaining still queued.
+  std::function<void(long bytesSent, long bytesRemaining)> onSendProgress;
+  std::function<void()> onSendComplete;
+  std::function<void()> onClose;
+  std::function<void(int number, std::string description)> onError;
+
+ private:
+  enum class Ending { kNone, kClose, kError };
+
+  void Wire(QTcpSocket* conn);
+  void Adopt(QTcpSocket* conn, std::unique_ptr<ConnectionProbe> probe);
+  void DropConnection();
+  void DropListener();
+  void TakeArrivedBytes();
+  void Deliver();
+  void FinishConnection(Ending ending, int number, const std::string& description);
+  void HandleConnected(unsigned generation);
+  void HandleError(unsigned generation, int qtError);
+  void HandleDisconnected(unsigned generation);
+  void HandleBytesWritten(unsigned generation, long long written);
+  void HandleNewConnection(unsigned generation);
+  void HandleConnectTimeout(unsigned generation);
+  // Runs fn on the event loop unless this socket is gone or has moved on to a new connection.
+  void Post(std::function<void()> fn);
+
+  std::shared_ptr<bool> alive_;
+  QObject* context_ = nullptr;  // receives the Qt signals; outlives this object briefly
+  QTcpSocket* conn_ = nullptr;
+  QTcpServer* server_ = nullptr;
+  std::unique_ptr<ConnectionProbe> probe_;
+  unsigned generation_ = 0;  // moves on with every Close, Connect, Listen and Accept
+
+  int state_ = sckClosed;
+  std::string remoteHost_;
+  std::string remoteHostIP_;
+  int remotePort_ = 0;
+  int localPort_ = 0;
+  std::string bindIP_;
+  std::string localIP_;
+  std::string tag_;
+  int connectTimeoutMs_ = 21000;
+
+  std::string inbox_;
+  bool unoffered_ = false;   // bytes arrived since the last DataArrival
+  unsigned long taken_ = 0;  // counts the GetData calls that took bytes
+  bool inDataArrival_ = false;
+  Ending ending_ = Ending::kNone;  // a Close or Error waiting for the data to be offered
+  int endNumber_ = 0;
+  std::string endDescription_;
+  long long unsent_ = 0;
+};
+
+}  // namespace quilm

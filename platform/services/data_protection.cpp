@@ -1,0 +1,159 @@
+#include "platform/services/data_protection.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QStandardPaths>
+#include <array>
+#include <cerrno>
+#include <optional>
+
+namespace quilm {
+namespace {
+
+// A sealed block: one format byte, the nonce, then the authenticated cipher text.
+constexpr unsigned char kFormat = 1;
+constexpr size_t kHeader = 1 + crypto_secretbox_NONCEBYTES;
+
+using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
+
+struct KeyHolder {
+  Key bytes{};
+  ~KeyHolder() { sodium_memzero(bytes.data(), bytes.size()); }
+};
+
+bool SodiumReady() {
+  static const bool ready = sodium_init() >= 0;
+  return ready;
+}
+
+std::string ConfigFolder() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return QFile::encodeName(base + "/quilm").toStdString();
+}
+
+// The folder holds the key: it must be ours and closed to everybody else.
+bool EnsurePrivateFolder(const std::string& folder) {
+  const std::string parent = folder.substr(0, folder.rfind('/'));
+  ::mkdir(parent.c_str(), 0700);  // usually there already
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return false;
+  return true;
+}
+
+// Reads the key. nullopt with `exists` false when there is none; a file of the wrong size is
+// reported as existing but unusable.
+std::optional<Key> ReadKey(const std::string& path, bool& exists) {
+  exists = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    exists = errno != ENOENT;
+    return std::nullopt;
+  }
+  exists = true;
+  struct stat st {};
+  std::optional<Key> key;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+      st.st_size == static_cast<off_t>(crypto_secretbox_KEYBYTES)) {
+    if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+    Key bytes{};
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got == bytes.size()) key = bytes;
+    sodium_memzero(bytes.data(), bytes.size());
+  }
+  ::close(fd);
+  return key;
+}
+
+// Writes a fresh key beside the final name and moves it in place. `replace` is set only when
+// the file there is unusable; otherwise a key another process made first is kept (link fails).
+bool WriteNewKey(const std::string& path, bool replace) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());  // created 0600
+  if (fd < 0) return false;
+  KeyHolder key;
+  randombytes_buf(key.bytes.data(), key.bytes.size());
+  bool ok = ::fchmod(fd, 0600) == 0;
+  size_t put = 0;
+  while (ok && put < key.bytes.size()) {
+    const ssize_t n = ::write(fd, key.bytes.data() + put, key.bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      put += static_cast<size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ::close(fd);
+  if (ok) {
+    if (replace)
+      ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    else
+      ok = ::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST;
+  }
+  ::unlink(temp.c_str());
+  return ok;
+}
+
+std::optional<Key> LoadKey(bool create) {
+  if (!SodiumReady()) return std::nullopt;
+  const std::string folder = ConfigFolder();
+  const std::string path = UserKeyPath();
+  bool exists = false;
+  if (!create) return ReadKey(path, exists);
+  if (!EnsurePrivateFolder(folder)) return std::nullopt;
+  if (auto key = ReadKey(path, exists)) return key;
+  // A key file that cannot be used opens nothing anyway; a new one lets secrets be kept again.
+  if (!WriteNewKey(path, exists)) return std::nullopt;
+  return ReadKey(path, exists);
+}
+
+}  // namespace
+
+std::string UserKeyPath() {
+  return ConfigFolder() + "/user.key";
+}
+
+std::string ProtectForUser(std::string_view plain) {
+  auto key = LoadKey(true);
+  if (!key) return {};
+  std::string sealed(kHeader + crypto_secretbox_MACBYTES + plain.size(), '\0');
+  auto* out = reinterpret_cast<unsigned char*>(sealed.data());
+  out[0] = kFormat;
+  randombytes_buf(out + 1, crypto_secretbox_NONCEBYTES);
+  crypto_secretbox_easy(out + kHeader, reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                        out + 1, key->data());
+  sodium_memzero(key->data(), key->size());
+  return sealed;
+}
+
+std::string UnprotectForUser(std::string_view sealed) {
+  if (sealed.size() < kHeader + crypto_secretbox_MACBYTES) return {};
+  const auto* in = reinterpret_cast<const unsigned char*>(sealed.data());
+  if (in[0] != kFormat) return {};
+  auto key = LoadKey(false);
+  if (!key) return {};
+  std::string plain(sealed.size() - kHeader - crypto_secretbox_MACBYTES, '\0');
+  const int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), in + kHeader,
+                                            sealed.size() - kHeader, in + 1, key->data());
+  sodium_memzero(key->data(), key->size());
+  if (rc != 0) {
+    sodium_memzero(plain.data(), plain.size());
+    return {};
+  }
+  return plain;
+}
+
+}  // namespace quilm

@@ -1,0 +1,545 @@
+#include "platform/services/program_link.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/services/link_hub.h"
+
+namespace quilm {
+namespace link {
+
+bool PeerIsSameUser(long long descriptor) {
+  if (descriptor < 0) return false;
+  struct ucred cred {};
+  socklen_t len = sizeof(cred);
+  if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+  return len == sizeof(cred) && cred.uid == ::geteuid();
+}
+
+// ---- Connection ----
+
+Connection::Connection(QLocalSocket* socket) : socket_(socket) {}
+
+Connection::~Connection() {
+  socket_->disconnect();
+  socket_->abort();
+  // The socket may be inside one of its own signals; once the application is going away no
+  // deferred deletion would run any more.
+  if (QCoreApplication::closingDown())
+    delete socket_;
+  else
+    socket_->deleteLater();
+}
+
+std::shared_ptr<Connection> Connection::Adopt(QLocalSocket* socket) {
+  std::shared_ptr<Connection> conn(new Connection(socket));
+  conn->Wire();
+  return conn;
+}
+
+std::shared_ptr<Connection> Connection::ConnectTo(int pid) {
+  const std::string folder = Hub::Get().Folder();
+  if (folder.empty() || pid <= 0) return nullptr;
+  const std::string path = folder + "/" + std::to_string(pid) + ".sock";
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return nullptr;
+  auto* socket = new QLocalSocket;
+  socket->connectToServer(QFile::decodeName(path.c_str()));
+  if (!socket->waitForConnected(1000) || !PeerIsSameUser(socket->socketDescriptor())) {
+    socket->abort();
+    delete socket;
+    return nullptr;
+  }
+  return Adopt(socket);
+}
+
+void Connection::Wire() {
+  std::weak_ptr<Connection> weak = shared_from_this();
+  QObject::connect(socket_, &QLocalSocket::readyRead, socket_, [weak] {
+    if (auto self = weak.lock()) self->ReadAvailable();
+  });
+  QObject::connect(socket_, &QLocalSocket::disconnected, socket_, [weak] {
+    if (auto self = weak.lock()) self->Ended();
+  });
+  QObject::connect(socket_, &QLocalSocket::errorOccurred, socket_, [weak](QLocalSocket::LocalSocketError) {
+    if (auto self = weak.lock()) self->Ended();
+  });
+  if (socket_->bytesAvailable() > 0) Defer([](Connection& self) { self.ReadAvailable(); });
+}
+
+void Connection::Defer(std::function<void(Connection&)> work) {
+  std::weak_ptr<Connection> weak = shared_from_this();
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [weak, work = std::move(work)] {
+        if (auto self = weak.lock()) work(*self);
+      },
+      Qt::QueuedConnection);
+}
+
+void Connection::ReadAvailable() {
+  if (closed_) return;
+  const QByteArray bytes = socket_->readAll();
+  reader_.Feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  while (auto frame = reader_.Next()) {
+    if (frame->valid && frame->kind == Kind::kReply) {
+      auto it = replies_.find(frame->id);
+      if (it == replies_.end()) continue;  // its sender gave up waiting
+      it->second = std::move(*frame);
+      if (auto w = waiters_.find(frame->id); w != waiters_.end()) w->second->quit();
+      continue;
+    }
+    const bool notice = frame->valid && frame->kind == Kind::kNotice;
+    Defer([f = std::move(*frame), notice](Connection& self) {
+      if (self.closed_) return;
+      auto handler = notice ? self.onNotice : self.onRequest;
+      if (handler) handler(f);
+    });
+  }
+  // Bytes that cannot be framed end the conversation: nothing after them can be trusted.
+  if (reader_.Broken()) Close();
+}
+
+std::optional<Frame> Connection::Call(Op op, std::vector<std::string> fields, int timeoutMs) {
+  if (closed_) return std::nullopt;
+  auto keep = shared_from_this();
+  const std::uint32_t id = nextId_++;
+  Frame request;
+  request.kind = Kind::kRequest;
+  request.id = id;
+  request.op = op;
+  request.fields = std::move(fields);
+  replies_[id] = std::nullopt;
+  socket_->write(QByteArray::fromStdString(Encode(request)));
+  socket_->flush();
+
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timer.start(std::max(timeoutMs, 0));
+  waiters_[id] = &loop;
+  // Like a window message sent to another program: the user's input waits, the link does not.
+  if (!closed_ && !replies_[id]) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  waiters_.erase(id);
+  auto it = replies_.find(id);
+  std::optional<Frame> reply = std::move(it->second);
+  replies_.erase(it);
+  return reply;
+}
+
+void Connection::Reply(const Frame& request, std::vector<std::string> fields) {
+  if (closed_) return;
+  Frame reply;
+  reply.kind = Kind::kReply;
+  reply.id = request.id;
+  reply.op = request.op;
+  reply.fields = std::move(fields);
+  socket_->write(QByteArray::fromStdString(Encode(reply)));
+  socket_->flush();
+}
+
+void Connection::Notice(Op op, std::vector<std::string> fields) {
+  if (closed_) return;
+  Frame notice;
+  notice.kind = Kind::kNotice;
+  notice.op = op;
+  notice.fields = std::move(fields);
+  socket_->write(QByteArray::fromStdString(Encode(notice)));
+  socket_->flush();
+}
+
+void Connection::Close() {
+  if (!closed_ && socket_->state() == QLocalSocket::ConnectedState) socket_->disconnectFromServer();
+  Ended();
+}
+
+void Connection::Ended() {
+  closed_ = true;
+  for (auto& [id, loop] : waiters_) loop->quit();
+  if (endQueued_) return;
+  endQueued_ = true;
+  Defer([](Connection& self) {
+    auto keep = self.shared_from_this();
+    auto closed = std::move(self.onClosed);
+    self.onClosed = nullptr;
+    self.onRequest = nullptr;
+    self.onNotice = nullptr;
+    if (closed) closed();
+    Hub::Get().Forget(keep);
+  });
+}
+
+// ---- Hub ----
+
+Hub& Hub::Get() {
+  static Hub* hub = [] {
+    auto* h = new Hub;
+    // The server and the open connections go with the application object.
+    qAddPostRoutine([] { Hub::Get().Shutdown(); });
+    return h;
+  }();
+  return *hub;
+}
+
+void Hub::Shutdown() {
+  auto kept = std::move(kept_);
+  kept_.clear();
+  for (const auto& conn : kept) {
+    conn->onClosed = nullptr;
+    conn->Close();
+  }
+  kept.clear();
+  if (server_) server_->close();
+  server_.reset();
+  triedServing_ = false;
+}
+
+int Hub::OwnPid() const {
+  return static_cast<int>(::getpid());
+}
+
+std::string Hub::Folder() {
+  if (folderChecked_) return folder_;
+  folderChecked_ = true;
+  QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+  if (runtime.isEmpty()) runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (runtime.isEmpty()) return folder_;
+  const std::string path = QFile::encodeName(runtime + "/quilm-link").toStdString();
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return folder_;
+  struct stat st {};
+  // Only a folder of our own, closed to everybody else, may hold the sockets.
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return folder_;
+  if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return folder_;
+  folder_ = path;
+  return folder_;
+}
+
+bool Hub::EnsureServing() {
+  if (server_) return true;
+  if (triedServing_ || !QCoreApplication::instance()) return false;
+  triedServing_ = true;
+  const std::string folder = Folder();
+  if (folder.empty()) return false;
+  const QString path = QFile::decodeName((folder + "/" + std::to_string(OwnPid()) + ".sock").c_str());
+  // A socket named after this process can only be left over from an ended one.
+  QLocalServer::removeServer(path);
+  auto server = std::make_unique<QLocalServer>();
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server->listen(path)) return false;
+  QObject::connect(server.get(), &QLocalServer::newConnection, server.get(), [this] { Accept(); });
+  server_ = std::move(server);
+  return true;
+}
+
+void Hub::Accept() {
+  while (server_ && server_->hasPendingConnections()) {
+    QLocalSocket* socket = server_->nextPendingConnection();
+    if (!PeerIsSameUser(socket->socketDescriptor())) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    socket->setParent(nullptr);
+    auto conn = Connection::Adopt(socket);
+    std::weak_ptr<Connection> weak = conn;
+    conn->onRequest = [this, weak](const Frame& frame) {
+      if (auto c = weak.lock()) HandleRequest(c, frame);
+    };
+    Keep(conn);
+  }
+}
+
+void Hub::Keep(const std::shared_ptr<Connection>& conn) {
+  kept_.insert(conn);
+}
+
+void Hub::Forget(const std::shared_ptr<Connection>& conn) {
+  kept_.erase(conn);
+}
+
+std::vector<int> Hub::PeerPids() {
+  std::vector<int> pids;
+  const std::string folder = Folder();
+  if (folder.empty()) return pids;
+  const QDir dir(QFile::decodeName(folder.c_str()));
+  for (const QString& name : dir.entryList({"*.sock"}, QDir::System | QDir::Files)) {
+    bool ok = false;
+    const int pid = name.chopped(5).toInt(&ok);
+    if (ok && pid > 0 && pid != OwnPid() && name == QString::number(pid) + ".sock") pids.push_back(pid);
+  }
+  std::sort(pids.begin(), pids.end());
+  return pids;
+}
+
+int Hub::NewHandle() {
+  for (int slot = 1; slot < 256; ++slot) {
+    if (usedSlots_.insert(slot).second) return OwnPid() << 8 | slot;
+  }
+  return 0;
+}
+
+void Hub::FreeHandle(int handle) {
+  if (PidOfHandle(handle) == OwnPid()) usedSlots_.erase(handle & 0xFF);
+}
+
+Window* Hub::FindWindow(int handle) {
+  for (Window& w : windows)
+    if (w.handle == handle) return &w;
+  return nullptr;
+}
+
+bool Hub::FindLocal(int handle, Window** window, Box** box) {
+  *window = nullptr;
+  *box = nullptr;
+  if (handle <= 0) return false;
+  for (Window& w : windows) {
+    if (w.handle == handle) {
+      *window = &w;
+      return true;
+    }
+    for (Box& b : w.boxes) {
+      if (b.handle == handle) {
+        *window = &w;
+        *box = &b;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+ProgramInfo Hub::OwnInfo() {
+  ProgramInfo info;
+  // Getters may run code: take the list first, then read each box that still exists.
+  std::vector<std::pair<int, std::vector<int>>> handles;
+  for (const Window& w : windows) {
+    std::vector<int> boxes;
+    for (const Box& b : w.boxes) boxes.push_back(b.handle);
+    handles.emplace_back(w.handle, std::move(boxes));
+  }
+  for (const auto& [wh, boxes] : handles) {
+    Window* w = FindWindow(wh);
+    if (!w) continue;
+    WindowInfo wi{w->handle, w->caption, w->className, {}};
+    for (int bh : boxes) {
+      Window* owner = nullptr;
+      Box* box = nullptr;
+      if (!FindLocal(bh, &owner, &box) || !box) continue;
+      BoxInfo bi{box->handle, box->className, {}};
+      auto get = box->getText;
+      if (get) bi.text = get();
+      wi.boxes.push_back(std::move(bi));
+    }
+    info.windows.push_back(std::move(wi));
+  }
+  for (const Endpoint* e : endpoints) info.endpoints.push_back(e->EndpointName());
+  return info;
+}
+
+int Hub::LocalSetText(int handle, const std::string& text) {
+  Window* window = nullptr;
+  Box* box = nullptr;
+  if (!FindLocal(handle, &window, &box)) return kLinkSendFailed;
+  if (!box) return 0;  // top-level windows take no text from other programs
+  // The handler may remove the box (or its window): call a copy.
+  auto set = box->setText;
+  return set ? set(text) : 0;
+}
+
+std::optional<std::string> Hub::LocalGetText(int handle) {
+  Window* window = nullptr;
+  Box* box = nullptr;
+  if (!FindLocal(handle, &window, &box)) return std::nullopt;
+  if (!box) return window->caption;
+  auto get = box->getText;
+  return get ? get() : std::string();
+}
+
+void Hub::HandleRequest(const std::shared_ptr<Connection>& conn, const Frame& frame) {
+  if (!frame.valid || frame.kind != Kind::kRequest) return;
+  switch (frame.op) {
+    case Op::kList:
+      conn->Reply(frame, EncodeProgram(OwnInfo()));
+      break;
+    case Op::kSetText: {
+      const auto handle = frame.Int(0);
+      const auto text = frame.Text(1);
+      const int result = handle && text ? LocalSetText(*handle, *text) : kLinkSendFailed;
+      conn->Reply(frame, {IntField(result)});
+      break;
+    }
+    case Op::kGetText: {
+      const auto handle = frame.Int(0);
+      const auto text = handle ? LocalGetText(*handle) : std::nullopt;
+      conn->Reply(frame, {IntField(text ? 1 : 0), text.value_or(std::string())});
+      break;
+    }
+    case Op::kDdeOpen: {
+      const auto name = frame.Text(0);
+      Endpoint* found = nullptr;
+      for (Endpoint* e : endpoints) {
+        if (name && LinkNameEquals(e->EndpointName(), *name)) {
+          found = e;
+          break;
+        }
+      }
+      if (found)
+        found->Open(conn, frame);
+      else
+        conn->Reply(frame, {IntField(0)});
+      break;
+    }
+    default:
+      // Conversation requests outside a conversation are refused.
+      conn->Reply(frame, {IntField(0)});
+      break;
+  }
+}
+
+bool LinkNameEquals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (std::tolower(x) != std::tolower(y)) return false;
+  }
+  return true;
+}
+
+}  // namespace link
+
+// ---- the public side ----
+
+using link::Hub;
+
+LinkWindow::LinkWindow(std::string caption, std::string className) {
+  Hub& hub = Hub::Get();
+  hub.EnsureServing();
+  handle_ = hub.NewHandle();
+  if (handle_) hub.windows.push_back({handle_, std::move(caption), std::move(className), {}});
+}
+
+LinkWindow::~LinkWindow() {
+  Hub& hub = Hub::Get();
+  auto it = std::find_if(hub.windows.begin(), hub.windows.end(),
+                         [&](const link::Window& w) { return w.handle == handle_; });
+  if (it == hub.windows.end()) return;
+  for (const link::Box& b : it->boxes) hub.FreeHandle(b.handle);
+  hub.FreeHandle(handle_);
+  hub.windows.erase(it);
+}
+
+std::string LinkWindow::Caption() const {
+  const link::Window* w = Hub::Get().FindWindow(handle_);
+  return w ? w->caption : std::string();
+}
+
+void LinkWindow::setCaption(std::string caption) {
+  if (link::Window* w = Hub::Get().FindWindow(handle_)) w->caption = std::move(caption);
+}
+
+int LinkWindow::AddBox(std::string className, std::function<std::string()> getText,
+                       std::function<int(const std::string& text)> setText) {
+  Hub& hub = Hub::Get();
+  link::Window* w = hub.FindWindow(handle_);
+  if (!w) return 0;
+  const int handle = hub.NewHandle();
+  if (handle) w->boxes.push_back({handle, std::move(className), std::move(getText), std::move(setText)});
+  return handle;
+}
+
+void LinkWindow::RemoveBox(int boxHandle) {
+  Hub& hub = Hub::Get();
+  link::Window* w = hub.FindWindow(handle_);
+  if (!w) return;
+  auto it = std::find_if(w->boxes.begin(), w->boxes.end(),
+                         [&](const link::Box& b) { return b.handle == boxHandle; });
+  if (it == w->boxes.end()) return;
+  hub.FreeHandle(boxHandle);
+  w->boxes.erase(it);
+}
+
+std::vector<LinkWindowInfo> EnumLinkWindows() {
+  Hub& hub = Hub::Get();
+  std::vector<int> pids = hub.PeerPids();
+  pids.push_back(hub.OwnPid());
+  std::sort(pids.begin(), pids.end());
+  std::vector<LinkWindowInfo> all;
+  for (int pid : pids) {
+    link::ProgramInfo info;
+    if (pid == hub.OwnPid()) {
+      info = hub.OwnInfo();
+    } else {
+      auto conn = link::Connection::ConnectTo(pid);
+      if (!conn) continue;
+      auto reply = conn->Call(link::Op::kList, {}, hub.timeoutMs);
+      conn->Close();
+      if (!reply || !reply->valid) continue;
+      auto decoded = link::DecodeProgram(reply->fields);
+      if (!decoded) continue;
+      info = std::move(*decoded);
+    }
+    for (LinkWindowInfo& w : info.windows) {
+      // A program speaks only for its own handles.
+      if (hub.PidOfHandle(w.handle) != pid) continue;
+      std::erase_if(w.boxes, [&](const LinkBoxInfo& b) { return hub.PidOfHandle(b.handle) != pid; });
+      all.push_back(std::move(w));
+    }
+  }
+  return all;
+}
+
+int SendSetText(int handle, const std::string& text) {
+  Hub& hub = Hub::Get();
+  if (handle <= 0) return kLinkSendFailed;
+  const int pid = hub.PidOfHandle(handle);
+  if (pid == hub.OwnPid()) return hub.LocalSetText(handle, text);
+  auto conn = link::Connection::ConnectTo(pid);
+  if (!conn) return kLinkSendFailed;
+  auto reply = conn->Call(link::Op::kSetText, {link::IntField(handle), text}, hub.timeoutMs);
+  conn->Close();
+  if (!reply || !reply->valid) return kLinkSendFailed;
+  return reply->Int(0).value_or(kLinkSendFailed);
+}
+
+std::string GetLinkWindowText(int handle) {
+  Hub& hub = Hub::Get();
+  if (handle <= 0) return {};
+  const int pid = hub.PidOfHandle(handle);
+  if (pid == hub.OwnPid()) return hub.LocalGetText(handle).value_or(std::string());
+  auto conn = link::Connection::ConnectTo(pid);
+  if (!conn) return {};
+  auto reply = conn->Call(link::Op::kGetText, {link::IntField(handle)}, hub.timeoutMs);
+  conn->Close();
+  if (!reply || !reply->valid || reply->Int(0).value_or(0) != 1) return {};
+  return reply->Text(1).value_or(std::string());
+}
+
+void SetLinkTimeout(int milliseconds) {
+  Hub::Get().timeoutMs = std::max(milliseconds, 1);
+}
+
+int LinkTimeout() {
+  return Hub::Get().timeoutMs;
+}
+
+std::string LinkFolder() {
+  return Hub::Get().Folder();
+}
+
+}  // namespace quilm

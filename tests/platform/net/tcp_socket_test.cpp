@@ -1,0 +1,526 @@
+// The socket control against real peers on 127.0.0.1: plain Qt sockets on the other end, or a
+// second control where the two sides of one control are tested together.
+#include "platform/net/tcp_socket.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/pump.h"
+
+namespace quilm {
+namespace {
+
+using test::PumpFor;
+using test::PumpUntil;
+
+// A plain Qt listener on the loopback address that keeps every connection it gets.
+class Peer {
+ public:
+  Peer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* peer = server_.nextPendingConnection()) {
+        if (readLimit_ > 0) peer->setReadBufferSize(readLimit_);
+        peers_.push_back(peer);
+      }
+    });
+  }
+  int Port() const { return server_.serverPort(); }
+  // Connections accepted from now on stop reading once this many bytes wait unread.
+  void LimitReading(qint64 bytes) { readLimit_ = bytes; }
+  QTcpSocket* Wait(size_t index = 0) {
+    PumpUntil([&] { return peers_.size() > index; });
+    return peers_.size() > index ? peers_[index] : nullptr;
+  }
+  static void Send(QTcpSocket* peer, const std::string& bytes) {
+    peer->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    peer->flush();
+  }
+
+ private:
+  QTcpServer server_;
+  std::vector<QTcpSocket*> peers_;
+  qint64 readLimit_ = 0;
+};
+
+// A port on the loopback address where nobody listens.
+int ClosedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const int port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
+// Writes every event of a socket into one list, and (unless told not to) reads what arrives.
+struct Events {
+  std::vector<std::string> list;
+  std::string received;
+  bool read = true;
+
+  void Watch(TcpSocket& socket) {
+    socket.onConnect = [this] { list.push_back("Connect"); };
+    socket.onDataArrival = [this, &socket](long total) {
+      list.push_back("Data " + std::to_string(total));
+      if (!read) return;
+      std::string bytes;
+      socket.GetData(bytes);
+      received += bytes;
+    };
+    socket.onClose = [this] { list.push_back("Close"); };
+    socket.onError = [this](int number, std::string text) {
+      list.push_back("Error " + std::to_string(number) + " " + text);
+    };
+    socket.onSendComplete = [this] { list.push_back("SendComplete"); };
+  }
+  bool Has(const std::string& event) const {
+    for (const auto& e : list) {
+      if (e == event) return true;
+    }
+    return false;
+  }
+};
+
+using List = std::vector<std::string>;
+
+TEST(TcpSocket, ConnectsAndRaisesConnectFromTheEventLoop) {
+  Peer peer;
+  for (const std::string host : {"127.0.0.1", "localhost"}) {
+    SCOPED_TRACE(host);
+    TcpSocket socket;
+    Events events;
+    events.Watch(socket);
+    socket.setRemoteHost(host);
+    socket.setRemotePort(peer.Port());
+    ASSERT_TRUE(socket.Connect());
+    EXPECT_TRUE(events.list.empty());
+    EXPECT_TRUE(socket.State() == TcpSocket::sckResolvingHost || socket.State() == TcpSocket::sckConnecting);
+    EXPECT_FALSE(socket.Connect()) << "only a closed socket connects";
+
+    ASSERT_TRUE(PumpUntil([&] { return events.Has("Connect"); }));
+    EXPECT_EQ(socket.State(), TcpSocket::sckConnected);
+    EXPECT_EQ(socket.RemoteHost(), host);
+    EXPECT_EQ(socket.RemoteHostIP(), "127.0.0.1");
+    EXPECT_EQ(socket.LocalIP(), "127.0.0.1");
+    EXPECT_GT(socket.LocalPort(), 0);
+    socket.Close();
+    EXPECT_EQ(socket.State(), TcpSocket::sckClosed);
+  }
+  QTcpSocket* first = peer.Wait(0);
+  ASSERT_NE(first, nullptr);
+}
+
+TEST(TcpSocket, FailedConnectionsRaiseOneErrorAndNoClose) {
+  struct Case {
+    int port;
+    List expected;
+  } cases[] = {
+      {ClosedPort(), {"Error 10061 Connection refused"}},
+      {0, {"Error 10049 Address not available"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    TcpSocket socket;
+    Events events;
+    events.Watch(socket);
+    ASSERT_TRUE(socket.Connect("127.0.0.1", c.port));
+    EXPECT_TRUE(events.list.empty()) << "no event inside Connect";
+    ASSERT_TRUE(PumpUntil([&] { return !events.list.empty(); }));
+    PumpFor(100);
+    EXPECT_EQ(events.list, c.expected);
+    EXPECT_EQ(socket.State(), TcpSocket::sckError);
+    EXPECT_FALSE(socket.SendData("lost")) << "sending needs a connection";
+    EXPECT_FALSE(socket.Connect()) << "an error state must be closed first";
+
+    socket.Close();
+    EXPECT_EQ(socket.State(), TcpSocket::sckClosed);
+    PumpFor(50);
+    EXPECT_EQ(events.list, c.expected);
+  }
+}
+
+TEST(TcpSocket, ConnectionThatIsNeverAnsweredTimesOut) {
+  // A listener whose queue is full drops further handshakes, so the attempt hangs.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 0), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  const int port = ntohs(address.sin_port);
+  QTcpSocket filler;
+  filler.connectToHost(QHostAddress::LocalHost, port);
+  ASSERT_TRUE(PumpUntil([&] { return filler.state() == QAbstractSocket::ConnectedState; }));
+
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  socket.setConnectTimeout(300);
+  socket.Connect("127.0.0.1", port);
+  EXPECT_TRUE(PumpUntil([&] { return !events.list.empty(); }));
+  PumpFor(50);
+  EXPECT_EQ(events.list, (List{"Error 10060 Connection timed out"}));
+  EXPECT_EQ(socket.State(), TcpSocket::sckError);
+  ::close(fd);
+}
+
+TEST(TcpSocket, BytesSplitAcrossArrivalsComeThroughUnchanged) {
+  Peer peer;
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return events.Has("Connect"); }));
+
+  const std::string first("YCHT\0\0", 6);
+  const std::string second("\x01\x7D\r\n\xC0\x80\xFF\0end", 11);
+  Peer::Send(other, first);
+  ASSERT_TRUE(PumpUntil([&] { return events.received.size() == first.size(); }));
+  Peer::Send(other, second);
+  ASSERT_TRUE(PumpUntil([&] { return events.received.size() == first.size() + second.size(); }));
+  EXPECT_EQ(events.received, first + second);
+  EXPECT_EQ(events.list, (List{"Connect", "Data 6", "Data 11"}));
+}
+
+TEST(TcpSocket, UnreadBytesWaitAndComeAgainWithTheNextArrival) {
+  Peer peer;
+  TcpSocket socket;
+  Events events;
+  events.read = false;  // like a transcript held by the mouse: the handler leaves the bytes
+  events.Watch(socket);
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+
+  Peer::Send(other, "abc");
+  ASSERT_TRUE(PumpUntil([&] { return events.Has("Data 3"); }));
+  PumpFor(100);
+  EXPECT_EQ(events.list, (List{"Connect", "Data 3"})) << "no new bytes, no new offer";
+  EXPECT_EQ(socket.BytesReceived(), 3);
+  std::string peeked;
+  socket.PeekData(peeked);
+  EXPECT_EQ(peeked, "abc");
+
+  Peer::Send(other, "defg");
+  ASSERT_TRUE(PumpUntil([&] { return events.Has("Data 7"); }));
+  std::string bytes;
+  socket.GetData(bytes, 5);
+  EXPECT_EQ(bytes, "abcde");
+  socket.GetData(bytes);
+  EXPECT_EQ(bytes, "fg");
+  EXPECT_EQ(socket.BytesReceived(), 0);
+}
+
+TEST(TcpSocket, PeerCloseOffersTheLastBytesThenRaisesClose) {
+  Peer peer;
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  int stateAtClose = -1;
+  socket.onClose = [&] {
+    stateAtClose = socket.State();
+    events.list.push_back("Close");
+  };
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return events.Has("Connect"); }));
+
+  Peer::Send(other, "bye");
+  other->disconnectFromHost();
+  ASSERT_TRUE(PumpUntil([&] { return events.Has("Close"); }));
+  PumpFor(100);
+  EXPECT_EQ(events.list, (List{"Connect", "Data 3", "Close"}));
+  EXPECT_EQ(events.received, "bye");
+  EXPECT_EQ(stateAtClose, TcpSocket::sckClosing);
+  socket.Close();
+  EXPECT_EQ(socket.State(), TcpSocket::sckClosed);
+}
+
+TEST(TcpSocket, ResetByThePeerRaisesErrorOnceAndNoClose) {
+  Peer peer;
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return events.Has("Connect"); }));
+
+  Peer::Send(other, "partial");
+  ASSERT_TRUE(PumpUntil([&] { return events.received == "partial"; }));
+  const linger abortive{1, 0};
+  ::setsockopt(static_cast<int>(other->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+               sizeof abortive);
+  other->abort();
+  ASSERT_TRUE(PumpUntil([&] { return events.list.size() == 3; }));
+  PumpFor(100);
+  EXPECT_EQ(events.list, (List{"Connect", "Data 7", "Error 10054 Connection reset by the peer"}));
+  EXPECT_EQ(socket.State(), TcpSocket::sckError);
+}
+
+TEST(TcpSocket, CloseByTheProgramRaisesNothingAndEndsTheConnection) {
+  Peer peer;
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return events.Has("Connect"); }));
+
+  ASSERT_TRUE(socket.SendData("last words"));
+  socket.Close();
+  Peer::Send(other, "too late");
+  QByteArray got;
+  EXPECT_TRUE(PumpUntil([&] {
+    got += other->readAll();
+    return other->state() == QAbstractSocket::UnconnectedState;
+  }));
+  got += other->readAll();
+  EXPECT_EQ(got, "last words") << "what was sent before Close still goes out";
+  PumpFor(50);
+  EXPECT_EQ(events.list, (List{"Connect"}));
+  EXPECT_EQ(socket.BytesReceived(), 0);
+}
+
+TEST(TcpSocket, SendCompleteComesOnlyAfterTheDataHasLeft) {
+  Peer peer;
+  peer.LimitReading(4096);  // the peer stops reading, so the bytes cannot leave
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  long progressed = 0;
+  long lastRemaining = -1;
+  socket.onSendProgress = [&](long sent, long remaining) {
+    progressed += sent;
+    lastRemaining = remaining;
+  };
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return events.Has("Connect"); }));
+
+  const std::string big(16 << 20, 'x');
+  ASSERT_TRUE(socket.SendData(big));
+  EXPECT_FALSE(events.Has("SendComplete")) << "never inside SendData";
+  PumpFor(300);
+  EXPECT_FALSE(events.Has("SendComplete"));
+  EXPECT_LT(progressed, static_cast<long>(big.size()));
+
+  other->setReadBufferSize(0);
+  qint64 drained = 0;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        drained += other->readAll().size();
+        return events.Has("SendComplete") && drained == static_cast<qint64>(big.size());
+      },
+      30000));
+  EXPECT_EQ(progressed, static_cast<long>(big.size()));
+  EXPECT_EQ(lastRemaining, 0);
+
+  // A short send completes too, and only once.
+  events.list.clear();
+  ASSERT_TRUE(socket.SendData("ping"));
+  ASSERT_TRUE(PumpUntil([&] { return events.Has("SendComplete"); }));
+  PumpFor(50);
+  EXPECT_EQ(events.list, (List{"SendComplete"}));
+}
+
+TEST(TcpSocket, ListenerClosesItselfAndAcceptsOnTheSameControl) {
+  TcpSocket listener;
+  listener.Bind(0, "127.0.0.1");
+  ASSERT_TRUE(listener.Listen());
+  EXPECT_EQ(listener.State(), TcpSocket::sckListening);
+  const int port = listener.LocalPort();
+  ASSERT_GT(port, 0);
+  Events serverEvents;
+  serverEvents.Watch(listener);
+  listener.onConnectionRequest = [&](long requestId) {
+    EXPECT_FALSE(listener.Accept(requestId)) << "a listening control cannot accept on itself";
+    listener.Close();
+    EXPECT_TRUE(listener.Accept(requestId));
+  };
+
+  TcpSocket client;
+  Events clientEvents;
+  clientEvents.Watch(client);
+  client.Connect("127.0.0.1", port);
+  ASSERT_TRUE(
+      PumpUntil([&] { return clientEvents.Has("Connect") && listener.State() == TcpSocket::sckConnected; }));
+  EXPECT_EQ(listener.RemoteHostIP(), "127.0.0.1");
+  EXPECT_EQ(listener.RemotePort(), client.LocalPort());
+  EXPECT_EQ(listener.LocalPort(), port);
+
+  const std::string ready(
+      "\0READY\0"
+      "1",
+      8);
+  client.SendData(ready);
+  ASSERT_TRUE(PumpUntil([&] { return serverEvents.received == ready; }));
+  listener.SendData(std::string("\0START\0", 7));
+  ASSERT_TRUE(PumpUntil([&] { return clientEvents.received == std::string("\0START\0", 7); }));
+
+  TcpSocket late;
+  Events lateEvents;
+  lateEvents.Watch(late);
+  late.Connect("127.0.0.1", port);
+  ASSERT_TRUE(PumpUntil([&] { return !lateEvents.list.empty(); }));
+  EXPECT_EQ(lateEvents.list, (List{"Error 10061 Connection refused"})) << "the listener has stopped";
+}
+
+TEST(TcpSocket, ListenerAcceptsOnFreshControlsAndKeepsListening) {
+  TcpSocket listener;
+  listener.Bind(0, "127.0.0.1");
+  ASSERT_TRUE(listener.Listen());
+  std::vector<std::unique_ptr<TcpSocket>> accepted;
+  std::vector<std::unique_ptr<Events>> acceptedEvents;
+  listener.onConnectionRequest = [&](long requestId) {
+    accepted.push_back(std::make_unique<TcpSocket>());
+    acceptedEvents.push_back(std::make_unique<Events>());
+    acceptedEvents.back()->Watch(*accepted.back());
+    EXPECT_TRUE(accepted.back()->Accept(requestId));
+    EXPECT_FALSE(accepted.back()->Accept(requestId)) << "a request is taken once";
+  };
+
+  TcpSocket one, two;
+  one.Connect("127.0.0.1", listener.LocalPort());
+  two.Connect("127.0.0.1", listener.LocalPort());
+  ASSERT_TRUE(PumpUntil([&] {
+    return accepted.size() == 2 && one.State() == TcpSocket::sckConnected &&
+           two.State() == TcpSocket::sckConnected;
+  }));
+  EXPECT_EQ(listener.State(), TcpSocket::sckListening);
+  two.SendData("from two");
+  one.SendData("from one");
+  ASSERT_TRUE(PumpUntil(
+      [&] { return acceptedEvents[0]->received.size() == 8 && acceptedEvents[1]->received.size() == 8; }));
+  // Each accepted control carries its own client's bytes.
+  for (size_t i = 0; i < 2; ++i) {
+    const int clientPort = accepted[i]->RemotePort();
+    EXPECT_EQ(acceptedEvents[i]->received, clientPort == one.LocalPort() ? "from one" : "from two");
+  }
+}
+
+TEST(TcpSocket, RequestNotAcceptedIsRefused) {
+  TcpSocket listener;
+  listener.Bind(0, "127.0.0.1");
+  ASSERT_TRUE(listener.Listen());
+  long offered = 0;
+  listener.onConnectionRequest = [&](long requestId) { offered = requestId; };
+
+  TcpSocket client;
+  Events events;
+  events.Watch(client);
+  client.Connect("127.0.0.1", listener.LocalPort());
+  ASSERT_TRUE(PumpUntil([&] { return events.Has("Close"); }));
+  EXPECT_EQ(events.list, (List{"Connect", "Close"}));
+  TcpSocket tooLate;
+  EXPECT_FALSE(tooLate.Accept(offered));
+}
+
+TEST(TcpSocket, DataArrivalIsNotReenteredWhileItsHandlerPumpsEvents) {
+  Peer peer;
+  TcpSocket socket;
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return socket.State() == TcpSocket::sckConnected; }));
+
+  List events;
+  int depth = 0, deepest = 0;
+  socket.onClose = [&] { events.push_back("Close"); };
+  socket.onDataArrival = [&](long) {
+    deepest = std::max(deepest, ++depth);
+    std::string bytes;
+    socket.GetData(bytes);
+    events.push_back("Data " + bytes);
+    if (bytes == "first") {
+      // As a modal box would: more data and the peer's close arrive while this handler runs.
+      Peer::Send(other, "second");
+      other->disconnectFromHost();
+      PumpUntil([&] { return socket.State() == TcpSocket::sckClosing; });
+      events.push_back("handler returns");
+    }
+    --depth;
+  };
+  Peer::Send(other, "first");
+  ASSERT_TRUE(PumpUntil([&] { return !events.empty() && events.back() == "Close"; }));
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(events, (List{"Data first", "handler returns", "Data second", "Close"}));
+}
+
+TEST(TcpSocket, MayBeDestroyedFromInsideItsOwnHandlers) {
+  Peer peer;
+  auto token = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = token;
+
+  // Unloaded from its DataArrival, the way a run-time socket ends itself.
+  auto* loaded = new TcpSocket;
+  loaded->onDataArrival = [loaded, token](long) {
+    std::string bytes;
+    loaded->GetData(bytes);
+    loaded->DeleteLater();
+  };
+  token.reset();
+  loaded->Connect("127.0.0.1", peer.Port());
+  QTcpSocket* first = peer.Wait(0);
+  ASSERT_NE(first, nullptr);
+  Peer::Send(first, "x");
+  EXPECT_TRUE(PumpUntil([&] { return watch.expired(); }));
+
+  // Destroyed outright inside Close, with more bytes and events still on their way.
+  auto owned = std::make_unique<TcpSocket>();
+  bool closed = false;
+  owned->onClose = [&] {
+    closed = true;
+    owned.reset();
+  };
+  owned->Connect("127.0.0.1", peer.Port());
+  QTcpSocket* second = peer.Wait(1);
+  ASSERT_NE(second, nullptr);
+  Peer::Send(second, "y");
+  second->disconnectFromHost();
+  EXPECT_TRUE(PumpUntil([&] { return closed; }));
+  EXPECT_EQ(owned, nullptr);
+  PumpFor(50);
+}
+
+TEST(TcpSocket, ReconnectsFromInsideItsCloseHandler) {
+  Peer peer;
+  TcpSocket socket;
+  int connects = 0;
+  socket.onConnect = [&] { ++connects; };
+  socket.onClose = [&] {
+    // What the chat connection does when the server drops it and budget is left.
+    socket.Close();
+    socket.setLocalPort(0);
+    socket.setRemotePort(peer.Port());
+    socket.setRemoteHost("127.0.0.1");
+    EXPECT_TRUE(socket.Connect());
+  };
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* first = peer.Wait(0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return connects == 1; }));
+  first->disconnectFromHost();
+  ASSERT_TRUE(PumpUntil([&] { return connects == 2; }));
+  EXPECT_NE(peer.Wait(1), nullptr);
+  EXPECT_EQ(socket.State(), TcpSocket::sckConnected);
+}
+
+}  // namespace
+}  // namespace quilm

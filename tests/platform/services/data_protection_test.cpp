@@ -1,0 +1,82 @@
+#include "platform/services/data_protection.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace quilm {
+namespace {
+
+int ModeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 07777);
+}
+
+TEST(DataProtection, RoundTripsBytesAndKeepsTheKeyPrivate) {
+  const std::string secret("pass\0word\x80\xFF", 11);
+  const std::string sealed = ProtectForUser(secret);
+  ASSERT_FALSE(sealed.empty());
+  EXPECT_EQ(sealed.find("pass"), std::string::npos);
+  EXPECT_EQ(UnprotectForUser(sealed), secret);
+  // A fresh nonce every time: the same secret never seals to the same bytes.
+  EXPECT_NE(ProtectForUser(secret), sealed);
+
+  const std::string key = UserKeyPath();
+  EXPECT_EQ(ModeOf(key), 0600);
+  EXPECT_EQ(ModeOf(key.substr(0, key.rfind('/'))), 0700);
+}
+
+TEST(DataProtection, BlocksThatDoNotOpenGiveNothing) {
+  const std::string sealed = ProtectForUser("cookie=abc; path=/");
+  ASSERT_FALSE(sealed.empty());
+  struct Case {
+    const char* what;
+    std::string blob;
+  };
+  std::string flippedBody = sealed;
+  flippedBody.back() ^= 0x01;
+  std::string flippedNonce = sealed;
+  flippedNonce[3] ^= 0x40;
+  std::string otherFormat = sealed;
+  otherFormat[0] = 0x02;
+  const Case cases[] = {
+      {"empty", ""},
+      {"truncated", sealed.substr(0, sealed.size() - 1)},
+      {"header only", sealed.substr(0, 25)},
+      {"tampered body", flippedBody},
+      {"tampered nonce", flippedNonce},
+      {"unknown format", otherFormat},
+      {"plain text", "cookie=abc; path=/ and some more bytes to fill it up"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UnprotectForUser(c.blob), "") << c.what;
+}
+
+TEST(DataProtection, AnotherKeyOrNoKeyOpensNothing) {
+  const std::string sealed = ProtectForUser("hunter2");
+  ASSERT_EQ(UnprotectForUser(sealed), "hunter2");
+  const std::string key = UserKeyPath();
+
+  // Another user's block is one sealed under a key that is not ours.
+  ASSERT_EQ(::unlink(key.c_str()), 0);
+  EXPECT_EQ(UnprotectForUser(sealed), "");
+  EXPECT_NE(::access(key.c_str(), F_OK), 0) << "opening must not make a key";
+  const std::string foreign = ProtectForUser("x");  // makes a new key
+  ASSERT_FALSE(foreign.empty());
+  EXPECT_EQ(UnprotectForUser(sealed), "");
+  EXPECT_EQ(UnprotectForUser(foreign), "x");
+
+  // A damaged key file opens nothing and is replaced by the next seal.
+  { std::ofstream(key, std::ios::trunc) << "short"; }
+  EXPECT_EQ(UnprotectForUser(foreign), "");
+  const std::string again = ProtectForUser("y");
+  EXPECT_EQ(UnprotectForUser(again), "y");
+  EXPECT_EQ(ModeOf(key), 0600);
+}
+
+}  // namespace
+}  // namespace quilm

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include "platform/colors.h"
 #include "platform/keys.h"
 #include "platform/qt_text.h"
 
@@ -71,10 +72,11 @@ class ControlEventFilter : public QObject {
       case QEvent::MouseMove:
       case QEvent::MouseButtonDblClick: {
         auto* e = static_cast<QMouseEvent*>(event);
-        QWidget* w = c.Widget();
+        QWidget* w = c.ContainerWidget();
         const QPointF p = w ? w->mapFromGlobal(e->globalPosition()) : e->position();
-        const float x = static_cast<float>(p.x() * kTwipsPerPixel);
-        const float y = static_cast<float>(p.y() * kTwipsPerPixel);
+        const float k = c.MouseUnitsPerPixel();
+        const float x = static_cast<float>(p.x() * k);
+        const float y = static_cast<float>(p.y() * k);
         const int shift = ShiftMaskFromQt(e->modifiers());
         if (event->type() == QEvent::MouseButtonPress) {
           if (c.onMouseDown) c.onMouseDown(ButtonFromQt(e->button()), shift, x, y);
@@ -109,12 +111,17 @@ Control::Control(QWidget* widget) : widget_(widget), filter_(std::make_unique<Co
   if (widget) {
     widget->installEventFilter(filter_.get());
     widget->setMouseTracking(true);
+    // A control's mouse input is its own: it never reaches the window or frame behind it.
+    widget->setAttribute(Qt::WA_NoMousePropagation);
   }
 }
 
 Control::~Control() {
   if (widget_) {
+    // Nothing the widget does while it is torn down may reach this half-destroyed control.
+    widget_->blockSignals(true);
     widget_->removeEventFilter(filter_.get());
+    for (QObject* inner : widget_->findChildren<QObject*>()) inner->removeEventFilter(filter_.get());
     delete widget_.data();
   }
 }
@@ -125,17 +132,35 @@ void Control::ListenTo(QWidget* inner) {
   inner->setMouseTracking(true);
 }
 
+float Control::GeometryUnitsPerPixel() const {
+  return container_ ? container_->ScaleUnitsPerPixel() : static_cast<float>(kTwipsPerPixel);
+}
+
+float Control::MouseUnitsPerPixel() const {
+  return GeometryUnitsPerPixel();
+}
+
+namespace {
+// Whole pixels from container units; twips truncate as the platform's own conversion does.
+int UnitsToPixels(int units, float perPixel) {
+  return perPixel == 1.0f ? units : static_cast<int>(static_cast<float>(units) / perPixel);
+}
+int PixelsToUnits(int pixels, float perPixel) {
+  return static_cast<int>(static_cast<float>(pixels) * perPixel);
+}
+}  // namespace
+
 int Control::Left() const {
-  return widget_ ? PixelsToTwips(widget_->x()) : 0;
+  return widget_ ? PixelsToUnits(widget_->x(), GeometryUnitsPerPixel()) : 0;
 }
 int Control::Top() const {
-  return widget_ ? PixelsToTwips(widget_->y()) : 0;
+  return widget_ ? PixelsToUnits(widget_->y(), GeometryUnitsPerPixel()) : 0;
 }
 int Control::Width() const {
-  return widget_ ? PixelsToTwips(widget_->width()) : 0;
+  return widget_ ? PixelsToUnits(widget_->width(), GeometryUnitsPerPixel()) : 0;
 }
 int Control::Height() const {
-  return widget_ ? PixelsToTwips(widget_->height()) : 0;
+  return widget_ ? PixelsToUnits(widget_->height(), GeometryUnitsPerPixel()) : 0;
 }
 
 void Control::setLeft(int t) {
@@ -153,9 +178,10 @@ void Control::setHeight(int t) {
 
 void Control::Move(int left, int top, int width, int height) {
   if (!widget_) return;
-  const int w = width < 0 ? widget_->width() : TwipsToPixels(width);
-  const int h = height < 0 ? widget_->height() : TwipsToPixels(height);
-  widget_->setGeometry(TwipsToPixels(left), TwipsToPixels(top), std::max(0, w), std::max(0, h));
+  const float k = GeometryUnitsPerPixel();
+  const int w = width < 0 ? widget_->width() : UnitsToPixels(width, k);
+  const int h = height < 0 ? widget_->height() : UnitsToPixels(height, k);
+  widget_->setGeometry(UnitsToPixels(left, k), UnitsToPixels(top, k), std::max(0, w), std::max(0, h));
 }
 
 // A control is visible when its own flag says so, whether or not its window is shown yet.
@@ -182,6 +208,120 @@ void Control::SetFocus() {
 }
 bool Control::HasFocus() const {
   return widget_ && widget_->hasFocus();
+}
+
+std::string Control::FontName() const {
+  return widget_ ? FromQString(widget_->font().family()) : std::string();
+}
+void Control::setFontName(const std::string& name) {
+  if (!widget_ || name.empty()) return;
+  QFont f = widget_->font();
+  f.setFamily(ToQString(name));
+  widget_->setFont(f);
+}
+double Control::FontSize() const {
+  return widget_ ? widget_->font().pointSizeF() : 0.0;
+}
+void Control::setFontSize(double points) {
+  if (!widget_ || !(points > 0.0) || points > 2048.0) return;
+  QFont f = widget_->font();
+  f.setPointSizeF(points);
+  widget_->setFont(f);
+}
+
+namespace {
+template <typename Set>
+void EditFont(QWidget* w, Set set) {
+  if (!w) return;
+  QFont f = w->font();
+  set(f);
+  w->setFont(f);
+}
+}  // namespace
+
+bool Control::FontBold() const {
+  return widget_ && widget_->font().bold();
+}
+void Control::setFontBold(bool on) {
+  EditFont(widget_, [on](QFont& f) { f.setBold(on); });
+}
+bool Control::FontItalic() const {
+  return widget_ && widget_->font().italic();
+}
+void Control::setFontItalic(bool on) {
+  EditFont(widget_, [on](QFont& f) { f.setItalic(on); });
+}
+bool Control::FontUnderline() const {
+  return widget_ && widget_->font().underline();
+}
+void Control::setFontUnderline(bool on) {
+  EditFont(widget_, [on](QFont& f) { f.setUnderline(on); });
+}
+bool Control::FontStrikethru() const {
+  return widget_ && widget_->font().strikeOut();
+}
+void Control::setFontStrikethru(bool on) {
+  EditFont(widget_, [on](QFont& f) { f.setStrikeOut(on); });
+}
+
+void Control::setBackColor(long color) {
+  backColor_ = color;
+  if (!widget_) return;
+  QPalette pal = widget_->palette();
+  const QColor c = ToQColor(color);
+  pal.setColor(QPalette::Window, c);
+  pal.setColor(QPalette::Base, c);
+  pal.setColor(QPalette::Button, c);
+  widget_->setPalette(pal);
+  widget_->setAutoFillBackground(true);
+}
+
+void Control::setForeColor(long color) {
+  foreColor_ = color;
+  if (!widget_) return;
+  QPalette pal = widget_->palette();
+  const QColor c = ToQColor(color);
+  pal.setColor(QPalette::WindowText, c);
+  pal.setColor(QPalette::Text, c);
+  pal.setColor(QPalette::ButtonText, c);
+  widget_->setPalette(pal);
+}
+
+void Control::setMousePointer(int shape) {
+  mousePointer_ = shape;
+  if (!widget_) return;
+  switch (shape) {
+    case 1:
+      widget_->setCursor(Qt::ArrowCursor);
+      break;
+    case 2:
+      widget_->setCursor(Qt::CrossCursor);
+      break;
+    case 3:
+      widget_->setCursor(Qt::IBeamCursor);
+      break;
+    case 10:
+      widget_->setCursor(Qt::UpArrowCursor);
+      break;
+    case 11:
+      widget_->setCursor(Qt::WaitCursor);
+      break;
+    default:
+      widget_->unsetCursor();
+      break;
+  }
+}
+
+void Control::ZOrder(int position) {
+  if (!widget_) return;
+  if (position == 0)
+    widget_->raise();
+  else
+    widget_->lower();
+}
+
+void Control::Refresh() {
+  if (widget_) widget_->repaint();
 }
 
 }  // namespace quilm

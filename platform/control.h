@@ -23,6 +23,13 @@ enum ShiftMask { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
 
 class ControlEventFilter;
 
+// Colours are the platform's 32-bit values: 0x00BBGGRR for a fixed colour, 0x80000000 plus an
+// index for a system colour (see colors.h).
+constexpr long kSysWindowBackground = 0x80000005L;
+constexpr long kSysWindowText = 0x80000008L;
+constexpr long kSysButtonFace = 0x8000000FL;
+constexpr long kSysButtonText = 0x80000012L;
+
 class Control {
  public:
   explicit Control(QWidget* widget);
@@ -31,6 +38,15 @@ class Control {
   Control& operator=(const Control&) = delete;
 
   QWidget* Widget() const { return widget_; }
+  // The widget that holds child controls (a form's client area; the control's own widget for
+  // frames and picture boxes).
+  virtual QWidget* ContainerWidget() const { return widget_; }
+  // The units a container measures its children and its own drawing in: 15 for twips, 1 for
+  // pixels.
+  virtual float ScaleUnitsPerPixel() const { return static_cast<float>(kTwipsPerPixel); }
+  // The container this control sits in; its scale sets the units of Left, Top, Width, Height.
+  const Control* Container() const { return container_; }
+  void setContainer(const Control* container) { container_ = container; }
 
   int Left() const;
   int Top() const;
@@ -55,6 +71,30 @@ class Control {
   int Index() const { return index_; }  // position in a control array, -1 when not in one
   void setIndex(int index) { index_ = index; }
 
+  std::string FontName() const;
+  void setFontName(const std::string& name);
+  double FontSize() const;  // points
+  void setFontSize(double points);
+  bool FontBold() const;
+  void setFontBold(bool on);
+  bool FontItalic() const;
+  void setFontItalic(bool on);
+  bool FontUnderline() const;
+  void setFontUnderline(bool on);
+  bool FontStrikethru() const;
+  void setFontStrikethru(bool on);
+  long BackColor() const { return backColor_; }
+  virtual void setBackColor(long color);
+  long ForeColor() const { return foreColor_; }
+  virtual void setForeColor(long color);
+  // The pointer shape over this control (0 default, 1 arrow, 2 cross, 3 I-beam, 10 up arrow,
+  // 11 hourglass, 99 custom is taken as default).
+  int MousePointer() const { return mousePointer_; }
+  void setMousePointer(int shape);
+  // 0 brings the control to the front of its siblings, 1 sends it to the back.
+  void ZOrder(int position = 0);
+  void Refresh();
+
   std::function<void()> onClick;
   std::function<void()> onDblClick;
   std::function<void()> onGotFocus;
@@ -75,6 +115,16 @@ class Control {
   void ListenTo(QWidget* inner);
   // Kinds that raise Click themselves (buttons, lists) turn off the generic mouse-up Click.
   void setClickOnMouseUp(bool on) { clickOnMouseUp_ = on; }
+  // Units of the coordinates that mouse events report: the control's own scale for containers
+  // that draw (forms, picture boxes), the container's scale for the others.
+  virtual float MouseUnitsPerPixel() const;
+  // Units per pixel of this control's geometry (its container's scale).
+  float GeometryUnitsPerPixel() const;
+  // Sets the initial colours without touching the widget's palette (the platform default look).
+  void initColors(long back, long fore) {
+    backColor_ = back;
+    foreColor_ = fore;
+  }
 
  private:
   friend class ControlEventFilter;
@@ -83,6 +133,10 @@ class Control {
   std::string tag_;
   int index_ = -1;
   bool clickOnMouseUp_ = false;
+  const Control* container_ = nullptr;
+  long backColor_ = kSysButtonFace;
+  long foreColor_ = kSysButtonText;
+  int mousePointer_ = 0;
 };
 
 }  // namespace quilm

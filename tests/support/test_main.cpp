@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "tests/support/scripted_prompts.h"
+
 int main(int argc, char** argv) {
   // Nothing a test writes may land in the real user's folders.
   QTemporaryDir home(QDir::tempPath() + "/quilm-test-XXXXXX");
@@ -23,5 +25,7 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  // Every test answers its own prompts; an unscripted one fails it instead of opening a dialog.
+  quilm::test::InstallPromptChecker();
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,321 @@
+#include "platform/canvas.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <cmath>
+
+#include "platform/colors.h"
+#include "platform/qt_text.h"
+
+namespace quilm {
+
+Picture LoadPicture(const std::string& path) {
+  if (path.empty()) return Picture();
+  QImageReader reader(ToQString(path));
+  reader.setDecideFormatFromContent(true);
+  QImage image = reader.read();
+  if (image.isNull()) return Picture();
+  return Picture(image.convertToFormat(QImage::Format_ARGB32));
+}
+
+bool SavePicture(const Picture& picture, const std::string& path) {
+  if (picture.Empty() || path.empty()) return false;
+  QImageWriter writer(ToQString(path), "bmp");
+  return writer.write(picture.Image().convertToFormat(QImage::Format_RGB32));
+}
+
+DrawingControl::DrawingControl(QWidget* widget, CanvasWidget* canvas) : Control(widget), canvas_(canvas) {
+  canvas_->setOwner(this);
+  canvas_->setMouseTracking(true);
+  image_ = QImage(std::max(1, canvas_->width()), std::max(1, canvas_->height()), QImage::Format_RGB32);
+  image_.fill(ToQColor(BackColor()));
+}
+
+DrawingControl::~DrawingControl() {
+  if (canvas_) canvas_->setOwner(nullptr);
+}
+
+QWidget* DrawingControl::ContainerWidget() const {
+  return canvas_;
+}
+
+float DrawingControl::ScaleUnitsPerPixel() const {
+  return scaleMode_ == vbPixels ? 1.0f : static_cast<float>(kTwipsPerPixel);
+}
+
+void DrawingControl::setScaleMode(int mode) {
+  scaleMode_ = mode == vbPixels ? vbPixels : vbTwips;
+}
+
+float DrawingControl::ScaleWidth() const {
+  SyncCanvas();
+  return static_cast<float>(canvas_->width()) * ScaleUnitsPerPixel();
+}
+
+float DrawingControl::ScaleHeight() const {
+  SyncCanvas();
+  return static_cast<float>(canvas_->height()) * ScaleUnitsPerPixel();
+}
+
+void DrawingControl::setBackColor(long color) {
+  Control::setBackColor(color);
+  Cls();
+}
+
+QColor DrawingControl::Resolve(long color) const {
+  return ToQColor(color == kForeColor ? ForeColor() : color);
+}
+
+void DrawingControl::EnsureSize(int w, int h) {
+  if (w <= image_.width() && h <= image_.height()) return;
+  QImage bigger(std::max(w, image_.width()), std::max(h, image_.height()), QImage::Format_RGB32);
+  bigger.fill(ToQColor(BackColor()));
+  QPainter p(&bigger);
+  p.drawImage(0, 0, image_);
+  p.end();
+  image_ = std::move(bigger);
+}
+
+void DrawingControl::Prepare() {
+  SyncCanvas();
+  EnsureSize(canvas_->width(), canvas_->height());
+}
+
+void DrawingControl::Changed() {
+  if (!inPaint_ && canvas_) canvas_->update();
+}
+
+void DrawingControl::Setup(QPainter& p) const {
+  switch (drawMode_) {
+    case vbInvert:
+      p.setCompositionMode(QPainter::RasterOp_NotDestination);
+      break;
+    case vbXorPen:
+      p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      break;
+    default:
+      break;
+  }
+  p.setFont(canvas_->font());
+}
+
+void DrawingControl::setPicture(const quilm::Picture& picture) {
+  Prepare();
+  picture_ = picture;
+  if (!picture.Empty()) EnsureSize(picture.Width(), picture.Height());
+  QPainter p(&image_);
+  if (!picture.Empty()) p.drawImage(0, 0, picture.Image());
+  p.end();
+  Changed();
+}
+
+quilm::Picture DrawingControl::Image() const {
+  SyncCanvas();
+  return quilm::Picture(image_.copy(0, 0, std::min(image_.width(), std::max(1, canvas_->width())),
+                                    std::min(image_.height(), std::max(1, canvas_->height()))));
+}
+
+void DrawingControl::Cls() {
+  Prepare();
+  image_.fill(ToQColor(BackColor()));
+  if (!picture_.Empty()) {
+    QPainter p(&image_);
+    p.drawImage(0, 0, picture_.Image());
+  }
+  currentX_ = currentY_ = 0;
+  Changed();
+}
+
+void DrawingControl::Print(const std::string& text, bool newLine) {
+  Prepare();
+  const QString s = ToQString(text);
+  const QFontMetricsF fm(canvas_->font());
+  const float x = ToPx(currentX_), y = ToPx(currentY_);
+  {
+    QPainter p(&image_);
+    Setup(p);
+    if (!fontTransparent_)
+      p.fillRect(QRectF(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(BackColor()));
+    p.setPen(Resolve(kForeColor));
+    p.drawText(QPointF(x, y + fm.ascent()), s);
+  }
+  if (newLine) {
+    currentX_ = 0;
+    currentY_ += static_cast<float>(fm.height()) * ScaleUnitsPerPixel();
+  } else {
+    currentX_ += static_cast<float>(fm.horizontalAdvance(s)) * ScaleUnitsPerPixel();
+  }
+  Changed();
+}
+
+float DrawingControl::TextWidth(const std::string& text) const {
+  const QFontMetricsF fm(canvas_->font());
+  float widest = 0;
+  for (const auto& line : ToQString(text).split(QStringLiteral("\r\n")))
+    widest = std::max(widest, static_cast<float>(fm.horizontalAdvance(line)));
+  return widest * ScaleUnitsPerPixel();
+}
+
+float DrawingControl::TextHeight(const std::string& text) const {
+  const QFontMetricsF fm(canvas_->font());
+  const auto lines = ToQString(text).split(QStringLiteral("\r\n")).size();
+  return static_cast<float>(fm.height() * static_cast<double>(lines)) * ScaleUnitsPerPixel();
+}
+
+void DrawingControl::Line(float x1, float y1, float x2, float y2, long color, int kind) {
+  Prepare();
+  const QColor c = Resolve(color);
+  const int px1 = static_cast<int>(std::lround(ToPx(x1))), py1 = static_cast<int>(std::lround(ToPx(y1)));
+  const int px2 = static_cast<int>(std::lround(ToPx(x2))), py2 = static_cast<int>(std::lround(ToPx(y2)));
+  QPainter p(&image_);
+  Setup(p);
+  const QRect box = QRect(QPoint(px1, py1), QPoint(px2, py2)).normalized();
+  if (kind == kFilledBox) {
+    p.fillRect(box, c);
+  } else if (kind == kBox) {
+    if (fillStyle_ == vbFSSolid) p.fillRect(box, ToQColor(fillColor_));
+    QPen pen(c, drawWidth_);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    // The outline covers both corner pixels and nothing beyond them.
+    p.drawRect(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1));
+  } else {
+    QPen pen(c, drawWidth_);
+    pen.setCapStyle(drawWidth_ > 1 ? Qt::RoundCap : Qt::SquareCap);
+    p.setPen(pen);
+    p.drawLine(px1, py1, px2, py2);
+  }
+  p.end();
+  currentX_ = x2;
+  currentY_ = y2;
+  Changed();
+}
+
+void DrawingControl::Circle(float x, float y, float radius, long color, float start, float end,
+                            float heightRatio) {
+  if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(x) || !std::isfinite(y)) return;
+  if (!(heightRatio > 0) || !std::isfinite(heightRatio)) heightRatio = 1.0f;
+  const double r = ToPx(radius);
+  // The radius is the longer axis: across for flat ellipses, down for tall ones.
+  const double rx = heightRatio <= 1.0f ? r : r / heightRatio;
+  const double ry = heightRatio <= 1.0f ? r * heightRatio : r;
+  const QRectF box(ToPx(x) - rx, ToPx(y) - ry, 2 * rx, 2 * ry);
+  Prepare();
+  QPainter p(&image_);
+  Setup(p);
+  p.setPen(QPen(Resolve(color), drawWidth_));
+  const bool whole = std::isnan(start) && std::isnan(end);
+  if (whole) {
+    p.setBrush(fillStyle_ == vbFSSolid ? QBrush(ToQColor(fillColor_)) : QBrush(Qt::NoBrush));
+    p.drawEllipse(box);
+  } else {
+    const double kTwoPi = 6.283185307179586;
+    double a = std::isnan(start) ? 0.0 : start;
+    double b = std::isnan(end) ? kTwoPi : end;
+    const bool radiusA = a < 0, radiusB = b < 0;
+    a = std::fabs(a);
+    b = std::fabs(b);
+    double span = b - a;
+    if (span < 0) span += kTwoPi;
+    const int startQt = static_cast<int>(std::lround(a * 180.0 / 3.141592653589793 * 16.0));
+    const int spanQt = static_cast<int>(std::lround(span * 180.0 / 3.141592653589793 * 16.0));
+    if (radiusA && radiusB) {
+      p.setBrush(fillStyle_ == vbFSSolid ? QBrush(ToQColor(fillColor_)) : QBrush(Qt::NoBrush));
+      p.drawPie(box, startQt, spanQt);
+    } else {
+      p.drawArc(box, startQt, spanQt);
+      const QPointF centre = box.center();
+      if (radiusA) p.drawLine(centre, QPointF(centre.x() + rx * std::cos(a), centre.y() - ry * std::sin(a)));
+      if (radiusB) p.drawLine(centre, QPointF(centre.x() + rx * std::cos(b), centre.y() - ry * std::sin(b)));
+    }
+  }
+  p.end();
+  currentX_ = x;
+  currentY_ = y;
+  Changed();
+}
+
+void DrawingControl::PSet(float x, float y, long color) {
+  Prepare();
+  const int px = static_cast<int>(std::floor(ToPx(x))), py = static_cast<int>(std::floor(ToPx(y)));
+  QPainter p(&image_);
+  Setup(p);
+  if (drawWidth_ <= 1)
+    p.fillRect(QRect(px, py, 1, 1), Resolve(color));
+  else {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Resolve(color));
+    p.drawEllipse(QPointF(px + 0.5, py + 0.5), drawWidth_ / 2.0, drawWidth_ / 2.0);
+  }
+  p.end();
+  currentX_ = x;
+  currentY_ = y;
+  Changed();
+}
+
+long DrawingControl::Point(float x, float y) const {
+  SyncCanvas();
+  const float fx = std::floor(ToPx(x)), fy = std::floor(ToPx(y));
+  if (!(fx >= 0 && fy >= 0)) return -1;
+  const int px = static_cast<int>(fx), py = static_cast<int>(fy);
+  if (px >= image_.width() || py >= image_.height() || px >= canvas_->width() || py >= canvas_->height())
+    return -1;
+  return FromQColor(image_.pixelColor(px, py));
+}
+
+void DrawingControl::PaintPicture(const quilm::Picture& picture, float x, float y, float w, float h, float sx,
+                                  float sy, float sw, float sh) {
+  if (picture.Empty()) return;
+  const QImage& src = picture.Image();
+  // The source part is measured in the picture's pixels when the surface draws in pixels, and in
+  // twips otherwise, like the destination.
+  const float k = ScaleUnitsPerPixel();
+  const QRectF source(sx / k, sy / k, sw < 0 ? src.width() - sx / k : sw / k,
+                      sh < 0 ? src.height() - sy / k : sh / k);
+  const QRectF target(ToPx(x), ToPx(y), w < 0 ? source.width() : ToPx(w), h < 0 ? source.height() : ToPx(h));
+  Prepare();
+  QPainter p(&image_);
+  Setup(p);
+  p.drawImage(target, src, source);
+  p.end();
+  Changed();
+}
+
+void DrawingControl::WithPainter(const std::function<void(QPainter&)>& draw) {
+  Prepare();
+  if (!draw) return;
+  QPainter p(&image_);
+  p.setFont(canvas_->font());
+  draw(p);
+  p.end();
+  Changed();
+}
+
+void DrawingControl::PaintEvent(QPainter& p) {
+  p.drawImage(0, 0, image_);
+  if (!autoRedraw_ && onPaint) {
+    inPaint_ = true;
+    onPaint();
+    inPaint_ = false;
+    p.drawImage(0, 0, image_);
+  }
+}
+
+void CanvasWidget::paintEvent(QPaintEvent*) {
+  if (!owner_) return;
+  QPainter p(this);
+  owner_->PaintEvent(p);
+}
+
+void CanvasWidget::resizeEvent(QResizeEvent* event) {
+  if (owner_) owner_->EnsureSize(event->size().width(), event->size().height());
+  QWidget::resizeEvent(event);
+}
+
+}  // namespace quilm

@@ -1,0 +1,383 @@
+#include "platform/form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/buttons.h"
+#include "platform/menu.h"
+#include "platform/prompts.h"
+#include "platform/qt_text.h"
+
+namespace quilm {
+
+// The top-level widget of a form: turns window events into the form's events.
+class FormWindow : public QWidget {
+ public:
+  FormWindow() : QWidget(nullptr, Qt::Window) {}
+  Form* form = nullptr;
+  CanvasWidget* client = nullptr;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (form) {
+      if (e->type() == QEvent::WindowActivate && form->onActivate) form->onActivate();
+      if (e->type() == QEvent::WindowDeactivate && form->onDeactivate) form->onDeactivate();
+    }
+    return QWidget::event(e);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (!form) return;
+    form->SyncCanvas();
+    if (form->onResize) form->onResize();
+  }
+  void closeEvent(QCloseEvent* e) override {
+    // The window's close box asks the form; the form hides itself when it agrees.
+    e->ignore();
+    if (form && !form->unloaded_) form->Unload(vbFormControlMenu);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    bool handled = false;
+    if (form) form->KeyPress(e->key(), handled);
+    if (handled)
+      e->accept();
+    else
+      QWidget::keyPressEvent(e);
+  }
+};
+
+namespace {
+
+// Owns an unloaded form until control returns to the event loop that unloaded it.
+class FormReaper : public QObject {
+ public:
+  explicit FormReaper(std::unique_ptr<Form> form) : form_(std::move(form)) {}
+
+ private:
+  std::unique_ptr<Form> form_;
+};
+
+}  // namespace
+
+struct Form::Parts {
+  FormWindow* window;
+  CanvasWidget* client;
+};
+
+Form::Form() : Form(MakeParts()) {}
+
+Form::Parts Form::MakeParts() {
+  auto* window = new FormWindow();
+  window->resize(320, 240);
+  auto* client = new CanvasWidget(window);
+  client->setGeometry(0, 0, 320, 240);
+  window->client = client;
+  return {window, client};
+}
+
+Form::Form(Parts parts) : DrawingControl(parts.window, parts.client) {
+  parts.window->form = this;
+  parts.client->setAttribute(Qt::WA_NoMousePropagation);
+  setClickOnMouseUp(true);
+  ListenTo(parts.client);
+  ApplyFlags();
+}
+
+Form::~Form() {
+  QuitModalLoops();
+  if (FormWindow* w = Window()) w->form = nullptr;
+}
+
+FormWindow* Form::Window() const {
+  return static_cast<FormWindow*>(Widget());
+}
+
+Form* Form::Of(QWidget* widget) {
+  if (!widget) return nullptr;
+  auto* w = dynamic_cast<FormWindow*>(widget->window());
+  return w ? w->form : nullptr;
+}
+
+void Form::SyncCanvas() const {
+  FormWindow* w = Window();
+  if (!w || !w->client) return;
+  int top = 0;
+  if (menuBar_ && !menuBar_->isHidden()) {
+    top = menuBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, w->width(), top);
+  }
+  const QRect want(0, top, w->width(), std::max(0, w->height() - top));
+  if (w->client->geometry() != want) w->client->setGeometry(want);
+}
+
+std::string Form::Caption() const {
+  return Widget() ? FromQString(Widget()->windowTitle()) : std::string();
+}
+
+void Form::setCaption(const std::string& caption) {
+  if (Widget()) Widget()->setWindowTitle(ToQString(caption));
+}
+
+void Form::setIcon(const quilm::Picture& icon) {
+  if (Widget()) Widget()->setWindowIcon(icon.Empty() ? QIcon() : QIcon(QPixmap::fromImage(icon.Image())));
+}
+
+int Form::WindowState() const {
+  if (!Widget()) return vbNormal;
+  const Qt::WindowStates s = Widget()->windowState();
+  if (s & Qt::WindowMinimized) return vbMinimized;
+  if (s & Qt::WindowMaximized) return vbMaximized;
+  return vbNormal;
+}
+
+void Form::setWindowState(int state) {
+  if (!Widget()) return;
+  Qt::WindowStates s = Qt::WindowNoState;
+  if (state == vbMinimized) s = Qt::WindowMinimized;
+  if (state == vbMaximized) s = Qt::WindowMaximized;
+  Widget()->setWindowState(s);
+}
+
+void Form::setBorderStyle(int style) {
+  borderStyle_ = style;
+  if (style == vbFixedDialog || style == vbFixedToolWindow) minButton_ = maxButton_ = false;
+  ApplyFlags();
+}
+void Form::setControlBox(bool on) {
+  controlBox_ = on;
+  ApplyFlags();
+}
+void Form::setMinButton(bool on) {
+  minButton_ = on;
+  ApplyFlags();
+}
+void Form::setMaxButton(bool on) {
+  maxButton_ = on;
+  ApplyFlags();
+}
+void Form::setShowInTaskbar(bool on) {
+  showInTaskbar_ = on;
+  ApplyFlags();
+}
+
+void Form::ApplyFlags() {
+  QWidget* w = Widget();
+  if (!w) return;
+  const bool tool = borderStyle_ == vbFixedToolWindow || borderStyle_ == vbSizableToolWindow;
+  Qt::WindowFlags f = tool ? Qt::Tool : Qt::Window;
+  if (borderStyle_ == vbBSNone) {
+    f |= Qt::FramelessWindowHint;
+  } else {
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (controlBox_) {
+      f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if (minButton_ && !tool) f |= Qt::WindowMinimizeButtonHint;
+      if (maxButton_ && !tool) f |= Qt::WindowMaximizeButtonHint;
+    }
+  }
+  if (topMost_) f |= Qt::WindowStaysOnTopHint;
+  if (w->windowFlags() == f) return;
+  const bool visible = w->isVisible();
+  w->setWindowFlags(f);  // hides the window
+  if (visible) w->show();
+}
+
+void Form::ShowWindow(Form* owner) {
+  QWidget* w = Widget();
+  if (!w) return;
+  if (owner && owner != this && owner->Widget()) {
+    w->winId();
+    owner->Widget()->winId();
+    if (w->windowHandle() && owner->Widget()->windowHandle())
+      w->windowHandle()->setTransientParent(owner->Widget()->windowHandle());
+  }
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    QRect around;
+    if (startUpPosition_ == vbStartUpOwner && owner && owner->Widget())
+      around = owner->Widget()->geometry();
+    else if (startUpPosition_ == vbStartUpScreen || startUpPosition_ == vbStartUpOwner)
+      if (QScreen* screen = QGuiApplication::primaryScreen()) around = screen->availableGeometry();
+    if (around.isValid()) w->move(around.center() - QPoint(w->width() / 2, w->height() / 2));
+  }
+  w->show();
+  if (!w->testAttribute(Qt::WA_ShowWithoutActivating)) {
+    w->raise();
+    w->activateWindow();
+  }
+}
+
+void Form::Show(int modal, Form* owner) {
+  if (unloaded_) return;
+  if (modal == vbModal) {
+    if (IsShownModal()) return;
+    Prompts().RunModal(*this, owner);
+  } else {
+    ShowWindow(owner);
+  }
+}
+
+void Form::RunModalLoop(Form* owner) {
+  QPointer<QWidget> w = Widget();
+  if (!w || unloaded_) return;
+  if (w->isVisible()) w->hide();
+  w->setWindowModality(Qt::ApplicationModal);
+  ShowWindow(owner);
+  QEventLoop loop;
+  modalLoops_.push_back(&loop);
+  if (!unloaded_ && w && w->isVisible()) loop.exec(QEventLoop::DialogExec);
+  modalLoops_.erase(std::remove(modalLoops_.begin(), modalLoops_.end(), &loop), modalLoops_.end());
+  if (w && !w->isVisible()) w->setWindowModality(Qt::NonModal);
+}
+
+void Form::QuitModalLoops() {
+  for (QEventLoop* loop : modalLoops_) loop->exit(0);
+}
+
+void Form::Hide() {
+  if (Widget()) Widget()->hide();
+  QuitModalLoops();
+}
+
+bool Form::Unload(int mode) {
+  if (unloaded_) return true;
+  if (unloading_) return false;
+  unloading_ = true;
+  int cancel = 0;
+  if (onQueryUnload) onQueryUnload(cancel, mode);
+  if (cancel == 0 && onUnload) onUnload(cancel);
+  unloading_ = false;
+  if (cancel != 0) return false;
+  unloaded_ = true;
+  Hide();
+  // The window's timers stop now, not when the object is finally deleted.
+  if (Widget())
+    for (QTimer* t : Widget()->findChildren<QTimer*>()) t->stop();
+  if (FormHolderBase* holder = holder_) {
+    holder_ = nullptr;
+    holder->Release(this);
+  }
+  return true;
+}
+
+void Form::SetTopMost(bool on, bool activate) {
+  QWidget* w = Widget();
+  if (!w) return;
+  w->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+  topMost_ = on;
+  ApplyFlags();
+  if (activate && w->isVisible()) {
+    w->raise();
+    w->activateWindow();
+  }
+}
+
+void Form::SetRoundRectRegion(int x1, int y1, int x2, int y2, int w, int h) {
+  if (!Widget()) return;
+  const QRectF box = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+  QPainterPath path;
+  path.addRoundedRect(box, std::min(w / 2.0, box.width() / 2.0), std::min(h / 2.0, box.height() / 2.0));
+  Widget()->setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void Form::ClearRegion() {
+  if (Widget()) Widget()->clearMask();
+}
+
+void Form::SetFocus() {
+  if (!Widget()) return;
+  Widget()->raise();
+  Widget()->activateWindow();
+}
+
+void Form::Flash() {
+  if (Widget()) QApplication::alert(Widget());
+}
+
+void Form::KeyPress(int qtKey, bool& handled) {
+  CommandButton* button = nullptr;
+  if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) button = defaultButton_;
+  if (qtKey == Qt::Key_Escape) button = cancelButton_;
+  if (button && button->Enabled() && button->Visible()) {
+    handled = true;
+    button->Click();
+  }
+}
+
+void Form::PopupMenu(Menu& menu) {
+  Prompts().PopupMenu(*this, menu);
+}
+
+QMenuBar* Form::MenuBar() {
+  if (!menuBar_ && Widget()) {
+    menuBar_ = new QMenuBar(Widget());
+    menuBar_->setNativeMenuBar(false);
+    menuBar_->hide();
+  }
+  return menuBar_;
+}
+
+void Form::UpdateMenuBar() {
+  if (!menuBar_) return;
+  bool any = false;
+  for (QAction* a : menuBar_->actions()) any = any || a->isVisible();
+  menuBar_->setVisible(any);
+  SyncCanvas();
+}
+
+FormHolderBase::~FormHolderBase() {
+  if (!form_) return;
+  form_->holder_ = nullptr;
+  // Widgets cannot outlive the application object; at that point the memory is left to the exit.
+  if (!QCoreApplication::instance()) (void)form_.release();
+}
+
+Form* FormHolderBase::Touch() {
+  if (form_) return form_.get();
+  if (creating_) {
+    std::fputs("quilm: a window was touched from inside its own constructor\n", stderr);
+    std::abort();
+  }
+  creating_ = true;
+  form_ = Create();
+  creating_ = false;
+  Form* form = form_.get();
+  form->holder_ = this;
+  // Load may unload the window again; the caller still gets a live object (deferred deletion).
+  if (form->onLoad) form->onLoad();
+  return form;
+}
+
+bool FormHolderBase::Unload() {
+  return form_ ? form_->Unload(vbFormCode) : true;
+}
+
+void FormHolderBase::Release(Form* form) {
+  if (form_.get() != form) return;
+  std::unique_ptr<Form> owned = std::move(form_);
+  if (!QCoreApplication::instance()) {
+    (void)owned.release();  // nothing can run the deletion; see the destructor
+    return;
+  }
+  (new FormReaper(std::move(owned)))->deleteLater();
+}
+
+void DoEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace quilm

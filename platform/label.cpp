@@ -1,0 +1,109 @@
+#include "platform/label.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+#include "platform/colors.h"
+#include "platform/qt_text.h"
+
+namespace quilm {
+
+std::string MnemonicDisplayText(const std::string& caption) {
+  std::string out;
+  out.reserve(caption.size());
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (i + 1 < caption.size() && caption[i + 1] == '&') {
+        out += '&';
+        ++i;
+      }
+      continue;
+    }
+    out += caption[i];
+  }
+  return out;
+}
+
+Label::Label(Control& parent, const std::string& caption) : Control(new QLabel(parent.ContainerWidget())) {
+  setContainer(&parent);
+  setClickOnMouseUp(true);
+  auto* label = static_cast<QLabel*>(Widget());
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  caption_ = caption;
+  Show();
+}
+
+void Label::Show() {
+  auto* label = static_cast<QLabel*>(Widget());
+  if (!label) return;
+  label->setText(ToQString(useMnemonic_ ? MnemonicDisplayText(caption_) : caption_));
+  if (autoSize_) label->adjustSize();
+}
+
+void Label::setCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  Show();
+  if (onChange) onChange();
+}
+
+void Label::setAutoSize(bool on) {
+  autoSize_ = on;
+  Show();
+}
+
+void Label::setAlignment(int alignment) {
+  if (auto* label = static_cast<QLabel*>(Widget())) {
+    const Qt::Alignment a = alignment == 1   ? Qt::AlignRight
+                            : alignment == 2 ? Qt::AlignHCenter
+                                             : Qt::AlignLeft;
+    label->setAlignment(a | Qt::AlignTop);
+  }
+}
+
+void Label::setBackStyle(int style) {
+  backStyle_ = style;
+  if (Widget()) Widget()->setAutoFillBackground(style != 0);
+}
+
+void Label::setBackColor(long color) {
+  Control::setBackColor(color);
+  if (Widget()) Widget()->setAutoFillBackground(backStyle_ != 0);
+}
+
+void Label::setWordWrap(bool on) {
+  if (auto* label = static_cast<QLabel*>(Widget())) label->setWordWrap(on);
+}
+
+void Label::setBorderStyle(int style) {
+  if (auto* label = static_cast<QLabel*>(Widget())) {
+    label->setFrameShape(style != 0 ? QFrame::Box : QFrame::NoFrame);
+    label->setFrameShadow(QFrame::Sunken);
+  }
+}
+
+void Label::setUseMnemonic(bool on) {
+  useMnemonic_ = on;
+  Show();
+}
+
+Frame::Frame(Control& parent, const std::string& caption) : Control(new QGroupBox(parent.ContainerWidget())) {
+  setContainer(&parent);
+  setClickOnMouseUp(true);
+  setCaption(caption);
+}
+
+std::string Frame::Caption() const {
+  return Widget() ? FromQString(static_cast<QGroupBox*>(Widget())->title()) : std::string();
+}
+
+void Frame::setCaption(const std::string& caption) {
+  if (Widget()) static_cast<QGroupBox*>(Widget())->setTitle(ToQString(caption));
+}
+
+void Frame::setBorderStyle(int style) {
+  if (Widget()) static_cast<QGroupBox*>(Widget())->setFlat(style == 0);
+}
+
+}  // namespace quilm

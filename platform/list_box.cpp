@@ -1,0 +1,326 @@
+#include "platform/list_box.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include "core/strings.h"
+#include "platform/colors.h"
+#include "platform/qt_text.h"
+
+namespace quilm {
+
+namespace {
+constexpr int kItemDataRole = Qt::UserRole + 1;
+
+// A combo box that tells when its list drops down.
+class DropDownCombo : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> dropped;
+
+ protected:
+  void showPopup() override {
+    if (dropped) dropped();
+    QComboBox::showPopup();
+  }
+};
+}  // namespace
+
+ListBox::ListBox(Control& parent, bool sorted)
+    : Control(new QListWidget(parent.ContainerWidget())), sorted_(sorted) {
+  setContainer(&parent);
+  initColors(vbWindowBackground, vbWindowText);
+  auto* list = static_cast<QListWidget*>(Widget());
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListenTo(list->viewport());
+  QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] { SelectionChanged(); });
+}
+
+void ListBox::SelectionChanged() {
+  const int now = ListIndex();
+  if (now == lastIndex_) return;
+  lastIndex_ = now;
+  if (quiet_ == 0 && onClick) onClick();
+}
+
+void ListBox::AddItem(const std::string& text, int index) {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list) return;
+  const int count = list->count();
+  if (index > count) return;  // no such place: nothing is added
+  int at = index >= 0 ? index : count;
+  if (index < 0 && sorted_) at = SortedInsertPosition(text, count, [this](int i) { return List(i); });
+  auto* item = new QListWidgetItem(ToQString(text));
+  item->setData(kItemDataRole, QVariant::fromValue<qlonglong>(0));
+  ++quiet_;
+  list->insertItem(at, item);
+  --quiet_;
+  lastIndex_ = ListIndex();
+  newIndex_ = at;
+}
+
+void ListBox::RemoveItem(int index) {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list || index < 0 || index >= list->count()) return;
+  const int selected = ListIndex();
+  ++quiet_;
+  delete list->takeItem(index);
+  // The selected item's removal leaves no selection; others keep their item selected.
+  if (selected == index) {
+    list->clearSelection();
+    list->setCurrentRow(-1, QItemSelectionModel::Clear);
+  }
+  --quiet_;
+  lastIndex_ = ListIndex();
+}
+
+void ListBox::Clear() {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list) return;
+  ++quiet_;
+  list->clear();
+  --quiet_;
+  lastIndex_ = -1;
+}
+
+int ListBox::ListCount() const {
+  return Widget() ? static_cast<QListWidget*>(Widget())->count() : 0;
+}
+
+std::string ListBox::List(int index) const {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list || index < 0 || index >= list->count()) return std::string();
+  return FromQString(list->item(index)->text());
+}
+
+void ListBox::setList(int index, const std::string& text) {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list || index < 0 || index >= list->count()) return;
+  list->item(index)->setText(ToQString(text));
+}
+
+long ListBox::ItemData(int index) const {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list || index < 0 || index >= list->count()) return 0;
+  return static_cast<long>(list->item(index)->data(kItemDataRole).toLongLong());
+}
+
+void ListBox::setItemData(int index, long value) {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list || index < 0 || index >= list->count()) return;
+  list->item(index)->setData(kItemDataRole, QVariant::fromValue<qlonglong>(value));
+}
+
+int ListBox::ListIndex() const {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list) return -1;
+  const auto selected = list->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void ListBox::setListIndex(int index) {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list || index < -1 || index >= list->count()) return;
+  if (index < 0) {
+    list->clearSelection();
+    list->setCurrentRow(-1, QItemSelectionModel::Clear);
+  } else {
+    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    list->scrollToItem(list->item(index));
+  }
+  SelectionChanged();
+}
+
+std::string ListBox::Text() const {
+  return List(ListIndex());
+}
+
+bool ListBox::Selected(int index) const {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list || index < 0 || index >= list->count()) return false;
+  return list->item(index)->isSelected();
+}
+
+int ListBox::TopIndex() const {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list || list->count() == 0) return 0;
+  const QModelIndex top = list->indexAt(QPoint(1, 1));
+  return top.isValid() ? top.row() : 0;
+}
+
+void ListBox::setTopIndex(int index) {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list || index < 0 || index >= list->count()) return;
+  list->scrollToItem(list->item(index), QAbstractItemView::PositionAtTop);
+}
+
+ComboBox::ComboBox(Control& parent, int style, bool sorted)
+    : Control(new DropDownCombo(parent.ContainerWidget())), style_(style), sorted_(sorted) {
+  setContainer(&parent);
+  initColors(vbWindowBackground, vbWindowText);
+  auto* combo = static_cast<DropDownCombo*>(Widget());
+  combo->setEditable(style != vbComboDropdownList);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->setDuplicatesEnabled(true);
+  combo->dropped = [this] {
+    if (onDropDown) onDropDown();
+  };
+  if (QLineEdit* edit = combo->lineEdit()) {
+    combo->setCompleter(nullptr);
+    ListenTo(edit);
+    QObject::connect(edit, &QLineEdit::textChanged, combo, [this] {
+      if (quiet_ == 0 && onChange) onChange();
+    });
+  }
+  QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this](int index) {
+    if (quiet_ != 0 || index == lastIndex_) return;
+    lastIndex_ = index;
+    if (onClick) onClick();
+  });
+}
+
+template <typename Edit>
+void ComboBox::Quietly(Edit edit) {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo) return;
+  const QString text = combo->isEditable() ? combo->currentText() : QString();
+  const int before = lastIndex_;
+  ++quiet_;
+  edit(combo);
+  // Qt selects the first item of a list that had none; the platform leaves it unselected.
+  if (before == -1 && combo->currentIndex() != -1) combo->setCurrentIndex(-1);
+  if (combo->isEditable() && combo->currentText() != text && combo->currentIndex() == -1)
+    combo->setEditText(text);
+  --quiet_;
+  lastIndex_ = combo->currentIndex();
+}
+
+std::string ComboBox::Text() const {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  return combo ? FromQString(combo->currentText()) : std::string();
+}
+
+void ComboBox::setText(const std::string& text) {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo) return;
+  if (combo->isEditable()) {
+    if (combo->currentText() != ToQString(text)) combo->setEditText(ToQString(text));  // raises Change
+    return;
+  }
+  for (int i = 0; i < combo->count(); ++i)
+    if (EqualsCI(List(i), text)) {
+      setListIndex(i);
+      return;
+    }
+}
+
+void ComboBox::AddItem(const std::string& text, int index) {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo) return;
+  const int count = combo->count();
+  if (index > count) return;
+  int at = index >= 0 ? index : count;
+  if (index < 0 && sorted_) at = SortedInsertPosition(text, count, [this](int i) { return List(i); });
+  Quietly([&](QComboBox* c) { c->insertItem(at, ToQString(text), QVariant::fromValue<qlonglong>(0)); });
+  newIndex_ = at;
+}
+
+void ComboBox::RemoveItem(int index) {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo || index < 0 || index >= combo->count()) return;
+  const bool wasSelected = combo->currentIndex() == index;
+  Quietly([&](QComboBox* c) {
+    c->removeItem(index);
+    if (wasSelected) c->setCurrentIndex(-1);
+  });
+}
+
+void ComboBox::Clear() {
+  Quietly([](QComboBox* c) { c->clear(); });
+  lastIndex_ = -1;
+}
+
+int ComboBox::ListCount() const {
+  return Widget() ? static_cast<QComboBox*>(Widget())->count() : 0;
+}
+
+std::string ComboBox::List(int index) const {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo || index < 0 || index >= combo->count()) return std::string();
+  return FromQString(combo->itemText(index));
+}
+
+void ComboBox::setList(int index, const std::string& text) {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo || index < 0 || index >= combo->count()) return;
+  Quietly([&](QComboBox* c) { c->setItemText(index, ToQString(text)); });
+}
+
+long ComboBox::ItemData(int index) const {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo || index < 0 || index >= combo->count()) return 0;
+  return static_cast<long>(combo->itemData(index).toLongLong());
+}
+
+void ComboBox::setItemData(int index, long value) {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo || index < 0 || index >= combo->count()) return;
+  combo->setItemData(index, QVariant::fromValue<qlonglong>(value));
+}
+
+int ComboBox::ListIndex() const {
+  return Widget() ? static_cast<QComboBox*>(Widget())->currentIndex() : -1;
+}
+
+void ComboBox::setListIndex(int index) {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo || index < -1 || index >= combo->count()) return;
+  if (index == combo->currentIndex()) return;
+  // Picking an item puts its text into the edit field without a Change.
+  ++quiet_;
+  combo->setCurrentIndex(index);
+  if (index < 0 && combo->isEditable()) combo->setEditText(QString());
+  --quiet_;
+  lastIndex_ = index;
+  if (onClick) onClick();
+}
+
+int ComboBox::SelStart() const {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo || !combo->lineEdit()) return 0;
+  QLineEdit* e = combo->lineEdit();
+  return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+}
+
+void ComboBox::setSelStart(int start) {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo || !combo->lineEdit()) return;
+  combo->lineEdit()->deselect();
+  combo->lineEdit()->setCursorPosition(std::max(0, start));
+}
+
+int ComboBox::SelLength() const {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo || !combo->lineEdit() || !combo->lineEdit()->hasSelectedText()) return 0;
+  return combo->lineEdit()->selectionLength();
+}
+
+void ComboBox::setSelLength(int length) {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo || !combo->lineEdit()) return;
+  const int start = SelStart();
+  if (length <= 0)
+    combo->lineEdit()->deselect();
+  else
+    combo->lineEdit()->setSelection(start, length);
+}
+
+std::string ComboBox::SelText() const {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  if (!combo || !combo->lineEdit()) return std::string();
+  return FromQString(combo->lineEdit()->selectedText());
+}
+
+}  // namespace quilm

@@ -1,0 +1,174 @@
+#include "platform/prompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+#include "core/strings.h"
+#include "platform/colors.h"
+#include "platform/form.h"
+#include "platform/menu.h"
+#include "platform/qt_text.h"
+
+namespace quilm {
+
+namespace {
+
+QWidget* ActiveParent(Form* owner) {
+  if (owner && owner->Widget()) return owner->Widget();
+  return QApplication::activeWindow();
+}
+
+// The desktop's own dialogs.
+class DesktopPrompts : public PromptService {
+ public:
+  int MessageBox(const std::string& prompt, int style, const std::string& title) override {
+    QMessageBox box(ActiveParent(nullptr));
+    box.setWindowTitle(ToQString(title));
+    box.setText(ToQString(prompt));
+    switch (style & 0x70) {
+      case vbCritical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+      case vbQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+      case vbExclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+      case vbInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+      default:
+        break;
+    }
+    struct Choice {
+      QMessageBox::StandardButton button;
+      int result;
+    };
+    std::vector<Choice> choices;
+    switch (style & 0x7) {
+      case vbOKCancel:
+        choices = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
+        break;
+      case vbAbortRetryIgnore:
+        choices = {
+            {QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+        break;
+      case vbYesNoCancel:
+        choices = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+        break;
+      case vbYesNo:
+        choices = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
+        break;
+      case vbRetryCancel:
+        choices = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
+        break;
+      default:
+        choices = {{QMessageBox::Ok, vbOK}};
+        break;
+    }
+    for (const auto& c : choices) box.addButton(c.button);
+    const std::size_t def = static_cast<std::size_t>((style >> 8) & 0x3);
+    if (def < choices.size()) box.setDefaultButton(choices[def].button);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (const auto& c : choices)
+      if (clicked == box.button(c.button)) return c.result;
+    // Closed without a button: Cancel where there is one, else the only answer.
+    for (const auto& c : choices)
+      if (c.result == vbCancel) return vbCancel;
+    return choices.front().result;
+  }
+
+  std::optional<std::string> Input(const std::string& prompt, const std::string& title,
+                                   const std::string& defaultText, bool masked) override {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(ActiveParent(nullptr), ToQString(title), ToQString(prompt),
+                              masked ? QLineEdit::Password : QLineEdit::Normal, ToQString(defaultText), &ok);
+    if (!ok) return std::nullopt;
+    return FromQString(text);
+  }
+
+  std::optional<long> ChooseColor(long initial, Form* owner) override {
+    const QColor c = QColorDialog::getColor(ToQColor(initial), ActiveParent(owner));
+    if (!c.isValid()) return std::nullopt;
+    return FromQColor(c);
+  }
+
+  std::string ChooseFile(bool save, const FileChoice& choice, Form* owner) override {
+    // "desc|masks|desc|masks" becomes Qt's "desc (masks);;desc (masks)".
+    QStringList filters;
+    const auto parts = Split(choice.filter, "|");
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+      QString masks = ToQString(parts[i + 1]);
+      masks.replace(';', ' ');
+      filters << ToQString(parts[i]) + " (" + masks + ")";
+    }
+    QString start = ToQString(choice.folder);
+    if (!choice.fileName.empty())
+      start = start.isEmpty() ? ToQString(choice.fileName) : start + "/" + ToQString(choice.fileName);
+    const QString path = save ? QFileDialog::getSaveFileName(ActiveParent(owner), ToQString(choice.title),
+                                                             start, filters.join(";;"))
+                              : QFileDialog::getOpenFileName(ActiveParent(owner), ToQString(choice.title),
+                                                             start, filters.join(";;"));
+    return FromQString(path);
+  }
+
+  void RunModal(Form& form, Form* owner) override { form.RunModalLoop(owner); }
+
+  void PopupMenu(Form&, Menu& menu) override {
+    if (QMenu* m = menu.SubMenu()) m->exec(QCursor::pos());
+  }
+};
+
+PromptService* g_override = nullptr;
+
+}  // namespace
+
+PromptService& Prompts() {
+  static DesktopPrompts desktop;
+  return g_override ? *g_override : desktop;
+}
+
+void SetPrompts(PromptService* service) {
+  g_override = service;
+}
+
+std::string AppTitle() {
+  return FromQString(QCoreApplication::applicationName());
+}
+
+int MsgBox(const std::string& prompt, int style, const std::string& title) {
+  return Prompts().MessageBox(prompt, style, title.empty() ? AppTitle() : title);
+}
+
+std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+  return Prompts().Input(prompt, title.empty() ? AppTitle() : title, defaultText, false).value_or("");
+}
+
+std::string PasswordBox(const std::string& prompt, const std::string& title) {
+  return Prompts().Input(prompt, title.empty() ? AppTitle() : title, "", true).value_or("");
+}
+
+std::optional<long> ChooseColor(long initial, Form* owner) {
+  return Prompts().ChooseColor(initial, owner);
+}
+
+std::string ChooseOpenFile(const FileChoice& choice, Form* owner) {
+  return Prompts().ChooseFile(false, choice, owner);
+}
+
+std::string ChooseSaveFile(const FileChoice& choice, Form* owner) {
+  return Prompts().ChooseFile(true, choice, owner);
+}
+
+}  // namespace quilm

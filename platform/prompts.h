@@ -1,0 +1,74 @@
+#pragma once
+// Message boxes, input boxes, the colour and file choosers, modal windows and pop-up menus all go
+// through one prompt service. They are synchronous: the caller gets the answer as the next
+// statement. Tests put a scripted service in place of the desktop's.
+#include <optional>
+#include <string>
+
+namespace quilm {
+
+class Form;
+class Menu;
+
+enum MsgBoxStyle {
+  vbOKOnly = 0,
+  vbOKCancel = 1,
+  vbAbortRetryIgnore = 2,
+  vbYesNoCancel = 3,
+  vbYesNo = 4,
+  vbRetryCancel = 5,
+  vbCritical = 16,
+  vbQuestion = 32,
+  vbExclamation = 48,
+  vbInformation = 64,
+  vbDefaultButton1 = 0,
+  vbDefaultButton2 = 256,
+  vbDefaultButton3 = 512,
+};
+enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+// A file chooser's settings. The filter lists pairs of description and masks, all separated by
+// "|": "Pictures (*.bmp;*.jpg)|*.bmp;*.jpg|All files|*.*".
+struct FileChoice {
+  std::string title;
+  std::string filter;
+  std::string folder;
+  std::string fileName;
+};
+
+class PromptService {
+ public:
+  virtual ~PromptService() = default;
+  // style: buttons + icon + default button (MsgBoxStyle); returns an MsgBoxResult.
+  virtual int MessageBox(const std::string& prompt, int style, const std::string& title) = 0;
+  // Nothing when cancelled.
+  virtual std::optional<std::string> Input(const std::string& prompt, const std::string& title,
+                                           const std::string& defaultText, bool masked) = 0;
+  // The chosen colour (0x00BBGGRR), nothing when cancelled.
+  virtual std::optional<long> ChooseColor(long initial, Form* owner) = 0;
+  // The chosen full path, empty when cancelled.
+  virtual std::string ChooseFile(bool save, const FileChoice& choice, Form* owner) = 0;
+  // Shows the window modally; returns when it is hidden or unloaded.
+  virtual void RunModal(Form& form, Form* owner) = 0;
+  // Shows one of the window's menus at the mouse; returns when it closes.
+  virtual void PopupMenu(Form& form, Menu& menu) = 0;
+};
+
+PromptService& Prompts();
+// Puts a service in place (not owned); nullptr restores the desktop's.
+void SetPrompts(PromptService* service);
+
+// The program's own name, the default title of message and input boxes.
+std::string AppTitle();
+
+int MsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = "");
+// "" when cancelled.
+std::string InputBox(const std::string& prompt, const std::string& title = "",
+                     const std::string& defaultText = "");
+// An input box whose text shows as bullets; "" when cancelled.
+std::string PasswordBox(const std::string& prompt, const std::string& title = "");
+std::optional<long> ChooseColor(long initial, Form* owner = nullptr);
+std::string ChooseOpenFile(const FileChoice& choice, Form* owner = nullptr);
+std::string ChooseSaveFile(const FileChoice& choice, Form* owner = nullptr);
+
+}  // namespace quilm

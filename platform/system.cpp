@@ -1,0 +1,144 @@
+#include "platform/system.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QStringList>
+
+#include "core/strings.h"
+#include "platform/control.h"
+#include "platform/qt_text.h"
+
+namespace quilm {
+
+void ClipboardClear() {
+  if (QClipboard* c = QGuiApplication::clipboard()) c->clear();
+}
+
+void ClipboardSetText(const std::string& text) {
+  if (QClipboard* c = QGuiApplication::clipboard()) c->setText(ToQString(text));
+}
+
+std::string ClipboardGetText() {
+  QClipboard* c = QGuiApplication::clipboard();
+  return c ? FromQString(c->text()) : std::string();
+}
+
+bool ClipboardHasText() {
+  QClipboard* c = QGuiApplication::clipboard();
+  const QMimeData* data = c ? c->mimeData() : nullptr;
+  return data && data->hasText() && !data->text().isEmpty();
+}
+
+std::vector<std::string> FontFamilies() {
+  std::vector<std::string> out;
+  for (const QString& family : QFontDatabase::families()) out.push_back(FromQString(family));
+  return out;
+}
+
+void Beep() {
+  QApplication::beep();
+}
+
+namespace {
+int g_pointer = vbDefault;
+}
+
+int ScreenMousePointer() {
+  return g_pointer;
+}
+
+void setScreenMousePointer(int shape) {
+  if (shape == g_pointer) return;
+  if (g_pointer != vbDefault) QGuiApplication::restoreOverrideCursor();
+  g_pointer = shape;
+  switch (shape) {
+    case vbHourglass:
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      break;
+    case vbArrow:
+      QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+      break;
+    case vbCrosshair:
+      QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+      break;
+    case vbIbeam:
+      QGuiApplication::setOverrideCursor(Qt::IBeamCursor);
+      break;
+    case vbUpArrow:
+      QGuiApplication::setOverrideCursor(Qt::UpArrowCursor);
+      break;
+    default:
+      g_pointer = vbDefault;
+      break;
+  }
+}
+
+int ScreenWidth() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? PixelsToTwips(s->geometry().width()) : 0;
+}
+
+int ScreenHeight() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? PixelsToTwips(s->geometry().height()) : 0;
+}
+
+int TwipsPerPixelX() {
+  return kTwipsPerPixel;
+}
+
+int TwipsPerPixelY() {
+  return kTwipsPerPixel;
+}
+
+std::string AppPath() {
+  std::string dir = FromQString(QCoreApplication::applicationDirPath());
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string AppExeName() {
+  return FromQString(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+}
+
+namespace {
+int VersionPart(int which) {
+  const QStringList parts = QCoreApplication::applicationVersion().split('.');
+  return which < parts.size() ? parts[which].toInt() : 0;
+}
+}  // namespace
+
+int AppMajor() {
+  return VersionPart(0);
+}
+int AppMinor() {
+  return VersionPart(1);
+}
+int AppRevision() {
+  return VersionPart(2);
+}
+
+FileDate AppFileDate() {
+  const QFileInfo info(QCoreApplication::applicationFilePath());
+  if (!info.exists()) return {};
+  const QDate d = info.lastModified().date();
+  return {d.year(), d.month(), d.day()};
+}
+
+std::string CommandLine() {
+  const QStringList args = QCoreApplication::arguments();
+  std::string line;
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    if (i > 1) line += ' ';
+    line += FromQString(args[i]);
+  }
+  return line;
+}
+
+}  // namespace quilm

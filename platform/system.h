@@ -1,0 +1,53 @@
+#pragma once
+// What the desktop offers besides windows: the clipboard, fonts, the beep, the mouse pointer over
+// the whole program, the screen, and facts about the running program.
+#include <string>
+#include <vector>
+
+namespace quilm {
+
+void ClipboardClear();
+void ClipboardSetText(const std::string& text);
+std::string ClipboardGetText();
+bool ClipboardHasText();
+
+// The names of the installed font families, sorted.
+std::vector<std::string> FontFamilies();
+
+void Beep();
+
+// The pointer over every window of the program: 0 default, 11 hourglass.
+enum ScreenPointer {
+  vbDefault = 0,
+  vbArrow = 1,
+  vbCrosshair = 2,
+  vbIbeam = 3,
+  vbUpArrow = 10,
+  vbHourglass = 11
+};
+int ScreenMousePointer();
+void setScreenMousePointer(int shape);
+
+// The primary screen's size in twips, and the twips in one pixel.
+int ScreenWidth();
+int ScreenHeight();
+int TwipsPerPixelX();
+int TwipsPerPixelY();
+
+// The folder of the running program, with a trailing "/".
+std::string AppPath();
+// The program's file name without its folder.
+std::string AppExeName();
+// The program's version as set by its entry point ("1.3.18"), split into its three numbers.
+int AppMajor();
+int AppMinor();
+int AppRevision();
+struct FileDate {
+  int year = 0, month = 0, day = 0;
+};
+// The last-modification date of the program file (zeros when it cannot be read).
+FileDate AppFileDate();
+// Every argument after the program's name, joined by single blanks, as one text.
+std::string CommandLine();
+
+}  // namespace quilm

@@ -1,0 +1,249 @@
+// Controls raise the events the system's windows rely on, also when a value is set from code.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "platform/buttons.h"
+#include "platform/control_array.h"
+#include "platform/form.h"
+#include "platform/label.h"
+#include "platform/list_box.h"
+#include "platform/scroll_bar.h"
+#include "platform/text_box.h"
+
+namespace quilm {
+namespace {
+
+class Controls : public ::testing::Test {
+ protected:
+  FormHolder<Form> form;
+};
+
+TEST_F(Controls, ValuesSetFromCodeRaiseTheirEventsOnceAndOnlyOnAChange) {
+  TextBox text(*form);
+  TextBox multi(*form, true);
+  Label label(*form);
+  CheckBox check(*form, "Check");
+  ScrollBar bar(*form, true);
+  int textChanges = 0, multiChanges = 0, labelChanges = 0, checkClicks = 0, barChanges = 0;
+  text.onChange = [&] { ++textChanges; };
+  multi.onChange = [&] { ++multiChanges; };
+  label.onChange = [&] { ++labelChanges; };
+  check.onClick = [&] { ++checkClicks; };
+  bar.onChange = [&] { ++barChanges; };
+
+  text.setText("a");
+  text.setText("a");
+  multi.setText("line1\r\nline2");
+  multi.setText("line1\r\nline2");
+  label.setCaption("RX");
+  label.setCaption("RX");
+  check.setValue(vbChecked);
+  check.setValue(vbChecked);
+  check.setValue(vbGrayed);
+  bar.setMax(100);
+  bar.setValue(40);
+  bar.setValue(40);
+
+  EXPECT_EQ(textChanges, 1);
+  EXPECT_EQ(multiChanges, 1);
+  EXPECT_EQ(labelChanges, 1);
+  EXPECT_EQ(checkClicks, 2);
+  EXPECT_EQ(barChanges, 1);
+  EXPECT_EQ(check.Value(), vbGrayed);
+  EXPECT_EQ(multi.Text(), "line1\r\nline2");
+}
+
+TEST_F(Controls, ACommandLabelCanResetItselfInsideItsChangeHandler) {
+  TextBox cmd(*form);
+  cmd.setText("?");
+  std::vector<std::string> seen;
+  cmd.onChange = [&] {
+    seen.push_back(cmd.Text());
+    if (cmd.Text() != "?") cmd.setText("?");
+  };
+  cmd.setText("SP");
+  cmd.setText("SP");  // the same command again runs again: the box was reset in between
+  EXPECT_EQ(seen, (std::vector<std::string>{"SP", "?", "SP", "?"}));
+}
+
+TEST_F(Controls, OptionButtonsOfOneContainerExcludeEachOtherAndMayAllBeClear) {
+  OptionButton male(*form, "Male"), female(*form, "Female");
+  Frame other(*form, "Other group");
+  OptionButton elsewhere(other, "Else");
+  int maleClicks = 0, femaleClicks = 0;
+  male.onClick = [&] { ++maleClicks; };
+  female.onClick = [&] { ++femaleClicks; };
+
+  EXPECT_FALSE(male.Value());
+  EXPECT_FALSE(female.Value());
+  elsewhere.setValue(true);
+  male.setValue(true);
+  female.setValue(true);
+  EXPECT_FALSE(male.Value());
+  EXPECT_TRUE(female.Value());
+  EXPECT_TRUE(elsewhere.Value());
+  EXPECT_EQ(maleClicks, 1);
+  EXPECT_EQ(femaleClicks, 1);
+  female.setValue(false);
+  EXPECT_FALSE(female.Value());
+  EXPECT_EQ(femaleClicks, 1);
+}
+
+TEST_F(Controls, UserClicksOnACheckBoxToggleCheckedAndUnchecked) {
+  CheckBox check(*form, "Check");
+  auto* box = static_cast<QAbstractButton*>(check.Widget());
+  for (auto [from, to] :
+       {std::pair{vbUnchecked, vbChecked}, {vbChecked, vbUnchecked}, {vbGrayed, vbChecked}}) {
+    check.setValue(from);
+    box->click();
+    EXPECT_EQ(check.Value(), to) << "from " << from;
+  }
+}
+
+TEST_F(Controls, SortedListIgnoresCaseAndKeepsArrivalOrderAmongEquals) {
+  ListBox list(*form, true);
+  for (const char* name : {"bob", "Alice", "carol", "BOB", "\xC9mile", "zed"}) {
+    list.AddItem(name);
+    list.setItemData(list.NewIndex(), list.ListCount() * 10);
+  }
+  std::vector<std::string> order;
+  std::vector<long> data;
+  for (int i = 0; i < list.ListCount(); ++i) {
+    order.push_back(list.List(i));
+    data.push_back(list.ItemData(i));
+  }
+  // Letters of the code page past Z sort after the plain letters, as their codes do.
+  EXPECT_EQ(order, (std::vector<std::string>{"Alice", "bob", "BOB", "carol", "zed", "\xC9mile"}));
+  EXPECT_EQ(data, (std::vector<long>{20, 10, 40, 30, 60, 50}));
+  EXPECT_EQ(list.ListIndex(), -1);
+
+  list.AddItem("first", 0);  // an explicit index wins over sorting
+  EXPECT_EQ(list.List(0), "first");
+  EXPECT_EQ(list.NewIndex(), 0);
+  list.AddItem("nowhere", 99);  // past the end: refused
+  EXPECT_EQ(list.ListCount(), 7);
+}
+
+TEST_F(Controls, ListIndexSetFromCodeClicksAndRemovalKeepsTheSelectedItem) {
+  ListBox list(*form);
+  for (const char* name : {"a", "b", "c", "d"}) list.AddItem(name);
+  std::vector<int> clicks;
+  list.onClick = [&] { clicks.push_back(list.ListIndex()); };
+
+  list.setListIndex(2);
+  list.setListIndex(2);
+  EXPECT_EQ(clicks, std::vector<int>{2});
+  EXPECT_EQ(list.Text(), "c");
+
+  list.RemoveItem(0);  // above the selection: the selection follows its item
+  EXPECT_EQ(list.ListIndex(), 1);
+  EXPECT_EQ(list.Text(), "c");
+  list.RemoveItem(1);  // the selected item itself: no selection
+  EXPECT_EQ(list.ListIndex(), -1);
+  list.RemoveItem(7);  // nothing there: nothing happens
+  EXPECT_EQ(list.ListCount(), 2);
+  EXPECT_EQ(clicks, std::vector<int>{2});  // removals are not clicks
+
+  list.setListIndex(0);
+  list.setListIndex(-1);
+  EXPECT_EQ(clicks, (std::vector<int>{2, 0, -1}));
+  list.Clear();
+  EXPECT_EQ(list.ListCount(), 0);
+  EXPECT_EQ(list.List(0), "");
+}
+
+TEST_F(Controls, ComboBoxesStartWithoutSelectionAndTellClickFromChange) {
+  for (int style : {vbComboDropdown, vbComboDropdownList}) {
+    ComboBox combo(*form, style, true);
+    int clicks = 0, changes = 0;
+    combo.onClick = [&] { ++clicks; };
+    combo.onChange = [&] { ++changes; };
+    combo.AddItem("Zeta");
+    combo.AddItem("alpha");
+    combo.setItemData(combo.NewIndex(), 7);
+    EXPECT_EQ(combo.ListIndex(), -1) << style;
+    EXPECT_EQ(combo.List(0), "alpha");
+    EXPECT_EQ(combo.ItemData(0), 7);
+
+    combo.setListIndex(1);
+    EXPECT_EQ(combo.Text(), "Zeta");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(changes, 0) << "picking an item is not an edit";
+    combo.setText("ALPHA");
+    if (style == vbComboDropdownList) {
+      EXPECT_EQ(combo.ListIndex(), 0);  // a list-style box selects the matching item
+      EXPECT_EQ(clicks, 2);
+    } else {
+      EXPECT_EQ(combo.Text(), "ALPHA");
+      EXPECT_EQ(changes, 1);
+    }
+    combo.RemoveItem(combo.ListIndex() < 0 ? 1 : combo.ListIndex());
+    EXPECT_EQ(combo.ListCount(), 1);
+  }
+}
+
+TEST_F(Controls, ScrollBarsAcceptAMinimumAboveTheMaximum) {
+  VScrollBar bar(*form);
+  bar.setMin(255);
+  bar.setMax(0);
+  bar.setValue(300);
+  EXPECT_EQ(bar.Value(), 255);
+  bar.setValue(-5);
+  EXPECT_EQ(bar.Value(), 0);
+  bar.setValue(128);
+  EXPECT_EQ(bar.Value(), 128);
+}
+
+TEST_F(Controls, KeyHandlersSeeVirtualKeysAndCanConsumeOrReplaceCharacters) {
+  TextBox box(*form);
+  std::vector<std::pair<int, int>> downs;
+  box.onKeyDown = [&](int& code, int shift) {
+    downs.emplace_back(code, shift);
+    if (code == 38) code = 0;  // Up is consumed
+  };
+  box.onKeyPress = [&](int& ascii) {
+    if (ascii == 'x') ascii = 0;
+    if (ascii == 'a') ascii = 'A';
+  };
+  auto type = [&](int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(box.Widget(), &e);
+  };
+  type(Qt::Key_A, "a");
+  type(Qt::Key_X, "x");
+  type(Qt::Key_B, "B", Qt::ShiftModifier);
+  type(Qt::Key_Up, "");
+  EXPECT_EQ(box.Text(), "AB");
+  EXPECT_EQ(downs, (std::vector<std::pair<int, int>>{{65, 0}, {88, 0}, {66, 1}, {38, 0}}));
+}
+
+TEST_F(Controls, ControlArraysWireEveryElementWithItsIndex) {
+  ControlArray<Label> labels([&](int) { return std::make_unique<Label>(*form); });
+  std::vector<int> changed;
+  labels.onAdd = [&](Label& l, int index) { l.onChange = [&changed, index] { changed.push_back(index); }; };
+  labels.Add(0).setCaption("design");
+  Label& loaded = labels.Load(3);
+  EXPECT_FALSE(loaded.Visible());
+  EXPECT_EQ(loaded.Index(), 3);
+  loaded.setCaption("run time");
+  EXPECT_EQ(changed, (std::vector<int>{0, 3}));
+  EXPECT_EQ(labels.UBound(), 3);
+  labels.Unload(3);
+  EXPECT_FALSE(labels.Exists(3));
+  EXPECT_EQ(labels.UBound(), 0);
+}
+
+TEST(Mnemonics, AccessKeyMarksAreHiddenAndDoubledOnesShown) {
+  for (auto [caption, shown] :
+       {std::pair{"&Prefs...", "Prefs..."},
+        {"Ignore URL bots (said \"http://\" && \"click\")", "Ignore URL bots (said \"http://\" & \"click\")"},
+        {"Char &Map...", "Char Map..."},
+        {"&&&x", "&x"}})
+    EXPECT_EQ(MnemonicDisplayText(caption), shown);
+}
+
+}  // namespace
+}  // namespace quilm

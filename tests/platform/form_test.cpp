@@ -1,0 +1,243 @@
+#include "platform/form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include "platform/buttons.h"
+#include "platform/label.h"
+#include "platform/menu.h"
+#include "platform/text_box.h"
+#include "platform/timer.h"
+#include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace quilm {
+namespace {
+
+// A small dialog: counts its instances and what happened to them.
+struct Counts {
+  int created = 0, destroyed = 0, loads = 0, queryUnloads = 0, unloads = 0;
+};
+
+class Dialog : public Form {
+ public:
+  explicit Dialog(Counts& counts) : counts_(counts) {
+    ++counts_.created;
+    setCaption("Dialog");
+    Name.Move(120, 120, 1500, 300);
+    GO.setDefault(true);
+    Cncl.setCancel(true);
+    onLoad = [this] { ++counts_.loads; };
+    onQueryUnload = [this](int& cancel, int) {
+      ++counts_.queryUnloads;
+      cancel = refuseUnload ? 1 : 0;
+    };
+    onUnload = [this](int&) { ++counts_.unloads; };
+    GO.onClick = [this] {
+      result = Name.Text();
+      Hide();
+    };
+    Cncl.onClick = [this] {
+      Unload();
+      // Still a live object after unloading itself: its members may be touched.
+      result = "unloaded:" + Name.Text();
+    };
+  }
+  ~Dialog() override { ++counts_.destroyed; }
+
+  TextBox Name{*this};
+  CommandButton GO{*this, "OK"};
+  CommandButton Cncl{*this, "Cancel"};
+  std::string result;
+  bool refuseUnload = false;
+
+ private:
+  Counts& counts_;
+};
+
+class FormLifetime : public ::testing::Test {
+ protected:
+  // Windows unloaded during the test are destroyed before their counters go away.
+  void TearDown() override {
+    if (Dialog* d = dialog.IfLoaded()) {
+      d->onQueryUnload = nullptr;
+      dialog.Unload();
+    }
+    EXPECT_TRUE(test::PumpUntil([&] { return counts.destroyed == counts.created; }));
+  }
+  Counts counts;
+  FormHolder<Dialog> dialog{[this] { return std::make_unique<Dialog>(counts); }};
+};
+
+TEST_F(FormLifetime, TouchingAControlLoadsTheWindowHiddenOnce) {
+  EXPECT_FALSE(dialog.Loaded());
+  dialog->Name.setText("x");
+  dialog->Name.setText("y");
+  EXPECT_TRUE(dialog.Loaded());
+  EXPECT_EQ(counts.created, 1);
+  EXPECT_EQ(counts.loads, 1);
+  EXPECT_FALSE(dialog->Widget()->isVisible());
+}
+
+TEST_F(FormLifetime, UnloadInsideItsOwnClickHandlerGivesAFreshWindowNextTime) {
+  Dialog* first = &*dialog;
+  first->Name.setText("typed");
+  first->Show();
+  first->Cncl.Click();
+  EXPECT_EQ(first->result, "unloaded:typed");  // the handler finished on a live object
+  EXPECT_EQ(counts.queryUnloads, 1);
+  EXPECT_EQ(counts.unloads, 1);
+  EXPECT_FALSE(dialog.Loaded());
+  EXPECT_FALSE(first->Widget()->isVisible());
+  EXPECT_EQ(counts.destroyed, 0);  // destruction waits for the event loop
+  ASSERT_TRUE(test::PumpUntil([&] { return counts.destroyed == 1; }));
+
+  EXPECT_EQ(dialog->Name.Text(), "");  // a fresh instance, loaded again
+  EXPECT_EQ(counts.created, 2);
+  EXPECT_EQ(counts.loads, 2);
+}
+
+TEST_F(FormLifetime, AnUnloadedWindowsTimerStopsBeforeTheWindowIsDeleted) {
+  Timer tick(&*dialog);
+  int ticks = 0;
+  tick.onTimer = [&] { ++ticks; };
+  tick.setInterval(1);
+  ASSERT_TRUE(test::PumpUntil([&] { return ticks > 0; }));
+  dialog.Unload();
+  const int atUnload = ticks;
+  // Events run, but the deferred deletion does not (as inside another window's modal box).
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 30)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  EXPECT_EQ(ticks, atUnload);
+}
+
+TEST_F(FormLifetime, QueryUnloadCanRefuseAndHideKeepsTheWindow) {
+  dialog->refuseUnload = true;
+  EXPECT_FALSE(dialog.Unload());
+  EXPECT_TRUE(dialog.Loaded());
+  EXPECT_EQ(counts.unloads, 0);
+
+  dialog->Name.setText("kept");
+  dialog->Show();
+  dialog->Hide();
+  EXPECT_TRUE(dialog.Loaded());
+  EXPECT_EQ(dialog->Name.Text(), "kept");
+
+  // The window's close box asks the same question, with the user's unload mode.
+  int mode = -1;
+  dialog->onQueryUnload = [&](int& cancel, int unloadMode) {
+    mode = unloadMode;
+    cancel = 0;
+  };
+  dialog->Show();
+  dialog->Widget()->close();
+  EXPECT_EQ(mode, vbFormControlMenu);
+  EXPECT_FALSE(dialog.Loaded());
+}
+
+TEST_F(FormLifetime, ModalShowReturnsWhenTheWindowHidesOrUnloadsItself) {
+  test::Script().AnswerModal([](Form& f) {
+    auto& d = static_cast<Dialog&>(f);
+    EXPECT_TRUE(d.Widget()->isVisible());
+    d.Name.setText("alice");
+    d.GO.Click();
+  });
+  dialog->Show(vbModal);
+  EXPECT_EQ(dialog->result, "alice");
+  EXPECT_TRUE(dialog.Loaded());
+
+  test::Script().AnswerModal([](Form& f) { static_cast<Dialog&>(f).Cncl.Click(); });
+  dialog->Show(vbModal);
+  EXPECT_FALSE(dialog.Loaded());
+  EXPECT_EQ(dialog->result, "");  // read after the unload: a fresh window
+  EXPECT_TRUE(test::PumpUntil([&] { return counts.destroyed == 1; }));
+}
+
+TEST_F(FormLifetime, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
+  dialog->Show();
+  dialog->Name.setText("bob");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(dialog->Name.Widget(), &enter);
+  EXPECT_EQ(dialog->result, "bob");
+
+  dialog->Show();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(dialog->Name.Widget(), &esc);
+  EXPECT_FALSE(dialog.Loaded());
+}
+
+TEST_F(FormLifetime, HolderPoolsKeepTheirWindowsApart) {
+  Counts poolCounts;
+  std::array<FormHolder<Dialog>, 3> pool{
+      FormHolder<Dialog>([&] { return std::make_unique<Dialog>(poolCounts); }),
+      FormHolder<Dialog>([&] { return std::make_unique<Dialog>(poolCounts); }),
+      FormHolder<Dialog>([&] { return std::make_unique<Dialog>(poolCounts); })};
+  pool[1]->Name.setText("one");
+  EXPECT_FALSE(pool[0].Loaded());
+  EXPECT_FALSE(pool[2].Loaded());
+  pool[2]->Name.setText("two");
+  pool[1].Unload();
+  EXPECT_EQ(pool[2]->Name.Text(), "two");
+  EXPECT_EQ(pool[1]->Name.Text(), "");
+  for (auto& h : pool) h.Unload();
+  EXPECT_TRUE(test::PumpUntil([&] { return poolCounts.destroyed == poolCounts.created; }));
+}
+
+TEST(FormGeometry, PixelScaleFormsPlaceTheirControlsInPixels) {
+  FormHolder<Form> holder;
+  holder->setScaleMode(vbPixels);
+  Label label(*holder, "x");
+  label.Move(10, 20, 30, 40);
+  EXPECT_EQ(label.Widget()->geometry(), QRect(10, 20, 30, 40));
+  EXPECT_EQ(label.Left(), 10);
+
+  holder->setScaleMode(vbTwips);
+  label.Move(150, 300, 450, 600);
+  EXPECT_EQ(label.Widget()->geometry(), QRect(10, 20, 30, 40));
+  EXPECT_EQ(label.Width(), 450);
+}
+
+TEST(FormMenus, PopupMenuRaisesTheMenusClickThenTheChosenItemsAndLeavesChecksToHandlers) {
+  FormHolder<Form> holder;
+  Menu popup(*holder, "Menu");
+  popup.setVisible(false);
+  Menu first(popup, "&First");
+  Menu second(popup, "&Second");
+  std::vector<std::string> events;
+  popup.onClick = [&] { events.push_back("open"); };
+  first.onClick = [&] { events.push_back("first"); };
+  second.onClick = [&] { events.push_back("second"); };
+  first.setChecked(false);
+
+  test::Script().AnswerPopup([&](Menu& m) {
+    EXPECT_EQ(&m, &popup);
+    first.Action()->trigger();  // as a user's choice
+  });
+  holder->PopupMenu(popup);
+  EXPECT_EQ(events, (std::vector<std::string>{"open", "first"}));
+  EXPECT_FALSE(first.Checked());  // a user's choice does not tick the item by itself
+
+  second.setEnabled(false);
+  second.Click();
+  EXPECT_EQ(events.size(), 2u);
+}
+
+TEST(FormMenus, ItemsLoadedAtRunTimeFollowTheirArrayNeighbour) {
+  FormHolder<Form> holder;
+  Menu bar(*holder, "&Rooms");
+  Menu fav0(bar, "Lobby");
+  Menu tail(bar, "&Add this room");
+  Menu fav1(bar, "Second", &fav0);
+  const auto actions = bar.SubMenu()->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_EQ(actions[1], fav1.Action());
+  EXPECT_EQ(actions[2], tail.Action());
+}
+
+}  // namespace
+}  // namespace quilm

@@ -1,0 +1,171 @@
+#include "tests/support/scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/form.h"
+#include "platform/menu.h"
+
+namespace quilm::test {
+
+namespace {
+
+std::string Describe(const PromptRecord& r) {
+  return r.kind + " \"" + r.prompt + "\"" + (r.title.empty() ? "" : " titled \"" + r.title + "\"");
+}
+
+// The answer a prompt gets when nobody scripted it: the harmless way out.
+int UnscriptedMsgBoxResult(int style) {
+  switch (style & 0x7) {
+    case vbOKCancel:
+    case vbYesNoCancel:
+    case vbRetryCancel:
+      return vbCancel;
+    case vbYesNo:
+      return vbNo;
+    case vbAbortRetryIgnore:
+      return vbAbort;
+    default:
+      return vbOK;
+  }
+}
+
+}  // namespace
+
+void ScriptedPrompts::AnswerMsgBox(int result) {
+  Answer a;
+  a.kind = "msgbox";
+  a.result = result;
+  answers_.push_back(std::move(a));
+}
+void ScriptedPrompts::AnswerInput(std::optional<std::string> text) {
+  Answer a;
+  a.kind = "input";
+  a.text = std::move(text);
+  answers_.push_back(std::move(a));
+}
+void ScriptedPrompts::AnswerColor(std::optional<long> color) {
+  Answer a;
+  a.kind = "color";
+  a.color = color;
+  answers_.push_back(std::move(a));
+}
+void ScriptedPrompts::AnswerFile(std::string path) {
+  Answer a;
+  a.kind = "file";
+  a.text = std::move(path);
+  answers_.push_back(std::move(a));
+}
+void ScriptedPrompts::AnswerModal(std::function<void(Form&)> act) {
+  Answer a;
+  a.kind = "modal";
+  a.modal = std::move(act);
+  answers_.push_back(std::move(a));
+}
+void ScriptedPrompts::AnswerPopup(std::function<void(Menu&)> act) {
+  Answer a;
+  a.kind = "popup";
+  a.popup = std::move(act);
+  answers_.push_back(std::move(a));
+}
+
+void ScriptedPrompts::Reset() {
+  asked_.clear();
+  answers_.clear();
+}
+
+std::optional<ScriptedPrompts::Answer> ScriptedPrompts::Take(const PromptRecord& record,
+                                                             const std::string& kind) {
+  asked_.push_back(record);
+  if (answers_.empty()) {
+    ADD_FAILURE() << "unexpected prompt: " << Describe(record);
+    return std::nullopt;
+  }
+  if (answers_.front().kind != kind) {
+    ADD_FAILURE() << "prompt " << Describe(record) << " met a scripted " << answers_.front().kind
+                  << " answer";
+    return std::nullopt;
+  }
+  Answer a = std::move(answers_.front());
+  answers_.erase(answers_.begin());
+  return a;
+}
+
+int ScriptedPrompts::MessageBox(const std::string& prompt, int style, const std::string& title) {
+  auto a = Take({"msgbox", prompt, title, style, ""}, "msgbox");
+  return a ? a->result : UnscriptedMsgBoxResult(style);
+}
+
+std::optional<std::string> ScriptedPrompts::Input(const std::string& prompt, const std::string& title,
+                                                  const std::string& defaultText, bool masked) {
+  auto a = Take({masked ? "password" : "input", prompt, title, 0, defaultText}, "input");
+  return a ? a->text : std::nullopt;
+}
+
+std::optional<long> ScriptedPrompts::ChooseColor(long initial, Form*) {
+  auto a = Take({"color", "", "", static_cast<int>(initial), ""}, "color");
+  return a ? a->color : std::nullopt;
+}
+
+std::string ScriptedPrompts::ChooseFile(bool save, const FileChoice& choice, Form*) {
+  auto a = Take({save ? "save" : "open", choice.filter, choice.title, 0, choice.fileName}, "file");
+  return a && a->text ? *a->text : std::string();
+}
+
+void ScriptedPrompts::RunModal(Form& form, Form*) {
+  auto a = Take({"modal", form.Caption(), "", 0, ""}, "modal");
+  if (!a) {
+    form.Hide();
+    return;
+  }
+  form.Show(vbModeless);
+  if (a->modal) a->modal(form);
+  if (!form.Unloaded() && form.Visible()) {
+    ADD_FAILURE() << "modal window \"" << form.Caption() << "\" was left open by its script";
+    form.Hide();
+  }
+}
+
+void ScriptedPrompts::PopupMenu(Form&, Menu& menu) {
+  auto a = Take({"popup", menu.Caption(), "", 0, ""}, "popup");
+  if (!a) return;
+  // Opening the menu raises its Click first, as the real pop-up does.
+  if (menu.onClick) menu.onClick();
+  if (a->popup) a->popup(menu);
+}
+
+namespace {
+
+ScriptedPrompts* g_current = nullptr;
+
+class PromptChecker : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    prompts_.Reset();
+    g_current = &prompts_;
+    SetPrompts(&prompts_);
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    if (prompts_.Pending() != 0)
+      ADD_FAILURE() << prompts_.Pending() << " scripted answer(s) were never asked for";
+    prompts_.Reset();
+  }
+
+ private:
+  ScriptedPrompts prompts_;
+};
+
+}  // namespace
+
+ScriptedPrompts& Script() {
+  static ScriptedPrompts outside;  // outside a test run (a test's static set-up)
+  return g_current ? *g_current : outside;
+}
+
+void InstallPromptChecker() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  ::testing::UnitTest::GetInstance()->listeners().Append(new PromptChecker);
+}
+
+}  // namespace quilm::test

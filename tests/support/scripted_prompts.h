@@ -1,0 +1,68 @@
+#pragma once
+// Scripted answers for every prompt a window may raise: message and input boxes, the colour and
+// file choosers, modal windows and pop-up menus. The test main installs one for every test; a
+// prompt that the test did not script fails the test, and so does an answer left unused.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/prompts.h"
+
+namespace quilm::test {
+
+struct PromptRecord {
+  std::string kind;  // "msgbox", "input", "password", "color", "open", "save", "modal", "popup"
+  std::string prompt;
+  std::string title;
+  int style = 0;
+  std::string defaultText;
+};
+
+class ScriptedPrompts : public PromptService {
+ public:
+  // Answers are used in the order given; each must meet a prompt of its kind.
+  void AnswerMsgBox(int result);
+  void AnswerInput(std::optional<std::string> text);  // nothing: cancelled
+  void AnswerColor(std::optional<long> color);        // nothing: cancelled
+  void AnswerFile(std::string path);                  // "": cancelled
+  // Acts on the window while it is shown modally (press its buttons, fill its boxes); the
+  // window must be hidden or unloaded when the action returns.
+  void AnswerModal(std::function<void(Form&)> act);
+  // Acts on the menu while it pops up (choose an item with Click, or nothing to dismiss it).
+  void AnswerPopup(std::function<void(Menu&)> act);
+
+  const std::vector<PromptRecord>& Asked() const { return asked_; }
+  std::size_t Pending() const { return answers_.size(); }
+  void Reset();
+
+  int MessageBox(const std::string& prompt, int style, const std::string& title) override;
+  std::optional<std::string> Input(const std::string& prompt, const std::string& title,
+                                   const std::string& defaultText, bool masked) override;
+  std::optional<long> ChooseColor(long initial, Form* owner) override;
+  std::string ChooseFile(bool save, const FileChoice& choice, Form* owner) override;
+  void RunModal(Form& form, Form* owner) override;
+  void PopupMenu(Form& form, Menu& menu) override;
+
+ private:
+  struct Answer {
+    std::string kind;
+    int result = 0;
+    std::optional<std::string> text;
+    std::optional<long> color;
+    std::function<void(Form&)> modal;
+    std::function<void(Menu&)> popup;
+  };
+  // The next answer when it is of `kind`; a failure otherwise.
+  std::optional<Answer> Take(const PromptRecord& record, const std::string& kind);
+  std::vector<PromptRecord> asked_;
+  std::vector<Answer> answers_;
+};
+
+// The scripted prompts of the running test.
+ScriptedPrompts& Script();
+
+// Registers the per-test installation and check with GoogleTest (the test main calls it).
+void InstallPromptChecker();
+
+}  // namespace quilm::test

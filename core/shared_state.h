@@ -21,6 +21,12 @@ struct Session {
   // --- Text markup (render/) ---
   // Sets of interchangeable look-alike characters, filled once at start-up by IntScrew.
   std::array<std::string, 32> Lookalikes;
+  // --- Room, roster and filters (protocol/) ---
+  std::string RoomTopic;     // topic of the current room, from the join reply
+  std::string BadWords;      // words the renderer masks: the log-in reply's list + ","
+  std::string VoiceAuth;     // ".rmspace=" value, the byte 01, ".vcauth=" value of a voice room
+  std::string FollowedUser;  // the user followed with "/follow"; empty for none
+  int AvatarCount = 0;       // pictures in the avatar library (0: no library)
 };
 
 // What the user sets and the preferences file keeps.
@@ -44,6 +50,15 @@ struct Settings {
   int AltStep = 1;                 // the blender's "Alternate by" count
   // --- Shared controls (render/controls/) ---
   std::string SkinFile;  // the picture tiled behind the windows; empty for none
+  // --- Room, roster and filters (protocol/) ---
+  std::string IgnoreList;  // "*" + name + "*" per ignored user, oldest first
+  std::string HiliteList;  // the byte 01 + name + the byte 01 per highlighted user
+  int FloodLines = 5;      // consecutive lines that count as a flood
+  int FloodSecs = 0;       // ... within this many seconds (0: any time)
+  int RepeatLines = 4;     // identical lines that count as repeating
+  std::string AwayMsg = "<b><red>I'm not here";
+  std::string AvatarTag;  // the custom avatar picture's name, empty for none
+  int AvatarIdx = 0;      // the chosen avatar library picture
 };
 
 Session& TheSession();

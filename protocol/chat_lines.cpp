@@ -1,0 +1,229 @@
+#include "protocol/chat_lines.h"
+
+#include "core/clock.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "protocol/wire.h"
+#include "render/media.h"
+#include "render/styles.h"
+#include "render/tags.h"
+#include "render/text_utils.h"
+
+namespace quilm {
+namespace {
+
+constexpr long kStripCodes = 0x40;      // OptA: override colours and formatting
+constexpr long kNoMultiLine = 0x80;     // OptA: ignore multi-line chat
+constexpr long kAutoIgnoreFlood = 0x1;  // OptB
+constexpr long kIgnoreGuests = 0x800;   // OptC
+constexpr long kIgnoreLinkSpam = 0x1000;
+
+const std::string kCrLf = "\r\n";
+
+bool Has(long word, long bit) {
+  return (word & bit) != 0;
+}
+
+int NameStyle(std::string_view speaker) {
+  return IsHighlighted(speaker) ? 9 : 1;
+}
+
+std::string DropLeadingCr(std::string text) {
+  if (!text.empty() && text[0] == '\r') text.erase(0, 1);
+  return text;
+}
+
+// A multi-line line while "ignore multi-line chat" is on shows nothing.
+void HideMultiLine(PacketValues& v) {
+  if (Has(TheSettings().OptA, kNoMultiLine) && InStr(v.displayLine, "\r") > 0) {
+    v.speaker.clear();
+    v.text.clear();
+    v.displayLine.clear();
+    v.linkMessage.clear();
+  }
+}
+
+PacketValues Notice(const ParsedPacket& packet) {
+  PacketValues v;
+  v.service = packet.service;
+  v.text = packet.body;
+  v.linkMessage = "MS" + packet.body;
+  return v;
+}
+
+// Emotions (style 4, "EM") and emotes (style 3, "ET") share their display.
+PacketValues ActionLine(const ParsedPacket& packet, RunState& run, bool emotion) {
+  PacketValues v;
+  v.service = packet.service;
+  v.speaker = packet.F(2);
+  v.text = packet.F(3);
+  v.tagBlock = packet.F(4);
+  if (Has(TheSettings().OptA, kStripCodes)) v.text = StripCodes(v.text);
+  const std::string& own = TheSession().OwnID;
+  if (emotion && !own.empty()) v.text = ReplaceText(v.text, StyleCode(1) + own, "you");
+  v.repeatText = v.text;
+  const std::string name = StyleCode(NameStyle(v.speaker));
+  const std::string style = StyleCode(emotion ? 4 : 3);
+  v.text = ReplaceText(DropLeadingCr(v.text), "\r", kCrLf + name + v.speaker + style + " ");
+  v.displayLine = name + v.speaker + " " + style + v.text;
+  v.linkMessage = (emotion ? "EM" : "ET") + v.speaker + "\x01" + v.text;
+  run.Update(v.speaker);
+  HideMultiLine(v);
+  return v;
+}
+
+// The flood rule, on the run as it stands after the line was shown.
+bool FloodFires(const RunState& run) {
+  const Settings& s = TheSettings();
+  if (run.speakerRun + 1 < s.FloodLines || s.FloodLines <= 1 || !Has(s.OptB, kAutoIgnoreFlood)) return false;
+  if (EqualsCI(run.lastSpeaker, TheSession().OwnID)) return false;
+  return s.FloodSecs == 0 || Interval(run.runStart, Timer()) < s.FloodSecs;
+}
+
+std::string AutoIgnoredLine(std::string_view user) {
+  return StyleCode(1) + std::string(user) + StyleCode(0) + " has been Auto-ignored." + kCrLf;
+}
+
+}  // namespace
+
+void RunState::Update(std::string_view speaker) {
+  if (speaker != lastSpeaker)
+    StartNew(speaker);
+  else
+    ++speakerRun;
+}
+
+void RunState::StartNew(std::string_view speaker) {
+  lastSpeaker = speaker;
+  speakerRun = 0;
+  runStart = Timer();
+}
+
+PacketValues ServerNotice(const ParsedPacket& packet) {
+  return Notice(packet);
+}
+
+std::optional<PacketValues> TalkLine(const ParsedPacket& packet, RunState& run) {
+  if (packet.F(2).empty()) return Notice(packet);
+  if (Trim(packet.F(3)).empty()) return std::nullopt;
+  PacketValues v = TalkDisplay(packet.service, packet.F(2), packet.F(3), run);
+  v.tagBlock = packet.F(4);
+  return v;
+}
+
+PacketValues TalkDisplay(int service, std::string_view speaker, std::string_view text, RunState& run) {
+  PacketValues v;
+  v.service = service;
+  v.speaker = speaker;
+  const std::string prefix = (speaker == TheSession().OwnID)
+                                 ? std::string("You say, ")
+                                 : StyleCode(NameStyle(speaker)) + v.speaker + StyleCode(0) + " says, ";
+  v.text = DropLeadingCr(std::string(text));
+  if (Has(TheSettings().OptA, kStripCodes)) v.text = StripCodes(v.text);
+  v.text = ReplaceText(v.text, "\r", "\"" + kCrLf + prefix + "\"" + StyleCode(2));
+  v.displayLine = prefix + "\"" + StyleCode(2) + v.text + StyleCode(0) + "\"";
+  v.repeatText = v.text;
+  v.linkMessage = "SY" + v.speaker + "\x01" + v.text;
+  run.Update(v.speaker);
+  HideMultiLine(v);
+  return v;
+}
+
+PacketValues EmotionLine(const ParsedPacket& packet, RunState& run) {
+  return ActionLine(packet, run, true);
+}
+
+PacketValues EmoteLine(const ParsedPacket& packet, RunState& run) {
+  if (packet.F(2).empty()) return Notice(packet);
+  return ActionLine(packet, run, false);
+}
+
+AvatarUpdate ReadTagBlock(std::string_view speaker, std::string_view block, bool sigIcons) {
+  AvatarUpdate out;
+  out.speaker = speaker;
+  std::string rest(block);
+  const int mark = InStr(block, "\x1B[<");
+  if (mark > 0) {
+    const int close = InStr(mark + 1, std::string(block) + ">m", ">m");
+    std::string name = Mid(block, mark + 3, close - mark - 3);
+    if (InStr(name, ".") == 0) name += ".bmp";
+    // A name from another user is only ever a file directly inside the avatar folder; any
+    // other name is treated like a picture that does not load.
+    if (IsBareFileName(name)) out.customFile = name;
+    rest = Mid(block, close + 2);
+  }
+  const int count = TheSession().AvatarCount;
+  if (sigIcons) {
+    if (InStr(rest, "\x1B[^m") > 0 || InStr(rest, "\x1B[$m") > 0 || InStr(rest, "\x1B[!m") > 0)
+      out.sigIcon = count - 14;
+    else if (InStr(rest, "\x1B[@") > 0)
+      out.sigIcon = count - 12;
+    else if (InStr(rest, "\x1B[~") > 0)
+      out.sigIcon = count - 13;
+  }
+  const int m = InStr(3, rest, "m");
+  if (Left(rest, 3) == "\x1B[#" && m > 4) out.standardCode = Mid(rest, 4, m - 4);
+  return out;
+}
+
+FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, const FinishContext& context) {
+  FinishResult r;
+  const Settings& s = TheSettings();
+  const std::string& own = TheSession().OwnID;
+
+  v.speaker = FromUTF8(v.speaker);
+  v.text = TagsToCodes(FromUTF8(v.text), 1);
+  v.displayLine = TagsToCodes(FromUTF8(v.displayLine), 1);
+  v.linkMessage = FromUTF8(v.linkMessage);
+  if (v.speaker.empty()) v.displayLine = v.text;
+
+  if (Has(s.OptC, kIgnoreGuests) && LCase(Right(v.speaker, 6)) == ".guest") {
+    r.dropped = true;
+    return r;
+  }
+  const std::string lowered = LCase(v.text);
+  if (Has(s.OptC, kIgnoreLinkSpam) && InStr(lowered, "http://") > 0 && InStr(lowered, "click") > 0) {
+    if (!v.speaker.empty()) r.ignores.push_back(IgnoreU(v.speaker, 1));
+    r.dropped = true;
+    return r;
+  }
+
+  const bool other = !v.speaker.empty() && v.speaker != own;
+  int repeatCount = 0;
+  if (other) {
+    if (IsIgnored(v.speaker)) {
+      run.StartNew("");
+      r.dropped = true;
+      return r;
+    }
+    repeatCount = counts.UserLinC(v.speaker, StripCodes(v.repeatText), 1);
+  }
+  const bool talkOrEmote = v.service == SvcTalk || v.service == SvcEmote;
+  if (talkOrEmote && !v.speaker.empty()) r.ensureInList = v.speaker;
+  if (other && (talkOrEmote || v.service == SvcPM)) {
+    if (context.catchRecentTalkers) r.recentTalker = v.speaker;
+    if (InFilter(LCase(StripCodes(v.text)), context.patternFile)) {
+      r.ignores.push_back(IgnoreU(v.speaker, 1));
+      r.shown += AutoIgnoredLine(v.speaker);
+      r.dropped = true;
+      return r;
+    }
+    r.avatar = ReadTagBlock(v.speaker, v.tagBlock, context.sigIcons);
+  }
+
+  r.link = v.linkMessage;
+  if (v.displayLine.empty()) return r;
+  r.sound = v.soundSlot;
+  r.shown += v.displayLine + kCrLf;
+  // Only a line somebody said counts towards the flood and repeat rules: a notice between two
+  // lines must not ignore the last speaker once more.
+  if (v.speaker.empty()) return r;
+  const bool repeats = repeatCount >= s.RepeatLines && Has(s.OptB, kAutoIgnoreFlood);
+  if (FloodFires(run) || repeats) {
+    r.shown += AutoIgnoredLine(run.lastSpeaker);
+    r.ignores.push_back(IgnoreU(run.lastSpeaker, 1));
+  }
+  return r;
+}
+
+}  // namespace quilm

@@ -1,0 +1,94 @@
+#pragma once
+// Received chat lines: the handlers of the public-chat services and the finishing step every
+// handled packet ends in (decoding, tag conversion, the guest, link-spam, ignore and pattern
+// filters, the repeated-line counter, the speaker's list entry and avatar, the flood and repeat
+// rules). What touches windows comes back in a FinishResult for the main window to apply.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/filters.h"
+#include "protocol/packet.h"
+#include "protocol/roster.h"
+
+namespace quilm {
+
+// What a handler fills for the finishing step.
+struct PacketValues {
+  int service = 0;
+  std::string speaker;      // the chat ID the line belongs to; empty for notices
+  std::string text;         // what is filtered, and shown when there is no speaker
+  std::string displayLine;  // the complete line, codes included
+  std::string linkMessage;  // for the linked program; empty for none
+  std::string repeatText;   // the text whose repetitions are counted
+  int soundSlot = -1;       // event sound to play with the line; -1 none
+  std::string tagBlock;     // F4 of talk and emote lines: the sender's client tag block
+};
+
+// The current run of consecutive lines by one speaker, for the flood rule.
+struct RunState {
+  std::string lastSpeaker;
+  int speakerRun = 0;     // lines of the run after its first
+  double runStart = 0.0;  // clock reading at the run's first line
+
+  // A different speaker (exact comparison) starts a new run; the same one lengthens it.
+  void Update(std::string_view speaker);
+  // Starts a new run whoever spoke last.
+  void StartNew(std::string_view speaker);
+};
+
+// Service 0x25 and any packet shown as a plain server notice: the body as text, "MS" + body.
+PacketValues ServerNotice(const ParsedPacket& packet);
+
+// Service 0x41. Nothing (not even the run) when the text is blank.
+std::optional<PacketValues> TalkLine(const ParsedPacket& packet, RunState& run);
+
+// The " says, " display for a speaker and a text (talk lines and rumour lines).
+PacketValues TalkDisplay(int service, std::string_view speaker, std::string_view text, RunState& run);
+
+// Services 0x42 and 0x43.
+PacketValues EmotionLine(const ParsedPacket& packet, RunState& run);
+PacketValues EmoteLine(const ParsedPacket& packet, RunState& run);
+
+// The speaker's avatar as his client tag block tells it. The window finds the speaker's entry
+// (text trimmed and upper-cased equal to the speaker's), stamps it with ActivityStamp(), and
+// then: a custom picture "Avatars/" + customFile that loads and measures at most 20 x 16 pixels
+// becomes the entry's picture; otherwise sigIcon, when set, becomes its icon; otherwise a
+// standardCode the avatar library knows (QMAGetIndexByName) gives the icon.
+struct AvatarUpdate {
+  std::string speaker;
+  std::string customFile;  // a bare file name (".bmp" added when it has no "."); empty for none
+  std::optional<int> sigIcon;
+  std::string standardCode;
+};
+
+AvatarUpdate ReadTagBlock(std::string_view speaker, std::string_view block, bool sigIcons);
+
+// What the window knows that the finishing step reads.
+struct FinishContext {
+  bool sigIcons = false;            // client-signature icons switched on
+  bool catchRecentTalkers = false;  // the recent-users window's "Catch recent talkers"
+  std::string patternFile = "IggyFilt.txt";
+};
+
+// What the finishing step decided. The window applies every part, in this order, whether or
+// not the line was dropped: ensureInList, recentTalker, avatar, link (SendLink), sound
+// (PlayEvt), then each of `ignores` (its roster mark, voice action and link), and appends
+// `shown` to the text it returns.
+struct FinishResult {
+  bool dropped = false;
+  std::string shown;         // lines to add to the returned text, each ending in CR LF
+  std::string link;          // the packet's link message; empty for none
+  int sound = -1;            // event sound slot; -1 none
+  std::string ensureInList;  // add this user to the room list when no entry equals him exactly
+  std::string recentTalker;  // put this user at the top of the recent users (list keeps 20)
+  std::optional<AvatarUpdate> avatar;
+  std::vector<IgnoreOutcome> ignores;  // users the filters put on the ignore list
+};
+
+FinishResult FinishPacket(PacketValues values, RunState& run, LineCounts& counts,
+                          const FinishContext& context);
+
+}  // namespace quilm

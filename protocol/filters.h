@@ -1,0 +1,77 @@
+#pragma once
+// The ignore and highlight lists, the marks they put on the room user list, and the pattern
+// filter that auto-ignores spammers. The lists live in the settings; what happens to the room
+// user list and the voice control is handed back as a decision for the main window to apply.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quilm {
+
+// An icon of a user-list entry: left alone, the list's default icon, or a library picture.
+struct IconChoice {
+  enum Kind { Keep, Default, Index };
+  Kind kind = Keep;
+  int index = 0;
+
+  static IconChoice Def() { return {Default, 0}; }
+  static IconChoice At(int i) { return {Index, i}; }
+  friend bool operator==(const IconChoice&, const IconChoice&) = default;
+};
+
+// What to do to the entries of the room user list whose text equals a name without regard to
+// case. Unset optionals leave that look as it is.
+struct EntryMark {
+  bool apply = false;        // the entries are touched at all
+  bool removeFirst = false;  // remove the first equal entry instead of marking it
+  // Put the user back when he was left out of the list for being ignored and is still in the
+  // room (the window keeps those users in a HiddenUsers set, roster.h).
+  bool restore = false;
+  std::optional<bool> strike, bold, italic, underline;
+  IconChoice icon;
+};
+
+enum class VoiceAction { None, Mute, Unmute };
+
+struct IgnoreOutcome {
+  int result = 0;    // 0 after removing, -1 after adding, else the entry's position (0: absent)
+  std::string link;  // "I1"/"I0" + name for the linked program; empty for none
+  VoiceAction voice = VoiceAction::None;  // applied only while the voice panel is visible
+  EntryMark mark;
+};
+
+// Ignore-list operations: op 0 removes the name, 1 adds it (moving an existing entry to the
+// end in the new letter case), 9 only re-marks the room list, anything else asks. The user's
+// own ID and an empty name are never touched (result 0, no mark, no link).
+IgnoreOutcome IgnoreU(std::string_view name, int op);
+
+struct HighlightOutcome {
+  int result = 0;
+  EntryMark mark;  // never carries `bold` for the user's own entry
+};
+
+// The same operations on the highlight list.
+HighlightOutcome HiLite(std::string_view name, int op);
+
+// Shorthands for the query forms.
+inline bool IsIgnored(std::string_view name) {
+  return IgnoreU(name, -1).result != 0;
+}
+inline bool IsHighlighted(std::string_view name) {
+  return HiLite(name, -1).result != 0;
+}
+
+// How many entries the ignore list holds.
+int IgnoreCount(std::string_view ignoreList);
+
+// True when the text matches a pattern line of the pattern file (missing file: false). The file
+// is read anew each time; empty lines are skipped.
+bool InFilter(std::string_view text, const std::string& patternFile = "IggyFilt.txt");
+
+// Wildcard test: "?" is any one character, "*" any run (case kept). A pattern is not anchored
+// at the start of the text, and it may leave one character of the text unmatched at the end
+// (so "money" matches "xmoney" and "moneys" but not "moneyed"); every character of the pattern
+// must be matched.
+bool WildCmp(std::string_view text, std::string_view pattern);
+
+}  // namespace quilm

@@ -1,0 +1,315 @@
+#include "protocol/room.h"
+
+#include <array>
+
+#include "core/numbers.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "protocol/wire.h"
+#include "render/styles.h"
+
+namespace quilm {
+namespace {
+
+constexpr long kIgnoreAway = 0x1;        // OptA
+constexpr long kIgnoreMovement = 0x2;    // OptA
+constexpr long kIgnoreInvites = 0x100;   // OptA
+constexpr long kForwardUserList = 0x8;   // OptD
+constexpr long kLeaveOutIgnored = 0x10;  // OptD
+
+bool Has(long word, long bit) {
+  return (word & bit) != 0;
+}
+
+int NameStyle(std::string_view speaker) {
+  return IsHighlighted(speaker) ? 9 : 1;
+}
+
+// The value of a ".key=" setting in a room's attributes: up to the next "&" or the end.
+std::string AttributeValue(std::string_view attributes, std::string_view key) {
+  const int at = InStr(attributes, key);
+  if (at == 0) return {};
+  const int start = at + Len(key);
+  const int amp = InStr(start, attributes, "&");
+  return amp == 0 ? Mid(attributes, start) : Mid(attributes, start, amp - start);
+}
+
+// The user list for the linked program without the user's own item (name, attribute and its
+// comma), leaving every other name whole.
+std::string ListWithoutOwn(std::string_view list) {
+  std::string out;
+  bool first = true;
+  for (const std::string& item : Split(list, ",")) {
+    const int sep = InStr(item, AttrSep);
+    const std::string name = sep > 0 ? Left(item, sep - 1) : item;
+    if (EqualsCI(LTrim(name), TheSession().OwnID)) continue;
+    if (!first) out += ",";
+    out += item;
+    first = false;
+  }
+  return out;
+}
+
+void UserLoop(const std::string& list, RosterTexts listed, RoomPlan& plan, bool sigIcons,
+              LineCounts& counts) {
+  const Session& session = TheSession();
+  const long optD = TheSettings().OptD;
+  const int count = session.AvatarCount;
+  for (const std::string& rawItem : Split(list, ",")) {
+    const std::string item = LTrim(rawItem);
+    const int sep = InStr(item, AttrSep);
+    const std::string name = sep > 0 ? Left(item, sep - 1) : item;
+    const std::string attribute = sep > 0 ? Mid(item, sep + 1, 1) : std::string();
+    if (name.empty() || name == session.OwnID || VUser(listed, name)) continue;
+    if (Has(optD, kForwardUserList)) plan.immediateLinks.push_back("EW" + attribute + name);
+    const bool ignored = IsIgnored(name);
+    if (Has(optD, kLeaveOutIgnored) && ignored) {
+      plan.leftOut.push_back(name);
+      continue;
+    }
+    RosterAdd add;
+    add.name = name;
+    add.stamp = ActivityStamp();
+    counts.UserLinC(name, "", 9);
+    add.strike = ignored;
+    const HighlightOutcome lit = HiLite(name, 9);
+    add.bold = lit.mark.bold.value_or(false);
+    add.icon = lit.mark.icon;
+    if (sigIcons) add.icon = IconChoice::At(count - 15);
+    if (EqualsCI(name, session.FollowedUser) && !session.FollowedUser.empty()) {
+      add.icon = IconChoice::At(count - 11);
+      add.underline = true;
+    }
+    listed.push_back(name);
+    plan.adds.push_back(add);
+  }
+}
+
+void Rebuild(RoomPlan& plan, std::string_view f7, LineCounts& counts) {
+  plan.rebuild = true;
+  if (Has(TheSettings().OptD, kForwardUserList)) plan.immediateLinks.push_back("EWX" + std::string(f7));
+  counts.FreeAll();
+}
+
+// Steps of an own entry after the user loop: the event room, the voice room, the arrival.
+void Arrival(RoomPlan& plan, const std::string& list, std::string_view f4, RunState& run) {
+  Session& session = TheSession();
+  plan.event = Left(f4, 2) == "ch";
+  if (plan.event) plan.eventId = f4;
+  plan.arrival = true;
+  plan.values.speaker = list;
+  plan.values.linkMessage =
+      "RM" + session.RoomName + "\x01" + session.RoomTopic + "\x01" + ListWithoutOwn(list);
+  plan.values.soundSlot = 2;
+  plan.values.repeatText = "move";
+  run.Update(list);
+}
+
+std::string RoomList(std::string_view field) {
+  return Replace(field, ListSep, ",");
+}
+
+}  // namespace
+
+std::optional<std::string> CommandArgument(std::string_view value) {
+  for (const char ch : value) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) return std::nullopt;
+  }
+  return std::string(value);
+}
+
+LoginPlan LoginReply(const ParsedPacket& packet) {
+  LoginPlan plan;
+  plan.values.service = packet.service;
+  if (packet.F(2).empty()) {
+    plan.values.text = packet.F(1);
+    return plan;
+  }
+  plan.accepted = true;
+  Session& session = TheSession();
+  if (EqualsCI(packet.F(1), session.OwnID)) plan.aliasToAdd = session.OwnID;
+  session.OwnID = packet.F(1);
+  session.BadWords = packet.F(2) + ",";
+  const std::string verbs = packet.F(4) + ",";
+  if (InStr(5, verbs, ",") > 0) {
+    plan.replaceEmotions = true;
+    for (const std::string& verb : Split(packet.F(4), ","))
+      if (!verb.empty()) plan.emotions.push_back(verb);
+  }
+  plan.joinBody = session.RoomName;
+  return plan;
+}
+
+RoomPlan RoomService(const ParsedPacket& packet, const RoomContext& context, RunState& run,
+                     LineCounts& counts) {
+  Session& session = TheSession();
+  RoomPlan plan;
+  plan.values.service = packet.service;
+  std::array<std::string, 8> f = packet.fields;
+  if (f[1] == session.RoomName) {
+    for (int k = 0; k < 5; ++k) f[k] = f[k + 1];
+    f[5].clear();
+  }
+  plan.room = f[0];
+  std::string list = RoomList(f[4]);
+
+  plan.ownEntry =
+      InStr("," + LCase(list) + std::string(AttrSep), "," + LCase(session.OwnID) + std::string(AttrSep)) > 0;
+  if (plan.ownEntry) {
+    const bool repeated =
+        EqualsCI(plan.room, session.RoomName) && !context.voiceMarkerZero && packet.status == 0;
+    if (Len(f[2]) < 4 || repeated) {
+      plan.ended = true;
+      plan.values.speaker = list;
+      return plan;
+    }
+    session.RoomName = plan.room;
+  }
+  plan.room = session.RoomName;
+  plan.voiceMarker = "1";
+  session.RoomTopic = f[1];
+  const int c0 = InStr(list, "\xC0");
+  if (c0 >= 3) list = Left(list, c0 - 1);
+
+  RosterTexts listed = context.entries;
+  if (plan.ownEntry) {
+    Rebuild(plan, f[6], counts);
+    listed = {session.OwnID};
+  }
+  UserLoop(list, listed, plan, context.sigIcons, counts);
+
+  if (plan.ownEntry) {
+    if (!context.voiceLock) {
+      plan.voiceMarker = NumText(InStr(f[2], ".vc=1"));
+      plan.voiceRoom = plan.voiceMarker != "0";
+      if (plan.voiceRoom) {
+        plan.voiceAuth = AttributeValue(f[2], ".rmspace=") + "\x01" + AttributeValue(f[2], ".vcauth=");
+        session.VoiceAuth = plan.voiceAuth;
+      }
+    }
+    Arrival(plan, list, f[3], run);
+    return plan;
+  }
+
+  const int sep = InStr(list, AttrSep);
+  plan.values.speaker = sep > 0 ? Left(list, sep - 1) : list;
+  const std::string& speaker = plan.values.speaker;
+  if (!Has(TheSettings().OptA, kIgnoreMovement))
+    plan.values.displayLine = StyleCode(NameStyle(speaker)) + speaker + StyleCode(6) + " enters.";
+  plan.values.linkMessage = "EN" + speaker;
+  plan.recentJoin = true;
+  plan.values.soundSlot = 3;
+  plan.values.repeatText = "move";
+  run.Update(speaker);
+  return plan;
+}
+
+RoomPlan AlreadyIn(const ParsedPacket& packet, const RoomContext& context, RunState& run,
+                   LineCounts& counts) {
+  const Session& session = TheSession();
+  RoomPlan plan;
+  plan.values.service = packet.service;
+  plan.ownEntry = true;
+  plan.room = session.RoomName;
+  const std::string list = RoomList(packet.F(6));
+  Rebuild(plan, packet.F(8), counts);
+  UserLoop(list, {session.OwnID}, plan, context.sigIcons, counts);
+  if (context.voiceLock) Arrival(plan, list, packet.F(4), run);
+  return plan;
+}
+
+LeavePlan UserLeaves(const ParsedPacket& packet, RunState& run, LineCounts& counts) {
+  LeavePlan plan;
+  PacketValues& v = plan.values;
+  v.service = packet.service;
+  v.speaker = packet.F(2);
+  if (!Has(TheSettings().OptA, kIgnoreMovement))
+    v.displayLine = StyleCode(NameStyle(v.speaker)) + v.speaker + StyleCode(7) + " leaves.";
+  v.linkMessage = "LV" + v.speaker;
+  plan.removeExact = v.speaker;
+  v.soundSlot = 4;
+  const std::string& followed = TheSession().FollowedUser;
+  if (!followed.empty() && EqualsCI(v.speaker, followed)) {
+    if (const auto user = CommandArgument(v.speaker)) plan.followCommand = "/goto " + *user;
+  }
+  run.Update(v.speaker);
+  counts.UserLinC(v.speaker, "", 2);
+  v.repeatText = "move";
+  return plan;
+}
+
+std::optional<InvitePlan> Invitation(const ParsedPacket& packet, RunState& run) {
+  InvitePlan plan;
+  plan.values.service = packet.service;
+  if (packet.F(2).empty()) {
+    plan.values.text = packet.body;
+    return plan;
+  }
+  if (Has(TheSettings().OptA, kIgnoreInvites)) return std::nullopt;
+  if (packet.F(2) == TheSession().RoomName || packet.F(3) == TheSession().OwnID) return std::nullopt;
+  if (!packet.F(1).empty()) {
+    plan.values.text = "Invitation from " + packet.F(3) + " to join " + packet.F(2);
+    // A room name that could carry a second command line is not offered.
+    if (const auto room = CommandArgument(packet.F(2))) {
+      plan.question = packet.F(1);
+      plan.joinCommand = "/join " + *room;
+    }
+  }
+  plan.values.linkMessage = "IV" + packet.F(3) + "\x01" + packet.F(2);
+  run.Update(packet.F(3));
+  plan.values.soundSlot = 6;
+  plan.values.repeatText = "invite";
+  return plan;
+}
+
+const std::vector<std::string>& AvailabilityCaptions() {
+  static const std::vector<std::string> captions = {"Availiable",   "Be Right Back",     "Busy",
+                                                    "Not at Home",  "Not at my Desk",    "Not in the Office",
+                                                    "On the Phone", "On Vacation",       "Out to Lunch",
+                                                    "Stepped Out",  "Custom message...", "Auto Away..."};
+  return captions;
+}
+
+AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons, RunState& run) {
+  static constexpr std::array<int, 10> kOffsets = {0, 0, 2, 4, 1, 1, 5, 6, 3, 4};
+  AwayPlan plan;
+  PacketValues& v = plan.values;
+  v.service = packet.service;
+  v.speaker = packet.F(1);
+  const int code = static_cast<int>(Val(packet.F(3)));
+  std::string message = packet.F(4);
+  if (Trim(message).empty() && code >= 0 && code < static_cast<int>(AvailabilityCaptions().size()))
+    message = AvailabilityCaptions()[code];
+
+  std::string status = code != 0 ? "away." : "back!";
+  if (!IsIgnored(v.speaker)) {
+    plan.touchEntry = true;
+    plan.away = code != 0;
+    const int count = TheSession().AvatarCount;
+    if (plan.away) {
+      if (!Trim(message).empty()) status += " (" + StyleCode(2) + message + StyleCode(0) + ")";
+      const int offset = (code > 0 && code < static_cast<int>(kOffsets.size())) ? kOffsets[code] : 0;
+      plan.mark.apply = true;
+      plan.mark.icon = IconChoice::At(count - 8 + offset);
+      plan.mark.italic = true;
+      plan.ensureInList = v.speaker;
+    } else {
+      plan.mark = HiLite(v.speaker, 9).mark;
+      if (sigIcons) plan.mark.icon = IconChoice::At(count - 15);
+      plan.mark.italic = false;
+      plan.refreshOwnAvatar = true;
+    }
+  }
+  v.displayLine = StyleCode(NameStyle(v.speaker)) + v.speaker + StyleCode(0) + " is " + status;
+  v.repeatText = status;
+  run.Update(v.speaker);
+  if (Has(TheSettings().OptA, kIgnoreAway)) {
+    v.speaker.clear();
+    v.text.clear();
+    v.displayLine.clear();
+  }
+  return plan;
+}
+
+}  // namespace quilm

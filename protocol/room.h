@@ -1,0 +1,107 @@
+#pragma once
+// Room entry, presence and invitations: the handlers of the log-in reply (0x01), the server
+// notice (0x02), the room service (0x11: the own join reply and users entering), leaving
+// (0x12), invitations (0x17), away and back notices (0x21) and the "already in" reply. They
+// change the session's room values and the line counts themselves, and hand the rest back as
+// plans for the main window; each plan's `values` then go to FinishPacket (chat_lines.h).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/chat_lines.h"
+#include "protocol/filters.h"
+#include "protocol/packet.h"
+#include "protocol/roster.h"
+
+namespace quilm {
+
+// A value from the server or another user as the argument of a typed command: nothing when it
+// holds a line break or another control byte, which could smuggle in a further command line.
+std::optional<std::string> CommandArgument(std::string_view value);
+
+struct LoginPlan {
+  bool accepted = false;  // false: the server refused (values.text shows why)
+  PacketValues values;
+  std::string aliasToAdd;        // add to the log-on dialog's names unless one equals it (any case)
+  bool replaceEmotions = false;  // clear the emotion list and fill it with `emotions`
+  std::vector<std::string> emotions;
+  std::string joinBody;  // send as SvcJoin
+};
+// Sets OwnID and BadWords on success.
+LoginPlan LoginReply(const ParsedPacket& packet);
+
+// One user the room list receives.
+struct RosterAdd {
+  std::string name;
+  std::int32_t stamp = 0;  // the entry's ItemTag
+  bool strike = false;
+  bool bold = false;
+  bool underline = false;
+  IconChoice icon;
+};
+
+struct RoomContext {
+  RosterTexts entries;          // the room list as it is now
+  bool voiceMarkerZero = true;  // the voice-room marker is "0" (nothing since connect)
+  bool voiceLock = false;       // "/vc lock" is on
+  bool sigIcons = false;
+};
+
+struct RoomPlan {
+  bool ended = false;  // a short or repeated own reply: nothing but `values` (speaker only)
+  bool ownEntry = false;
+  // Own entry and "already in": clear the list, put OwnID at index 0 (bold, red, own avatar).
+  bool rebuild = false;
+  std::string room;                         // RoomC shows it with "&" doubled
+  std::vector<std::string> immediateLinks;  // send at once, in order ("EWX", "EW")
+  std::vector<RosterAdd> adds;              // in order, after the rebuild
+  std::vector<std::string> leftOut;         // ignored users left out of the list (HiddenUsers)
+  // The own entry's continuation.
+  bool event = false;       // an event room: show "Ask", connect the event socket
+  std::string eventId;      // the event socket's Tag
+  std::string voiceMarker;  // new voice-room marker: "1" for every handled packet, then the
+                            // position of ".vc=1" for an own entry without the voice lock
+  bool voiceRoom = false;   // the marker is not "0" after the own entry
+  std::string voiceAuth;    // VoiceAuth for a voice room (also set in the session)
+  bool arrival = false;     // greeting (RoomGreeting), "LN" + OwnID, whiteboard cleared
+  bool recentJoin = false;  // a user entering: top of the recent joins when they are caught
+  PacketValues values;
+};
+
+RoomPlan RoomService(const ParsedPacket& packet, const RoomContext& context, RunState& run,
+                     LineCounts& counts);
+
+// The "already in" reply (status 00 10): the list rebuilt from F6. With the voice lock off the
+// handling ends after the list; with it on the greeting and link messages follow as for a join.
+RoomPlan AlreadyIn(const ParsedPacket& packet, const RoomContext& context, RunState& run, LineCounts& counts);
+
+struct LeavePlan {
+  std::string removeExact;    // remove every entry equal to this text (case kept)
+  std::string followCommand;  // "/goto " + user for ProcInput when the followed user left
+  PacketValues values;
+};
+LeavePlan UserLeaves(const ParsedPacket& packet, RunState& run, LineCounts& counts);
+
+struct InvitePlan {
+  std::string question;     // ask this with Yes and No when not empty
+  std::string joinCommand;  // for ProcInput on Yes
+  PacketValues values;
+};
+// Nothing when the invitation is ignored (option set, own room, own invitation).
+std::optional<InvitePlan> Invitation(const ParsedPacket& packet, RunState& run);
+
+struct AwayPlan {
+  bool touchEntry = false;  // the user is not ignored: mark his first entry (any case)
+  bool away = false;
+  EntryMark mark;                 // icon and italic of away; highlight, signature icon of back
+  std::string ensureInList;       // away: add the user when no entry equals him exactly
+  bool refreshOwnAvatar = false;  // back: SetMyA
+  PacketValues values;
+};
+AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons, RunState& run);
+
+// The availability captions by code, "Availiable" to "Auto Away...".
+const std::vector<std::string>& AvailabilityCaptions();
+
+}  // namespace quilm

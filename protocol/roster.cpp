@@ -1,0 +1,166 @@
+#include "protocol/roster.h"
+
+#include <limits>
+
+#include "core/clock.h"
+#include "core/numbers.h"
+#include "core/strings.h"
+
+namespace quilm {
+namespace {
+
+const std::string kFreeName = std::string(1, '\0') + std::string(LineCounts::kNameLength - 1, ' ');
+
+std::string Padded(std::string_view name) {
+  std::string out(name.substr(0, LineCounts::kNameLength));
+  out.resize(LineCounts::kNameLength, ' ');
+  return out;
+}
+
+std::string Plural(std::int32_t n, const char* word) {
+  return NumText(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+std::string TwoDigits(std::int32_t n) {
+  return (n < 10 ? "0" : "") + NumText(n);
+}
+
+}  // namespace
+
+bool VUser(const RosterTexts& entries, std::string_view user) {
+  for (const std::string& entry : entries)
+    if (EqualsCI(entry, user)) return true;
+  return false;
+}
+
+bool EnsureInListAdds(const RosterTexts& entries, std::string_view user) {
+  for (const std::string& entry : entries)
+    if (entry == user) return false;
+  return true;
+}
+
+std::int32_t ActivityStamp() {
+  return CLng(Timer());
+}
+
+LineCounts::LineCounts() {
+  for (Record& record : records_) record.name.assign(kNameLength, '\0');
+}
+
+void LineCounts::FreeAll() {
+  for (Record& record : records_) record = Record{kFreeName, 0, 0};
+}
+
+std::int32_t LineCounts::LineHash(std::string_view user, std::string_view line) {
+  std::int64_t h =
+      0x12345678LL - static_cast<std::int64_t>(user.size()) - static_cast<std::int64_t>(line.size());
+  static constexpr std::int64_t kWeights[4] = {1, 256, 65536, 16777216};
+  for (size_t i = 1; i <= line.size(); ++i) {
+    const std::int64_t code = static_cast<unsigned char>(line[i - 1]) | 0x20;
+    const std::int64_t sum = h + code * kWeights[i % 4];
+    // A character whose term would overflow is skipped, so the hash stays a 32-bit value.
+    if (sum <= std::numeric_limits<std::int32_t>::max() && sum >= std::numeric_limits<std::int32_t>::min())
+      h = sum;
+  }
+  return static_cast<std::int32_t>(h);
+}
+
+std::int16_t LineCounts::UserLinC(std::string_view user, std::string_view line, int mode) {
+  const std::int32_t h = LineHash(user, line);
+  for (Record& record : records_) {
+    if (Trim(record.name) == user) {
+      if (mode == 2) {
+        record = Record{kFreeName, 0, 0};
+        return 0;
+      }
+      if (mode == 1) {
+        if (record.hash == h) {
+          if (record.count < std::numeric_limits<std::int16_t>::max()) ++record.count;
+        } else {
+          record.hash = h;
+          record.count = 1;
+        }
+      }
+      return record.count;
+    }
+    if (mode == 9 && record.name == kFreeName) {
+      record = Record{Padded(user), 0, 0};
+      return 0;
+    }
+  }
+  return 0;
+}
+
+void HiddenUsers::Hide(std::string_view name) {
+  Take(name);  // one entry per user
+  names_.emplace_back(name);
+}
+
+bool HiddenUsers::Take(std::string_view name) {
+  for (auto it = names_.begin(); it != names_.end(); ++it) {
+    if (EqualsCI(*it, name)) {
+      names_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string RoomTitle(std::string_view roomName) {
+  const int colon = InStrRev(roomName, ":");
+  if (colon >= 2) {
+    const std::string after = Mid(roomName, colon + 1);
+    const std::string number = Trim(after);
+    if (!number.empty() && NumText(Val(number)) == number)
+      return Left(roomName, colon - 1) + " duplicate room #" + after;
+  }
+  return std::string(roomName);
+}
+
+std::string NameSentence(const std::vector<std::string>& names) {
+  std::string out;
+  const size_t n = names.size();
+  for (size_t i = 0; i < n; ++i) {
+    out += names[i];
+    if (i + 2 < n)
+      out += ", ";
+    else if (i + 2 == n)
+      out += " and ";
+  }
+  return out;
+}
+
+std::string RoomGreeting(std::string_view roomName, std::string_view topic, const RosterTexts& entries) {
+  std::string tail;
+  if (entries.size() > 1) {
+    const std::vector<std::string> others(entries.begin() + 1, entries.end());
+    tail = "\r\n\x1B[1mYou see here:\x1B[x1m " + NameSentence(others) + ".";
+  }
+  return "\x1B[1mWelcome to " + RoomTitle(roomName) + "!\r\n\x1B[1mRoom topic:\x1B[x1m " +
+         std::string(topic) + tail + "\r\n";
+}
+
+std::string TimL(std::int32_t seconds) {
+  if (seconds < 0) return "N/A";
+  const std::int32_t years = seconds / 31536000;
+  std::int32_t rest = seconds % 31536000;
+  const std::int32_t days = rest / 86400;
+  rest %= 86400;
+  const std::int32_t hours = rest / 3600;
+  rest %= 3600;
+  const std::int32_t minutes = rest / 60;
+  const std::int32_t secs = rest % 60;
+
+  std::string text;
+  if (hours > 0)
+    text = NumText(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(secs);
+  else if (minutes > 0)
+    text = Plural(minutes, "minute") + " and " + Plural(secs, "second");
+  else
+    text = Plural(secs, "second");
+  if (days > 0) text = Plural(days, "day") + ", " + text;
+  if (years > 0) text = Plural(years, "year") + ", " + text;
+  return text;
+}
+
+}  // namespace quilm

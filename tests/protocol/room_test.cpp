@@ -1,0 +1,247 @@
+#include "protocol/room.h"
+
+#include "core/strings.h"
+#include "tests/protocol/rules_fixture.h"
+
+namespace quilm {
+namespace {
+
+using test::Received;
+
+std::string S(int n) {
+  return StyleCode(n);
+}
+
+// A room user list as the server writes it: items separated by 01, attributes after 02.
+const std::string kMeAnnBob =
+    "me\x02"
+    "A\x01"
+    "Ann\x02"
+    "B\x01"
+    "Bob";
+
+class Room : public test::RulesTest {
+ protected:
+  void SetUp() override {
+    RulesTest::SetUp();
+    counts_.FreeAll();
+  }
+  RoomPlan Join(std::string_view f3, std::string_view list, std::string_view f4 = "") {
+    return RoomService(Received(SvcJoin, {"Music", "Tunes", f3, f4, list, "", "cam"}), context_, run_,
+                       counts_);
+  }
+  RunState run_;
+  LineCounts counts_;
+  RoomContext context_;
+};
+
+TEST_F(Room, LoginReply) {
+  const LoginPlan refused = LoginReply(Received(SvcLogin, {"Bad cookie"}));
+  EXPECT_FALSE(refused.accepted);
+  EXPECT_EQ(refused.values.text, "Bad cookie");
+  EXPECT_EQ(TheSession().OwnID, "me");
+
+  const LoginPlan ok = LoginReply(Received(SvcLogin, {"ME", "darn,heck", "", "a,b"}));
+  EXPECT_TRUE(ok.accepted);
+  EXPECT_EQ(TheSession().OwnID, "ME");
+  EXPECT_EQ(ok.aliasToAdd, "me");
+  EXPECT_EQ(TheSession().BadWords, "darn,heck,");
+  EXPECT_EQ(ok.joinBody, "Lobby");
+  // Emotion verbs replace the list only when F4 + "," has a comma at position 5 or later.
+  const std::pair<const char*, bool> table[] = {
+      {"a,b", false}, {"abcd,x", true}, {"a,b,c", true}, {"", false}};
+  for (const auto& [verbs, replace] : table) {
+    const LoginPlan p = LoginReply(Received(SvcLogin, {"me", "w", "", verbs}));
+    EXPECT_EQ(p.replaceEmotions, replace) << verbs;
+  }
+  EXPECT_EQ(LoginReply(Received(SvcLogin, {"me", "w", "", "a,,bcde"})).emotions,
+            (std::vector<std::string>{"a", "bcde"}));
+}
+
+TEST_F(Room, OwnEntry) {
+  TheSettings().OptD = 0x8;
+  const RoomPlan plan = Join("abcd", kMeAnnBob);
+  EXPECT_TRUE(plan.ownEntry);
+  EXPECT_TRUE(plan.rebuild);
+  EXPECT_TRUE(plan.arrival);
+  EXPECT_EQ(TheSession().RoomName, "Music");
+  EXPECT_EQ(TheSession().RoomTopic, "Tunes");
+  ASSERT_EQ(plan.adds.size(), 2u);
+  EXPECT_EQ(plan.adds[0].name, "Ann");
+  EXPECT_EQ(plan.adds[1].name, "Bob");
+  EXPECT_EQ(plan.immediateLinks, (std::vector<std::string>{"EWXcam", "EWBAnn", "EWBob"}));
+  EXPECT_EQ(plan.values.linkMessage,
+            "RMMusic\x01Tunes\x01"
+            "Ann\x02"
+            "B,Bob");
+  EXPECT_EQ(plan.values.soundSlot, 2);
+  EXPECT_TRUE(plan.values.displayLine.empty());
+  EXPECT_FALSE(plan.event);
+  EXPECT_EQ(plan.voiceMarker, "0");
+  // The entered users are registered for the repeat counter.
+  EXPECT_EQ(counts_.UserLinC("Ann", "x", 1), 1);
+}
+
+TEST_F(Room, LinkedProgramLosesOnlyTheOwnEntry) {
+  TheSession().OwnID = "bob";
+  const RoomPlan plan = Join("abcd",
+                             "bobby\x01"
+                             "BOB\x02"
+                             "X\x01"
+                             "ann");
+  EXPECT_EQ(plan.values.linkMessage,
+            "RMMusic\x01Tunes\x01"
+            "bobby,ann");
+}
+
+TEST_F(Room, ShortOrRepeatedReplies) {
+  const RoomPlan shortReply = Join("abc", kMeAnnBob);
+  EXPECT_TRUE(shortReply.ended);
+  EXPECT_EQ(TheSession().RoomName, "Lobby");
+  EXPECT_EQ(run_.lastSpeaker, "");
+  Join("abcd", kMeAnnBob);
+  context_.voiceMarkerZero = false;
+  EXPECT_TRUE(Join("abcd", kMeAnnBob).ended);
+}
+
+TEST_F(Room, VoiceAndEventRooms) {
+  const RoomPlan voice = Join("x.vc=1&.rmspace=R1&.vcauth=V2&y", kMeAnnBob, "chEvent");
+  EXPECT_TRUE(voice.voiceRoom);
+  EXPECT_EQ(voice.voiceMarker, "2");
+  EXPECT_EQ(TheSession().VoiceAuth, "R1\x01V2");
+  EXPECT_TRUE(voice.event);
+  EXPECT_EQ(voice.eventId, "chEvent");
+  context_.voiceLock = true;
+  const RoomPlan locked = Join(".vc=1&.vcauth=V", kMeAnnBob);
+  EXPECT_EQ(locked.voiceMarker, "1");
+  EXPECT_FALSE(locked.voiceRoom);
+}
+
+TEST_F(Room, UsersEntering) {
+  context_.entries = {"me", "Ann"};
+  RoomPlan enter = Join("",
+                        "Cy\x02"
+                        "Z");
+  EXPECT_FALSE(enter.ownEntry);
+  ASSERT_EQ(enter.adds.size(), 1u);
+  EXPECT_EQ(enter.values.speaker, "Cy");
+  EXPECT_EQ(enter.values.displayLine, S(1) + "Cy" + S(6) + " enters.");
+  EXPECT_EQ(enter.values.linkMessage, "ENCy");
+  EXPECT_EQ(enter.values.soundSlot, 3);
+  EXPECT_EQ(run_.lastSpeaker, "Cy");
+  // Already listed (any case): no second entry.
+  EXPECT_TRUE(Join("", "ANN").adds.empty());
+  // Ignored users are struck through, or left out with "remove ignored users".
+  IgnoreU("Dee", 1);
+  const RoomPlan struck = Join("", "Dee");
+  ASSERT_EQ(struck.adds.size(), 1u);
+  EXPECT_TRUE(struck.adds[0].strike);
+  EXPECT_EQ(struck.adds[0].icon, IconChoice::At(91));
+  TheSettings().OptD = 0x10;
+  const RoomPlan hidden = Join("", "Dee");
+  EXPECT_TRUE(hidden.adds.empty());
+  EXPECT_EQ(hidden.leftOut, std::vector<std::string>{"Dee"});
+  // Movement hidden: no line, the list still changes.
+  TheSettings().OptA = 0x2;
+  const RoomPlan quiet = Join("", "Eve");
+  EXPECT_TRUE(quiet.values.displayLine.empty());
+  EXPECT_EQ(quiet.adds.size(), 1u);
+  EXPECT_EQ(quiet.values.linkMessage, "ENEve");
+}
+
+TEST_F(Room, EntryMarks) {
+  HiLite("Ann", 1);
+  TheSession().FollowedUser = "BOB";
+  const RoomPlan plan = Join("abcd", kMeAnnBob);
+  ASSERT_EQ(plan.adds.size(), 2u);
+  EXPECT_TRUE(plan.adds[0].bold);
+  EXPECT_EQ(plan.adds[0].icon, IconChoice::At(90));
+  EXPECT_TRUE(plan.adds[1].underline);
+  EXPECT_EQ(plan.adds[1].icon, IconChoice::At(89));
+}
+
+TEST_F(Room, AlreadyIn) {
+  const ParsedPacket packet = Received(SvcJoin, {"", "", "", "", "", kMeAnnBob, "", "cam"}, 0x10);
+  TheSettings().OptD = 0x8;
+  const RoomPlan plan = AlreadyIn(packet, context_, run_, counts_);
+  EXPECT_TRUE(plan.rebuild);
+  EXPECT_EQ(plan.adds.size(), 2u);
+  EXPECT_EQ(plan.immediateLinks.front(), "EWXcam");
+  EXPECT_FALSE(plan.arrival);
+  EXPECT_TRUE(plan.values.linkMessage.empty());
+  context_.voiceLock = true;
+  EXPECT_TRUE(AlreadyIn(packet, context_, run_, counts_).arrival);
+}
+
+TEST_F(Room, Leaving) {
+  counts_.UserLinC("Bob", "", 9);
+  counts_.UserLinC("Bob", "x", 1);
+  TheSession().FollowedUser = "bob";
+  const LeavePlan plan = UserLeaves(Received(SvcLeave, {"Music", "Bob"}), run_, counts_);
+  EXPECT_EQ(plan.values.displayLine, S(1) + "Bob" + S(7) + " leaves.");
+  EXPECT_EQ(plan.values.linkMessage, "LVBob");
+  EXPECT_EQ(plan.removeExact, "Bob");
+  EXPECT_EQ(plan.followCommand, "/goto Bob");
+  EXPECT_EQ(counts_.UserLinC("Bob", "x", 1), 0);
+  // A name that could smuggle a second command line is not followed.
+  TheSession().FollowedUser = "Bob\r\n/quit";
+  EXPECT_TRUE(UserLeaves(Received(SvcLeave, {"Music", "Bob\r\n/quit"}), run_, counts_).followCommand.empty());
+}
+
+TEST_F(Room, Invitations) {
+  const auto plan = Invitation(Received(SvcInvite, {"Come along", "Jazz", "Ann"}), run_);
+  ASSERT_TRUE(plan.has_value());
+  EXPECT_EQ(plan->question, "Come along");
+  EXPECT_EQ(plan->joinCommand, "/join Jazz");
+  EXPECT_EQ(plan->values.text, "Invitation from Ann to join Jazz");
+  EXPECT_EQ(plan->values.linkMessage, "IVAnn\x01Jazz");
+  EXPECT_EQ(plan->values.soundSlot, 6);
+  EXPECT_FALSE(Invitation(Received(SvcInvite, {"Come", "Lobby", "Ann"}), run_).has_value());
+  EXPECT_FALSE(Invitation(Received(SvcInvite, {"Come", "Jazz", "me"}), run_).has_value());
+  const auto smuggled = Invitation(Received(SvcInvite, {"Come", "Jazz\r/ignore add x", "Ann"}), run_);
+  ASSERT_TRUE(smuggled.has_value());
+  EXPECT_TRUE(smuggled->question.empty());
+  EXPECT_TRUE(smuggled->joinCommand.empty());
+  TheSettings().OptA = 0x100;
+  EXPECT_FALSE(Invitation(Received(SvcInvite, {"Come", "Jazz", "Ann"}), run_).has_value());
+}
+
+TEST_F(Room, AwayAndBack) {
+  const AwayPlan away = AwayNotice(Received(SvcAway, {"Ann", "", "7", ""}), false, run_);
+  EXPECT_EQ(away.values.displayLine, S(1) + "Ann" + S(0) + " is away. (" + S(2) + "On Vacation" + S(0) + ")");
+  EXPECT_EQ(away.mark.icon, IconChoice::At(98));
+  EXPECT_EQ(away.mark.italic, true);
+  EXPECT_EQ(away.ensureInList, "Ann");
+  const std::pair<const char*, int> icons[] = {{"1", 92}, {"4", 93}, {"8", 95}, {"11", 92}, {"42", 92}};
+  for (const auto& [code, icon] : icons)
+    EXPECT_EQ(AwayNotice(Received(SvcAway, {"Ann", "", code, "x"}), false, run_).mark.icon,
+              IconChoice::At(icon));
+
+  const AwayPlan back = AwayNotice(Received(SvcAway, {"Ann", "", "0", ""}), true, run_);
+  EXPECT_EQ(back.values.displayLine, S(1) + "Ann" + S(0) + " is back!");
+  EXPECT_EQ(back.mark.italic, false);
+  EXPECT_EQ(back.mark.icon, IconChoice::At(85));
+  EXPECT_TRUE(back.refreshOwnAvatar);
+
+  IgnoreU("Ann", 1);
+  EXPECT_FALSE(AwayNotice(Received(SvcAway, {"Ann", "", "2", "x"}), false, run_).touchEntry);
+  TheSettings().OptA = 0x1;
+  EXPECT_TRUE(AwayNotice(Received(SvcAway, {"Cy", "", "2", "x"}), false, run_).values.displayLine.empty());
+}
+
+TEST_F(Room, GuestListDropsTheRoomMessage) {
+  // The own entry's speaker is the list text, so the guest filter drops its "RM" message.
+  TheSettings().OptC = 0x800;
+  const RoomPlan plan = Join("abcd",
+                             "me\x02"
+                             "A\x01"
+                             "x.guest");
+  FinishContext context;
+  const FinishResult r = FinishPacket(plan.values, run_, counts_, context);
+  EXPECT_TRUE(r.dropped);
+  EXPECT_TRUE(r.link.empty());
+  EXPECT_TRUE(plan.arrival);
+}
+
+}  // namespace
+}  // namespace quilm

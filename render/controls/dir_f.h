@@ -1,0 +1,56 @@
+#pragma once
+// The file and folder picker: one modal dialog for every caller. A caller sets the mode label
+// MD ("A": files and folders, "F": files of one folder, anything else: folders only), the file
+// list's pattern and selection, and optionally the name box and the folder; shows the dialog
+// modally; reads the result label cdr (a full path, a folder ending in "/", or "" when the user
+// cancelled); and unloads it.
+#include <string>
+
+#include "platform/buttons.h"
+#include "platform/file_lists.h"
+#include "platform/form.h"
+#include "platform/label.h"
+#include "platform/text_box.h"
+#include "render/controls/picker_rules.h"
+#include "render/controls/skinned.h"
+
+namespace quilm {
+
+class DirFWindow : public Form {
+ public:
+  DirFWindow();
+
+  Label MD;   // mode, hidden
+  Label cdr;  // result, hidden
+  Label LBL1;
+  TextBox FleB;
+  FileListBox Fle;
+  Label LBL;
+  DriveListBox Drv;
+  DirListBox SD;
+  CommandButton GO;
+  CommandButton Cncl;
+  Skinned Skin;
+
+  void Form_Activate();
+  void Form_Resize();
+  void Form_Unload(int& cancel);
+  void FleB_Change();
+  void Fle_Click();
+  void Fle_DblClick();
+  void SD_Change();
+  void Drv_Change();
+  void GO_Click();
+  void Cncl_Click();
+
+ private:
+  PickerMode Mode() const { return PickerModeOf(MD.Caption()); }
+  void Result();
+  void Arrange();
+  int restoring_ = 0;
+};
+
+// The one picker of the program, loaded on first touch.
+FormHolder<DirFWindow>& DirF();
+
+}  // namespace quilm

@@ -1,0 +1,792 @@
+#include "platform/richtext/rich_text_box.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "platform/qt_text.h"
+#include "platform/richtext/picture.h"
+#include "platform/richtext/rtf_reader.h"
+#include "platform/richtext/rtf_writer.h"
+
+namespace quilm {
+
+namespace {
+
+constexpr int kPictureIdProperty = QTextFormat::UserProperty + 1;
+constexpr char16_t kObjectChar = 0xFFFC;
+
+// Our text as bytes: a picture reads as one space, like any one-character object.
+std::string ToBytes(QString text) {
+  text.replace(QChar(kObjectChar), QChar(u' '));
+  return FromQString(text);
+}
+
+QColor ToQColor(long c) {
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+
+long FromQColor(const QColor& c) {
+  return c.red() + 256L * c.green() + 65536L * c.blue();
+}
+
+// A text format without the picture properties a cursor picks up next to a picture.
+QTextCharFormat TextFormatOnly(QTextCharFormat f) {
+  f.clearProperty(QTextFormat::ObjectType);
+  f.clearProperty(QTextFormat::ImageName);
+  f.clearProperty(QTextFormat::ImageWidth);
+  f.clearProperty(QTextFormat::ImageHeight);
+  f.clearProperty(kPictureIdProperty);
+  return f;
+}
+
+// The RTF of one paragraph, kept on the paragraph until the paragraph changes.
+struct ParagraphRtf : QTextBlockUserData {
+  std::string rtf;
+  bool valid = false;
+};
+
+}  // namespace
+
+// The editing widget: pastes and drops come in as plain text with the caret's format, and
+// Shift+Enter starts a paragraph like Enter, so the content only ever holds what the box models.
+class RichTextEdit : public QTextEdit {
+ public:
+  explicit RichTextEdit(QWidget* parent) : QTextEdit(parent) {}
+  std::function<void(const std::string&)> pastePlain;
+
+ protected:
+  bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
+  void insertFromMimeData(const QMimeData* source) override {
+    if (source->hasText() && pastePlain) pastePlain(FromQString(source->text()));
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & Qt::ShiftModifier)) {
+      QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(), e->isAutoRepeat(),
+                      static_cast<ushort>(e->count()));
+      QTextEdit::keyPressEvent(&plain);
+      e->setAccepted(plain.isAccepted());
+      return;
+    }
+    QTextEdit::keyPressEvent(e);
+  }
+};
+
+struct RichTextBox::Impl {
+  RichTextBox& box;
+  QPointer<RichTextEdit> edit;
+  QTextDocument* doc = nullptr;
+  std::vector<QMetaObject::Connection> connections;
+
+  mutable RtfTables tables;
+  mutable QString tablesFontKey;
+  mutable long encoded = 0;
+  std::map<std::string, int> pictureIds;  // header + data -> id; equal pictures share one
+  std::vector<Picture> pictures;
+
+  int opDepth = 0;
+  bool formatOnlyOp = false;
+  bool changedInOp = false;
+  bool userChanged = false;
+  long lastSelStart = 0;
+  long lastSelLength = 0;
+  int rightMargin = 0;
+
+  explicit Impl(RichTextBox& b) : box(b) {}
+  class Operation;
+
+  // --- positions ---------------------------------------------------------------------------
+
+  long Length() const { return doc->characterCount() - 1 + doc->blockCount() - 1; }
+
+  long OursFromQt(int q) const { return q + doc->findBlock(q).blockNumber(); }
+
+  int QtFromOurs(long ours) const {
+    ours = std::clamp(ours, 0L, Length());
+    int lo = 0;
+    int hi = doc->blockCount() - 1;
+    while (lo < hi) {  // the last paragraph that starts at or before `ours`
+      const int mid = (lo + hi + 1) / 2;
+      if (doc->findBlockByNumber(mid).position() + mid <= ours)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    const QTextBlock b = doc->findBlockByNumber(lo);
+    const long offset = ours - (b.position() + lo);
+    // A position between the CR and the LF of a line break counts as the end of the line.
+    return b.position() + static_cast<int>(std::min<long>(offset, b.length() - 1));
+  }
+
+  std::string TextBetween(int from, int to) const {
+    std::string out;
+    if (to <= from) return out;
+    // A paragraph that starts exactly at `to` still brings the line break in front of it.
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+      if (b.position() > from) out += "\r\n";
+      const int start = std::max(from, b.position()) - b.position();
+      const int end = std::min(to, b.position() + b.length() - 1) - b.position();
+      if (end > start) out += ToBytes(b.text().mid(start, end - start));
+    }
+    return out;
+  }
+
+  // --- formats -------------------------------------------------------------------------------
+
+  CharFormat ToCharFormat(const QTextCharFormat& f) const {
+    const QFont def = doc->defaultFont();
+    CharFormat out;
+    const QStringList families = f.fontFamilies().toStringList();
+    out.fontName =
+        FromQString(families.isEmpty() || families.first().isEmpty() ? def.family() : families.first());
+    const double defSize = def.pointSizeF() > 0 ? def.pointSizeF() : 10;  // a font sized in pixels
+    out.fontSize = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : defSize;
+    out.bold = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : def.bold();
+    out.italic = f.hasProperty(QTextFormat::FontItalic) ? f.fontItalic() : def.italic();
+    out.underline = f.hasProperty(QTextFormat::TextUnderlineStyle) ? f.fontUnderline() : def.underline();
+    const QBrush fg = f.foreground();
+    out.color = fg.style() == Qt::NoBrush ? 0 : FromQColor(fg.color());
+    return out;
+  }
+
+  QTextCharFormat ToQt(const CharFormat& c) const {
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList{c.fontName.empty() ? doc->defaultFont().family() : ToQString(c.fontName)});
+    if (c.fontSize > 0) f.setFontPointSize(c.fontSize);
+    f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(c.italic);
+    f.setFontUnderline(c.underline);
+    f.setForeground(ToQColor(c.color));
+    return f;
+  }
+
+  CharFormat DefaultFormat() const {
+    CharFormat f;
+    f.fontName = FromQString(doc->defaultFont().family());
+    f.fontSize = doc->defaultFont().pointSizeF() > 0 ? doc->defaultFont().pointSizeF() : 10;
+    return f;
+  }
+
+  QTextCursor Cursor() const { return edit->textCursor(); }
+
+  // The format typing at the caret would give (with a pending insertion format, that one).
+  QTextCharFormat CaretFormat(const QTextCursor& c) const { return TextFormatOnly(c.charFormat()); }
+
+  // Calls `visit` with the format of every run of characters in the selection.
+  template <typename Visit>
+  void ForEachSelectedFormat(const QTextCursor& c, Visit visit) const {
+    const int from = c.selectionStart();
+    const int to = c.selectionEnd();
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        if (frag.position() + frag.length() <= from || frag.position() >= to) continue;
+        visit(frag.charFormat());
+      }
+    }
+  }
+
+  // The selection's value of one format field, or no value when it is mixed.
+  template <typename T, typename Get>
+  std::optional<T> SelValue(Get get) const {
+    if (!edit) return std::nullopt;
+    const QTextCursor c = Cursor();
+    if (!c.hasSelection()) return get(ToCharFormat(CaretFormat(c)));
+    std::optional<T> value;
+    bool mixed = false;
+    ForEachSelectedFormat(c, [&](const QTextCharFormat& f) {
+      const T v = get(ToCharFormat(f));
+      if (!value)
+        value = v;
+      else if (!(*value == v))
+        mixed = true;
+    });
+    if (mixed) return std::nullopt;
+    if (!value) return get(ToCharFormat(CaretFormat(c)));  // only line breaks selected
+    return value;
+  }
+
+  void MergeSelFormat(const QTextCharFormat& change);
+
+  // --- pictures ------------------------------------------------------------------------------
+
+  int PictureId(const Picture& p) {
+    const std::string key = p.header + '\n' + p.data;
+    auto it = pictureIds.find(key);
+    if (it != pictureIds.end()) return it->second;
+    const int id = static_cast<int>(pictures.size());
+    pictures.push_back(p);
+    pictureIds.emplace(key, id);
+
+    QImage image;
+    Bitmap bitmap;
+    if (PictureHasWord(p, "wmetafile"))
+      bitmap = DecodeMetafileBitmap(p.data);
+    else if (PictureHasWord(p, "dibitmap"))
+      bitmap = DecodeDib(p.data);
+    else if (PictureHasWord(p, "pngblip") || PictureHasWord(p, "jpegblip"))
+      image = QImage::fromData(QByteArray(p.data.data(), static_cast<qsizetype>(p.data.size())));
+    if (!bitmap.empty()) {
+      image = QImage(bitmap.width, bitmap.height, QImage::Format_ARGB32);
+      for (int y = 0; y < bitmap.height; ++y)
+        for (int x = 0; x < bitmap.width; ++x)
+          image.setPixel(x, y, bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width + x]);
+    } else if (!image.isNull()) {
+      bitmap.width = image.width();
+      bitmap.height = image.height();
+    }
+    int w = 0;
+    int h = 0;
+    PictureDisplaySize(p, bitmap, w, h);
+    if (image.isNull()) {  // a kind we do not draw: a plain frame of its size keeps its place
+      image = QImage(w, h, QImage::Format_ARGB32);
+      image.fill(QColor(0xE0, 0xE0, 0xE0));
+      QPainter painter(&image);
+      painter.setPen(Qt::gray);
+      painter.drawRect(0, 0, w - 1, h - 1);
+    }
+    doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("quilm-pict:%1").arg(id)), image);
+    sizes.emplace(id, QSize(w, h));
+    return id;
+  }
+  std::map<int, QSize> sizes;
+
+  void InsertRuns(QTextCursor& c, const RunList& runs) {
+    for (const Run& r : runs) {
+      const QTextCharFormat f = ToQt(r.format);
+      if (r.isPicture) {
+        const int id = PictureId(r.picture);
+        QTextImageFormat img;
+        img.merge(f);
+        img.setName(QStringLiteral("quilm-pict:%1").arg(id));
+        img.setWidth(sizes[id].width());
+        img.setHeight(sizes[id].height());
+        img.setProperty(kPictureIdProperty, id);
+        c.insertImage(img);
+        // What follows a picture is typed as text in the picture's format, not as a picture.
+        c.setCharFormat(TextFormatOnly(img));
+      } else {
+        c.insertText(ToQString(r.text), f);
+      }
+    }
+  }
+
+  // --- RTF out -------------------------------------------------------------------------------
+
+  void AppendRuns(RunList& runs, const QTextBlock& b, int from, int to) const {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      const int start = std::max(from, frag.position());
+      const int end = std::min(to, frag.position() + frag.length());
+      if (end <= start) continue;
+      const QTextCharFormat f = frag.charFormat();
+      const QString text = frag.text().mid(start - frag.position(), end - start);
+      const CharFormat cf = ToCharFormat(f);
+      const int id = f.property(kPictureIdProperty).isValid() ? f.intProperty(kPictureIdProperty) : -1;
+      for (QChar ch : text) {
+        if (ch.unicode() == kObjectChar && id >= 0 && id < static_cast<int>(pictures.size())) {
+          Run run;
+          run.format = cf;
+          run.isPicture = true;
+          run.picture = pictures[static_cast<std::size_t>(id)];
+          runs.push_back(std::move(run));
+        } else {
+          AppendText(runs, cf, ToBytes(QString(ch)));
+        }
+      }
+    }
+  }
+
+  const std::string& ParagraphRtfOf(const QTextBlock& b) const {
+    auto* cache = static_cast<ParagraphRtf*>(b.userData());
+    if (!cache) {
+      cache = new ParagraphRtf;
+      QTextBlock handle = b;
+      handle.setUserData(cache);
+    }
+    if (!cache->valid) {
+      RunList runs;
+      AppendRuns(runs, b, b.position(), b.position() + b.length() - 1);
+      cache->rtf.clear();
+      for (const Run& r : runs) cache->rtf += RtfRun(r, tables);
+      cache->valid = true;
+      ++encoded;
+    }
+    return cache->rtf;
+  }
+
+  std::string WholeRtf() const {
+    // Text without a format of its own is written in the box's font: when that changed, the
+    // paragraphs kept from before are stale.
+    const QString fontKey = doc->defaultFont().toString();
+    if (fontKey != tablesFontKey) {
+      tablesFontKey = fontKey;
+      ResetTables();
+    }
+    std::string body;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+      if (b != doc->begin()) body += kRtfLineBreak;
+      body += ParagraphRtfOf(b);
+    }
+    std::string out = tables.Header();
+    out.reserve(out.size() + body.size() + kRtfEnd.size());
+    out += body;
+    out += kRtfEnd;
+    return out;
+  }
+
+  std::string RangeRtf(int from, int to) const {
+    RunList runs;
+    if (to <= from) return WriteRtf(runs, FromQString(doc->defaultFont().family()));
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+      if (b.position() > from) AppendText(runs, runs.empty() ? DefaultFormat() : runs.back().format, "\r\n");
+      AppendRuns(runs, b, from, to);
+    }
+    return WriteRtf(runs, FromQString(doc->defaultFont().family()));
+  }
+
+  void InvalidateParagraphs(int from, int to) const {
+    for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
+      if (auto* cache = static_cast<ParagraphRtf*>(b.userData())) cache->valid = false;
+      if (b.position() > to) break;
+    }
+  }
+
+  void InvalidateAll() const { InvalidateParagraphs(0, doc->characterCount()); }
+
+  void ResetTables() const {
+    tables.Reset(FromQString(doc->defaultFont().family()));
+    InvalidateAll();
+  }
+
+  // --- events --------------------------------------------------------------------------------
+
+  void OnContentsChange(int position, int removed, int added) {
+    InvalidateParagraphs(position, position + std::max(added, 0));
+    // An empty box starts its tables afresh, so they do not keep fonts and colours of old text.
+    if (doc->characterCount() <= 1) ResetTables();
+    if (removed == 0 && added == 0) return;
+    if (opDepth > 0) {
+      if (!formatOnlyOp) changedInOp = true;
+    } else {
+      userChanged = true;
+    }
+  }
+
+  void NoteSelection() {
+    if (!edit) return;
+    const long s = box.SelStart();
+    const long l = box.SelLength();
+    if (s == lastSelStart && l == lastSelLength) return;
+    lastSelStart = s;
+    lastSelLength = l;
+    if (box.onSelChange) box.onSelChange();
+  }
+};
+
+// Brackets one operation from code: the events it causes fire once, synchronously, when it ends.
+class RichTextBox::Impl::Operation {
+ public:
+  explicit Operation(RichTextBox::Impl& d, bool formatOnly = false)
+      : d_(d), savedChanged_(d.changedInOp), savedFormatOnly_(d.formatOnlyOp) {
+    ++d_.opDepth;
+    d_.changedInOp = false;
+    d_.formatOnlyOp = formatOnly;
+  }
+  ~Operation() {
+    const bool changed = d_.changedInOp;
+    d_.changedInOp = savedChanged_;
+    d_.formatOnlyOp = savedFormatOnly_;
+    --d_.opDepth;
+    if (d_.opDepth > 0) {
+      d_.changedInOp = d_.changedInOp || changed;
+      return;
+    }
+    d_.userChanged = false;
+    if (changed && d_.box.onChange) d_.box.onChange();
+    d_.NoteSelection();
+  }
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+
+ private:
+  RichTextBox::Impl& d_;
+  bool savedChanged_;
+  bool savedFormatOnly_;
+};
+
+void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change) {
+  if (!edit) return;
+  Operation op(*this, true);
+  QTextCursor c = Cursor();
+  if (c.hasSelection()) {
+    c.mergeCharFormat(change);
+  } else {
+    // On an empty selection the change becomes the insertion format, kept until the caret moves.
+    QTextCharFormat f = CaretFormat(c);
+    f.merge(change);
+    c.setCharFormat(f);
+    if (doc->characterCount() <= 1) c.setBlockCharFormat(f);  // an empty box: typing uses it too
+  }
+  edit->setTextCursor(c);
+}
+
+RichTextBox::RichTextBox(Control& parent) : RichTextBox(parent.ContainerWidget()) {
+  setContainer(&parent);
+}
+
+RichTextBox::RichTextBox(QWidget* parent)
+    : Control(new RichTextEdit(parent)), d_(std::make_unique<Impl>(*this)) {
+  initColors(kSysWindowBackground, kSysWindowText);
+  auto* edit = static_cast<RichTextEdit*>(Widget());
+  d_->edit = edit;
+  d_->doc = edit->document();
+  edit->setAcceptRichText(false);
+  edit->setTabChangesFocus(false);
+  edit->setUndoRedoEnabled(true);
+  d_->doc->setDocumentMargin(0);
+  d_->tables.Reset(FromQString(d_->doc->defaultFont().family()));
+  ListenTo(edit->viewport());
+  edit->pastePlain = [this](std::string text) {
+    std::erase(text, '\0');
+    QTextCursor c = d_->Cursor();
+    const QTextCharFormat f = c.hasSelection() ? QTextCharFormat() : d_->CaretFormat(c);
+    if (c.hasSelection())
+      c.insertText(ToQString(text));
+    else
+      c.insertText(ToQString(text), f);
+    d_->edit->setTextCursor(c);
+  };
+  Impl* d = d_.get();
+  d->connections.push_back(QObject::connect(d->doc, &QTextDocument::contentsChange, edit,
+                                            [d](int p, int r, int a) { d->OnContentsChange(p, r, a); }));
+  d->connections.push_back(QObject::connect(edit, &QTextEdit::textChanged, edit, [this, d] {
+    if (d->opDepth > 0 || !d->userChanged) return;
+    d->userChanged = false;
+    if (onChange) onChange();
+  }));
+  auto selection = [d] {
+    if (d->opDepth == 0) d->NoteSelection();
+  };
+  d->connections.push_back(QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit, selection));
+  d->connections.push_back(QObject::connect(edit, &QTextEdit::selectionChanged, edit, selection));
+}
+
+RichTextBox::~RichTextBox() {
+  for (auto& c : d_->connections) QObject::disconnect(c);
+  if (d_->edit) d_->edit->pastePlain = nullptr;
+}
+
+// --- whole content -----------------------------------------------------------------------------
+
+std::string RichTextBox::Text() const {
+  if (!d_->edit) return {};
+  return d_->TextBetween(0, d_->doc->characterCount() - 1);
+}
+
+void RichTextBox::setText(const std::string& text) {
+  if (!d_->edit) return;
+  Impl::Operation op(*d_);
+  QTextCursor c(d_->doc);
+  c.setPosition(d_->doc->characterCount() > 1 ? 1 : 0);
+  const QTextCharFormat f = d_->CaretFormat(c);  // the first character's format
+  c.beginEditBlock();
+  c.select(QTextCursor::Document);
+  c.removeSelectedText();
+  c.insertText(ToQString(text), f);
+  c.endEditBlock();
+  c.setPosition(0);
+  d_->edit->setTextCursor(c);
+}
+
+std::string RichTextBox::TextRTF() const {
+  if (!d_->edit) return {};
+  return d_->WholeRtf();
+}
+
+void RichTextBox::setTextRTF(const std::string& rtf) {
+  if (!d_->edit) return;
+  Impl::Operation op(*d_);
+  const CharFormat plain = d_->DefaultFormat();
+  const RunList runs = ReadRtf(rtf, plain, plain);
+  QTextCursor c(d_->doc);
+  c.beginEditBlock();
+  c.select(QTextCursor::Document);
+  c.removeSelectedText();
+  // An emptied box types in its own font again.
+  c.setBlockCharFormat(QTextCharFormat());
+  c.setCharFormat(QTextCharFormat());
+  d_->InsertRuns(c, runs);
+  c.endEditBlock();
+  c.setPosition(0);
+  d_->edit->setTextCursor(c);
+}
+
+// --- selection ---------------------------------------------------------------------------------
+
+long RichTextBox::SelStart() const {
+  if (!d_->edit) return 0;
+  return d_->OursFromQt(d_->Cursor().selectionStart());
+}
+
+void RichTextBox::setSelStart(long start) {
+  if (!d_->edit) return;
+  Impl::Operation op(*d_, true);
+  QTextCursor c = d_->Cursor();
+  const int q = d_->QtFromOurs(start);
+  // Moving the caret to where it already is keeps a pending insertion format.
+  if (c.hasSelection() || c.position() != q) {
+    c.setPosition(q);
+    d_->edit->setTextCursor(c);
+  } else {
+    d_->edit->ensureCursorVisible();
+  }
+}
+
+long RichTextBox::SelLength() const {
+  if (!d_->edit) return 0;
+  const QTextCursor c = d_->Cursor();
+  return d_->OursFromQt(c.selectionEnd()) - d_->OursFromQt(c.selectionStart());
+}
+
+void RichTextBox::setSelLength(long length) {
+  if (!d_->edit) return;
+  Impl::Operation op(*d_, true);
+  QTextCursor c = d_->Cursor();
+  const long start = d_->OursFromQt(c.selectionStart());
+  const int from = c.selectionStart();
+  const int to = d_->QtFromOurs(start + std::max(0L, length));
+  if (!c.hasSelection() && to == from) return;
+  c.setPosition(from);
+  if (to != from) c.setPosition(to, QTextCursor::KeepAnchor);
+  d_->edit->setTextCursor(c);
+}
+
+std::string RichTextBox::SelText() const {
+  if (!d_->edit) return {};
+  const QTextCursor c = d_->Cursor();
+  return d_->TextBetween(c.selectionStart(), c.selectionEnd());
+}
+
+void RichTextBox::setSelText(const std::string& text) {
+  if (!d_->edit) return;
+  Impl::Operation op(*d_);
+  QTextCursor c = d_->Cursor();
+  QTextCharFormat f;
+  if (c.hasSelection()) {
+    QTextCursor first(d_->doc);
+    first.setPosition(c.selectionStart() + 1);
+    f = d_->CaretFormat(first);
+  } else {
+    f = d_->CaretFormat(c);
+  }
+  c.beginEditBlock();
+  c.removeSelectedText();
+  if (!text.empty()) c.insertText(ToQString(text), f);
+  c.endEditBlock();
+  d_->edit->setTextCursor(c);
+}
+
+std::string RichTextBox::SelRTF() const {
+  if (!d_->edit) return {};
+  const QTextCursor c = d_->Cursor();
+  return d_->RangeRtf(c.selectionStart(), c.selectionEnd());
+}
+
+void RichTextBox::setSelRTF(const std::string& rtf) {
+  if (!d_->edit) return;
+  Impl::Operation op(*d_);
+  QTextCursor c = d_->Cursor();
+  c.beginEditBlock();
+  c.removeSelectedText();
+  // What the RTF does not set itself continues the format at the caret.
+  const RunList runs = ReadRtf(rtf, d_->ToCharFormat(d_->CaretFormat(c)), d_->DefaultFormat());
+  d_->InsertRuns(c, runs);
+  c.endEditBlock();
+  d_->edit->setTextCursor(c);
+}
+
+// --- formats -----------------------------------------------------------------------------------
+
+std::optional<bool> RichTextBox::SelBold() const {
+  return d_->SelValue<bool>([](const CharFormat& f) { return f.bold; });
+}
+std::optional<bool> RichTextBox::SelItalic() const {
+  return d_->SelValue<bool>([](const CharFormat& f) { return f.italic; });
+}
+std::optional<bool> RichTextBox::SelUnderline() const {
+  return d_->SelValue<bool>([](const CharFormat& f) { return f.underline; });
+}
+std::optional<long> RichTextBox::SelColor() const {
+  return d_->SelValue<long>([](const CharFormat& f) { return f.color; });
+}
+std::optional<std::string> RichTextBox::SelFontName() const {
+  return d_->SelValue<std::string>([](const CharFormat& f) { return f.fontName; });
+}
+std::optional<double> RichTextBox::SelFontSize() const {
+  return d_->SelValue<double>([](const CharFormat& f) { return f.fontSize; });
+}
+
+void RichTextBox::setSelBold(bool on) {
+  QTextCharFormat f;
+  f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+  d_->MergeSelFormat(f);
+}
+void RichTextBox::setSelItalic(bool on) {
+  QTextCharFormat f;
+  f.setFontItalic(on);
+  d_->MergeSelFormat(f);
+}
+void RichTextBox::setSelUnderline(bool on) {
+  QTextCharFormat f;
+  f.setFontUnderline(on);
+  d_->MergeSelFormat(f);
+}
+void RichTextBox::setSelColor(long color) {
+  QTextCharFormat f;
+  f.setForeground(ToQColor(color));
+  d_->MergeSelFormat(f);
+}
+void RichTextBox::setSelFontName(const std::string& name) {
+  if (name.empty()) return;
+  QTextCharFormat f;
+  f.setFontFamilies(QStringList{ToQString(name)});
+  d_->MergeSelFormat(f);
+}
+void RichTextBox::setSelFontSize(double points) {
+  if (!(points > 0) || points > 1638) return;  // the sizes a rich-text control accepts
+  QTextCharFormat f;
+  f.setFontPointSize(points);
+  d_->MergeSelFormat(f);
+}
+
+// --- files -------------------------------------------------------------------------------------
+
+bool RichTextBox::SaveFile(const std::string& path, int format) const {
+  if (!d_->edit) return false;
+  const std::string bytes = format == rtfText ? Text() : TextRTF();
+  // Written beside the old file and renamed over it, so a failed save keeps the old one.
+  QSaveFile file(ToQString(path));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+bool RichTextBox::LoadFile(const std::string& path, int format) {
+  if (!d_->edit) return false;
+  QFile file(ToQString(path));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray data = file.readAll();
+  if (file.error() != QFileDevice::NoError) return false;
+  const std::string bytes(data.constData(), static_cast<std::size_t>(data.size()));
+  if (format == rtfText) {
+    setText(bytes);
+    return true;
+  }
+  if (bytes.rfind("{\\rtf", 0) != 0) return false;  // not an RTF file
+  setTextRTF(bytes);
+  return true;
+}
+
+// --- view --------------------------------------------------------------------------------------
+
+ScrollPoint RichTextBox::ScrollPos() const {
+  if (!d_->edit) return {};
+  return {d_->edit->horizontalScrollBar()->value(), d_->edit->verticalScrollBar()->value()};
+}
+
+void RichTextBox::setScrollPos(ScrollPoint point) {
+  if (!d_->edit) return;
+  d_->edit->horizontalScrollBar()->setValue(point.x);
+  d_->edit->verticalScrollBar()->setValue(point.y);
+}
+
+int RichTextBox::ThumbPos() const {
+  return d_->edit ? d_->edit->verticalScrollBar()->value() : 0;
+}
+
+void RichTextBox::ScrollCaret() {
+  if (d_->edit) d_->edit->ensureCursorVisible();
+}
+
+long RichTextBox::CharFromPos(int x, int y) const {
+  if (!d_->edit) return 0;
+  QTextEdit* e = d_->edit;
+  const QPoint inViewport = e->viewport()->mapFrom(e, QPoint(x, y));
+  const QPointF docPoint(inViewport.x() + e->horizontalScrollBar()->value(),
+                         inViewport.y() + e->verticalScrollBar()->value());
+  QAbstractTextDocumentLayout* layout = d_->doc->documentLayout();
+  const int near = std::max(0, layout->hitTest(docPoint, Qt::FuzzyHit));
+  const QTextBlock b = d_->doc->findBlock(near);
+  const QTextLayout* lines = b.layout();
+  if (!lines || lines->lineCount() == 0) return d_->OursFromQt(b.position());
+  const QPointF origin = layout->blockBoundingRect(b).topLeft();
+  const QPointF local = docPoint - origin;
+  // The character whose cell holds the point, not the nearest gap between characters.
+  for (int i = 0; i < lines->lineCount(); ++i) {
+    const QTextLine line = lines->lineAt(i);
+    if (local.y() < line.rect().bottom() || i == lines->lineCount() - 1) {
+      const int inBlock = line.xToCursor(local.x(), QTextLine::CursorOnCharacter);
+      return d_->OursFromQt(b.position() + std::clamp(inBlock, 0, b.length() - 1));
+    }
+  }
+  return d_->OursFromQt(b.position());
+}
+
+void RichTextBox::setUndoLimit(int limit) {
+  if (d_->edit) d_->doc->setUndoRedoEnabled(limit > 0);
+}
+
+int RichTextBox::RightMargin() const {
+  return d_->rightMargin;
+}
+
+void RichTextBox::setRightMargin(int twips) {
+  if (!d_->edit) return;
+  d_->rightMargin = std::max(0, twips);
+  if (d_->rightMargin > 0) {
+    d_->edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    d_->edit->setLineWrapColumnOrWidth(std::max(1, TwipsToPixels(d_->rightMargin)));
+  } else {
+    d_->edit->setLineWrapMode(QTextEdit::WidgetWidth);
+  }
+}
+
+bool RichTextBox::Locked() const {
+  return d_->edit && d_->edit->isReadOnly();
+}
+
+void RichTextBox::setLocked(bool locked) {
+  if (!d_->edit) return;
+  d_->edit->setReadOnly(locked);
+  // A locked box still lets the user move and select with the keyboard.
+  if (locked) d_->edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void RichTextBox::setRedraw(bool on) {
+  if (d_->edit) d_->edit->viewport()->setUpdatesEnabled(on);
+}
+
+long RichTextBox::ParagraphsEncodedForTests() const {
+  return d_->encoded;
+}
+
+}  // namespace quilm

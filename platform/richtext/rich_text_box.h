@@ -1,0 +1,96 @@
+#pragma once
+// The rich-text box: formatted text (font, size, bold, italic, underline, colour) and inline
+// pictures, with the selection API and RTF access the windows use. Positions count a line break as
+// two characters, as `Text` reports it (CR LF). All text in and out is 8-bit Windows-1252.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/control.h"
+
+namespace quilm {
+
+enum RtfFileFormat { rtfRTF = 0, rtfText = 1 };
+
+struct ScrollPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const ScrollPoint&) const = default;
+};
+
+class RichTextBox : public Control {
+ public:
+  // A box inside a form or frame, measured in its container's units.
+  explicit RichTextBox(Control& parent);
+  // A free-standing box (or one inside a plain widget).
+  explicit RichTextBox(QWidget* parent = nullptr);
+  ~RichTextBox() override;
+
+  // The whole content. Setting Text keeps the format of the first character; setting TextRTF to ""
+  // empties the box.
+  std::string Text() const;
+  void setText(const std::string& text);
+  std::string TextRTF() const;
+  void setTextRTF(const std::string& rtf);
+
+  // The selection. Setting SelStart collapses the selection there; lengths beyond the end are cut.
+  long SelStart() const;
+  void setSelStart(long start);
+  long SelLength() const;
+  void setSelLength(long length);
+  std::string SelText() const;
+  // Replaces the selection; the text takes the insertion format (one set on the empty selection
+  // just before, else that of the character before the caret, or of the first replaced one).
+  void setSelText(const std::string& text);
+  std::string SelRTF() const;
+  void setSelRTF(const std::string& rtf);
+
+  // Formats of the selection: no value when the selection mixes values; with an empty selection,
+  // the format that typing there would give. Setting one on an empty selection sets the insertion
+  // format.
+  std::optional<bool> SelBold() const;
+  void setSelBold(bool on);
+  std::optional<bool> SelItalic() const;
+  void setSelItalic(bool on);
+  std::optional<bool> SelUnderline() const;
+  void setSelUnderline(bool on);
+  std::optional<long> SelColor() const;  // red + 256 * green + 65536 * blue
+  void setSelColor(long color);
+  std::optional<std::string> SelFontName() const;
+  void setSelFontName(const std::string& name);
+  std::optional<double> SelFontSize() const;
+  void setSelFontSize(double points);
+
+  // Files: the old file stays when a save fails; a load that fails leaves the content as it was.
+  bool SaveFile(const std::string& path, int format = rtfRTF) const;
+  bool LoadFile(const std::string& path, int format = rtfRTF);
+
+  // The view. Scroll positions and points are in pixels.
+  ScrollPoint ScrollPos() const;
+  void setScrollPos(ScrollPoint point);
+  int ThumbPos() const;  // the vertical scroll box's position; 0 at the top
+  void ScrollCaret();
+  // The position of the character under a point of the box (pixels from its top-left corner).
+  long CharFromPos(int x, int y) const;
+  void setUndoLimit(int limit);  // 0 turns undo off
+  int RightMargin() const;       // twips; 0 wraps at the box's width
+  void setRightMargin(int twips);
+  bool Locked() const;
+  void setLocked(bool locked);
+  void setRedraw(bool on);
+
+  // Fired synchronously inside every change of the text, by the user or by code.
+  std::function<void()> onChange;
+  std::function<void()> onSelChange;
+
+  // How many paragraphs have been turned into RTF since the box was made: TextRTF reuses the RTF of
+  // paragraphs that did not change, which keeps measuring a growing transcript cheap.
+  long ParagraphsEncodedForTests() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace quilm

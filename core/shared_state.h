@@ -27,6 +27,15 @@ struct Session {
   std::string VoiceAuth;     // ".rmspace=" value, the byte 01, ".vcauth=" value of a voice room
   std::string FollowedUser;  // the user followed with "/follow"; empty for none
   int AvatarCount = 0;       // pictures in the avatar library (0: no library)
+  // --- Chat connection (mainwin/) ---
+  std::string ChatHost;  // the chat server, kept for every reconnection
+  int ChatPort = 8002;
+  int ReconnLeft = 0;         // automatic reconnections still allowed
+  int SendBusy = 0;           // 1 from a send until the socket reports it complete
+  double LastSendTime = 0.0;  // clock reading of the last packet handed to the socket
+  bool Utf8Off = false;       // outgoing text goes without the wire encoding ("/ccnv")
+  // The log-on dialog's alias list as the preferences file keeps it.
+  std::string NamesBlock;
 };
 
 // What the user sets and the preferences file keeps.
@@ -48,6 +57,11 @@ struct Settings {
   int FontMin = 9, FontMax = 14;   // the "Keep font size within" range
   std::string BlendColors;         // the blender's colour queue: red, green, blue bytes per colour
   int AltStep = 1;                 // the blender's "Alternate by" count
+  // --- Transcripts (render/) ---
+  std::string DefFontName = "Arial";     // the chat font
+  int DefFontSize = 10;                  // ... in points
+  std::string TimestampFmt = "hh:mm  ";  // the pattern of the transcript's time stamps
+  std::string SoundDir;                  // the folder of sound-tag wave files
   // --- Shared controls (render/controls/) ---
   std::string SkinFile;  // the picture tiled behind the windows; empty for none
   // --- Room, roster and filters (protocol/) ---
@@ -59,6 +73,14 @@ struct Settings {
   std::string AwayMsg = "<b><red>I'm not here";
   std::string AvatarTag;  // the custom avatar picture's name, empty for none
   int AvatarIdx = 0;      // the chosen avatar library picture
+  // --- Chat connection (mainwin/) ---
+  double AwayMins = 10;  // idle minutes before auto-away
+  int PingMins = 15;     // minutes between keep-alive packets (1 to 255)
+  // The port of the event-room connection on the chat host.
+  int EventPort = 8004;
+  // The chat server the log-on dialog's server list is built from (the service's own name
+  // goes here; each variant adds a digit to its first label).
+  std::string ChatServerBase = "chat.example.net";
 };
 
 Session& TheSession();

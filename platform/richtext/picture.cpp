@@ -116,7 +116,7 @@ Bitmap DecodeMetafileBitmap(std::string_view wmf) {
 namespace {
 
 // Finds a control word in a picture header; `value` is its number, 0 when it has none.
-bool FindPictureWord(const Picture& picture, std::string_view word, long& value) {
+bool FindPictureWord(const RtfPicture& picture, std::string_view word, long& value) {
   const std::string& h = picture.header;
   std::size_t at = 0;
   while ((at = h.find('\\', at)) != std::string::npos) {
@@ -138,17 +138,17 @@ bool FindPictureWord(const Picture& picture, std::string_view word, long& value)
 
 }  // namespace
 
-long PictureWord(const Picture& picture, std::string_view word, long fallback) {
+long PictureWord(const RtfPicture& picture, std::string_view word, long fallback) {
   long value = 0;
   return FindPictureWord(picture, word, value) ? value : fallback;
 }
 
-bool PictureHasWord(const Picture& picture, std::string_view word) {
+bool PictureHasWord(const RtfPicture& picture, std::string_view word) {
   long value = 0;
   return FindPictureWord(picture, word, value);
 }
 
-void PictureDisplaySize(const Picture& picture, const Bitmap& decoded, int& width, int& height) {
+void PictureDisplaySize(const RtfPicture& picture, const Bitmap& decoded, int& width, int& height) {
   double w = 0;
   double h = 0;
   const long goalW = PictureWord(picture, "picwgoal", 0);

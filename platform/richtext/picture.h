@@ -31,11 +31,11 @@ Bitmap DecodeMetafileBitmap(std::string_view metafile);
 
 // The value of a control word in a picture header ("\picw312" gives 312 for "picw"), or
 // `fallback` when the word is missing.
-long PictureWord(const Picture& picture, std::string_view word, long fallback);
-bool PictureHasWord(const Picture& picture, std::string_view word);
+long PictureWord(const RtfPicture& picture, std::string_view word, long fallback);
+bool PictureHasWord(const RtfPicture& picture, std::string_view word);
 
 // The size a picture is shown at, in pixels: the goal size in twips when given, else the
 // metafile extent (hundredths of a millimetre) or the bitmap size; never 0 and never huge.
-void PictureDisplaySize(const Picture& picture, const Bitmap& decoded, int& width, int& height);
+void PictureDisplaySize(const RtfPicture& picture, const Bitmap& decoded, int& width, int& height);
 
 }  // namespace quilm

@@ -97,7 +97,7 @@ struct RichTextBox::Impl {
   mutable QString tablesFontKey;
   mutable long encoded = 0;
   std::map<std::string, int> pictureIds;  // header + data -> id; equal pictures share one
-  std::vector<Picture> pictures;
+  std::vector<RtfPicture> pictures;
 
   int opDepth = 0;
   bool formatOnlyOp = false;
@@ -225,7 +225,7 @@ struct RichTextBox::Impl {
 
   // --- pictures ------------------------------------------------------------------------------
 
-  int PictureId(const Picture& p) {
+  int PictureId(const RtfPicture& p) {
     const std::string key = p.header + '\n' + p.data;
     auto it = pictureIds.find(key);
     if (it != pictureIds.end()) return it->second;

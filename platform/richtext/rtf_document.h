@@ -20,11 +20,11 @@ struct CharFormat {
 
 // A picture as it came in an RTF picture group: the group's control words (for example
 // "\wmetafile8\picw312\pich312") and the picture's bytes. Both are written back unchanged.
-struct Picture {
+struct RtfPicture {
   std::string header;
   std::string data;
 
-  bool operator==(const Picture&) const = default;
+  bool operator==(const RtfPicture&) const = default;
 };
 
 // One run: text, or (when isPicture) one picture. A line break in text is always CR LF; the
@@ -33,7 +33,7 @@ struct Run {
   CharFormat format;
   std::string text;
   bool isPicture = false;
-  Picture picture;
+  RtfPicture picture;
 };
 
 using RunList = std::vector<Run>;

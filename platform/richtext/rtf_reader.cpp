@@ -247,7 +247,7 @@ class Reader {
     pictureOpen_ = true;
     pictureDepth_ = stack_.size();
     pictureFormat_ = Cur().format;
-    picture_ = Picture{};
+    picture_ = RtfPicture{};
     nibble_ = -1;
   }
 
@@ -258,7 +258,7 @@ class Reader {
     run.format = pictureFormat_;
     run.isPicture = true;
     run.picture = std::move(picture_);
-    picture_ = Picture{};
+    picture_ = RtfPicture{};
     runs_.push_back(std::move(run));
     closingPar_ = false;
     lastWasCr_ = false;
@@ -502,7 +502,7 @@ class Reader {
   bool pictureOpen_ = false;
   std::size_t pictureDepth_ = 0;
   CharFormat pictureFormat_;
-  Picture picture_;
+  RtfPicture picture_;
   int nibble_ = -1;
 
   RunList runs_;

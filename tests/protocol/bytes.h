@@ -1,7 +1,10 @@
 #pragma once
 // Byte strings written as hexadecimal pairs ("59 43 48 54"), as packets are shown.
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "protocol/wire.h"
 
 namespace quilm::test {
 
@@ -39,6 +42,26 @@ inline std::string Hexed(std::string_view bytes) {
     out += digits[b & 15];
   }
   return out;
+}
+
+// A body of fields joined by the server's separator.
+inline std::string Fields(std::initializer_list<std::string_view> fields) {
+  std::string body;
+  bool first = true;
+  for (const auto f : fields) {
+    if (!first) body += WireSep;
+    body += f;
+    first = false;
+  }
+  return body;
+}
+
+// A packet as the server sends it, with a status.
+inline std::string ServerPkt(int service, int status, std::string_view body) {
+  std::string p = MakePkt(body, service);
+  p[12] = static_cast<char>(status >> 8);
+  p[13] = static_cast<char>(status & 0xFF);
+  return p;
 }
 
 }  // namespace quilm::test

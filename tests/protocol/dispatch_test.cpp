@@ -9,23 +9,8 @@
 namespace quilm {
 namespace {
 
-std::string ServerPkt(int service, int status, std::string_view body) {
-  std::string p = MakePkt(body, service);
-  p[12] = static_cast<char>(status >> 8);
-  p[13] = static_cast<char>(status & 0xFF);
-  return p;
-}
-
-std::string Fields(std::initializer_list<std::string_view> fields) {
-  std::string body;
-  bool first = true;
-  for (const auto f : fields) {
-    if (!first) body += WireSep;
-    body += f;
-    first = false;
-  }
-  return body;
-}
+using test::Fields;
+using test::ServerPkt;
 
 class Dispatch : public ::testing::Test {
  protected:

@@ -11,16 +11,7 @@ namespace {
 using test::Bytes;
 using test::Hexed;
 
-std::string Body(std::initializer_list<std::string_view> fields) {
-  std::string body;
-  bool first = true;
-  for (const auto f : fields) {
-    if (!first) body += WireSep;
-    body += f;
-    first = false;
-  }
-  return body;
-}
+std::string Body(std::initializer_list<std::string_view> fields) { return test::Fields(fields); }
 
 // A packet as the server sends it: status and fields.
 std::string ServerPkt(int service, int status, std::string_view body) {

@@ -15,6 +15,7 @@
 #include "protocol/packet.h"
 #include "protocol/wire.h"
 #include "render/styles.h"
+#include "tests/protocol/bytes.h"
 
 namespace quilm::test {
 
@@ -25,17 +26,7 @@ inline std::string E(std::string_view code) {
 
 // A packet as the server sends it, read back through the packet reader.
 inline ParsedPacket Received(int service, std::initializer_list<std::string_view> fields, int status = 0) {
-  std::string body;
-  bool first = true;
-  for (const auto f : fields) {
-    if (!first) body += WireSep;
-    body += f;
-    first = false;
-  }
-  std::string p = MakePkt(body, service);
-  p[12] = static_cast<char>(status >> 8);
-  p[13] = static_cast<char>(status & 0xFF);
-  return ParsePacket(p);
+  return ParsePacket(test::ServerPkt(service, status, test::Fields(fields)));
 }
 
 class RulesTest : public ::testing::Test {

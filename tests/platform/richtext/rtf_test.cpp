@@ -28,7 +28,7 @@ Run PictureRun(const CharFormat& f, std::string header, std::string data) {
   Run r;
   r.format = f;
   r.isPicture = true;
-  r.picture = Picture{std::move(header), std::move(data)};
+  r.picture = RtfPicture{std::move(header), std::move(data)};
   return r;
 }
 
@@ -193,7 +193,7 @@ TEST(RtfReader, GarbageAndTruncatedInput) {
   }
 }
 
-TEST(Picture, DecodesTheMetafileBitmap) {
+TEST(RtfPicture, DecodesTheMetafileBitmap) {
   const std::string wmf = test::SmileyMetafile();
   const Bitmap b = DecodeMetafileBitmap(wmf);
   ASSERT_EQ(b.width, 12);
@@ -213,7 +213,7 @@ TEST(Picture, DecodesTheMetafileBitmap) {
   }
 }
 
-TEST(Picture, DisplaySize) {
+TEST(RtfPicture, DisplaySize) {
   const Bitmap twelve = DecodeMetafileBitmap(test::SmileyMetafile());
   const struct {
     std::string header;
@@ -230,7 +230,7 @@ TEST(Picture, DisplaySize) {
     SCOPED_TRACE(c.header);
     int w = 0;
     int h = 0;
-    PictureDisplaySize(Picture{c.header, ""}, twelve, w, h);
+    PictureDisplaySize(RtfPicture{c.header, ""}, twelve, w, h);
     EXPECT_EQ(w, c.w);
     EXPECT_EQ(h, c.h);
   }

@@ -1,0 +1,19 @@
+// The chat client: the main window, then the log-on dialog.
+#include <QApplication>
+
+#include "core/shared_state.h"
+#include "mainwin/quilm.h"
+#include "platform/system.h"
+#include "render/styles.h"
+#include "web/logon.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  quilm::TheSession().AppDir = quilm::AppPath();
+  quilm::IntColors();
+  quilm::Quilm& main = *quilm::MainForm();
+  main.Show();
+  quilm::Logon()->Show(quilm::vbModal, &main);
+  QObject::connect(&app, &QApplication::lastWindowClosed, &app, [] { quilm::MainForm().Unload(); });
+  return app.exec();
+}

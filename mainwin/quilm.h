@@ -1,0 +1,150 @@
+#pragma once
+// The main window Quilm and the chat session that lives in it: the chat socket CS and its
+// log-in, keep-alive, auto-away and reconnection; the packet reader CheckCMD that cuts received
+// bytes into packets and dispatches each one; the event-room socket ECS; the command box CMD.
+// The rules themselves (framing, fields, room entry, received lines, filters) are the pure code
+// of protocol/; this window applies what they decide to its controls.
+#include <functional>
+#include <string>
+
+#include "platform/buttons.h"
+#include "platform/control_array.h"
+#include "platform/form.h"
+#include "platform/label.h"
+#include "platform/list_box.h"
+#include "platform/menu.h"
+#include "platform/net/tcp_socket.h"
+#include "platform/picture_box.h"
+#include "platform/richtext/rich_text_box.h"
+#include "platform/text_box.h"
+#include "platform/timer.h"
+#include "protocol/chat_lines.h"
+#include "protocol/filters.h"
+#include "protocol/packet.h"
+#include "protocol/room.h"
+#include "protocol/roster.h"
+#include "render/controls/glist.h"
+
+namespace quilm {
+
+// The fixed part of the main window's caption; a linked program finds the client by it.
+inline constexpr const char* kCapPrefix = "Quilm - ";
+
+class Quilm : public Form {
+ public:
+  // Which connection a read came from: each keeps its own incomplete packet and body rules.
+  enum class Conn { Chat, Event };
+
+  Quilm();
+  ~Quilm() override;
+
+  // --- Controls ---
+  CommandButton RoomC;              // shows the current room
+  RichTextBox TXT;                  // the chat display; its Tag is the PauseTag ("2": mouse held)
+  RichTextBox TmTX;                 // hidden scratch box of the renderer
+  GList Users;                      // the room user list; entry 0 is the user himself
+  ListBox URLs;                     // links seen in chat
+  ListBox Emote;                    // the emotion verbs
+  ControlArray<CommandButton> Say;  // 0 "Say", 1 "Ask" (event rooms)
+  ControlArray<CheckBox> CLC;       // colour boxes; CLC(3)'s Tag is the voice-room marker
+  ControlArray<Label> LBL;          // LBL(0)'s Tag is the voice lock ("0" off)
+  Frame Voice;                      // the voice panel
+  CheckBox vcM;                     // voice output muted
+  PictureBox vcT;                   // the talk picture
+  TextBox CMD;                      // the command box, idle text "?"
+  Label ST;                         // status and hint line
+  Menu mnChat;
+  Menu BLO;  // "Log &In..." / "Log &Out..."
+  Menu FSV;  // "&Full screen view", checked while the full-screen view is shown
+  Menu mnAw;
+  ControlArray<Menu> AWY;  // the twelve availability items
+  TcpSocket CS;            // the chat connection
+  TcpSocket ECS;           // the event-room connection; its Tag is the event id
+  class Timer Tmr;         // 10 seconds: auto-away and keep-alive (the class, not the clock function)
+
+  // --- Sending ---
+  // Encodes, frames and writes one packet on CS; the service is the first byte of `kind`.
+  void SendPkt(const std::string& body, const std::string& kind);
+  // Waits (at most 3 seconds) for the previous send to complete, after one pass of events.
+  void WaitAck();
+  void CS_SendComplete();
+
+  // --- The chat connection ---
+  void CS_Connect();
+  void CS_DataArrival(long bytesTotal);
+  void CS_Close();
+  void CS_Error(int number, const std::string& description);
+  void Tmr_Timer();
+
+  // --- The event-room connection ---
+  void ECS_Connect();
+  void ECS_DataArrival(long bytesTotal);
+  void ECS_Close();
+  void ECS_Error(int number, const std::string& description);
+
+  // The packet reader: cuts `data` (the bytes just read on `from`) into packets, handles every
+  // complete one and replaces `data` with the text to display.
+  void CheckCMD(std::string& data, Conn from = Conn::Chat);
+
+  // --- Room roster ---
+  void EnsureInList(const std::string& user);
+  bool VUser(const std::string& user) const;
+  std::int16_t UserLinC(const std::string& user, const std::string& line, int mode);
+  void LookInRoom();
+  RosterTexts Entries() const;
+
+  // --- Availability and own avatar ---
+  void AWY_Click(int item);
+  void SetMyA();
+
+  // --- Command box ---
+  void CMD_Change();
+
+  void BLO_Click();
+  void Form_Resize();
+  void Form_Unload(int& cancel);
+
+  // Hands a line to the typed-input processor (installed with the typed-input wiring; without
+  // it, nothing happens).
+  void ProcInput(const std::string& line);
+  std::function<void(const std::string&)> procInput;
+  // Sends one message to the linked program. Nothing is sent while no program is linked, which
+  // is all there is until the inter-program link installs its sender in `linkSink`.
+  void SendLink(const std::string& message);
+  std::function<void(const std::string&)> linkSink;
+
+  // Flags switched by typed commands of the input line.
+  bool SigIcons = false;
+  bool RumorView = false;
+
+  // Session state kept by the window.
+  double LastPingTime = 0.0;
+  bool WaitNotice = false;
+  const PacketReader& ChatLeftover() const { return chatReader_; }
+  const PacketReader& EventLeftover() const { return eventReader_; }
+  RunState& Run() { return run_; }
+  LineCounts& Counts() { return counts_; }
+
+ private:
+  bool Held() const;
+  void ProcessPacket(const ParsedPacket& packet, std::string& result);
+  void Finish(PacketValues values, std::string& result);
+  void ApplyMark(const std::string& name, const EntryMark& mark);
+  void ApplyIgnore(const IgnoreOutcome& outcome);
+  void ApplyAvatar(const AvatarUpdate& update);
+  void ApplyRoom(const RoomPlan& plan, std::string& result);
+  void HandleLogin(const ParsedPacket& packet, std::string& result);
+  void HandleRoomOffer(const ParsedPacket& packet);
+  void ResetEventSocket();
+
+  PacketReader chatReader_;
+  PacketReader eventReader_;
+  RunState run_;
+  LineCounts counts_;
+  HiddenUsers hidden_;
+};
+
+// The one main window of the program.
+FormHolder<Quilm>& MainForm();
+
+}  // namespace quilm

@@ -1,0 +1,477 @@
+#include "render/transcript.h"
+
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <optional>
+
+#include "core/clock.h"
+#include "core/numbers.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "platform/list_box.h"
+#include "platform/richtext/rich_text_box.h"
+#include "render/media.h"
+#include "render/smiley_pic.h"
+#include "render/styles.h"
+#include "render/tags.h"
+#include "render/text_utils.h"
+#include "render/transcript_rules.h"
+
+namespace quilm {
+namespace {
+
+ChatDisplay& Display() {
+  static ChatDisplay display;
+  return display;
+}
+
+constexpr int kMaxTextLength = 32767;  // positions are 16-bit
+constexpr int kReadLimit = 32000;      // reading stops past this position
+constexpr int kMaxLinks = 250;
+constexpr long kTrimLength = 5000;
+constexpr long kBoxEnd = std::numeric_limits<long>::max();  // the box cuts it to its end
+
+const std::string kCrLf = "\r\n";
+const std::string kCodeStart = "\x1B[";
+
+// The smiley's picture group, the only RTF the renderer writes itself.
+std::string SmileyGroup(int n) {
+  return "{\\rtf1 \r\n\\pard {\\pict\\wmetafile8\\picw312\\pich312\r\n" + SmileyPic(n) + "\r\n}\r\n\\par }";
+}
+
+DateTimeParts Now() {
+  DateTimeParts parts;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local)) {
+    parts.year = local.tm_year + 1900;
+    parts.month = local.tm_mon + 1;
+    parts.day = local.tm_mday;
+    parts.weekday = local.tm_wday;
+  }
+  // The time of day comes from the system's own clock, so it agrees with every other reading.
+  const long seconds = static_cast<long>(std::floor(Timer())) % 86400;
+  parts.hour = static_cast<int>(seconds / 3600);
+  parts.minute = static_cast<int>(seconds / 60 % 60);
+  parts.second = static_cast<int>(seconds % 60);
+  return parts;
+}
+
+bool FileOpens(const std::string& path) {
+  if (path.empty()) return false;
+  std::ifstream file(path, std::ios::binary);
+  return file.is_open();
+}
+
+void Beep() {
+  if (MediaOutlet* outlet = TheMediaOutlet()) outlet->Beep();
+}
+
+// One call of the renderer: the text being read and the format state that codes change.
+class Renderer {
+ public:
+  Renderer(std::string text, RichTextBox& box, RichTextBox& target, bool noSmiley)
+      : text_(std::move(text)), box_(box), target_(target), noSmiley_(noSmiley), settings_(TheSettings()) {}
+
+  void Run();
+
+ private:
+  int Find(int start, std::string_view what) const { return InStr(start, text_, what); }
+
+  // Where one kind of stop occurs next, remembered while the text does not change, so that a
+  // long text is not searched again from every position.
+  struct NextPlace {
+    std::string_view what;
+    int at = 0;
+    int version = -1;
+  };
+  int NextOf(NextPlace& place) const {
+    if (place.version != version_ || (place.at > 0 && place.at < p_)) {
+      place.at = Find(p_, place.what);
+      place.version = version_;
+    }
+    return place.at;
+  }
+  void Insert(int at, const std::string& s) {
+    text_.insert(static_cast<std::size_t>(at - 1), s);
+    ++version_;
+  }
+  char At(int pos) const {
+    return pos >= 1 && pos <= Len(text_) ? text_[static_cast<std::size_t>(pos - 1)] : '\0';
+  }
+
+  void Flush();
+  void ChatFont();
+  void ApplyStyle(int n);
+  void ApplyColor(long color);
+  void ApplyCode(const std::string& code, int behind);
+  void Link(int at);
+  void EndLink(int codeStart, int behind);
+  void ReadLoop();
+
+  std::string text_;
+  RichTextBox& box_;
+  RichTextBox& target_;
+  const bool noSmiley_;
+  const Settings& settings_;
+
+  std::string run_;
+  int p_ = 1;
+  std::optional<long> current_ = 0L;  // black at the start of every text
+  bool chatFontPending_ = false;
+  int red_ = 0, green_ = 0, blue_ = 0;  // what the last unpacked style left
+  int linkStart_ = 0;
+  int version_ = 0;
+  NextPlace places_[6] = {{"<"}, {"\x1B["}, {"\r\n"}, {" "}, {":"}, {";"}};
+  bool savedBold_ = false, savedItalic_ = false, savedUnderline_ = false;
+  long savedColor_ = 0;
+};
+
+// Received text only ever reaches the box as plain text with the format set before it.
+void Renderer::Flush() {
+  if (run_.empty()) return;
+  box_.setSelStart(kBoxEnd);
+  box_.setSelText(run_);
+  run_.clear();
+}
+
+void Renderer::ChatFont() {
+  box_.setSelFontName(settings_.DefFontName);
+  box_.setSelFontSize(settings_.DefFontSize);
+}
+
+void Renderer::ApplyStyle(int n) {
+  int bold = 0, italic = 0, underline = 0;
+  GetStyle(settings_.DispStyles[static_cast<std::size_t>(n)], red_, green_, blue_, bold, italic, underline);
+  box_.setSelBold(bold != 0);
+  box_.setSelUnderline(underline != 0);
+  box_.setSelItalic(italic != 0);
+  box_.setSelColor(red_ + 256L * green_ + 65536L * blue_);
+  ChatFont();
+}
+
+void Renderer::ApplyColor(long color) {
+  if (IsTextColor(color)) box_.setSelColor(color);
+}
+
+void Renderer::Link(int behind) {
+  savedBold_ = box_.SelBold().value_or(false);
+  savedUnderline_ = box_.SelUnderline().value_or(false);
+  savedItalic_ = box_.SelItalic().value_or(false);
+  savedColor_ = box_.SelColor().value_or(0);
+  const std::string look = StyleCode(10);
+  Insert(behind, look);
+  linkStart_ = behind + Len(look);
+}
+
+void Renderer::EndLink(int codeStart, int behind) {
+  if (linkStart_ >= 1 && codeStart >= linkStart_) {
+    const std::string address = Mid(text_, linkStart_, codeStart - linkStart_);
+    if (ListBox* links = Display().links) {
+      bool found = false;
+      for (int i = 0; i < links->ListCount(); ++i) {
+        if (EqualsCI(links->List(i), address)) {
+          links->setListIndex(i);
+          found = true;
+          break;
+        }
+      }
+      if (!found && (settings_.OptB & 0x2000)) {
+        links->AddItem(StripCodes(address));
+        links->setListIndex(links->NewIndex());
+      }
+      if (links->ListCount() > kMaxLinks) links->RemoveItem(0);
+    }
+  }
+  Insert(behind, kCodeStart + "#" + ColorCodeDigits(savedColor_) + "m");
+  box_.setSelBold(savedBold_);
+  box_.setSelUnderline(savedUnderline_);
+  box_.setSelItalic(savedItalic_);
+}
+
+void Renderer::ApplyCode(const std::string& code, int behind) {
+  Rgb rgb;
+  if (code == "1") {
+    box_.setSelBold(true);
+  } else if (code == "x1") {
+    box_.setSelBold(false);
+  } else if (code == "2") {
+    box_.setSelItalic(true);
+  } else if (code == "x2") {
+    box_.setSelItalic(false);
+  } else if (code == "4") {
+    box_.setSelUnderline(true);
+  } else if (code == "x4") {
+    box_.setSelUnderline(false);
+  } else if (FixedColor(code, rgb)) {
+    current_ = rgb.red + 256L * rgb.green + 65536L * rgb.blue;
+  } else if (code[0] == '#') {
+    rgb = HexColor(std::string_view(code).substr(1));
+    current_ = rgb.red + 256L * rgb.green + 65536L * rgb.blue;
+  } else if (code[0] == '^') {
+    const int colon = InStr(code, ":");
+    if (colon > 0) {
+      const std::string face = Mid(code, 2, colon - 2);
+      const std::string size = Mid(code, colon + 1);
+      if (!Trim(face).empty()) box_.setSelFontName(face);
+      if (!Trim(size).empty()) box_.setSelFontSize(Val(size));
+    }
+    return;  // the current colour stays as the text has it
+  } else if (code == "x^") {
+    ChatFont();
+  } else if (code == "s0") {
+    chatFontPending_ = true;
+  } else if (code == "0") {
+    ApplyStyle(0);
+    current_.reset();
+  } else if (code == "%") {
+    ApplyStyle(1);
+  } else if (code == "*") {
+    ApplyStyle(3);
+  } else if (code == "l") {
+    Link(behind);
+  } else if (code == "xl") {
+    EndLink(behind - 3 - Len(code), behind);
+  }
+  if (current_) ApplyColor(*current_);
+}
+
+void Renderer::ReadLoop() {
+  const bool smileys = (settings_.OptB & 0x2) && !noSmiley_;
+  const std::string soundOpen = "<" + settings_.SoundTag;
+  while (p_ <= Len(text_)) {
+    // 1. The next place where something other than plain text may start.
+    int stop = Len(text_) + 1;
+    auto consider = [&](NextPlace& place) {
+      const int at = NextOf(place);
+      if (at > 0 && at < stop) stop = at;
+    };
+    consider(places_[0]);
+    consider(places_[1]);
+    consider(places_[2]);
+    if (chatFontPending_) consider(places_[3]);
+    if (smileys) {
+      consider(places_[4]);
+      consider(places_[5]);
+    }
+    if (stop > p_) {
+      run_ += Mid(text_, p_, stop - p_);
+      p_ = stop;
+    }
+    const int atStop = p_;
+
+    // 2. The chat font returns at the first space behind an "s0" code.
+    if (At(p_) == ' ' && chatFontPending_) {
+      chatFontPending_ = false;
+      Flush();
+      ChatFont();
+    }
+
+    // 3. Sound tags: played (when allowed) and never shown.
+    if (LCase(Mid(text_, p_, Len(soundOpen))) == soundOpen) {
+      const int e = Find(p_, "=");
+      if (e == 0) {
+        if (settings_.OptB & 0x20) Beep();
+        const int g = Find(p_ + 2, ">");
+        if (g > 0) p_ = g + 1;
+      } else if (const int g = Find(e, ">"); g > 0) {
+        const std::string name = Trim(Mid(text_, e + 1, g - e - 1));
+        if (settings_.OptA & 0x10) {
+          // Only a bare name inside the sound folder is ever opened.
+          const std::string file = SoundTagFile(settings_.SoundDir, name);
+          if (!FileOpens(file)) {
+            if (settings_.OptB & 0x20) Beep();
+          } else {
+            PlayWav(file);
+          }
+        }
+        p_ = g + 1;
+      }
+    }
+
+    // 4. Raw colour tags "<#" + digits + ">", red in the lowest byte.
+    if (Mid(text_, p_, 2) == "<#") {
+      const int g = Find(p_ + 3, ">");
+      if (g > 0) {
+        const std::string digits = Mid(text_, p_ + 2, g - p_ - 2);
+        if (!digits.empty()) {
+          Flush();
+          if (const std::optional<long> color = RawTagColor(digits)) {
+            current_ = *color;
+            ApplyColor(*color);
+          }
+          p_ = g + 1;
+        }
+      }
+    }
+
+    // 5. Attribute codes.
+    if (Mid(text_, p_, 2) == kCodeStart) {
+      int m = 0;
+      if (At(p_ + 2) == '^') {
+        const int colon = Find(p_ + 3, ":");
+        m = colon > 0 ? Find(colon + 1, "m") : Find(p_ + 3, "m");
+      } else {
+        m = Find(p_ + 3, "m");
+      }
+      if (m > 0) {
+        const std::string code = Mid(text_, p_ + 2, m - p_ - 2);
+        if (!code.empty()) {
+          Flush();
+          p_ = m + 1;
+          ApplyCode(code, p_);
+        }
+      }
+    }
+
+    // 6. Smileys, drawn as pictures.
+    if (smileys && (At(p_) == ':' || At(p_) == ';')) {
+      std::string sequence = Mid(text_, p_, 3);
+      int step = 3;
+      if (InStr(sequence, "-") > 0) {
+        sequence = Replace(sequence, "-", "");
+      } else {
+        sequence = Mid(text_, p_, 2);
+        step = 2;
+      }
+      Flush();
+      const int n = SmileyNumber(sequence);
+      if (n >= 0) {
+        box_.setSelRTF(SmileyGroup(n));
+        ChatFont();
+        p_ += step;
+      }
+    }
+
+    // 7. A character that stopped the reading but started nothing is shown as it is.
+    if (p_ == atStop) {
+      const char c = At(p_);
+      if (c == '<' || c == ':' || c == ';' || c == '\x1B') {
+        run_ += c;
+        ++p_;
+      }
+    }
+
+    // 8. Line ends: every line starts in display style 0.
+    if (p_ == atStop && Mid(text_, p_, 2) == kCrLf) {
+      p_ += 2;
+      run_ += kCrLf;
+      Flush();
+      ApplyStyle(0);
+    }
+
+    // 9. Positions are 16-bit: the rest of a very long text is not shown.
+    if (p_ > kReadLimit) break;
+  }
+}
+
+void Renderer::Run() {
+  const bool sameBox = &box_ == &target_;
+  if (!sameBox) {
+    box_.setTextRTF("");
+  } else {
+    // Written at the end, never over what the user has selected in the box.
+    box_.setSelStart(kBoxEnd);
+  }
+  ApplyStyle(0);
+
+  if (settings_.OptA & 0x8) {
+    for (const std::string& word : Split(TheSession().BadWords + ",", ",")) {
+      if (!word.empty()) text_ = ReplaceText(text_, word, StringOf(Len(word), '*'));
+    }
+  }
+
+  // A paused target keeps its selection and view; it is not redrawn while it changes.
+  const bool paused = IsPausedTag(target_.Tag());
+  long savedStart = 0;
+  long savedLength = 0;
+  ScrollPoint savedScroll;
+  if (paused) {
+    target_.setRedraw(false);
+    savedStart = target_.SelStart();
+    savedLength = target_.SelLength();
+    savedScroll = target_.ScrollPos();
+  }
+
+  if (TheSettings().OptD & 0x40) box_.setSelText(FormatTimestamp(settings_.TimestampFmt, Now()));
+
+  ReadLoop();
+  Flush();
+
+  if (!sameBox) {
+    target_.setSelStart(kBoxEnd);
+    std::string rtf = box_.TextRTF();
+    if (InStr(rtf, "\\par \\plain") == 0) rtf = ReplaceText(rtf, "\\par }", "}");
+    target_.setSelRTF(rtf);
+    if (paused) {
+      target_.setSelStart(savedStart);
+      target_.setSelLength(savedLength);
+      target_.setScrollPos(savedScroll);
+    } else {
+      target_.setSelStart(Len(target_.Text()) - 1);
+    }
+  }
+  if (paused) target_.setRedraw(true);
+}
+
+}  // namespace
+
+void SetChatDisplay(ChatDisplay display) {
+  Display() = std::move(display);
+}
+
+const ChatDisplay& TheChatDisplay() {
+  return Display();
+}
+
+void Render(std::string text, RichTextBox& box, RichTextBox& target) {
+  if (TheSettings().OptA & 0x20) text = StripCodes(text);
+  // A "{\" never reaches the box in one run: the no-effect code "." splits it.
+  text = ReplaceText(text, "{\\", "{\x1B[.m\\");
+  bool noSmiley = false;
+  if (!text.empty() && text[0] == '\0') {
+    text.erase(0, 1);
+    noSmiley = true;
+  }
+  if (text.empty()) return;
+  if (Len(text) > kMaxTextLength) text.resize(kMaxTextLength);
+  Renderer(std::move(text), box, target, noSmiley).Run();
+}
+
+void AddChat(const std::string& text) {
+  const ChatDisplay& d = Display();
+  if (!d.scratch) return;
+  const bool full = d.fullViewShown && d.fullViewShown();
+  RichTextBox* target = full ? d.fullView : d.transcript;
+  if (target) Render(text, *d.scratch, *target);
+}
+
+void TrimTX(RichTextBox& box) {
+  box.setRedraw(false);
+  box.setSelStart(0);
+  box.setSelLength(kTrimLength);
+  box.setSelText("");
+  // At the top of the view, the caret (now at the start) is brought into view.
+  if (box.ThumbPos() == 0) box.ScrollCaret();
+  box.setRedraw(true);
+}
+
+std::string WordAt(RichTextBox& box, float x, float y, long& end) {
+  const long perPixel = kTwipsPerPixel;
+  const long px = CLng(x) / perPixel;
+  const long py = CLng(y) / perPixel;
+  const long p = box.CharFromPos(static_cast<int>(px), static_cast<int>(py)) + 1;
+  std::string word;
+  if (p < 1) return word;
+  WordAtPosition(box.Text(), p, word, end);
+  return word;
+}
+
+void RawAdd(const std::string& text) {
+  const ChatDisplay& d = Display();
+  if (d.rawAppend) d.rawAppend(text);
+}
+
+}  // namespace quilm

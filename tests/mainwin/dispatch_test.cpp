@@ -1,0 +1,91 @@
+// The packet reader of the main window on data handed to it directly: what a read returns for
+// display, what it shows at once and what it tells the linked program.
+#include "protocol/dispatch.h"
+#include "render/tags.h"
+#include "tests/mainwin/session_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+std::string WithStatus(std::string packet, int status) {
+  packet[12] = static_cast<char>(status >> 8);
+  packet[13] = static_cast<char>(status & 0xFF);
+  return packet;
+}
+
+class DispatchTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    TheSession().OwnID = "alice";
+    TheSession().RoomName = "Lobby";
+  }
+  std::string Read(std::string data) {
+    q_->CheckCMD(data);
+    return data;
+  }
+};
+
+TEST_F(DispatchTest, StatusCodesAndTheirTexts) {
+  const struct {
+    int status;
+    std::string returned;  // the display text of the read
+    std::string link;      // the link message, "" for none
+    std::string atOnce;    // a line the reader shows itself
+  } cases[] = {
+      {0xFFDE, "**** Room is full.  Please try another one.\r\n",
+       "MS**** Room is full.  Please try another one.", ""},
+      {0xFFF5, "**** User isn't online right now.\r\n", "MS**** User isn't online right now.", ""},
+      {0xFFF0, "", "", ""},
+      {0x0002, "notice\r\n", "MSnotice", "notice (2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    links_.clear();
+    q_->TXT.setText("");
+    const std::string packet = WithStatus(MakePkt("notice", SvcNotice25), c.status);
+    EXPECT_EQ(Read(packet), c.returned);
+    EXPECT_EQ(links_.empty() ? "" : links_.back(), c.link);
+    if (!c.atOnce.empty()) {
+      EXPECT_TRUE(Shows(c.atOnce));
+    }
+  }
+}
+
+TEST_F(DispatchTest, AReadReturnsTheLinesOfAllItsPacketsAndKeepsTheRest) {
+  const std::string a = loopback::TalkLine(SvcTalk, "Lobby", "bob", "hi");
+  const std::string b = loopback::TalkLine(SvcEmote, "Lobby", "bob", "waves");
+  const std::string text = Read(a + b.substr(0, 10));
+  EXPECT_EQ(StripCodes(text), "bob says, \"hi\"\r\n");
+  EXPECT_EQ(q_->ChatLeftover().Leftover(), b.substr(0, 10));
+  EXPECT_EQ(StripCodes(Read(b.substr(10))), "bob waves\r\n");
+  EXPECT_EQ(q_->Users.List(q_->Users.ListCount() - 1), "bob");  // talk keeps the speaker listed
+  // A privileged ID sees an unknown service raw; anybody else sees nothing.
+  EXPECT_EQ(Read(MakePkt("x", 0x99)), "");
+  TheSession().OwnID = TheSettings().RawViewID;
+  EXPECT_EQ(Read(MakePkt("x", 0x99)), "YCHT**\x01}***\x99***\x01x\r\n");
+}
+
+TEST_F(DispatchTest, AnInvitationAsksAndJoinsThroughTheTypedInput) {
+  std::vector<std::string> typed;
+  q_->procInput = [&](const std::string& line) { typed.push_back(line); };
+  Script().AnswerMsgBox(vbYes);  // the invitation
+  Script().AnswerMsgBox(vbNo);   // the room offer
+  const std::string text =
+      Read(loopback::InviteNotice("Come over", "Den", "bob") + loopback::RoomOffer("Try Den?", "Den"));
+  EXPECT_EQ(StripCodes(text), "Invitation from bob to join Den\r\n");
+  ASSERT_EQ(Script().Asked().size(), 2u);
+  EXPECT_EQ(Script().Asked()[0].prompt, "Come over");
+  EXPECT_EQ(Script().Asked()[1].prompt, "Try Den?");
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(typed[0], "/join Den");
+  // Room offers are not asked about when the option says so, and joined quietly with both bits.
+  TheSettings().OptB = 0x4 | 0x8;
+  Read(loopback::RoomOffer("Try Den?", "Den"));
+  ASSERT_EQ(typed.size(), 2u);
+  EXPECT_EQ(typed[1], "/join Den");
+  EXPECT_EQ(Script().Asked().size(), 2u);
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -1,0 +1,100 @@
+#pragma once
+// A main window talking to the loopback chat service over real sockets on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/clock.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "mainwin/quilm.h"
+#include "protocol/wire.h"
+#include "render/styles.h"
+#include "tests/support/loopback/packets.h"
+#include "tests/support/loopback/service.h"
+#include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+#include "web/logon.h"
+
+namespace quilm::test {
+
+using loopback::ConnectionId;
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    IntColors();
+    loopback::ServiceOptions options;
+    options.chatPort = 0;
+    options.eventPort = 0;
+    options.webPort = 0;
+    service_ = std::make_unique<loopback::LoopbackService>(options);
+    std::string why;
+    ASSERT_TRUE(service_->Start(&why)) << why;
+    for (const char* id : {"alice", "bob"}) {
+      loopback::Account account;
+      account.id = id;
+      account.password = "pw";
+      service_->AddAccount(account);
+    }
+    TheSettings().EventPort = service_->EventPort();
+    q_ = &*MainForm();
+    q_->linkSink = [this](const std::string& message) { links_.push_back(message); };
+  }
+
+  void TearDown() override {
+    MainForm().Unload();
+    service_.reset();
+    SetClockForTests({});
+    ResetSharedState();
+  }
+
+  std::string Shown() const { return q_->TXT.Text(); }
+  bool Shows(const std::string& text) const { return Shown().find(text) != std::string::npos; }
+  int CountShown(const std::string& text) const {
+    int n = 0;
+    for (size_t at = Shown().find(text); at != std::string::npos; at = Shown().find(text, at + 1)) ++n;
+    return n;
+  }
+
+  // Starts a log-on as the log-on dialog leaves it: the session's values set, CS connecting.
+  void StartLogIn(const std::string& cookie, const std::string& room = "Lobby") {
+    Session& s = TheSession();
+    s.OwnID = "alice";
+    s.LoginCookie = cookie;
+    s.RoomName = room;
+    s.ChatHost = "127.0.0.1";
+    s.ChatPort = service_->ChatPort();
+    q_->CS.Connect(s.ChatHost, s.ChatPort);
+  }
+
+  // Logs in with a good cookie and waits until the client stands in the room.
+  ConnectionId LogIn(const std::string& room = "Lobby") {
+    StartLogIn(service_->IssueCookie("alice"), room);
+    EXPECT_TRUE(PumpUntil([&] { return Shows("Welcome to " + room + "!"); }));
+    return service_->FindClient("alice");
+  }
+
+  // Talk from another user as the service sends it.
+  static std::string Talk(const std::string& speaker, const std::string& text) {
+    return loopback::TalkLine(SvcTalk, "Lobby", speaker, text);
+  }
+  // The line the window shows for it.
+  static std::string Says(const std::string& speaker, const std::string& text) {
+    return speaker + " says, \"" + text + "\"";
+  }
+
+  int Sent(ConnectionId id, uint8_t service) const {
+    int n = 0;
+    for (const auto& p : service_->Received(id)) n += p.service == service ? 1 : 0;
+    return n;
+  }
+
+  std::unique_ptr<loopback::LoopbackService> service_;
+  Quilm* q_ = nullptr;
+  std::vector<std::string> links_;
+};
+
+}  // namespace quilm::test

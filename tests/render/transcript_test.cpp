@@ -1,0 +1,489 @@
+// The transcript renderer and its neighbours, rendering into real rich-text boxes under Qt's
+// offscreen platform and read back through their text and selection formats.
+#include "render/transcript.h"
+
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/strings.h"
+#include "markup_fixture.h"
+#include "platform/list_box.h"
+#include "platform/richtext/rich_text_box.h"
+#include "platform/richtext/rtf_reader.h"
+#include "render/smiley_pic.h"
+#include "render/styles.h"
+#include "tests/support/pump.h"
+
+namespace quilm::test {
+namespace {
+
+constexpr long kBlack = 0;
+constexpr long kRed192 = 192;             // code "38"
+constexpr long kLinkBlue = 255L * 65536;  // style 10
+constexpr long kNameRed = 192;            // style 1
+constexpr long kGreen = 255L * 256;
+
+class RecordingOutlet : public MediaOutlet {
+ public:
+  std::vector<std::string> calls;
+  bool PlayFile(const std::string& path) override {
+    calls.push_back("play " + path);
+    return true;
+  }
+  void Beep() override { calls.push_back("beep"); }
+  bool OpenAddress(const std::string&) override { return true; }
+  void SurfTo(const std::string&) override {}
+  void SetClipboardText(const std::string&) override {}
+  void ShowMessage(const std::string&) override {}
+};
+
+struct Look {
+  std::optional<bool> bold, italic, underline;
+  std::optional<long> color;
+  std::optional<std::string> font;
+  std::optional<double> size;
+};
+
+class Transcript : public MarkupTest {
+ protected:
+  void SetUp() override {
+    MarkupTest::SetUp();
+    SetMediaOutlet(&outlet_);
+    window_.resize(420, 260);
+    scratch_ = std::make_unique<RichTextBox>(&window_);
+    scratch_->setVisible(false);
+    target_ = std::make_unique<RichTextBox>(&window_);
+    target_->Move(0, 0, 400 * 15, 240 * 15);
+    target_->setTag("0");
+    links_ = std::make_unique<ListBox>(listHost_);
+    ChatDisplay d;
+    d.scratch = scratch_.get();
+    d.transcript = target_.get();
+    d.links = links_.get();
+    SetChatDisplay(d);
+    window_.show();
+    ASSERT_TRUE(PumpUntil([&] { return target_->Widget()->isVisible(); }));
+  }
+  void TearDown() override {
+    SetChatDisplay({});
+    MarkupTest::TearDown();
+  }
+
+  void Show(const std::string& text) { Render(text, *scratch_, *target_); }
+
+  // The format of the first occurrence of `piece` in the target.
+  Look LookOf(const std::string& piece, int from = 1) {
+    Look l;
+    const int at = InStr(from, target_->Text(), piece);
+    EXPECT_GT(at, 0) << "\"" << piece << "\" is not in \"" << target_->Text() << "\"";
+    if (at == 0) return l;
+    target_->setSelStart(at - 1);
+    target_->setSelLength(Len(piece));
+    l.bold = target_->SelBold();
+    l.italic = target_->SelItalic();
+    l.underline = target_->SelUnderline();
+    l.color = target_->SelColor();
+    l.font = target_->SelFontName();
+    l.size = target_->SelFontSize();
+    return l;
+  }
+
+  std::vector<quilm::Run> PicturesIn(RichTextBox& box) {
+    std::vector<quilm::Run> out;
+    for (const quilm::Run& r : ReadRtf(box.TextRTF()))
+      if (r.isPicture) out.push_back(r);
+    return out;
+  }
+
+  RecordingOutlet outlet_;
+  QWidget window_;
+  Control listHost_{new QWidget};  // the list box only needs a container
+  std::unique_ptr<RichTextBox> scratch_, target_;
+  std::unique_ptr<ListBox> links_;
+};
+
+TEST_F(Transcript, LinesAppendInStyleZeroAndTheChatFont) {
+  TheSettings().DispStyles[0] = std::string("\x00\x80\x00\x01", 4);  // green, bold
+  Show("first line\r\n");
+  Show("second\r\n");
+  EXPECT_EQ(target_->Text(), "first line\r\nsecond\r\n");
+  const Look l = LookOf("second");
+  EXPECT_EQ(l.bold, true);
+  EXPECT_EQ(l.color, 128L * 256);
+  EXPECT_EQ(l.font, "Arial");
+  EXPECT_EQ(l.size, 10.0);
+  // The first code turns the text black, whatever style 0 says.
+  Show(E("1") + "hello\r\n");
+  EXPECT_EQ(LookOf("hello").color, kBlack);
+}
+
+TEST_F(Transcript, AttributeCodesChangeTheFormat) {
+  struct Case {
+    std::string text;   // rendered alone
+    std::string piece;  // looked at
+    Look want;          // fields left empty are not checked
+  };
+  const std::vector<Case> cases = {
+      {E("1") + "on" + E("x1") + "off", "on", {true, false, false, kBlack, {}, {}}},
+      {E("1") + "on" + E("x1") + "off", "off", {false, {}, {}, {}, {}, {}}},
+      {E("2") + "it" + E("4") + "ul", "it", {false, true, false, {}, {}, {}}},
+      {E("2") + "it" + E("4") + "ul", "ul", {{}, true, true, {}, {}, {}}},
+      {E("38") + "red", "red", {{}, {}, {}, kRed192, {}, {}}},
+      {E("#ff00") + "green", "green", {{}, {}, {}, kGreen, {}, {}}},
+      {E("0") + E("%") + "name", "name", {true, false, false, kNameRed, {}, {}}},
+      {E("38") + E("%") + "keeps", "keeps", {true, {}, {}, kRed192, {}, {}}},
+      {E("1") + "a" + E("X1") + "still", "still", {true, {}, {}, {}, {}, {}}},
+      {E("^Times New Roman:12") + "face", "face", {{}, {}, {}, {}, "Times New Roman", 12.0}},
+      {E("^:14") + "size", "size", {{}, {}, {}, {}, "Arial", 14.0}},
+      {E("^Courier:") + "only", "only", {{}, {}, {}, {}, "Courier", 10.0}},
+      {E("^Courier:20") + "a" + E("x^") + "back", "back", {{}, {}, {}, {}, "Arial", 10.0}},
+      // The chat font returns at the first space behind "s0".
+      {E("s0") + E("^Courier:9") + "nick said", "nick", {{}, {}, {}, {}, "Courier", 9.0}},
+      {E("s0") + E("^Courier:9") + "nick said", " said", {{}, {}, {}, {}, "Arial", 10.0}},
+      // "<#" + digits + ">" has red in its lowest byte; four digits or fewer are 16-bit.
+      {"<#0000FF>raw", "raw", {{}, {}, {}, 255L, {}, {}}},
+      {E("38") + "<#FFFF>neg", "neg", {{}, {}, {}, kRed192, {}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " / " + c.piece);
+    target_->setTextRTF("");
+    Show(c.text);
+    const Look l = LookOf(c.piece);
+    auto check = [](const auto& got, const auto& want) {
+      if (want) {
+        EXPECT_EQ(got, want);
+      }
+    };
+    check(l.bold, c.want.bold);
+    check(l.italic, c.want.italic);
+    check(l.underline, c.want.underline);
+    check(l.color, c.want.color);
+    check(l.font, c.want.font);
+    check(l.size, c.want.size);
+  }
+}
+
+TEST_F(Transcript, WhatIsShownOfCodesTagsAndOddBytes) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"\x1B[m"
+       "abcmXYZ",
+       "XYZ"},                   // ESC "[m" runs to the next "m"
+      {"a\x1B[12", "a\x1B[12"},  // no "m": not a code
+      {"a\x1B"
+       "b",
+       "a\x1B"
+       "b"},                                           // a lone ESC
+      {"x <b> y", "x <b> y"},                          // not a tag of ours
+      {"<#>", "<#>"},                                  // nothing between "<#" and ">"
+      {"<#12", "<#12"},                                // no ">"
+      {"{\\rtf1 {\\b bold}}", "{\\rtf1 {\\b bold}}"},  // never read as RTF
+      {"caf\xE9 \x80", "caf\xE9 \x80"},                // the code page's upper half
+      {"one\r\ntwo", "one\r\ntwo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    target_->setTextRTF("");
+    Show(c.text);
+    EXPECT_EQ(target_->Text(), c.shown);
+  }
+  // The would-be RTF came in as text, in one plain format.
+  target_->setTextRTF("");
+  Show("{\\rtf1 {\\b bold}}");
+  EXPECT_EQ(LookOf("bold").bold, false);
+}
+
+TEST_F(Transcript, NothingToShowChangesNothing) {
+  TheSettings().OptD |= 0x40;  // time stamps
+  Show("kept\r\n");
+  const std::string before = target_->Text();
+  Show("");
+  Show(std::string(1, '\0'));
+  EXPECT_EQ(target_->Text(), before);
+}
+
+TEST_F(Transcript, SmileysAreDrawnAsPictures) {
+  TheSettings().OptB |= 0x2;
+  Show("a :) b :-( c ;( :o d :)-e :D");
+  // A picture reads as one space in the text.
+  EXPECT_EQ(target_->Text(), "a   b   c ;( :o d  e  ");
+  const std::vector<quilm::Run> pictures = PicturesIn(*target_);
+  ASSERT_EQ(pictures.size(), 4u);
+  EXPECT_EQ(pictures[0].picture.data, SmileyMetafile(1));
+  EXPECT_EQ(pictures[1].picture.data, SmileyMetafile(7));
+  EXPECT_EQ(pictures[2].picture.data, SmileyMetafile(1));
+  EXPECT_EQ(pictures[3].picture.data, SmileyMetafile(3));
+  EXPECT_NE(pictures[0].picture.header.find("wmetafile8"), std::string::npos);
+  // Text behind a smiley is in the chat font.
+  EXPECT_EQ(LookOf(" b").font, "Arial");
+}
+
+TEST_F(Transcript, SmileysStayTextWhenOffOrMarkedPlain) {
+  struct Case {
+    long optB;
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {0, "hi :) ;)", "hi :) ;)"},
+      {0x2, std::string(1, '\0') + "hi :) " + E("1") + ":)", "hi :) :)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    TheSettings().OptB = c.optB;
+    target_->setTextRTF("");
+    Show(c.text);
+    EXPECT_EQ(target_->Text(), c.shown);
+    EXPECT_TRUE(PicturesIn(*target_).empty());
+  }
+}
+
+TEST_F(Transcript, LinksGoIntoTheLinkListOnce) {
+  TheSettings().OptB |= 0x2000;
+  const std::string link = E("l") + "http://a.example/" + E("xl");
+  Show("see " + link + " after\r\n");
+  ASSERT_EQ(links_->ListCount(), 1);
+  EXPECT_EQ(links_->List(0), "http://a.example/");
+  EXPECT_EQ(links_->ListIndex(), 0);
+  const Look l = LookOf("http://a.example/");
+  EXPECT_EQ(l.underline, true);
+  EXPECT_EQ(l.color, kLinkBlue);
+  const Look after = LookOf(" after");
+  EXPECT_EQ(after.underline, false);
+  EXPECT_EQ(after.color, kBlack);
+
+  // The same address in capitals selects the row it already has.
+  Show(E("l") + "www.b.example" + E("xl") + "\r\n");
+  links_->setListIndex(1);
+  Show(E("l") + "HTTP://A.EXAMPLE/" + E("xl") + "\r\n");
+  EXPECT_EQ(links_->ListCount(), 2);
+  EXPECT_EQ(links_->ListIndex(), 0);
+
+  // An address holding codes is compared with them and added without them, each time.
+  Show(E("l") + "www." + E("1") + "c.example" + E("xl") + "\r\n");
+  Show(E("l") + "www." + E("1") + "c.example" + E("xl") + "\r\n");
+  ASSERT_EQ(links_->ListCount(), 4);
+  EXPECT_EQ(links_->List(3), "www.c.example");
+
+  // Without "Save URLs in URL list" a known address is still selected, a new one not added.
+  TheSettings().OptB &= ~0x2000L;
+  Show(E("l") + "www.b.example" + E("xl") + "\r\n");
+  EXPECT_EQ(links_->ListIndex(), 1);
+  Show(E("l") + "www.new.example" + E("xl") + "\r\n");
+  EXPECT_EQ(links_->ListCount(), 4);
+}
+
+TEST_F(Transcript, TheLinkListKeepsTheNewest250) {
+  TheSettings().OptB |= 0x2000;
+  for (int i = 1; i <= 251; ++i)
+    Show(E("l") + "www.site" + std::to_string(i) + ".example" + E("xl") + "\r\n");
+  ASSERT_EQ(links_->ListCount(), 250);
+  EXPECT_EQ(links_->List(0), "www.site2.example");
+  EXPECT_EQ(links_->List(249), "www.site251.example");
+  EXPECT_EQ(links_->ListIndex(), 249);
+}
+
+TEST_F(Transcript, SoundTagsPlayAndAreNotShown) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quilm-snd-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "ding.wav") << "RIFF";
+  auto& s = TheSettings();
+  s.SoundDir = dir.string();
+  s.OptA |= 0x10;  // play sounds sent by others
+  s.OptB |= 0x20;  // beep for ones I don't have
+  const std::string ding = "play " + (dir / "ding.wav").string();
+  struct Case {
+    std::string text;
+    std::string shown;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"<sound=ding>(ding)", "(ding)", {ding}},
+      {"<SOUND= ding >(ding)", "(ding)", {ding}},
+      {"<soundx=ding>!", "!", {ding}},  // the word is matched as a beginning
+      {"<sound=gone>(gone)", "(gone)", {"beep"}},
+      {"<sound=../ding>x", "x", {"beep"}},  // only bare names inside the sound folder
+      {"<sound=/etc/passwd>x", "x", {"beep"}},
+      {"<sound>rest", "rest", {"beep"}},  // no "=" anywhere after it
+      {"<sound=ding", "<sound=ding", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    outlet_.calls.clear();
+    target_->setTextRTF("");
+    Show(c.text);
+    EXPECT_EQ(target_->Text(), c.shown);
+    EXPECT_EQ(outlet_.calls, c.calls);
+  }
+  // Sounds of others off: the tag still disappears, nothing plays.
+  s.OptA &= ~0x10L;
+  outlet_.calls.clear();
+  target_->setTextRTF("");
+  Show("<sound=ding>(ding)");
+  EXPECT_EQ(target_->Text(), "(ding)");
+  EXPECT_TRUE(outlet_.calls.empty());
+  // A tag word with capitals never matches.
+  s.OptA |= 0x10;
+  s.SoundTag = "Sound";
+  target_->setTextRTF("");
+  Show("<sound=ding>");
+  EXPECT_EQ(target_->Text(), "<sound=ding>");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Transcript, BadWordsAreMasked) {
+  TheSettings().OptA |= 0x8;
+  TheSession().BadWords = "darn,,heck,";
+  Show("DARNit and Heck\r\n");
+  EXPECT_EQ(target_->Text(), "****it and ****\r\n");
+}
+
+TEST_F(Transcript, LongTextsAreCut) {
+  Show(std::string(40000, 'a'));
+  EXPECT_EQ(Len(target_->Text()), 32767);
+
+  // Reading ends at the first stop behind position 32000.
+  target_->setTextRTF("");
+  Show(std::string(31990, 'a') + "<" + std::string(20, 'b') + "\r\n" + std::string(100, 'c'));
+  EXPECT_EQ(target_->Text(), std::string(31990, 'a') + "<" + std::string(20, 'b') + "\r\n");
+}
+
+TEST_F(Transcript, TimeStampsBeginTheLineInStyleZero) {
+  TheSettings().DispStyles[0] = std::string("\x00\x00\x80\x02", 4);  // blue, italic
+  TheSettings().OptD |= 0x40;
+  SetClockForTests([] { return 9 * 3600 + 5 * 60 + 7.5; });
+  Show(E("1") + "bold words\r\n");
+  EXPECT_EQ(target_->Text(), "09:05  bold words\r\n");
+  const Look stamp = LookOf("09:05  ");
+  EXPECT_EQ(stamp.italic, true);
+  EXPECT_EQ(stamp.bold, false);
+  EXPECT_EQ(stamp.color, 128L * 65536);
+}
+
+TEST_F(Transcript, FollowingTargetShowsItsEnd) {
+  std::string lines;
+  for (int i = 0; i < 80; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  Show(lines);
+  Show("last\r\n");
+  // The caret goes one before the end: between the last CR and LF, which the box takes as the
+  // end of the last line.
+  EXPECT_EQ(target_->SelStart(), Len(target_->Text()) - 2);
+  EXPECT_GT(target_->ScrollPos().y, 0);
+}
+
+TEST_F(Transcript, PausedTargetKeepsItsSelectionAndView) {
+  std::string lines;
+  for (int i = 0; i < 80; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  Show(lines);
+  for (const std::string tag : {"1", "2", "", "x"}) {
+    SCOPED_TRACE("tag \"" + tag + "\"");
+    target_->setTag("0");
+    target_->setSelStart(30);
+    target_->setSelLength(12);
+    target_->setScrollPos({0, 40});
+    target_->setTag(tag);
+    const long before = Len(target_->Text());
+    Show("more text\r\n");
+    EXPECT_EQ(Len(target_->Text()), before + 11);
+    EXPECT_EQ(target_->SelStart(), 30);
+    EXPECT_EQ(target_->SelLength(), 12);
+    EXPECT_EQ(target_->ScrollPos().y, 40);
+    EXPECT_TRUE(target_->Widget()->isVisible());
+  }
+}
+
+TEST_F(Transcript, SameBoxWritesAtTheEndOfThatBox) {
+  target_->setText("old ");
+  target_->setSelStart(0);
+  target_->setSelLength(3);
+  Render(E("1") + "new", *target_, *target_);
+  EXPECT_EQ(target_->Text(), "old new");
+  EXPECT_EQ(LookOf("old").bold, false);
+  EXPECT_EQ(LookOf("new").bold, true);
+}
+
+TEST_F(Transcript, AddChatGoesToTheFullViewWhileItIsShown) {
+  RichTextBox full(&window_);
+  full.setTag("0");
+  bool shown = true;
+  ChatDisplay d = TheChatDisplay();
+  d.fullView = &full;
+  d.fullViewShown = [&] { return shown; };
+  std::string raw;
+  d.rawAppend = [&](const std::string& text) { raw += text; };
+  SetChatDisplay(d);
+  AddChat("to full\r\n");
+  EXPECT_EQ(full.Text(), "to full\r\n");
+  EXPECT_EQ(target_->Text(), "");
+  shown = false;
+  AddChat("to main\r\n");
+  EXPECT_EQ(target_->Text(), "to main\r\n");
+  EXPECT_EQ(full.Text(), "to full\r\n");
+  RawAdd("YCHT");
+  RawAdd("...");
+  EXPECT_EQ(raw, "YCHT...");
+}
+
+TEST_F(Transcript, TrimCutsTheOldestText) {
+  std::string text;
+  for (int i = 0; i < 700; ++i) text += "line " + std::to_string(1000 + i) + "\r\n";  // 11 characters each
+  target_->setText(text);
+  TrimTX(*target_);
+  EXPECT_EQ(target_->Text(), text.substr(5000));
+  target_->setText("short");
+  TrimTX(*target_);
+  EXPECT_EQ(target_->Text(), "");
+}
+
+TEST_F(Transcript, TrimmingFromTheChangeHandlerBoundsTheTranscript) {
+  const long limit = 20000;
+  target_->onChange = [&] {
+    if (Len(target_->TextRTF()) >= limit) TrimTX(*target_);
+  };
+  for (int i = 0; i < 300; ++i)
+    Show(E("1") + "speaker: " + E("x1") + "line number " + std::to_string(i) + "\r\n");
+  EXPECT_LT(Len(target_->TextRTF()), limit);
+  EXPECT_EQ(Right(target_->Text(), 17), "line number 299\r\n");
+  target_->onChange = nullptr;
+}
+
+TEST_F(Transcript, WordUnderThePointer) {
+  target_->setText("first \"nick\", x\r\n:cont y");
+  auto* edit = static_cast<QTextEdit*>(target_->Widget());
+  // The twips of a point inside the character at a position (counted from 0, our counting).
+  auto twipsAt = [&](int q) {
+    QTextCursor c(edit->document());
+    c.setPosition(q);
+    const QRect left = edit->cursorRect(c);
+    c.setPosition(q + 1);
+    const QRect right = edit->cursorRect(c);
+    const QPoint p = edit->viewport()->mapTo(edit, QPoint((left.x() + right.x()) / 2, left.center().y()));
+    return std::pair<float, float>(p.x() * 15.0f, p.y() * 15.0f);
+  };
+  struct Case {
+    int qtPosition;
+    std::string word;
+    long end;
+  };
+  const std::vector<Case> cases = {{1, "first", 6}, {8, "nick", 13}, {17, "cont", 23}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const auto [x, y] = twipsAt(c.qtPosition);
+    long end = -1;
+    EXPECT_EQ(WordAt(*target_, x, y, end), c.word);
+    EXPECT_EQ(end, c.end);
+  }
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -1,0 +1,182 @@
+#include "web/logon.h"
+
+#include "core/numbers.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "platform/net/tcp_socket.h"
+
+namespace quilm {
+
+namespace {
+
+LogonLinks& Links() {
+  static LogonLinks links;
+  return links;
+}
+
+constexpr int kMaxAlias = 255;
+
+}  // namespace
+
+void SetLogonLinks(LogonLinks links) {
+  Links() = std::move(links);
+}
+
+std::vector<std::string> ServerList(const std::string& base) {
+  std::vector<std::string> list{base};
+  const int dot = InStr(base, ".");
+  const std::string head = dot > 0 ? Left(base, dot - 1) : base;
+  const std::string tail = dot > 0 ? Mid(base, dot) : std::string();
+  for (int i = 1; i <= 4; ++i) list.push_back(head + std::to_string(i) + tail);
+  return list;
+}
+
+std::string BuildNamesBlock(const std::vector<std::string>& names) {
+  const size_t count = std::min<size_t>(names.size(), kMaxAlias);
+  std::string block(1, static_cast<char>(count));
+  for (size_t i = 0; i < count; ++i) {
+    const std::string alias = names[i].substr(0, kMaxAlias);
+    block += static_cast<char>(alias.size());
+    for (const char ch : alias) block += static_cast<char>(255 - static_cast<unsigned char>(ch));
+  }
+  return block;
+}
+
+int PortFromText(const std::string& text) {
+  const double value = Val(text);
+  if (!(value >= 0 && value <= 65535)) return 0;
+  return static_cast<int>(CLng(value));
+}
+
+LogonWindow::LogonWindow()
+    : LNames(*this,
+             "Select a chat alias; You may change the letter-case to how you want it to appear in chat:"),
+      Names(*this),
+      LSIR(*this, "Start in room:"),
+      SIR(*this),
+      LHost(*this, "Server:"),
+      Host(*this),
+      LPort(*this, "Port:"),
+      Port(*this),
+      GO(*this, "Log On..."),
+      Qt(*this, "Cancel"),
+      Cookie(*this),
+      CMD(*this) {
+  setCaption("Log on:");
+  setBorderStyle(vbFixedToolWindow);
+  setControlBox(false);
+  setMinButton(false);
+  setMaxButton(false);
+  setShowInTaskbar(false);
+  setStartUpPosition(vbStartUpScreen);
+  Move(Left(), Top(), 4455, 5175);
+
+  LNames.setFontBold(true);
+  LNames.setWordWrap(true);
+  LNames.Move(120, 120, 4100, 720);
+  Names.Move(120, 870, 4100, 330);
+  Names.setFontSize(9.75);
+  LSIR.setFontBold(true);
+  LSIR.Move(120, 1350, 4100, 255);
+  SIR.Move(120, 1620, 4100, 330);
+  SIR.setFontSize(9.75);
+  SIR.setMaxLength(255);
+  SIR.setText("xxxx");
+  LHost.Move(120, 2100, 2700, 255);
+  Host.Move(120, 2370, 2700, 330);
+  Host.setText("x");
+  LPort.Move(2940, 2100, 1280, 255);
+  Port.Move(2940, 2370, 1280, 330);
+  Port.setText("0");
+  GO.Move(120, 4200, 2000, 420);
+  GO.setFontBold(true);
+  GO.setDefault(true);
+  GO.setEnabled(false);
+  Qt.Move(2220, 4200, 2000, 420);
+  Qt.setCancel(true);
+  Cookie.setVisible(false);
+  CMD.setVisible(false);
+
+  onLoad = [this] { Form_Load(); };
+  Cookie.onChange = [this] { Cookie_Change(); };
+  Names.onChange = [this] { Names_Change(); };
+  Names.onClick = [this] { Names_Change(); };
+  GO.onClick = [this] { GO_Click(); };
+  Qt.onClick = [this] { Qt_Click(); };
+  CMD.onChange = [this] { CMD_Change(); };
+}
+
+void LogonWindow::Form_Load() {
+  const Session& s = TheSession();
+  Host.Clear();
+  for (const std::string& server : ServerList(TheSettings().ChatServerBase)) Host.AddItem(server);
+  Port.Clear();
+  Port.AddItem("8001");
+  Port.AddItem("8002");
+  Host.setText(s.ChatHost);
+  Names.setText(s.OwnID);
+  Port.setText(NumText(s.ChatPort));
+  SIR.setText(s.RoomName);
+  // The account window comes with the account retrieval; until then the cookie is all it gives.
+  Cookie.setText(s.LoginCookie);
+  UpdateGo();
+}
+
+void LogonWindow::UpdateGo() {
+  GO.setEnabled(!Cookie.Text().empty() && !Names.Text().empty() && !SIR.Text().empty());
+}
+
+void LogonWindow::Cookie_Change() {
+  UpdateGo();
+}
+
+void LogonWindow::Names_Change() {
+  const std::string text = Names.Text();
+  if (Len(text) > kMaxAlias) Names.setText(quilm::Left(text, kMaxAlias));  // runs this handler again
+  UpdateGo();
+}
+
+void LogonWindow::GO_Click() {
+  Session& s = TheSession();
+  s.OwnID = Names.Text();
+  for (int i = 0; i < Names.ListCount(); ++i) {
+    if (EqualsCI(Names.List(i), s.OwnID)) {
+      Names.setList(i, s.OwnID);
+      break;
+    }
+  }
+  s.ChatHost = Trim(Host.Text());
+  s.ChatPort = PortFromText(Port.Text());
+  s.LoginCookie = Cookie.Text();
+  s.RoomName = SIR.Text();
+  if (Links().mainCommand) Links().mainCommand("PT\x1B[1m\x1B[2mConnecting...");
+  if (TcpSocket* cs = Links().chatSocket ? Links().chatSocket() : nullptr) {
+    cs->setLocalPort(0);
+    cs->setRemotePort(0);
+    cs->setRemotePort(s.ChatPort);
+    cs->setRemoteHost(s.ChatHost);
+    cs->Connect();
+  }
+  Qt_Click();
+}
+
+void LogonWindow::Qt_Click() {
+  std::vector<std::string> names;
+  for (int i = 0; i < Names.ListCount(); ++i) names.push_back(Names.List(i));
+  TheSession().NamesBlock = BuildNamesBlock(names);
+  Hide();
+}
+
+void LogonWindow::CMD_Change() {
+  // The account window that a missing ID or password brings up comes with the account
+  // retrieval; the label only resets itself for now.
+  if (CMD.Caption().empty()) return;
+  CMD.setCaption("");
+}
+
+FormHolder<LogonWindow>& Logon() {
+  static FormHolder<LogonWindow> holder;
+  return holder;
+}
+
+}  // namespace quilm

@@ -14,9 +14,9 @@ struct ColorTag {
 
 // What belongs to the current run and connection.
 struct Session {
-  std::string AppDir;    // folder of the running program, with a trailing "/"
-  std::string OwnID;     // the logged-in chat ID
-  std::string RoomName;  // the current room
+  std::string AppDir;                      // folder of the running program, with a trailing "/"
+  std::string OwnID;                       // the logged-in chat ID
+  std::string RoomName = "Quilm Newbies";  // the current room (the start room before log-on)
   std::string LoginCookie;
   // --- Text markup (render/) ---
   // Sets of interchangeable look-alike characters, filled once at start-up by IntScrew.
@@ -26,9 +26,11 @@ struct Session {
   std::string BadWords;      // words the renderer masks: the log-in reply's list + ","
   std::string VoiceAuth;     // ".rmspace=" value, the byte 01, ".vcauth=" value of a voice room
   std::string FollowedUser;  // the user followed with "/follow"; empty for none
+  std::string CurUser;       // the user picked last in a list or transcript
+  std::string CurEmotion;    // the emotion picked last in the emotion lists
   int AvatarCount = 0;       // pictures in the avatar library (0: no library)
   // --- Chat connection (mainwin/) ---
-  std::string ChatHost;  // the chat server, kept for every reconnection
+  std::string ChatHost = "127.0.0.1";  // the chat server, kept for every reconnection
   int ChatPort = 8002;
   int ReconnLeft = 0;         // automatic reconnections still allowed
   int SendBusy = 0;           // 1 from a send until the socket reports it complete
@@ -36,6 +38,14 @@ struct Session {
   bool Utf8Off = false;       // outgoing text goes without the wire encoding ("/ccnv")
   // The log-on dialog's alias list as the preferences file keeps it.
   std::string NamesBlock;
+  // --- Account (web/) ---
+  // The account password: only in memory (and protected in the preferences file); never
+  // logged or shown.
+  std::string LoginPass;
+  // The buddy list: names up to the first empty entry, each with its status bits (1 pager,
+  // 2 chat, 4 games).
+  std::array<std::string, 256> BuddyNames;
+  std::array<int, 256> BuddyFlags{};
 };
 
 // What the user sets and the preferences file keeps.
@@ -81,6 +91,14 @@ struct Settings {
   // The chat server the log-on dialog's server list is built from (the service's own name
   // goes here; each variant adds a digit to its first label).
   std::string ChatServerBase = "chat.example.net";
+  // --- Web hosts (web/) ---
+  // Host names may carry ":port" (port 80 without one). The default account web host is the
+  // loopback chat service's web side, so that the client runs against it out of the box.
+  std::string AccountHost = "127.0.0.1:8080";
+  std::string HomeURL = "http://quilm.example.org/";  // the program's home page, sent as Referer
+  // The HTTP proxy the web windows go through while OptA has 0x4000.
+  std::string ProxyHost;
+  int ProxyPort = 8080;
 };
 
 Session& TheSession();

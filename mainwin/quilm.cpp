@@ -1,6 +1,7 @@
 #include "mainwin/quilm.h"
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "core/clock.h"
@@ -46,6 +47,19 @@ bool Has(long word, long bit) {
   return (word & bit) != 0;
 }
 
+// The picture `name` in `folder`, matched without regard to case when there is no exact match:
+// senders write names upper-cased, as file systems that ignore case let them.
+std::string AvatarFile(const std::string& folder, const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(folder + name, ec)) return folder + name;
+  std::filesystem::directory_iterator it(folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (EqualsCI(file, name)) return folder + file;
+  }
+  return folder + name;
+}
+
 }  // namespace
 
 Quilm::Quilm()
@@ -70,7 +84,16 @@ Quilm::Quilm()
       AWY([this](int i) {
         return std::make_unique<Menu>(mnAw, AvailabilityCaptions()[static_cast<size_t>(i)]);
       }),
-      Tmr(this) {
+      Tmr(this),
+      IPt(*this),
+      IPtL(*this),
+      CEmo(*this, true),
+      UOM(*this, "User"),
+      UEM(UOM, "EA"),
+      UFU(UOM, "FU"),
+      UHU(UOM, "HU"),
+      UIM(UOM, "IM"),
+      USW(UOM, "SW") {
   Session& s = TheSession();
   if (s.AvatarCount == 0) s.AvatarCount = QMACount();
   setCaption("Quilm");
@@ -81,11 +104,20 @@ Quilm::Quilm()
   TmTX.setVisible(false);
   TXT.setTag("0");
   Users.setDefIcon(static_cast<std::int16_t>(s.AvatarCount - 1));
+  // Row 0, the user himself, stays first; the others are kept in alphabetical order.
+  Users.setSorted(true);
+  Users.setSortTop(1);
   URLs.setVisible(false);
   Emote.setVisible(false);
+  for (const std::string& verb : BuiltInEmotions()) Emote.AddItem(verb);
+  CEmo.setVisible(false);
+  IPtL.setVisible(false);
+  UOM.setVisible(false);
   Say.Add(0).setCaption("Say");
   Say.Add(1).setCaption("Ask");
   Say[1].setVisible(false);
+  Say[0].setEnabled(false);
+  Say[1].setEnabled(false);
   for (int i = 0; i < 16; ++i) CLC.Add(i).setVisible(false);
   CLC[3].setTag("0");
   LBL.Add(0).setTag("0");
@@ -123,6 +155,22 @@ Quilm::Quilm()
   ECS.onError = [this](int number, std::string text) { ECS_Error(number, text); };
   Tmr.onTimer = [this] { Tmr_Timer(); };
 
+  Say.ForEach(
+      [this](CommandButton& button, int index) { button.onClick = [this, index] { Say_Click(index); }; });
+  IPt.onKeyPress = [this](int& keyAscii) { IPt_KeyPress(keyAscii); };
+  IPt.onChange = [this] { IPt_Change(); };
+  Users.onMouseDown = [this](int row, int button, int shift, float x, float y) {
+    Users_MouseDown(row, button, shift, x, y);
+  };
+  Users.onIconClick = [this](int row) { Users_IconClick(row); };
+  UOM.onClick = [this] { UOM_Click(); };
+  UEM.onClick = [this] { UEM_Click(); };
+  UFU.onClick = [this] { UFU_Click(); };
+  UHU.onClick = [this] { UHU_Click(); };
+  UIM.onClick = [this] { UIM_Click(); };
+  USW.onClick = [this] { USW_Click(); };
+  procInput = [this](const std::string& text) { TypedInput(text); };
+
   InstallDesktopMedia();
   ChatDisplay display;
   display.scratch = &TmTX;
@@ -159,10 +207,16 @@ void Quilm::WaitAck() {
   // Measured on a steady clock: the time of day may be replaced or jump, a wait must still end.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   DoEvents();
-  // No events run during the rest of the wait, so nothing can re-enter the caller; a send
-  // that has not completed by now ends the wait at its limit.
-  while (s.SendBusy != 0 && std::chrono::steady_clock::now() < deadline)
+  // No events run during the rest of the wait, so nothing can re-enter the caller. The socket's
+  // completion event needs more than the one pass, so the wait asks the socket itself whether
+  // the bytes have gone out; a send that has not completed ends the wait at its limit.
+  while (s.SendBusy != 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (CS.WaitSent(static_cast<int>(left.count()))) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   s.SendBusy = 0;
 }
 
@@ -371,6 +425,8 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
       const int last = Users.ListCount() - 1;
       for (int i = 0; i <= last; ++i)
         if (Users.List(i) == leave.removeExact) Users.RemoveItem(i);
+      // A user left out of the list for being ignored is gone from the room too.
+      hidden_.Take(leave.removeExact);
       if (!leave.followCommand.empty()) ProcInput(leave.followCommand);
       Finish(leave.values, result);
       break;
@@ -559,9 +615,11 @@ void Quilm::Finish(PacketValues values, std::string& result) {
 
 void Quilm::ApplyMark(const std::string& name, const EntryMark& mark) {
   if (!mark.apply || name.empty()) return;
+  bool restored = false;
   if (mark.restore && hidden_.Take(name) && !VUser(name)) {
     Users.AddItem(name);
     Users.setItemTag(Users.NewIndex(), ActivityStamp());
+    restored = true;
   }
   if (mark.removeFirst) {
     for (int i = 0; i < Users.ListCount(); ++i) {
@@ -584,12 +642,28 @@ void Quilm::ApplyMark(const std::string& name, const EntryMark& mark) {
     else if (mark.icon.kind == IconChoice::Default)
       Users.setItemIcon(i, Users.DefIcon());
   }
+  // A user back in the list gets the look a user entering the room would get.
+  if (restored) {
+    ApplyMark(name, HiLite(name, 9).mark);
+    const std::string& followed = TheSession().FollowedUser;
+    if (!followed.empty() && EqualsCI(name, followed)) {
+      EntryMark follow;
+      follow.apply = true;
+      follow.underline = true;
+      follow.icon = IconChoice::At(TheSession().AvatarCount - 11);
+      ApplyMark(name, follow);
+    }
+  }
 }
 
 void Quilm::ApplyIgnore(const IgnoreOutcome& outcome) {
   // The filters only ever add to the list, whose link message is "I1" + the name.
   if (quilm::Left(outcome.link, 2) == "I1" || quilm::Left(outcome.link, 2) == "I0")
-    ApplyMark(Mid(outcome.link, 3), outcome.mark);
+    ApplyIgnore(Mid(outcome.link, 3), outcome);
+}
+
+void Quilm::ApplyIgnore(const std::string& name, const IgnoreOutcome& outcome) {
+  ApplyMark(name, outcome.mark);
   // Muting an ignored user's voice needs the voice window, which comes with the voice issue.
   SendLink(outcome.link);
 }
@@ -602,7 +676,7 @@ void Quilm::ApplyAvatar(const AvatarUpdate& update) {
   if (index < 0) return;
   Users.setItemTag(index, ActivityStamp());
   if (!update.customFile.empty()) {
-    const std::string path = TheSession().AppDir + "Avatars/" + update.customFile;
+    const std::string path = AvatarFile(TheSession().AppDir + "Avatars/", update.customFile);
     const quilm::Picture picture = LoadPicture(path);
     if (!picture.Empty() && picture.Width() <= 20 && picture.Height() <= 16) {
       Users.setCustomItemIcon(index, path);
@@ -702,6 +776,7 @@ void Quilm::CMD_Change() {
   const std::string text = CMD.Text();
   if (text == "?") return;
   // The full command set comes with the command bus; the log-on dialog's notice is here.
+  if (text == "BCK") AWY_Click(0);  // a line was sent while away: available again
   if (quilm::Left(text, 2) == "PT") AddChat(TagsToCodes(Mid(text, 3), 0) + kCrLf);
   CMD.setText("?");
 }
@@ -726,8 +801,9 @@ void Quilm::Form_Resize() {
   RoomC.Move(60, 60, w - 240, 360);
   TXT.Move(60, 480, w - listWidth - 300, h - 1500);
   Users.Move(w - listWidth - 180, 480, listWidth, h - 1500);
-  Say[0].Move(60, h - 960, 1200, 360);
-  Say[1].Move(1320, h - 960, 1200, 360);
+  IPt.Move(60, h - 960, std::max(w - 2880, 600), 360);
+  Say[0].Move(w - 2760, h - 960, 1200, 360);
+  Say[1].Move(w - 1500, h - 960, 1200, 360);
   ST.Move(60, h - 540, w - 240, 300);
 }
 

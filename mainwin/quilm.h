@@ -23,12 +23,19 @@
 #include "protocol/packet.h"
 #include "protocol/room.h"
 #include "protocol/roster.h"
+#include "protocol/typed_input.h"
 #include "render/controls/glist.h"
+#include "render/outgoing.h"
 
 namespace quilm {
 
 // The fixed part of the main window's caption; a linked program finds the client by it.
 inline constexpr const char* kCapPrefix = "Quilm - ";
+
+// The two typed words that switch the client-signature icons and the rumour lines (lower case,
+// compared with the start of the typed line lowered).
+inline constexpr const char* kSigIconsWord = "/clientsigns";  // 12 characters
+inline constexpr const char* kRumorViewWord = "/rumours";     // 8 characters
 
 class Quilm : public Form {
  public:
@@ -61,6 +68,18 @@ class Quilm : public Form {
   TcpSocket CS;            // the chat connection
   TcpSocket ECS;           // the event-room connection; its Tag is the event id
   class Timer Tmr;         // 10 seconds: auto-away and keep-alive (the class, not the clock function)
+  TextBox IPt;             // the input line
+  ListBox IPtL;            // the input history: the lines sent, newest first, at most 20 (hidden)
+  ListBox CEmo;            // the names of the custom emotions of "Emotions.dat" (sorted)
+  // The user menu, popped up over the user list; its items act on the picked user CurUser.
+  Menu UOM;
+  Menu UEM;  // the picked emotion at the user
+  Menu UFU;  // follow / stop following
+  Menu UHU;  // highlight / stop highlighting
+  Menu UIM;  // ignore / stop ignoring
+  Menu USW;  // browse the web together
+  // What the format bar holds; its controls come with the format bar and fill it.
+  FormatBar Fmt;
 
   // --- Sending ---
   // Encodes, frames and writes one packet on CS; the service is the first byte of `kind`.
@@ -104,16 +123,38 @@ class Quilm : public Form {
   void Form_Resize();
   void Form_Unload(int& cancel);
 
-  // Hands a line to the typed-input processor (installed with the typed-input wiring; without
-  // it, nothing happens).
+  // Hands a text of one or more lines to the typed-input processor `procInput`, which the
+  // window installs as TypedInput (tests may put their own in its place).
   void ProcInput(const std::string& line);
   std::function<void(const std::string&)> procInput;
+  // The typed-input processor: emotions, the named commands, styling and sending, line by line.
+  void TypedInput(const std::string& text);
+  // The client tag block of the user's own lines, from the current avatar settings.
+  std::string OwnTagBlock() const;
+
+  // --- Input line ---
+  void Say_Click(int index);
+  void SCR_Click();  // empties the input line and gives it the format bar's font
+  void IPt_KeyPress(int& keyAscii);
+  void IPt_Change();
+  // Refills CEmo from "Emotions.dat" in the program folder.
+  void IntEmotion();
+
+  // --- User list and user menu ---
+  void Users_MouseDown(int row, int button, int shift, float x, float y);
+  void Users_IconClick(int row);
+  void UOM_Click();
+  void UEM_Click();
+  void UFU_Click();
+  void UHU_Click();
+  void UIM_Click();
+  void USW_Click();
   // Sends one message to the linked program. Nothing is sent while no program is linked, which
   // is all there is until the inter-program link installs its sender in `linkSink`.
   void SendLink(const std::string& message);
   std::function<void(const std::string&)> linkSink;
 
-  // Flags switched by typed commands of the input line.
+  // Flags switched by typed commands of the input line (see kSigIconsWord, kRumorViewWord).
   bool SigIcons = false;
   bool RumorView = false;
 
@@ -131,6 +172,17 @@ class Quilm : public Form {
   void Finish(PacketValues values, std::string& result);
   void ApplyMark(const std::string& name, const EntryMark& mark);
   void ApplyIgnore(const IgnoreOutcome& outcome);
+  void ApplyIgnore(const std::string& name, const IgnoreOutcome& outcome);
+  // What a line does after the named commands have looked at it.
+  enum class LineEnd { GoesOn, Sends, Ends, EndsCall };
+  LineEnd NamedCommands(LineState& line);
+  LineEnd IgnoreCommand(LineState& line);
+  LineEnd HighlightCommand(LineState& line);
+  void FollowCommand(const std::string& name);
+  void SendLine(const LineState& line, const std::string& tagBlock);
+  void ShowLine(const std::string& line);
+  // After the ignore list was emptied: the entries marked or left out as ignored come back.
+  void RemarkIgnored();
   void ApplyAvatar(const AvatarUpdate& update);
   void ApplyRoom(const RoomPlan& plan, std::string& result);
   void HandleLogin(const ParsedPacket& packet, std::string& result);

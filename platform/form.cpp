@@ -339,7 +339,20 @@ void Form::UpdateMenuBar() {
   SyncCanvas();
 }
 
+namespace {
+// Holders whose window is loaded, in loading order: the program's shut-down unloads them all.
+std::vector<FormHolderBase*>& LoadedHolders() {
+  static std::vector<FormHolderBase*> holders;
+  return holders;
+}
+void Forget(FormHolderBase* holder) {
+  auto& all = LoadedHolders();
+  all.erase(std::remove(all.begin(), all.end(), holder), all.end());
+}
+}  // namespace
+
 FormHolderBase::~FormHolderBase() {
+  Forget(this);
   if (!form_) return;
   form_->holder_ = nullptr;
   // Widgets cannot outlive the application object; at that point the memory is left to the exit.
@@ -357,23 +370,46 @@ Form* FormHolderBase::Touch() {
   creating_ = false;
   Form* form = form_.get();
   form->holder_ = this;
+  LoadedHolders().push_back(this);
   // Load may unload the window again; the caller still gets a live object (deferred deletion).
   if (form->onLoad) form->onLoad();
   return form;
 }
 
-bool FormHolderBase::Unload() {
-  return form_ ? form_->Unload(vbFormCode) : true;
-}
-
 void FormHolderBase::Release(Form* form) {
   if (form_.get() != form) return;
+  Forget(this);
   std::unique_ptr<Form> owned = std::move(form_);
   if (!QCoreApplication::instance()) {
     (void)owned.release();  // nothing can run the deletion; see the destructor
     return;
   }
   (new FormReaper(std::move(owned)))->deleteLater();
+}
+
+void UnloadAllForms() {
+  // Newest first, as windows opened later usually belong to those opened before them.
+  for (int guard = 0; !LoadedHolders().empty() && guard < 10000; ++guard) {
+    FormHolderBase* holder = LoadedHolders().back();
+    const bool unloaded = holder->Unload(vbAppWindows);
+    const auto& all = LoadedHolders();
+    if (!unloaded || std::find(all.begin(), all.end(), holder) != all.end()) holder->ForceRelease();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void FormHolderBase::ForceRelease() {
+  if (form_) {
+    Form* form = form_.get();
+    form->holder_ = nullptr;
+    Release(form);
+  } else {
+    Forget(this);
+  }
+}
+
+bool FormHolderBase::Unload(int mode) {
+  return form_ ? form_->Unload(mode) : true;
 }
 
 void DoEvents() {

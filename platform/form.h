@@ -145,7 +145,9 @@ class FormHolderBase {
 
   bool Loaded() const { return form_ != nullptr; }
   // Unloads the window when it is loaded; false when it refused.
-  bool Unload();
+  bool Unload(int mode = vbFormCode);
+  // Drops the window without asking it (the end of the program, when it refused to unload).
+  void ForceRelease();
 
  protected:
   Form* Touch();
@@ -182,5 +184,8 @@ class FormHolder : public FormHolderBase {
 
 // One pass over the event queue.
 void DoEvents();
+// Unloads every loaded window, newest first, and deletes them; a window that refuses is dropped
+// anyway. The program's end (and the test main) calls it while the application object lives.
+void UnloadAllForms();
 
 }  // namespace quilm

@@ -58,6 +58,7 @@ class HiddenUsers {
   bool Take(std::string_view name);
   void Clear() { names_.clear(); }
   bool Empty() const { return names_.empty(); }
+  const std::vector<std::string>& Names() const { return names_; }
 
  private:
   std::vector<std::string> names_;

@@ -4,6 +4,7 @@
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "platform/net/tcp_socket.h"
+#include "web/get_acct.h"
 
 namespace quilm {
 
@@ -52,6 +53,7 @@ LogonWindow::LogonWindow()
     : LNames(*this,
              "Select a chat alias; You may change the letter-case to how you want it to appear in chat:"),
       Names(*this),
+      ChAc(*this, "Change/Update account"),
       LSIR(*this, "Start in room:"),
       SIR(*this),
       LHost(*this, "Server:"),
@@ -76,17 +78,18 @@ LogonWindow::LogonWindow()
   LNames.Move(120, 120, 4100, 720);
   Names.Move(120, 870, 4100, 330);
   Names.setFontSize(9.75);
+  ChAc.Move(1620, 1290, 2600, 360);
   LSIR.setFontBold(true);
-  LSIR.Move(120, 1350, 4100, 255);
-  SIR.Move(120, 1620, 4100, 330);
+  LSIR.Move(120, 1800, 4100, 255);
+  SIR.Move(120, 2070, 4100, 330);
   SIR.setFontSize(9.75);
   SIR.setMaxLength(255);
   SIR.setText("xxxx");
-  LHost.Move(120, 2100, 2700, 255);
-  Host.Move(120, 2370, 2700, 330);
+  LHost.Move(120, 2580, 2700, 255);
+  Host.Move(120, 2850, 2700, 330);
   Host.setText("x");
-  LPort.Move(2940, 2100, 1280, 255);
-  Port.Move(2940, 2370, 1280, 330);
+  LPort.Move(2940, 2580, 1280, 255);
+  Port.Move(2940, 2850, 1280, 330);
   Port.setText("0");
   GO.Move(120, 4200, 2000, 420);
   GO.setFontBold(true);
@@ -104,6 +107,7 @@ LogonWindow::LogonWindow()
   GO.onClick = [this] { GO_Click(); };
   Qt.onClick = [this] { Qt_Click(); };
   CMD.onChange = [this] { CMD_Change(); };
+  ChAc.onClick = [this] { ChAc_Click(); };
 }
 
 void LogonWindow::Form_Load() {
@@ -117,7 +121,9 @@ void LogonWindow::Form_Load() {
   Names.setText(s.OwnID);
   Port.setText(NumText(s.ChatPort));
   SIR.setText(s.RoomName);
-  // The account window comes with the account retrieval; until then the cookie is all it gives.
+  GetAcctWindow& account = *GetAcct();
+  account.User.setText(s.OwnID);
+  account.Pass.setText(s.LoginPass);
   Cookie.setText(s.LoginCookie);
   UpdateGo();
 }
@@ -168,10 +174,19 @@ void LogonWindow::Qt_Click() {
 }
 
 void LogonWindow::CMD_Change() {
-  // The account window that a missing ID or password brings up comes with the account
-  // retrieval; the label only resets itself for now.
   if (CMD.Caption().empty()) return;
+  // Without an ID or a password there is no cookie to be had: ask for them first.
+  const Session& s = TheSession();
+  if (s.OwnID.empty() || s.LoginPass.empty()) GetAcct()->Show(vbModal, this);
   CMD.setCaption("");
+}
+
+void LogonWindow::ChAc_Click() {
+  const Session& s = TheSession();
+  GetAcctWindow& account = *GetAcct();
+  account.User.setText(s.OwnID);
+  account.Pass.setText(s.LoginPass);
+  account.Show(vbModal, this);
 }
 
 FormHolder<LogonWindow>& Logon() {

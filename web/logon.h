@@ -33,7 +33,8 @@ class LogonWindow : public Form {
   LogonWindow();
 
   Label LNames;
-  ComboBox Names;  // the account's chat aliases; its text is the alias to log on with
+  ComboBox Names;      // the account's chat aliases; its text is the alias to log on with
+  CommandButton ChAc;  // "Change/Update account": the account window
   Label LSIR;
   TextBox SIR;  // the start room
   Label LHost;
@@ -51,6 +52,7 @@ class LogonWindow : public Form {
   void GO_Click();
   void Qt_Click();
   void CMD_Change();
+  void ChAc_Click();
 
  private:
   void UpdateGo();

@@ -13,7 +13,11 @@ int main(int argc, char** argv) {
   quilm::IntColors();
   quilm::Quilm& main = *quilm::MainForm();
   main.Show();
+  // A first start has no account yet: the log-on dialog opens the account window by itself.
+  quilm::Logon()->CMD.setCaption("?");
   quilm::Logon()->Show(quilm::vbModal, &main);
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, [] { quilm::MainForm().Unload(); });
-  return app.exec();
+  const int result = app.exec();
+  quilm::UnloadAllForms();
+  return result;
 }

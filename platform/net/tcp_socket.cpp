@@ -232,6 +232,12 @@ bool TcpSocket::SendData(const std::string& bytes) {
   return true;
 }
 
+bool TcpSocket::WaitSent(int ms) {
+  if (state_ != sckConnected || !conn_) return false;
+  if (conn_->bytesToWrite() > 0) conn_->waitForBytesWritten(ms);
+  return conn_->bytesToWrite() == 0;
+}
+
 void TcpSocket::GetData(std::string& out, long maxLen) {
   TakeArrivedBytes();
   const size_t count = maxLen < 0 ? inbox_.size() : std::min(inbox_.size(), static_cast<size_t>(maxLen));

@@ -87,6 +87,9 @@ class TcpSocket {
   void Close();
   // Queues bytes for sending; false (and nothing sent) unless connected.
   bool SendData(const std::string& bytes);
+  // Waits at most `ms` milliseconds, running no events, until the queued bytes have gone to the
+  // network; true when none are left. SendComplete still follows as an event.
+  bool WaitSent(int ms);
   // Takes the waiting bytes (all of them, or at most maxLen), unchanged.
   void GetData(std::string& out, long maxLen = -1);
   // Copies the waiting bytes without taking them.

@@ -140,6 +140,26 @@ TEST_F(FormLifetime, QueryUnloadCanRefuseAndHideKeepsTheWindow) {
   EXPECT_FALSE(dialog.Loaded());
 }
 
+TEST_F(FormLifetime, UnloadAllFormsEndsEveryLoadedWindowEvenOneThatRefuses) {
+  Counts otherCounts;
+  FormHolder<Dialog> other([&] { return std::make_unique<Dialog>(otherCounts); });
+  dialog->refuseUnload = true;
+  other->Name.setText("x");
+  int mode = -1;
+  other->onQueryUnload = [&](int&, int unloadMode) { mode = unloadMode; };
+
+  UnloadAllForms();
+
+  EXPECT_FALSE(dialog.Loaded());
+  EXPECT_FALSE(other.Loaded());
+  EXPECT_EQ(mode, vbAppWindows);
+  EXPECT_EQ(otherCounts.destroyed, 1);
+  EXPECT_EQ(counts.destroyed, 1);
+  // The next touch makes a fresh window.
+  EXPECT_EQ(dialog->Name.Text(), "");
+  EXPECT_EQ(counts.created, 2);
+}
+
 TEST_F(FormLifetime, ModalShowReturnsWhenTheWindowHidesOrUnloadsItself) {
   test::Script().AnswerModal([](Form& f) {
     auto& d = static_cast<Dialog&>(f);

@@ -1,6 +1,8 @@
 // The test main: a fresh home folder for every run, Qt offscreen, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include "platform/form.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,5 +29,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Every test answers its own prompts; an unscripted one fails it instead of opening a dialog.
   quilm::test::InstallPromptChecker();
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Windows the tests left loaded go while the application object still exists.
+  quilm::UnloadAllForms();
+  return result;
 }

@@ -1,0 +1,381 @@
+// The main window's road from a typed line to the chat connection: the input line and its Say
+// buttons, the typed-input processor ProcInput (emotions, the named commands, styling, the send
+// wait, the client tag block, "BCK"), and the user list's clicks and user menu, which hand their
+// commands to the same processor.
+#include "core/numbers.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "mainwin/quilm.h"
+#include "platform/prompts.h"
+#include "platform/services/avatar_library.h"
+#include "protocol/packet.h"
+#include "protocol/text_file.h"
+#include "render/styles.h"
+#include "render/tags.h"
+#include "render/text_utils.h"
+#include "render/transcript.h"
+
+namespace quilm {
+
+namespace {
+
+constexpr long kRemoveIgnoredFromList = 0x10;  // OptD
+constexpr int kHistoryLines = 20;
+const std::string kCrLf = "\r\n";
+const std::string kReset = "\x1B[0m";
+
+bool StartsWithCI(const std::string& text, const std::string& word) {
+  return LCase(quilm::Left(text, Len(word))) == word;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Input line
+
+void Quilm::Say_Click(int index) {
+  Session& s = TheSession();
+  const std::string typed = IPt.Text();
+  // The local commands look at the line and let it go on to the processor all the same.
+  const std::string t = LCase(LTrim(typed));
+  if (quilm::Left(t, 4) == "/log") s.ReconnLeft = 0;  // the coming disconnect must not reconnect
+  if (quilm::Left(t, 6) == "/ccnv") s.Utf8Off = !s.Utf8Off;
+  if (quilm::Left(t, 8) == kRumorViewWord) RumorView = !RumorView;
+  if (quilm::Left(t, 12) == kSigIconsWord) {
+    SigIcons = !SigIcons;
+    for (int i = 1; i < Users.ListCount(); ++i)
+      Users.setItemIcon(i, SigIcons ? static_cast<std::int16_t>(s.AvatarCount - 15) : Users.DefIcon());
+  }
+  if (quilm::Left(t, 7) == "/setava") {
+    const std::string name = Mid(typed, 9);
+    const int idx = name.empty() ? -1 : QMAGetIndexByName(name, Len(name));
+    if (idx >= 0 && idx <= s.AvatarCount - 16) {
+      TheSettings().AvatarIdx = idx;
+      SetMyA();
+    }
+  }
+
+  std::string line = typed;
+  if (Trim(line).empty()) return;
+  IPtL.setListIndex(-1);
+  if (IPtL.ListCount() >= kHistoryLines) IPtL.RemoveItem(kHistoryLines - 1);
+  IPtL.AddItem(line, 0);
+  line = ReplaceText(line, "\r", "");
+  SCR_Click();
+  // A line with a sound tag goes without the outgoing style, which would break the tag.
+  const bool plain = InStr(LCase(line), "<" + TheSettings().SoundTag) > 0;
+  if (index == 1) line = "/ask " + line;
+  if (plain) line = "\x01" + line;
+  ProcInput(line);
+  if (!FSV.Checked()) IPt.SetFocus();
+}
+
+void Quilm::SCR_Click() {
+  const Settings& set = TheSettings();
+  const std::string font = Fmt.FntIndex > 0 ? Fmt.FntText : set.DefFontName;
+  const double size = Fmt.FSzIndex > 0 ? Val(Fmt.FSzText) : set.DefFontSize;
+  IPt.setText("");
+  if (!font.empty()) IPt.setFontName(font);
+  if (size > 0) IPt.setFontSize(size);
+  IPt.setFontBold(Fmt.Bold);
+  IPt.setFontItalic(Fmt.Italic);
+  IPt.setFontUnderline(Fmt.Underline);
+}
+
+void Quilm::IPt_KeyPress(int& keyAscii) {
+  if (keyAscii == 13) {
+    keyAscii = 0;
+    Say_Click(0);
+    return;
+  }
+  IPt.setTag("X");
+}
+
+void Quilm::IPt_Change() {
+  const bool any = !Trim(IPt.Text()).empty();
+  Say[0].setEnabled(any);
+  Say[1].setEnabled(any);
+  TXT.setTag("0");  // typing makes the transcript follow new lines again
+}
+
+void Quilm::IntEmotion() {
+  std::string contents;
+  if (!ReadTextFile(TheSession().AppDir + "Emotions.dat", contents)) {
+    MsgBox("Custom emotions file (EMOTIONS.DAT) was not found.  You do not have any custon emotions :-(");
+  } else {
+    CEmo.Clear();
+    bool records = false;
+    for (const std::string& line : TextFileLines(contents)) {
+      if (!records) {
+        records = line == "%START%";
+        continue;
+      }
+      const int b = InStr(line, "]");
+      const int bar = b > 0 ? InStr(b, line, "|") : 0;
+      if (bar == 0) continue;
+      const std::string name = quilm::Left(line, b - 1);
+      if (Trim(name).empty() || bar == b + 1 || bar == Len(line)) continue;
+      CEmo.AddItem(name);
+    }
+  }
+  // Custom emotions without any to use would make every emotion a server command.
+  if (CEmo.ListCount() == 0) TheSettings().OptA &= ~0x2000L;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The typed-input processor
+
+std::string Quilm::OwnTagBlock() const {
+  const Settings& set = TheSettings();
+  std::string caption;
+  const int length = QMAGetCap(set.AvatarIdx, caption, 25);
+  caption = length > 0 ? caption.substr(0, static_cast<size_t>(length)) : std::string();
+  return ClientTagBlock(set.AvatarTag, AvatarCode(caption, TheSession().AvatarCount));
+}
+
+void Quilm::TypedInput(const std::string& text) {
+  // Built once for the whole call: a nested call (during the send wait) builds its own.
+  const std::string tagBlock = OwnTagBlock();
+  for (const std::string& raw : SplitInputLines(text)) {
+    LineState line = BeginLine(raw);
+    bool straightToSend = false;
+    if (quilm::Left(line.text, 1) == "/") {
+      EmotionSources sources;
+      sources.users = Entries();
+      for (int i = 0; i < Emote.ListCount(); ++i) sources.builtIn.push_back(Emote.List(i));
+      for (int i = 0; i < CEmo.ListCount(); ++i) sources.custom.push_back(CEmo.List(i));
+      sources.emotionsFile = TheSession().AppDir + "Emotions.dat";
+      sources.tags = CurrentTagValues(sources.users);
+      straightToSend = EmotionLookup(line, sources) == EmotionMatch::BuiltIn;
+    }
+    if (!straightToSend) {
+      const LineEnd end = NamedCommands(line);
+      if (end == LineEnd::Ends) continue;
+      if (end == LineEnd::EndsCall) return;
+    }
+    SendLine(line, tagBlock);
+  }
+}
+
+void Quilm::SendLine(const LineState& line, const std::string& tagBlock) {
+  const std::string body = PrepareBody(line, Fmt, CurrentTagValues(Entries()));
+  if (CS.State() == TcpSocket::sckClosed) return;
+  WaitAck();
+  SendPkt(WithTagBlock(body, line.service, tagBlock), std::string(1, line.service));
+  if (WritesBack(line, !AWY[0].Checked())) CMD.setText("BCK");
+}
+
+void Quilm::ShowLine(const std::string& line) {
+  AddChat(line + kCrLf);
+}
+
+// The named commands this window knows so far, in their test order; every other "/" line goes
+// to the chat server as a server command.
+Quilm::LineEnd Quilm::NamedCommands(LineState& line) {
+  std::string& text = line.text;
+  if (StartsWithCI(text, "/say")) {
+    text = Mid(text, 6);
+    return LineEnd::Sends;
+  }
+  if (StartsWithCI(text, "/echo ")) {
+    ShowLine(Mid(text, 7));
+    return LineEnd::Ends;
+  }
+  if (StartsWithCI(text, "/emote ") || StartsWithCI(text, "/me ")) {
+    text = Mid(text, InStr(text, " ") + 1);
+    line.service = 'C';
+    return LineEnd::Sends;
+  }
+  if (StartsWithCI(text, "/ignore")) return IgnoreCommand(line);
+  if (StartsWithCI(text, "/highlight")) return HighlightCommand(line);
+  if (StartsWithCI(text, "/follow")) {
+    line.styling = false;
+    FollowCommand(StripCodes(Mid(text, 9)));
+    return LineEnd::Ends;
+  }
+  if (StartsWithCI(text, "/stopfollow")) {
+    line.styling = false;
+    Session& s = TheSession();
+    ShowLine("You stop following " + StyleCode(1) + s.FollowedUser + kReset + ".");
+    for (int i = 0; i < Users.ListCount(); ++i) {
+      if (!EqualsCI(Users.List(i), s.FollowedUser)) continue;
+      Users.setItemFontUnderline(i, false);
+      Users.setItemIcon(i, Users.DefIcon());
+    }
+    s.FollowedUser.clear();
+    return LineEnd::Ends;
+  }
+  if (quilm::Left(text, 1) == "/") {
+    text = Mid(text, 2);
+    line.service = 'q';
+    line.styling = false;
+    SendLink("CC" + text);
+  }
+  if (quilm::Left(text, 1) == ":") {
+    text = Mid(text, 2);
+    line.service = 'C';
+    return LineEnd::Sends;
+  }
+  return LineEnd::GoesOn;
+}
+
+Quilm::LineEnd Quilm::IgnoreCommand(LineState& line) {
+  line.styling = false;
+  const std::string text = line.text;
+  const int p = Len(text) < 8 ? 0 : InStr(9, text + " ", " ");
+  const auto emptyTalk = [&line] {
+    line.text.clear();
+    line.service = 'A';
+    return LineEnd::Sends;
+  };
+  if (p == 0) return emptyTalk();
+  const std::string word = UCase(Trim(Mid(text, 8, p - 8)));
+  const std::string name = StripCodes(Mid(text, p + 1));
+  Settings& set = TheSettings();
+  if (word == "REMOVE") {
+    if (p >= Len(text)) return emptyTalk();
+    ApplyIgnore(name, IgnoreU(name, 0));
+    ShowLine("You stopped ignoring " + StyleCode(1) + name + kReset + ".");
+  } else if (word == "ADD") {
+    if (p >= Len(text)) return emptyTalk();
+    ShowLine("You start ignoring everything from " + StyleCode(1) + name + kReset + ".");
+    ApplyIgnore(name, IgnoreU(name, 1));
+  } else if (word == "CLEAR") {
+    ShowLine("Ignore list cleared.");
+    set.IgnoreList.clear();
+    RemarkIgnored();
+  } else if (word == "CLEANUP") {
+    const int m = std::max(1, static_cast<int>(CLng(Len(set.IgnoreList) / 2.0)));
+    const int at = set.IgnoreList.empty() ? 0 : InStr(m, set.IgnoreList, "**");
+    if (at > 0) set.IgnoreList = Mid(set.IgnoreList, at + 1);
+    ShowLine("Ignore list truncated to " + NumText(Len(set.IgnoreList)) + " bytes.");
+  }
+  return LineEnd::EndsCall;
+}
+
+Quilm::LineEnd Quilm::HighlightCommand(LineState& line) {
+  line.styling = false;
+  const std::string text = line.text;
+  const int p = InStr(12, text, " ");
+  if (p == 0) {
+    line.text.clear();
+    line.service = 'A';
+    return LineEnd::Sends;
+  }
+  const std::string word = UCase(Trim(Mid(text, 11, p - 11)));
+  const std::string name = StripCodes(Mid(text, p + 1));
+  if (word == "REMOVE") {
+    ShowLine("You stop highlighting " + StyleCode(1) + name + kReset + ".");
+    ApplyMark(name, HiLite(name, 0).mark);
+  } else if (word == "ADD") {
+    ShowLine("You start highlighting " + StyleCode(1) + name + kReset + ".");
+    ApplyMark(name, HiLite(name, 1).mark);
+  }
+  return LineEnd::EndsCall;
+}
+
+void Quilm::FollowCommand(const std::string& name) {
+  Session& s = TheSession();
+  ShowLine("You start following " + StyleCode(1) + name + kReset + ".");
+  for (int i = 0; i < Users.ListCount(); ++i) {
+    if (!s.FollowedUser.empty() && EqualsCI(Users.List(i), s.FollowedUser)) {
+      Users.setItemFontUnderline(i, false);
+      Users.setItemIcon(i, Users.DefIcon());
+    }
+    if (EqualsCI(Users.List(i), name)) {
+      Users.setItemFontUnderline(i, true);
+      Users.setItemIcon(i, static_cast<std::int16_t>(s.AvatarCount - 11));
+    }
+  }
+  s.FollowedUser = name;
+}
+
+void Quilm::RemarkIgnored() {
+  std::vector<std::string> names;
+  for (int i = 1; i < Users.ListCount(); ++i)
+    if (Users.ItemFontStrikethru(i)) names.push_back(Users.List(i));
+  // The users left out of the list are in the room still: the re-mark brings them back.
+  for (const std::string& name : hidden_.Names()) names.push_back(name);
+  for (const std::string& name : names) ApplyMark(name, IgnoreU(name, 9).mark);
+}
+
+// ---------------------------------------------------------------------------------------------
+// User list and user menu
+
+void Quilm::Users_MouseDown(int, int button, int, float, float) {
+  if (button != kLeftButton && button != kRightButton) return;
+  Session& s = TheSession();
+  if (Users.ListIndex() >= 0) s.CurUser = Users.List(Users.ListIndex());
+  if (button != kRightButton) return;
+  if (Trim(s.CurUser) == s.OwnID) {
+    PopupMenu(mnAw);
+    return;
+  }
+  UOM_Click();
+  PopupMenu(UOM);
+}
+
+void Quilm::Users_IconClick(int row) {
+  if (row < 0 || row >= Users.ListCount()) return;
+  if (row == 0) {
+    // The avatar picker comes with the preferences; the own entry shows the current choice.
+    SetMyA();
+    return;
+  }
+  Session& s = TheSession();
+  s.CurUser = Users.List(row);
+  if (IsIgnored(s.CurUser)) {
+    ProcInput("/ignore remove " + s.CurUser);
+    return;
+  }
+  if ((TheSettings().OptD & kRemoveIgnoredFromList) != 0 &&
+      MsgBox(
+          "You are in 'remove ignored users from list' mode, this is an accident precaution, is ignoring & "
+          "removing " +
+              s.CurUser + " ok?",
+          vbOKCancel, "Ignore") != vbOK)
+    return;
+  ProcInput("/ignore add " + s.CurUser);
+}
+
+void Quilm::UOM_Click() {
+  const Session& s = TheSession();
+  const std::string& u = s.CurUser;
+  const bool any = !u.empty();
+  UEM.setCaption(s.CurEmotion + " at " + u);
+  UEM.setEnabled(any && !s.CurEmotion.empty());
+  UFU.setCaption("Following " + u + ".");
+  UFU.setEnabled(any);
+  UFU.setChecked(EqualsCI(u, s.FollowedUser));
+  UHU.setCaption("Hilight " + u);
+  UHU.setEnabled(any);
+  UHU.setChecked(IsHighlighted(u));
+  UIM.setCaption("Ignore " + u);
+  UIM.setEnabled(any);
+  UIM.setChecked(InStr(UCase(TheSettings().IgnoreList), UCase("*" + u + "*")) > 0);
+  USW.setCaption("Surf with " + u);
+  USW.setEnabled(any);
+}
+
+void Quilm::UEM_Click() {
+  ProcInput("/" + TheSession().CurEmotion + " " + TheSession().CurUser);
+}
+
+void Quilm::UFU_Click() {
+  const Session& s = TheSession();
+  ProcInput(EqualsCI(s.CurUser, s.FollowedUser) ? std::string("/stopfollow") : "/follow " + s.CurUser);
+}
+
+void Quilm::UHU_Click() {
+  ProcInput((UHU.Checked() ? "/highlight remove " : "/highlight add ") + TheSession().CurUser);
+}
+
+void Quilm::UIM_Click() {
+  ProcInput((UIM.Checked() ? "/ignore remove " : "/Ignore add ") + TheSession().CurUser);
+}
+
+void Quilm::USW_Click() {
+  ProcInput("/surf " + TheSession().CurUser);
+}
+
+}  // namespace quilm

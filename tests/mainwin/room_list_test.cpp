@@ -1,0 +1,251 @@
+// The room as the main window shows it, against the loopback service: the user list through
+// room entry, enter, leave and away notices; received lines in their styles; the ignore and
+// highlight marks; auto-ignore by pattern, flood and repeat; avatars from tag blocks.
+#include "tests/mainwin/room_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+using RoomListTest = RoomTest;
+
+TEST_F(RoomListTest, RoomEntryFillsTheListAndNoticesKeepItCurrent) {
+  TheSettings().IgnoreList = "*Dave*";
+  TheSettings().HiliteList =
+      "\x01"
+      "carol\x01";
+  TheSession().FollowedUser = "ERIN";
+  const std::vector<std::string> items = {loopback::UserItem("erin", "0"), loopback::UserItem("alice", "0"),
+                                          loopback::UserItem("dave", "0"), loopback::UserItem("carol", "0"),
+                                          loopback::UserItem("bob", "0")};
+  service_->Inject(id_, loopback::JoinReply({"Den", "Cosy", ".x=1", "", ""}, items));
+  ASSERT_TRUE(PumpUntil([&] { return Shows("Welcome to Den!"); }));
+  EXPECT_TRUE(Shows("You see here: bob, carol, dave and erin."));
+
+  auto& users = q_->Users;
+  ASSERT_EQ(users.ListCount(), 5);
+  EXPECT_EQ(users.List(0), "alice");
+  EXPECT_TRUE(users.ItemFontBold(0));
+  EXPECT_EQ(users.ItemColor(0), 255);
+  EXPECT_EQ(Row("bob"), 1);  // the others in alphabetical order
+  EXPECT_EQ(Row("erin"), 4);
+  EXPECT_FALSE(users.ItemFontBold(Row("bob")));
+  EXPECT_EQ(Icon("bob"), users.DefIcon());
+  EXPECT_TRUE(users.ItemFontBold(Row("carol")));
+  EXPECT_EQ(Icon("carol"), Status(10));
+  EXPECT_TRUE(users.ItemFontStrikethru(Row("dave")));
+  EXPECT_EQ(Icon("dave"), Status(9));
+  EXPECT_TRUE(users.ItemFontUnderline(Row("erin")));
+  EXPECT_EQ(Icon("erin"), Status(11));
+
+  service_->Inject(id_, loopback::EnterNotice({"Den", "Cosy", "", "", ""}, loopback::UserItem("frank", "0")));
+  service_->Inject(id_, loopback::LeaveNotice("Den", "bob"));
+  ASSERT_TRUE(PumpUntil([&] { return Shows("bob leaves."); }));
+  EXPECT_TRUE(Shows("frank enters."));
+  EXPECT_EQ(Row("bob"), -1);
+  ASSERT_EQ(Row("frank"), 4);
+
+  // Away with a code and no message, then back.
+  service_->Inject(id_, loopback::AwayNotice("frank", "Den", "7", ""));
+  ASSERT_TRUE(PumpUntil([&] { return Shows("frank is away. (On Vacation)"); }));
+  EXPECT_TRUE(users.ItemFontItalic(Row("frank")));
+  EXPECT_EQ(Icon("frank"), Status(2));
+  service_->Inject(id_, loopback::AwayNotice("frank", "Den", "0", ""));
+  ASSERT_TRUE(PumpUntil([&] { return Shows("frank is back!"); }));
+  EXPECT_FALSE(users.ItemFontItalic(Row("frank")));
+  EXPECT_EQ(Icon("frank"), users.DefIcon());
+}
+
+TEST_F(RoomListTest, TalkEmoteAndEmotionLinesShowInTheirStyles) {
+  Enter("bob");
+  Line("bob", "hello there");
+  Line("bob", "waves", SvcEmote);
+  Line("bob", "grins", SvcEmotion);
+  ASSERT_TRUE(PumpUntil([&] { return Shows("bob grins"); }));
+  EXPECT_TRUE(Shows("bob says, \"hello there\""));
+  EXPECT_TRUE(Shows("bob waves"));
+  EXPECT_EQ(ColorOf("hello there"), StyleColor(2));
+  EXPECT_EQ(ColorOf("waves"), StyleColor(3));
+  EXPECT_EQ(ColorOf("grins"), StyleColor(4));
+  EXPECT_EQ(ColorOf("bob"), StyleColor(1));
+  // Tags in what others type arrive as formats, never as text.
+  Line("bob", "<b>loud</b> quiet");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("loud quiet"); }));
+  EXPECT_EQ(BoldOf("loud"), true);
+  EXPECT_EQ(BoldOf(" quiet"), false);
+}
+
+TEST_F(RoomListTest, IgnoredUsersLoseTheirLinesAndAreStruckThrough) {
+  Enter("bob");
+  Enter("carol");
+  Type("/ignore add bob");
+  EXPECT_TRUE(Shows("You start ignoring everything from bob."));
+  EXPECT_EQ(TheSettings().IgnoreList, "*bob*");
+  EXPECT_TRUE(q_->Users.ItemFontStrikethru(Row("bob")));
+  EXPECT_EQ(Icon("bob"), Status(9));
+  EXPECT_EQ(links_.back(), "I1bob");
+  Line("bob", "unwanted");
+  Marker("after bob");
+  EXPECT_FALSE(Shows("unwanted"));
+
+  // A click on an ignored user's picture un-ignores him without a question.
+  q_->Users_IconClick(Row("bob"));
+  EXPECT_EQ(TheSettings().IgnoreList, "");
+  EXPECT_FALSE(q_->Users.ItemFontStrikethru(Row("bob")));
+  EXPECT_EQ(Icon("bob"), q_->Users.DefIcon());
+
+  // In "remove ignored users" mode the click asks first; an ignored user leaves the list and
+  // comes back when un-ignored.
+  TheSettings().OptD = 0x10;
+  Script().AnswerMsgBox(vbCancel);
+  q_->Users_IconClick(Row("carol"));
+  EXPECT_EQ(TheSettings().IgnoreList, "");
+  Script().AnswerMsgBox(vbOK);
+  q_->Users_IconClick(Row("carol"));
+  ASSERT_EQ(Script().Asked().size(), 2u);
+  EXPECT_EQ(Script().Asked()[1].title, "Ignore");
+  EXPECT_EQ(Row("carol"), -1);
+  Type("/ignore remove carol");
+  EXPECT_TRUE(Shows("You stopped ignoring carol."));
+  ASSERT_NE(Row("carol"), -1);
+  EXPECT_FALSE(q_->Users.ItemFontStrikethru(Row("carol")));
+
+  // An ignored user entering is left out; one who left while left out does not come back.
+  TheSettings().IgnoreList = "*dave*";
+  service_->Inject(id_, loopback::EnterNotice(Lobby(), loopback::UserItem("dave", "0")));
+  service_->Inject(id_, loopback::LeaveNotice("Lobby", "dave"));
+  Marker("after dave");  // an ignored user's comings and goings are not shown
+  EXPECT_FALSE(Shows("dave enters."));
+  EXPECT_EQ(Row("dave"), -1);
+  Type("/ignore clear");
+  EXPECT_TRUE(Shows("Ignore list cleared."));
+  EXPECT_EQ(Row("dave"), -1);
+}
+
+TEST_F(RoomListTest, HighlightedUsersAreBoldWithTheirOwnIcon) {
+  Enter("bob");
+  Type("/highlight add bob");
+  EXPECT_TRUE(Shows("You start highlighting bob."));
+  EXPECT_TRUE(q_->Users.ItemFontBold(Row("bob")));
+  EXPECT_EQ(Icon("bob"), Status(10));
+  Line("bob", "look at me");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("look at me"); }));
+  EXPECT_EQ(ColorOf("bob"), StyleColor(9));
+
+  // Ignored as well: the ignored icon, both bold and struck through.
+  Type("/ignore add bob");
+  EXPECT_TRUE(q_->Users.ItemFontBold(Row("bob")));
+  EXPECT_TRUE(q_->Users.ItemFontStrikethru(Row("bob")));
+  EXPECT_EQ(Icon("bob"), Status(9));
+  Type("/ignore remove bob");
+  Type("/highlight remove bob");
+  EXPECT_FALSE(q_->Users.ItemFontBold(Row("bob")));
+  EXPECT_EQ(Icon("bob"), q_->Users.DefIcon());
+
+  // The own entry gets the icon but keeps its bold.
+  Type("/highlight add alice");
+  EXPECT_EQ(q_->Users.ItemIcon(0), Status(10));
+  Type("/highlight remove alice");
+  EXPECT_TRUE(q_->Users.ItemFontBold(0));
+}
+
+TEST_F(RoomListTest, TheUserMenuActsOnThePickedUser) {
+  Enter("bob");
+  q_->Users.setListIndex(Row("bob"));
+  Script().AnswerPopup([&](Menu& menu) {
+    EXPECT_EQ(&menu, &q_->UOM);
+    EXPECT_EQ(q_->UHU.Caption(), "Hilight bob");
+    EXPECT_FALSE(q_->UHU.Checked());
+    EXPECT_FALSE(q_->UEM.Enabled());  // no emotion picked yet
+    q_->UHU.Click();
+  });
+  q_->Users_MouseDown(Row("bob"), kRightButton, 0, 0, 0);
+  EXPECT_EQ(TheSession().CurUser, "bob");
+  EXPECT_EQ(TheSettings().HiliteList,
+            "\x01"
+            "bob\x01");
+  EXPECT_TRUE(q_->Users.ItemFontBold(Row("bob")));
+
+  // Follow from the menu; the own row pops up the availability menu instead.
+  Script().AnswerPopup([&](Menu&) { q_->UFU.Click(); });
+  q_->Users_MouseDown(Row("bob"), kRightButton, 0, 0, 0);
+  EXPECT_EQ(TheSession().FollowedUser, "bob");
+  EXPECT_TRUE(q_->Users.ItemFontUnderline(Row("bob")));
+  EXPECT_EQ(Icon("bob"), Status(11));
+  q_->Users.setListIndex(0);
+  Script().AnswerPopup([&](Menu& menu) { EXPECT_EQ(&menu, &q_->mnAw); });
+  q_->Users_MouseDown(0, kRightButton, 0, 0, 0);
+}
+
+TEST_F(RoomListTest, AutoIgnoreByPatternFloodAndRepeat) {
+  // The pattern file is read from the current folder.
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  WriteFile(dir_ / "IggyFilt.txt", "\r\n*buy*\r\n");
+  TheSettings().OptB = 0x1;
+  TheSettings().FloodLines = 3;
+  TheSettings().RepeatLines = 2;
+  for (const char* name : {"bob", "carol", "dave", "erin"}) Enter(name);
+
+  Line("bob", "BUY cheap pills");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("bob has been Auto-ignored."); }));
+  EXPECT_FALSE(Shows("cheap pills"));
+  EXPECT_TRUE(q_->Users.ItemFontStrikethru(Row("bob")));
+
+  // Three lines in a row: the third is shown, then carol is ignored and her fourth dropped.
+  for (const char* text : {"one", "two", "three", "four"}) Line("carol", text);
+  Marker("after carol");
+  EXPECT_EQ(CountShown("carol has been Auto-ignored."), 1);
+  EXPECT_LT(Shown().find("\"three\""), Shown().find("carol has been Auto-ignored."));
+  EXPECT_FALSE(Shows("\"four\""));
+
+  // The same line twice, with others' lines between, is a repeat.
+  Line("dave", "same");
+  Line("erin", "other");
+  Line("dave", "same");
+  Marker("after dave");
+  EXPECT_EQ(CountShown("dave has been Auto-ignored."), 1);
+  EXPECT_EQ(CountShown("erin has been Auto-ignored."), 0);
+  EXPECT_EQ(TheSettings().IgnoreList, "*bob**carol**dave*");
+  // A notice after the flood does not ignore anybody again.
+  EXPECT_EQ(CountShown("carol has been Auto-ignored."), 1);
+  std::filesystem::current_path(previous);
+}
+
+TEST_F(RoomListTest, TheTagBlockGivesTheSpeakerHisAvatar) {
+  Enter("bob");
+  const int standard = 3;
+  const std::string code = AvatarCaption(standard).substr(AvatarCaption(standard).rfind(',') + 1);
+  WriteFile(dir_ / "Avatars" / "small.bmp", Bitmap(16, 16));
+  WriteFile(dir_ / "Avatars" / "big.bmp", Bitmap(32, 32));
+  WriteFile(dir_ / "outside.bmp", Bitmap(16, 16));
+  const struct {
+    std::string block;
+    bool custom;
+  } cases[] = {
+      {"\x1B[#" + code + "m", false},
+      {"\x1B[<SMALL>m\x1B[#" + code + "m", true},        // names come upper-cased
+      {"\x1B[<BIG.BMP>m\x1B[#" + code + "m", false},     // too large: the standard code counts
+      {"\x1B[<../outside>m\x1B[#" + code + "m", false},  // not a bare name inside "Avatars"
+      {"\x1B[<missing>m\x1B[#" + code + "m", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    q_->Users.setItemIcon(Row("bob"), q_->Users.DefIcon());
+    const std::string text = "line " + std::to_string(n++);
+    Line("bob", text, SvcTalk, c.block);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(text); }));
+    EXPECT_EQ(q_->Users.Model().ItemElement(Row("bob")) != 0, c.custom);
+    if (!c.custom) {
+      EXPECT_EQ(Icon("bob"), standard);
+    }
+  }
+  // An emotion never touches the list.
+  q_->Users.setItemIcon(Row("bob"), q_->Users.DefIcon());
+  Line("bob", "nods", SvcEmotion, "\x1B[#" + code + "m");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("bob nods"); }));
+  EXPECT_EQ(Icon("bob"), q_->Users.DefIcon());
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -1,0 +1,299 @@
+// The account retrieval against the loopback chat service's account web host (directly and
+// through the proxy option) and against a canned host for replies the service never sends.
+#include "tests/web/account_fixture.h"
+#include "web/account_reply.h"
+#include "web/http.h"
+
+namespace quilm::test {
+namespace {
+
+TEST_F(AccountTest, DemoRetrievalFillsTheCookieAndAliasesAndEnablesLogOn) {
+  LogonWindow& logon = *Logon();
+  EXPECT_FALSE(logon.GO.Enabled());
+  TheSession().BuddyFlags[0] = 2;
+  TheSettings().OptA = kGenderMale;
+  GetAcctWindow& a = Retrieve("demo", "demo");
+  EXPECT_EQ(a.ST.Caption(), "Connecting...");
+  ASSERT_TRUE(PumpUntil(Ended));
+  EXPECT_EQ(a.ST.Caption(), "User validated");
+  EXPECT_EQ(a.ST.ToolTipText(), "User validated");
+  EXPECT_EQ(a.CMD.Caption(), "");
+  EXPECT_FALSE(a.Visible());
+
+  const Session& s = TheSession();
+  // The cookie is the one the service issued for demo, and it reached the log-on dialog.
+  const loopback::Account* owner = service_->Tables().CookieOwner(s.LoginCookie);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_EQ(owner->id, "demo");
+  EXPECT_EQ(logon.Cookie.Text(), s.LoginCookie);
+  EXPECT_EQ(Aliases(), (std::vector<std::string>{"demo", "Demo_Two"}));
+  EXPECT_EQ(logon.Names.Text(), "demo");
+  EXPECT_TRUE(logon.GO.Enabled());
+  EXPECT_EQ(s.OwnID, "demo");
+  EXPECT_EQ(s.LoginPass, "demo");
+  // Sorted without regard to case, every status bit cleared.
+  EXPECT_EQ(Buddies(), (std::vector<std::string>{"Amy", "bob", "zed"}));
+  EXPECT_EQ(s.BuddyFlags[0], 0);
+  EXPECT_EQ(TheSettings().OptA, kGenderFemale);
+  EXPECT_EQ(Logged("/config/login login=demo: cookie issued"), 1);
+  EXPECT_EQ(Logged("/config/get_buddylist: buddy list of demo"), 1);
+  EXPECT_EQ(ScreenMousePointer(), vbDefault);
+}
+
+TEST_F(AccountTest, AWrongPasswordShowsTheFailureAndKeepsTheBuddies) {
+  TheSession().BuddyNames[0] = "kept";
+  TheSession().OwnID = "demo";
+  Logon()->Cookie.setText("old cookie");
+  // A retrieval abandoned after its log-in was accepted leaves nothing that validates the next.
+  CannedWebHost silent;
+  silent.replies["/config/login"] = "Set-Cookie: Y=v=1&n=x\r\n";
+  const std::string serviceHost = TheSettings().AccountHost;
+  TheSettings().AccountHost = "127.0.0.1:" + std::to_string(silent.Port());
+  Retrieve("demo", "demo");
+  ASSERT_TRUE(PumpUntil([&] { return silent.requests.size() == 2; }));
+  ASSERT_EQ(GetAcct()->CMD.Caption(), "*");
+  TheSettings().AccountHost = serviceHost;
+  ExpectRefusal();
+  GetAcctWindow& a = Retrieve("demo", "wrong");
+  ASSERT_TRUE(PumpUntil(Ended));
+  EXPECT_EQ(a.ST.Caption(), "User not validated");
+  ASSERT_EQ(Script().Asked().size(), 2u);
+  EXPECT_EQ(Script().Asked()[0].prompt, kAccountFailure);
+  EXPECT_EQ(Script().Asked()[1].prompt, "Update account:");
+  EXPECT_EQ(Logon()->Cookie.Text(), "");
+  EXPECT_EQ(TheSession().LoginCookie, "");
+  EXPECT_EQ(TheSession().LoginPass, "");
+  EXPECT_FALSE(Logon()->GO.Enabled());
+  // The buddy-list request still went out, and its refusal page replaced nothing.
+  EXPECT_EQ(Logged("/config/get_buddylist: no valid cookie"), 1);
+  EXPECT_EQ(Buddies(), (std::vector<std::string>{"kept"}));
+}
+
+TEST_F(AccountTest, OkAgainFromTheFailureWindowRunsTheNewerRetrievalAlone) {
+  Script().AnswerMsgBox(vbOK);
+  Script().AnswerModal([](Form& form) {
+    auto& a = static_cast<GetAcctWindow&>(form);
+    a.Pass.setText("demo");
+    a.GO.Click();
+    // The validated retrieval hides the window, which ends the modal display.
+    EXPECT_TRUE(PumpUntil([&] { return !a.Visible(); }));
+  });
+  GetAcctWindow& a = Retrieve("demo", "wrong");
+  ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0 && Ended(); }));
+  PumpFor(100);  // the first handling must not carry on with a request of its own
+  EXPECT_EQ(a.ST.Caption(), "User validated");
+  EXPECT_EQ(a.CMD.Caption(), "");
+  EXPECT_EQ(Logged("/config/login"), 2);
+  EXPECT_EQ(Logged("/config/get_buddylist"), 1);
+  EXPECT_EQ(TheSession().LoginPass, "demo");
+  EXPECT_FALSE(Logon()->Cookie.Text().empty());
+}
+
+TEST_F(AccountTest, TheProxyOptionReachesTheHostThroughTheProxy) {
+  // The service answers only for this name, which resolves nowhere: only the proxy reaches it.
+  Start({"account.quilm.test"});
+  Settings& set = TheSettings();
+  set.AccountHost = "account.quilm.test";
+  set.OptA |= kUseProxy;
+  set.ProxyHost = "127.0.0.1";
+  set.ProxyPort = service_->WebPort();
+  GetAcctWindow& a = Retrieve("demo", "demo");
+  ASSERT_TRUE(PumpUntil(Ended));
+  EXPECT_EQ(a.ST.Caption(), "User validated");
+  EXPECT_EQ(Logged("GET account.quilm.test/config/login login=demo: cookie issued"), 1);
+  EXPECT_EQ(Logged("GET account.quilm.test/config/get_buddylist: buddy list of demo"), 1);
+  EXPECT_TRUE(Logon()->GO.Enabled());
+}
+
+TEST_F(AccountTest, StatusAndCommandLabelsStartARetrieval) {
+  for (const char* trigger : {"ST ***", "CMD $"}) {
+    SCOPED_TRACE(trigger);
+    log_.clear();
+    GetAcctWindow& a = *GetAcct();
+    a.User.setText("demo");
+    a.Pass.setText("");  // OK is disabled; the labels start a retrieval all the same
+    TheSession().LoginPass.clear();
+    ExpectRefusal();
+    if (std::string(trigger) == "ST ***")
+      a.ST.setCaption("***");
+    else
+      a.CMD.setCaption("$");
+    EXPECT_EQ(a.ST.Caption(), "Connecting...");
+    EXPECT_EQ(a.CMD.Caption(), "");
+    ASSERT_TRUE(PumpUntil(Ended));
+    EXPECT_EQ(Logged("/config/login login=demo: refused"), 1);
+  }
+}
+
+TEST_F(AccountTest, ASocketErrorShowsItsText) {
+  TcpSocket probe;
+  probe.Bind(0, "127.0.0.1");
+  ASSERT_TRUE(probe.Listen());
+  const int port = probe.LocalPort();
+  probe.Close();
+  TheSettings().AccountHost = "127.0.0.1:" + std::to_string(port);
+  GetAcctWindow& a = Retrieve("demo", "demo");
+  ASSERT_TRUE(PumpUntil([&] { return a.ST.Caption() == "Connection refused"; }));
+  EXPECT_EQ(a.CS.State(), TcpSocket::sckClosed);
+  EXPECT_EQ(ScreenMousePointer(), vbDefault);
+}
+
+TEST_F(AccountTest, TheRequestsCarryTheEncodedCredentialsThenTheCookie) {
+  CannedWebHost host;
+  host.replies["/config/login"] = "HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1&n=x&p=m; path=/\r\n\r\n";
+  host.replies["/config/get_buddylist"] = "BEGIN BUDDYLIST\r\nF:anna\r\nEND BUDDYLIST\r\n";
+  TheSettings().AccountHost = "127.0.0.1:" + std::to_string(host.Port());
+  TheSession().OwnID = "before";
+  Retrieve("d-x y", "p&w=1");
+  ASSERT_TRUE(PumpUntil(Ended));
+  ASSERT_EQ(host.requests.size(), 2u);
+  EXPECT_EQ(host.requests[0].substr(0, host.requests[0].find("\r\n")),
+            "GET /config/login?.src=bl&login=d%2Dx+y&passwd=p%26w%3D1&n=1 HTTP/1.0");
+  EXPECT_EQ(host.requests[0].find("Cookie:"), std::string::npos);
+  EXPECT_NE(host.requests[0].find("\r\nHost: 127.0.0.1:" + std::to_string(host.Port()) + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(host.requests[1].find("\r\nCookie: Y=v=1&n=x&p=m; PU=t=1; CHT=chid=before&face=\r\n"),
+            std::string::npos);
+  EXPECT_EQ(TheSession().OwnID, "d-x y");
+}
+
+constexpr char kGarbageLogin[] = "\0\xFF garbage\n\x80\x01";
+constexpr char kGarbageBuddies[] = "\x01\x02\r\n\0\0\xFF\n";
+
+// Replies the service would never send: each pair of log-in and buddy-list replies and what
+// the retrieval makes of them.
+TEST_F(AccountTest, BadRepliesAreReadSafely) {
+  const std::string kGoodLogin = "HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1&n=x; path=/\r\n\r\nOK\r\n";
+  std::string manyNames = "BEGIN BUDDYLIST\r\nF:";
+  for (int i = 0; i < 257; ++i) manyNames += (i ? "," : "") + std::string("b") + std::to_string(1000 + i);
+  manyNames += "\r\nEND BUDDYLIST\r\nBEGIN IDENTITIES\r\nme,you\r\n";
+  const struct {
+    const char* name;
+    std::string login, buddies;
+    bool refused;
+    std::string status, cookie;
+    std::vector<std::string> buddyNames, aliases;
+  } cases[] = {
+      {"garbage log-in reply",
+       std::string(kGarbageLogin, sizeof kGarbageLogin - 1),
+       "BEGIN BUDDYLIST\nF:x\n",
+       true,
+       "User not validated",
+       "",
+       {"kept"},
+       {"old"}},
+      {"log-in cut inside its cookie line",
+       "HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1&n=ab",
+       "x\n",
+       true,
+       "User not validated",
+       "",
+       {"kept"},
+       {"old"}},
+      {"an empty log-in reply", "", "", false, "", "", {"kept"}, {"old"}},
+      {"ok alone", "ok\n", "OK\n", false, "User validated", "", {"kept"}, {"user"}},
+      {"buddy list without any line end",
+       kGoodLogin,
+       "BEGIN BUDDYLIST\r\nF:a,b",
+       false,
+       "User validated",
+       "Y=v=1&n=x",
+       {"kept"},
+       {"user"}},
+      {"garbage buddy list",
+       kGoodLogin,
+       std::string(kGarbageBuddies, sizeof kGarbageBuddies - 1),
+       false,
+       "User validated",
+       "Y=v=1&n=x",
+       {"kept"},
+       {"user"}},
+      {"a buddy line without a colon",
+       kGoodLogin,
+       "BEGIN BUDDYLIST\nF:b,a\nbroken\nG:c\nEND BUDDYLIST\nBEGIN IDENTITIES\nme\n",
+       false,
+       "User validated",
+       "Y=v=1&n=x",
+       {"a", "b"},
+       {"user"}},
+      {"a 257th buddy", kGoodLogin, manyNames, false, "User validated", "Y=v=1&n=x", {}, {"user"}},
+      {"identities",
+       kGoodLogin,
+       "BEGIN IDENTITIES\nme, USER ,x\nEND IDENTITIES\n",
+       false,
+       "User validated",
+       "Y=v=1&n=x",
+       {"kept"},
+       {"me", "USER", "x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSharedState();
+    TheSession().BuddyNames[0] = "kept";
+    CannedWebHost host;
+    host.replies["/config/login"] = c.login;
+    host.replies["/config/get_buddylist"] = c.buddies;
+    TheSettings().AccountHost = "127.0.0.1:" + std::to_string(host.Port());
+    ComboBox& names = Logon()->Names;
+    names.Clear();
+    names.AddItem("old");
+    if (c.refused) ExpectRefusal();
+    GetAcctWindow& a = Retrieve("user", "pw");
+    if (c.status.empty()) {
+      // Nothing came back: the connection ends, nothing is parsed and nothing changes.
+      ASSERT_TRUE(
+          PumpUntil([&] { return host.requests.size() == 1 && a.CS.State() == TcpSocket::sckClosed; }));
+      PumpFor(50);
+      EXPECT_EQ(host.requests.size(), 1u);
+    } else {
+      ASSERT_TRUE(PumpUntil(Ended));
+      EXPECT_EQ(a.ST.Caption(), c.status);
+    }
+    EXPECT_EQ(TheSession().LoginCookie, c.cookie);
+    if (std::string(c.name) == "a 257th buddy") {
+      ASSERT_EQ(Buddies().size(), 256u);
+      EXPECT_EQ(Buddies().front(), "b1000");
+      EXPECT_EQ(Buddies().back(), "b1255");
+    } else {
+      EXPECT_EQ(Buddies(), c.buddyNames);
+    }
+    EXPECT_EQ(Aliases(), c.aliases);
+    if (c.status == "User validated") {
+      EXPECT_EQ(names.Text(), "user");
+    }
+    if (c.aliases.size() == 3) {
+      EXPECT_EQ(names.ListIndex(), 1);
+    }
+  }
+}
+
+TEST_F(AccountTest, TheBoxesSetTheOptionsAndTheKeys) {
+  TheSettings().OptB = kForgetPassword;
+  TheSettings().OptD = kAlwaysRetrieve;
+  GetAcctWindow& a = *GetAcct();
+  EXPECT_EQ(a.RemP.Value(), vbUnchecked);
+  EXPECT_EQ(a.AlGet.Value(), vbChecked);
+  EXPECT_FALSE(a.AlGet.Enabled());
+  a.RemP.setValue(vbChecked);
+  EXPECT_TRUE(a.AlGet.Enabled());
+  a.AlGet.setValue(vbUnchecked);
+
+  // Enter in the password box does nothing while the ID is missing.
+  a.Pass.setText("demo");
+  int key = 13;
+  a.Pass_KeyPress(key);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(a.CS.State(), TcpSocket::sckClosed);
+  EXPECT_EQ(TheSettings().OptB, kForgetPassword);
+
+  a.User.setText("demo");
+  key = 13;
+  a.Pass_KeyPress(key);
+  EXPECT_EQ(a.ST.Caption(), "Connecting...");
+  EXPECT_EQ(TheSettings().OptB, 0);
+  EXPECT_EQ(TheSettings().OptD, 0);
+  ASSERT_TRUE(PumpUntil(Ended));
+}
+
+}  // namespace
+}  // namespace quilm::test

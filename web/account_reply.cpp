@@ -1,0 +1,137 @@
+#include "web/account_reply.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/strings.h"
+
+namespace quilm {
+
+namespace {
+
+// The cookie part of a "Set-Cookie:" value: from "Y=v" (or else "T=z") up to the next ";".
+std::string CookiePart(std::string_view value) {
+  size_t at = value.find("Y=v");
+  if (at == std::string_view::npos) at = value.find("T=z");
+  if (at == std::string_view::npos) return {};
+  const size_t semi = value.find(';', at);
+  return std::string(value.substr(at, semi == std::string_view::npos ? std::string_view::npos : semi - at));
+}
+
+}  // namespace
+
+std::vector<std::string> ReplyLines(std::string_view reply) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t i = 0; i < reply.size(); ++i) {
+    if (reply[i] != '\r' && reply[i] != '\n') continue;
+    if (i > from) lines.emplace_back(reply.substr(from, i - from));
+    from = i + 1;
+  }
+  return lines;
+}
+
+LoginReply ParseLoginReply(std::string_view reply) {
+  LoginReply result;
+  for (const std::string& line : ReplyLines(reply)) {
+    if (EqualsCI(line, "OK")) result.accepted = true;
+    if (LCase(Left(line, 11)) != "set-cookie:") continue;
+    const std::string part = CookiePart(Trim(Mid(line, 12)));
+    if (part.empty()) continue;
+    if (!result.cookie.empty()) result.cookie += "; ";
+    result.cookie += part;
+    result.accepted = true;
+  }
+  return result;
+}
+
+std::vector<std::string> CommaFields(std::string_view text) {
+  std::vector<std::string> fields;
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t comma = text.find(',', from);
+    const size_t end = comma == std::string_view::npos ? text.size() : comma;
+    std::string field = Trim(text.substr(from, end - from));
+    if (field.empty()) break;
+    fields.push_back(std::move(field));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  return fields;
+}
+
+BuddyReply ParseBuddyReply(std::string_view reply) {
+  enum class Section { kNone, kBuddies, kIdentities, kIgnore };
+  BuddyReply result;
+  Section section = Section::kNone;
+  for (const std::string& line : ReplyLines(reply)) {
+    const std::string marker = UCase(line);
+    if (marker == "BEGIN BUDDYLIST") {
+      section = Section::kBuddies;
+      continue;
+    }
+    if (marker == "BEGIN IDENTITIES") {
+      section = Section::kIdentities;
+      continue;
+    }
+    if (marker == "BEGIN IGNORELIST") {
+      section = Section::kIgnore;
+      continue;
+    }
+    if (marker == "END BUDDYLIST" || marker == "END IDENTITIES" || marker == "END IGNORELIST") {
+      if (section == Section::kBuddies) result.buddyListRead = true;
+      section = Section::kNone;
+      continue;
+    }
+    if (section == Section::kBuddies) {
+      // "group:name,name,..."; the group names are not kept.
+      const size_t colon = line.find(':');
+      if (colon == std::string::npos) {
+        result.buddyListRead = true;
+        return result;
+      }
+      for (std::string& name : CommaFields(std::string_view(line).substr(colon + 1))) {
+        if (result.buddies.size() >= static_cast<size_t>(kMaxBuddies)) {
+          result.buddyListRead = true;
+          return result;
+        }
+        result.buddies.push_back(std::move(name));
+      }
+    } else if (section == Section::kIdentities) {
+      result.identities = CommaFields(line);
+    }
+  }
+  return result;
+}
+
+void SortBuddies(std::array<std::string, kMaxBuddies>& names, std::array<int, kMaxBuddies>& flags) {
+  size_t count = 0;
+  while (count < names.size() && !names[count].empty()) ++count;
+  std::vector<size_t> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<std::string> keys(count);
+  for (size_t i = 0; i < count; ++i) keys[i] = LCase(names[i]);
+  // The order of a sorted list box: by the lowered text, equal ones in their old order.
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  std::array<std::string, kMaxBuddies> sortedNames;
+  std::array<int, kMaxBuddies> sortedFlags{};
+  for (size_t i = 0; i < count; ++i) {
+    sortedNames[i] = std::move(names[order[i]]);
+    sortedFlags[i] = flags[order[i]];
+  }
+  names = std::move(sortedNames);
+  flags = sortedFlags;
+}
+
+long GenderBits(std::string_view cookie, long optA) {
+  const size_t at = cookie.find("&p=");
+  if (at == std::string_view::npos) return optA;
+  optA &= ~(kGenderMale | kGenderFemale);
+  const char g =
+      at + 3 < cookie.size() ? static_cast<char>(LowerByte(static_cast<unsigned char>(cookie[at + 3]))) : 0;
+  if (g == 'm') optA |= kGenderMale;
+  if (g == 'f') optA |= kGenderFemale;
+  return optA;
+}
+
+}  // namespace quilm

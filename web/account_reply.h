@@ -1,0 +1,51 @@
+#pragma once
+// The account web host's two replies, read as the account window reads them: the log-in reply
+// (its cookie header lines or an "OK" line) and the buddy-list reply (the buddy names and the
+// account's identities). The whole reply is read, header lines included. Pure text in and out.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilm {
+
+constexpr int kMaxBuddies = 256;
+
+// OptA bits of the account's gender, taken from the cookie.
+constexpr long kGenderMale = 0x800;
+constexpr long kGenderFemale = 0x1000;
+
+// The complete lines of a reply: CR counts as a line end, empty lines are skipped, and a last
+// line without a line end is not read (it may be cut short).
+std::vector<std::string> ReplyLines(std::string_view reply);
+
+struct LoginReply {
+  bool accepted = false;  // an "OK" line or a usable cookie line
+  std::string cookie;     // the "Y=v..." and "T=z..." parts, each cut at ";", joined by "; "
+};
+LoginReply ParseLoginReply(std::string_view reply);
+
+struct BuddyReply {
+  // The buddy list was read to its end marker, or up to a line or name that ends the reading;
+  // a reply cut short inside the list leaves it false.
+  bool buddyListRead = false;
+  std::vector<std::string> buddies;  // in reply order, at most kMaxBuddies
+  // The account's IDs from the (last) identities line, when one was read.
+  std::optional<std::vector<std::string>> identities;
+};
+// A buddy line without ":" or a name past kMaxBuddies ends the reading there.
+BuddyReply ParseBuddyReply(std::string_view reply);
+
+// The fields of a comma list up to the first empty one, trimmed.
+std::vector<std::string> CommaFields(std::string_view text);
+
+// Sorts the names (up to the first empty entry) without regard to case, keeping equal names in
+// their order; each flag moves with its name, and the entries after the list are emptied.
+void SortBuddies(std::array<std::string, kMaxBuddies>& names, std::array<int, kMaxBuddies>& flags);
+
+// OptA with the gender bits taken from "&p=" in the cookie ("m" male, "f" female, else none);
+// unchanged when the cookie has no "&p=".
+long GenderBits(std::string_view cookie, long optA);
+
+}  // namespace quilm

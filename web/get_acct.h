@@ -1,0 +1,82 @@
+#pragma once
+// The account window: the account's ID and password, and the retrieval that fetches, from the
+// account web host, the log-in cookie (first request) and the buddy list with the account's
+// chat aliases (second request, carrying the cookie). The cookie goes into the log-on dialog's
+// hidden cookie box, which enables its log-on button; the aliases fill its alias list.
+//
+// A retrieval starts from OK, from "***" written into the status label ST, and from "$"
+// written into the command label CMD. The caption "*" of CMD marks a log-in reply that was
+// accepted, from its parse until the buddy-list reply has been handled.
+#include <string>
+
+#include "platform/buttons.h"
+#include "platform/form.h"
+#include "platform/label.h"
+#include "platform/net/tcp_socket.h"
+#include "platform/text_box.h"
+
+namespace quilm {
+
+class LogonWindow;
+
+// OptB bit: the password is not remembered in the preferences.
+constexpr long kForgetPassword = 0x4000;
+// OptD bit: retrieve the account at every start.
+constexpr long kAlwaysRetrieve = 0x20;
+
+// The message shown when the log-in was refused.
+inline constexpr const char* kAccountFailure =
+    "Error getting account, check your logon and password then try again.\r"
+    "It might even be possible your ISP requires you to connect through a Proxy Server.  Check "
+    "up on that, and if so - Enter the Proxy's HTTP host and port in Quilm's proxy settings.";
+
+class GetAcctWindow : public Form {
+ public:
+  GetAcctWindow();
+
+  Label LUser;
+  TextBox User;  // the account ID
+  Label LPass;
+  TextBox Pass;  // the password, shown as "*"
+  CheckBox RemP;
+  CheckBox AlGet;
+  CommandButton GO;   // "OK": start a retrieval
+  CommandButton Cnc;  // "Cancel": stop and hide
+  Label ST;           // status; "***" starts a retrieval
+  Label CMD;          // hidden: "$" starts a retrieval; "*" marks an accepted log-in
+  TcpSocket CS;
+
+  // Which request the connection carries: 0 the log-in, 1 the buddy list.
+  int ReqStep = 0;
+  // The reply collected on the current connection.
+  std::string ReplyText;
+
+  void Form_Load();
+  void GO_Click();
+  void Cnc_Click();
+  void CS_Connect();
+  void CS_DataArrival(long bytesTotal);
+  void CS_Close();
+  void CS_Error(int number, const std::string& description);
+  void ReadD(const std::string& inpp);
+  void SortBud();
+  void ST_Change();
+  void CMD_Change();
+  void User_Change();
+  void User_KeyPress(int& keyAscii);
+  void Pass_KeyPress(int& keyAscii);
+  void RemP_Click();
+
+ private:
+  LogonWindow& LogonDialog();
+
+  // Counts the retrievals started, so that a handling that waited on a modal window can tell
+  // that a newer retrieval has taken over.
+  unsigned run_ = 0;
+  bool identitiesRead_ = false;
+};
+
+// The one account window of the program.
+FormHolder<GetAcctWindow>& GetAcct();
+
+}  // namespace quilm

@@ -1,0 +1,204 @@
+#include "web/http.h"
+
+#include "core/numbers.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+
+namespace quilm {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Replaces every occurrence of `find` without regard to case, never rescanning what it put in.
+std::string ReplaceCI(std::string_view s, std::string_view find, std::string_view with) {
+  std::string out;
+  int from = 1;
+  for (int at = InStrCI(from, s, find); at > 0; at = InStrCI(from, s, find)) {
+    out += Mid(s, from, at - from);
+    out += with;
+    from = at + Len(find);
+  }
+  out += Mid(s, from);
+  return out;
+}
+
+// The character a reference names ("amp", "#65"), "" for a name it does not know.
+std::string ReferenceText(const std::string& name) {
+  if (!name.empty() && name[0] == '#') {
+    const double code = Val(name.substr(1));
+    if (!(code > -0.5 && code < 255.5)) return {};
+    return Chr(CLng(code));
+  }
+  static const struct {
+    std::string_view name;
+    int code;
+  } kNames[] = {{"quot", 34},  {"lt", '<'},    {"gt", '>'},     {"copy", 169},   {"amp", '&'},
+                {"reg", 174},  {"nbsp", ' '},  {"times", 215},  {"divide", 247}, {"iexcl", 161},
+                {"cent", 162}, {"pound", 163}, {"curren", 164}, {"yen", 165}};
+  for (const auto& entry : kNames) {
+    if (entry.name == name) return Chr(entry.code);
+  }
+  return {};
+}
+
+std::string DecodeReferences(std::string_view s) {
+  std::string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t amp = s.find('&', i);
+    if (amp == std::string_view::npos) break;
+    const size_t semi = s.find(';', amp + 1);
+    if (semi == std::string_view::npos) break;
+    out.append(s.substr(i, amp - i));
+    // The search goes on after the replacement, so "&amp;lt;" leaves "&lt;".
+    out += ReferenceText(LCase(s.substr(amp + 1, semi - amp - 1)));
+    i = semi + 1;
+  }
+  out.append(s.substr(i));
+  return out;
+}
+
+std::string DecodeForm(std::string_view s) {
+  if (s.find(' ') != std::string_view::npos) return std::string(s);
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < s.size()) {
+      // The leading hex digits of the two characters; 0 when the first is none.
+      const int high = HexValue(s[i + 1]);
+      const int low = HexValue(s[i + 2]);
+      const int code = high < 0 ? 0 : low < 0 ? high : high * 16 + low;
+      out += static_cast<char>(code);
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+WebTarget WebHostPort(std::string_view hostSetting) {
+  WebTarget target{std::string(hostSetting), 80};
+  const size_t colon = hostSetting.rfind(':');
+  if (colon == std::string_view::npos) return target;
+  const std::string_view digits = hostSetting.substr(colon + 1);
+  if (digits.empty() || digits.size() > 5) return target;
+  int port = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return target;
+    port = port * 10 + (c - '0');
+  }
+  if (port < 1 || port > 65535) return target;
+  target.host = std::string(hostSetting.substr(0, colon));
+  target.port = port;
+  return target;
+}
+
+WebTarget WebConnectTarget(std::string_view hostSetting) {
+  const Settings& set = TheSettings();
+  if (set.OptA & kUseProxy) return {set.ProxyHost, set.ProxyPort};
+  return WebHostPort(hostSetting);
+}
+
+std::string HTTPHdr(std::string_view start, std::string_view body, std::string_view host, bool withCookie) {
+  const Settings& set = TheSettings();
+  const Session& s = TheSession();
+  const std::string tail =
+      std::string(" HTTP/1.0") + std::string(kCrLf) + "Referer: " + set.HomeURL + std::string(kCrLf);
+  std::string out;
+  if (set.OptA & kUseProxy) {
+    // The proxy needs the host in the request line; a start without a path keeps the
+    // direct form.
+    const size_t slash = start.find('/');
+    if (slash != std::string_view::npos) {
+      out = std::string(start.substr(0, slash)) + "HTTP://" + std::string(host) +
+            std::string(start.substr(slash));
+    } else {
+      out = std::string(start);
+    }
+    out += tail + "Proxy-";
+  } else {
+    out = std::string(start) + tail;
+  }
+  out += "Connection: Close\r\n";
+  out += "User-Agent: Mozilla (Quilm)\r\n";
+  out += "Host: " + std::string(host) + "\r\n";
+  out += "Accept: */*\r\n";
+  if (withCookie) out += "Cookie: " + s.LoginCookie + "; PU=t=1; CHT=chid=" + s.OwnID + "&face=\r\n";
+  if (!body.empty()) {
+    out += "Content-type: application/x-www-form-urlencoded\r\n";
+    out += "Content-length: " + std::to_string(body.size()) + "\r\n\r\n";
+    out += std::string(body) + "\r\n";
+  }
+  out += "\r\n";
+  return out;
+}
+
+std::string URLEnc(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.') {
+      out += ch;
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    }
+  }
+  return out;
+}
+
+std::string UnEsc(std::string_view text, int mode) {
+  if (mode == 1) return DecodeReferences(text);
+  if (mode == 0) return DecodeForm(text);
+  return {};
+}
+
+std::string StripHTML(std::string_view text) {
+  const std::string s = ReplaceCI(ReplaceCI(text, "<IMG SRC=", "Picture:"), "<br>", kCrLf);
+  std::string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t lt = s.find('<', i);
+    if (lt == std::string::npos) break;
+    out.append(s, i, lt - i);
+    const size_t gt = s.find('>', lt + 1);
+    // An unclosed "<" takes the character after it along.
+    i = gt == std::string::npos ? lt + 2 : gt + 1;
+  }
+  if (i < s.size()) out.append(s, i, std::string::npos);
+  return out;
+}
+
+std::string GetFld(std::string_view text, int n) {
+  if (n < 1) return {};
+  int field = 1;
+  size_t from = 0;
+  while (field < n) {
+    const size_t comma = text.find(',', from);
+    if (comma == std::string_view::npos) return {};
+    from = comma + 1;
+    ++field;
+  }
+  const size_t comma = text.find(',', from);
+  return Trim(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+}
+
+}  // namespace quilm

@@ -1,0 +1,48 @@
+#pragma once
+// The hand-built HTTP/1.0 requests of the web windows and the small text procedures they use
+// on what they send and receive. Pure text in and out (plus the shared settings the request
+// reads), so that every web window builds its request the same way.
+#include <string>
+#include <string_view>
+
+namespace quilm {
+
+// OptA bit: web requests go through the HTTP proxy (ProxyHost, ProxyPort).
+constexpr long kUseProxy = 0x4000;
+
+// Where a web window connects.
+struct WebTarget {
+  std::string host;
+  int port = 80;
+};
+
+// A web host setting split into its name and port: "host:port", or "host" for port 80. A text
+// after the last ":" that is no port (1 to 65535) leaves the whole text as the name.
+WebTarget WebHostPort(std::string_view hostSetting);
+
+// The connection target for a request to the web host `hostSetting`: the host itself, or the
+// proxy while the proxy option is on.
+WebTarget WebConnectTarget(std::string_view hostSetting);
+
+// The request text: `start` is the method, a blank and the target ("GET /c/roomlist"), `body`
+// the form body ("" for none), `host` the real web host (never the proxy's), `withCookie` adds
+// the log-in cookie line. With the proxy option the request line names the host in an
+// absolute target and the connection line is the proxy's. Reads OptA, HomeURL, LoginCookie
+// and OwnID.
+std::string HTTPHdr(std::string_view start, std::string_view body, std::string_view host, bool withCookie);
+
+// Form encoding: letters, digits and "." stay, a blank becomes "+", every other byte "%XX".
+std::string URLEnc(std::string_view text);
+
+// Decoding: mode 1 replaces HTML character references, mode 0 undoes form encoding (a text
+// holding a blank is taken as already decoded); any other mode gives "".
+std::string UnEsc(std::string_view text, int mode);
+
+// Removes tags from an HTML fragment; a line-break tag becomes CR LF and an image tag's start
+// "Picture:".
+std::string StripHTML(std::string_view text);
+
+// The n-th comma-separated field (from 1), trimmed of blanks; "" past the last field.
+std::string GetFld(std::string_view text, int n);
+
+}  // namespace quilm

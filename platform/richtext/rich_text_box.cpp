@@ -87,6 +87,42 @@ class RichTextEdit : public QTextEdit {
   }
 };
 
+// Brings the widget's caret up to date before the widget itself needs it: before input reaches it
+// and when it is shown.
+class CaretCatchUp : public QObject {
+ public:
+  explicit CaretCatchUp(std::function<void()> catchUp) : catchUp_(std::move(catchUp)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::InputMethod:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+      case QEvent::FocusIn:
+      case QEvent::Show:
+        catchUp_();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> catchUp_;
+};
+
 struct RichTextBox::Impl {
   RichTextBox& box;
   QPointer<RichTextEdit> edit;
@@ -106,6 +142,16 @@ struct RichTextBox::Impl {
   long lastSelStart = 0;
   long lastSelLength = 0;
   int rightMargin = 0;
+
+  // The selection. The widget scrolls its caret into view on every change of its cursor, which
+  // lays out the caret's paragraph again; one long line written run by run into a hidden box
+  // paid that for every run. While the box is hidden, code moves `sel` instead, and the widget
+  // takes it over when something needs the widget's own caret: input, showing, the view, or at
+  // the latest the next turn of the event loop.
+  QTextCursor sel;
+  bool selAhead = false;
+  long caretUpdates = 0;
+  std::unique_ptr<CaretCatchUp> catchUp;
 
   explicit Impl(RichTextBox& b) : box(b) {}
   class Operation;
@@ -182,7 +228,41 @@ struct RichTextBox::Impl {
     return f;
   }
 
-  QTextCursor Cursor() const { return edit->textCursor(); }
+  QTextCursor Cursor() const { return selAhead ? sel : edit->textCursor(); }
+
+  // Makes `c` the selection and brings the caret into view.
+  void SetCursor(const QTextCursor& c) {
+    if (!selAhead && edit->isVisible()) {
+      ++caretUpdates;
+      edit->setTextCursor(c);
+      return;
+    }
+    sel = c;
+    if (selAhead) return;
+    selAhead = true;
+    QMetaObject::invokeMethod(
+        catchUp.get(), [this] { CatchUp(); }, Qt::QueuedConnection);
+  }
+
+  // Brings the caret into view where it is, keeping a pending insertion format.
+  void ShowCaret() {
+    if (!selAhead && edit->isVisible()) {
+      ++caretUpdates;
+      edit->ensureCursorVisible();
+    } else {
+      SetCursor(Cursor());
+    }
+  }
+
+  // Hands a selection kept while hidden to the widget.
+  void CatchUp() {
+    if (!selAhead || !edit) return;
+    selAhead = false;
+    const QTextCursor c = sel;
+    sel = QTextCursor();
+    ++caretUpdates;
+    edit->setTextCursor(c);
+  }
 
   // The format typing at the caret would give (with a pending insertion format, that one).
   QTextCharFormat CaretFormat(const QTextCursor& c) const { return TextFormatOnly(c.charFormat()); }
@@ -266,6 +346,31 @@ struct RichTextBox::Impl {
   }
   std::map<int, QSize> sizes;
 
+  // The last small RTF that setSelRTF read, with the formats it was read against: the renderer
+  // inserts the same smiley's picture group again and again.
+  struct ReadMemo {
+    std::string rtf;
+    CharFormat initial;
+    CharFormat plain;
+    RunList runs;
+    bool valid = false;
+  };
+  static constexpr std::size_t kReadMemoLimit = 64 * 1024;
+  ReadMemo lastRead;
+
+  // The runs of `rtf`: the remembered ones, or read into `fresh` when too big to remember.
+  const RunList& ReadRtfOnce(const std::string& rtf, const CharFormat& initial, const CharFormat& plain,
+                             RunList& fresh) {
+    if (lastRead.valid && lastRead.rtf == rtf && lastRead.initial == initial && lastRead.plain == plain)
+      return lastRead.runs;
+    if (rtf.size() > kReadMemoLimit) {
+      fresh = ReadRtf(rtf, initial, plain);
+      return fresh;
+    }
+    lastRead = ReadMemo{rtf, initial, plain, ReadRtf(rtf, initial, plain), true};
+    return lastRead.runs;
+  }
+
   void InsertRuns(QTextCursor& c, const RunList& runs) {
     for (const Run& r : runs) {
       const QTextCharFormat f = ToQt(r.format);
@@ -298,16 +403,21 @@ struct RichTextBox::Impl {
       const QString text = frag.text().mid(start - frag.position(), end - start);
       const CharFormat cf = ToCharFormat(f);
       const int id = f.property(kPictureIdProperty).isValid() ? f.intProperty(kPictureIdProperty) : -1;
-      for (QChar ch : text) {
-        if (ch.unicode() == kObjectChar && id >= 0 && id < static_cast<int>(pictures.size())) {
-          Run run;
-          run.format = cf;
-          run.isPicture = true;
-          run.picture = pictures[static_cast<std::size_t>(id)];
-          runs.push_back(std::move(run));
-        } else {
-          AppendText(runs, cf, ToBytes(QString(ch)));
-        }
+      const bool ours = id >= 0 && id < static_cast<int>(pictures.size());
+      // Text between our pictures goes in whole pieces; an object that is not one of our
+      // pictures reads as a space.
+      qsizetype pieceStart = 0;
+      for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool picture = i < text.size() && ours && text[i].unicode() == kObjectChar;
+        if (i < text.size() && !picture) continue;
+        if (i > pieceStart) AppendText(runs, cf, ToBytes(text.mid(pieceStart, i - pieceStart)));
+        pieceStart = i + 1;
+        if (!picture) continue;
+        Run run;
+        run.format = cf;
+        run.isPicture = true;
+        run.picture = pictures[static_cast<std::size_t>(id)];
+        runs.push_back(std::move(run));
       }
     }
   }
@@ -323,7 +433,7 @@ struct RichTextBox::Impl {
       RunList runs;
       AppendRuns(runs, b, b.position(), b.position() + b.length() - 1);
       cache->rtf.clear();
-      for (const Run& r : runs) cache->rtf += RtfRun(r, tables);
+      for (const Run& r : runs) AppendRtfRun(cache->rtf, r, tables);
       cache->valid = true;
       ++encoded;
     }
@@ -338,14 +448,17 @@ struct RichTextBox::Impl {
       tablesFontKey = fontKey;
       ResetTables();
     }
-    std::string body;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-      if (b != doc->begin()) body += kRtfLineBreak;
-      body += ParagraphRtfOf(b);
-    }
+    // The paragraphs first, since writing them may add to the tables in front of them; then
+    // everything is copied once into a string of the right size.
+    std::size_t bodySize = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+      bodySize += ParagraphRtfOf(b).size() + kRtfLineBreak.size();
     std::string out = tables.Header();
-    out.reserve(out.size() + body.size() + kRtfEnd.size());
-    out += body;
+    out.reserve(out.size() + bodySize + kRtfEnd.size());
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+      if (b != doc->begin()) out += kRtfLineBreak;
+      out += ParagraphRtfOf(b);
+    }
     out += kRtfEnd;
     return out;
   }
@@ -443,7 +556,7 @@ void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change) {
     c.setCharFormat(f);
     if (doc->characterCount() <= 1) c.setBlockCharFormat(f);  // an empty box: typing uses it too
   }
-  edit->setTextCursor(c);
+  SetCursor(c);
 }
 
 RichTextBox::RichTextBox(Control& parent) : RichTextBox(parent.ContainerWidget()) {
@@ -462,6 +575,10 @@ RichTextBox::RichTextBox(QWidget* parent)
   d_->doc->setDocumentMargin(0);
   d_->tables.Reset(FromQString(d_->doc->defaultFont().family()));
   ListenTo(edit->viewport());
+  // Installed after the control's own filter, so it runs first.
+  d_->catchUp = std::make_unique<CaretCatchUp>([d = d_.get()] { d->CatchUp(); });
+  edit->installEventFilter(d_->catchUp.get());
+  edit->viewport()->installEventFilter(d_->catchUp.get());
   edit->pastePlain = [this](std::string text) {
     std::erase(text, '\0');
     QTextCursor c = d_->Cursor();
@@ -470,7 +587,7 @@ RichTextBox::RichTextBox(QWidget* parent)
       c.insertText(ToQString(text));
     else
       c.insertText(ToQString(text), f);
-    d_->edit->setTextCursor(c);
+    d_->SetCursor(c);
   };
   Impl* d = d_.get();
   d->connections.push_back(QObject::connect(d->doc, &QTextDocument::contentsChange, edit,
@@ -489,7 +606,11 @@ RichTextBox::RichTextBox(QWidget* parent)
 
 RichTextBox::~RichTextBox() {
   for (auto& c : d_->connections) QObject::disconnect(c);
-  if (d_->edit) d_->edit->pastePlain = nullptr;
+  if (d_->edit) {
+    d_->edit->pastePlain = nullptr;
+    d_->edit->removeEventFilter(d_->catchUp.get());
+    d_->edit->viewport()->removeEventFilter(d_->catchUp.get());
+  }
 }
 
 // --- whole content -----------------------------------------------------------------------------
@@ -511,7 +632,7 @@ void RichTextBox::setText(const std::string& text) {
   c.insertText(ToQString(text), f);
   c.endEditBlock();
   c.setPosition(0);
-  d_->edit->setTextCursor(c);
+  d_->SetCursor(c);
 }
 
 std::string RichTextBox::TextRTF() const {
@@ -534,7 +655,7 @@ void RichTextBox::setTextRTF(const std::string& rtf) {
   d_->InsertRuns(c, runs);
   c.endEditBlock();
   c.setPosition(0);
-  d_->edit->setTextCursor(c);
+  d_->SetCursor(c);
 }
 
 // --- selection ---------------------------------------------------------------------------------
@@ -552,9 +673,9 @@ void RichTextBox::setSelStart(long start) {
   // Moving the caret to where it already is keeps a pending insertion format.
   if (c.hasSelection() || c.position() != q) {
     c.setPosition(q);
-    d_->edit->setTextCursor(c);
+    d_->SetCursor(c);
   } else {
-    d_->edit->ensureCursorVisible();
+    d_->ShowCaret();
   }
 }
 
@@ -574,7 +695,7 @@ void RichTextBox::setSelLength(long length) {
   if (!c.hasSelection() && to == from) return;
   c.setPosition(from);
   if (to != from) c.setPosition(to, QTextCursor::KeepAnchor);
-  d_->edit->setTextCursor(c);
+  d_->SetCursor(c);
 }
 
 std::string RichTextBox::SelText() const {
@@ -599,7 +720,7 @@ void RichTextBox::setSelText(const std::string& text) {
   c.removeSelectedText();
   if (!text.empty()) c.insertText(ToQString(text), f);
   c.endEditBlock();
-  d_->edit->setTextCursor(c);
+  d_->SetCursor(c);
 }
 
 std::string RichTextBox::SelRTF() const {
@@ -615,10 +736,12 @@ void RichTextBox::setSelRTF(const std::string& rtf) {
   c.beginEditBlock();
   c.removeSelectedText();
   // What the RTF does not set itself continues the format at the caret.
-  const RunList runs = ReadRtf(rtf, d_->ToCharFormat(d_->CaretFormat(c)), d_->DefaultFormat());
+  RunList fresh;
+  const RunList& runs =
+      d_->ReadRtfOnce(rtf, d_->ToCharFormat(d_->CaretFormat(c)), d_->DefaultFormat(), fresh);
   d_->InsertRuns(c, runs);
   c.endEditBlock();
-  d_->edit->setTextCursor(c);
+  d_->SetCursor(c);
 }
 
 // --- formats -----------------------------------------------------------------------------------
@@ -710,25 +833,32 @@ bool RichTextBox::LoadFile(const std::string& path, int format) {
 
 ScrollPoint RichTextBox::ScrollPos() const {
   if (!d_->edit) return {};
+  d_->CatchUp();
   return {d_->edit->horizontalScrollBar()->value(), d_->edit->verticalScrollBar()->value()};
 }
 
 void RichTextBox::setScrollPos(ScrollPoint point) {
   if (!d_->edit) return;
+  d_->CatchUp();  // so that a later catch-up does not scroll away from this position
   d_->edit->horizontalScrollBar()->setValue(point.x);
   d_->edit->verticalScrollBar()->setValue(point.y);
 }
 
 int RichTextBox::ThumbPos() const {
-  return d_->edit ? d_->edit->verticalScrollBar()->value() : 0;
+  if (!d_->edit) return 0;
+  d_->CatchUp();
+  return d_->edit->verticalScrollBar()->value();
 }
 
 void RichTextBox::ScrollCaret() {
-  if (d_->edit) d_->edit->ensureCursorVisible();
+  if (!d_->edit) return;
+  d_->CatchUp();
+  d_->edit->ensureCursorVisible();
 }
 
 long RichTextBox::CharFromPos(int x, int y) const {
   if (!d_->edit) return 0;
+  d_->CatchUp();
   QTextEdit* e = d_->edit;
   const QPoint inViewport = e->viewport()->mapFrom(e, QPoint(x, y));
   const QPointF docPoint(inViewport.x() + e->horizontalScrollBar()->value(),
@@ -787,6 +917,10 @@ void RichTextBox::setRedraw(bool on) {
 
 long RichTextBox::ParagraphsEncodedForTests() const {
   return d_->encoded;
+}
+
+long RichTextBox::CaretUpdatesForTests() const {
+  return d_->caretUpdates;
 }
 
 }  // namespace quilm

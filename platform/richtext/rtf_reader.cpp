@@ -138,9 +138,48 @@ class Reader {
       ControlAt();
     } else if (c == '\r' || c == '\n') {
       ++pos_;
+    } else if (pendingSkip_ == 0 && Cur().dest == Dest::kText) {
+      TextSpan();
+    } else if (pendingSkip_ == 0 && Cur().dest == Dest::kPicture) {
+      PictureSpan();
     } else {
       ++pos_;
       Byte(static_cast<unsigned char>(c), false);
+    }
+  }
+
+  static bool EndsSpan(char c) { return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n'; }
+
+  // Plain bytes up to the next group, control word or line end, taken in one piece: the same as
+  // taking them one by one, NULs left out.
+  void TextSpan() {
+    std::size_t start = pos_;
+    bool any = false;
+    for (; pos_ < in_.size() && !EndsSpan(in_[pos_]); ++pos_) {
+      if (in_[pos_] != '\0') continue;
+      if (pos_ > start) {
+        AppendText(runs_, Cur().format, in_.substr(start, pos_ - start));
+        any = true;
+      }
+      start = pos_ + 1;
+    }
+    if (pos_ > start) {
+      AppendText(runs_, Cur().format, in_.substr(start, pos_ - start));
+      any = true;
+    }
+    if (any) {
+      lastWasCr_ = false;
+      closingPar_ = false;
+    }
+  }
+
+  // The hex digits of a picture up to the next group or control word; anything else between
+  // them is layout.
+  void PictureSpan() {
+    for (; pos_ < in_.size(); ++pos_) {
+      const char c = in_[pos_];
+      if (c == '{' || c == '}' || c == '\\') break;
+      PictureHexDigit(c);
     }
   }
 

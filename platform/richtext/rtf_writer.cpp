@@ -97,9 +97,8 @@ void AppendRtfText(std::string& out, std::string_view text) {
   }
 }
 
-std::string RtfRun(const Run& run, RtfTables& tables) {
+void AppendRtfRun(std::string& out, const Run& run, RtfTables& tables) {
   const CharFormat& f = run.format;
-  std::string out;
   AppendNumber(out, "\\plain\\f", tables.FontIndex(f.fontName));
   const long halfPoints = std::clamp(std::lround(f.fontSize * 2), 1L, 3276L);
   AppendNumber(out, "\\fs", halfPoints);
@@ -111,25 +110,39 @@ std::string RtfRun(const Run& run, RtfTables& tables) {
     out += "{\\pict";
     out += run.picture.header;
     out += "\r\n";
+    // Two digits a byte and a line break every 64 bytes, written in place: transcripts full of
+    // pictures write a great deal of this.
     const std::string& data = run.picture.data;
+    const std::size_t breaks = data.empty() ? 0 : (data.size() - 1) / 64;
+    const std::size_t at = out.size();
+    out.resize(at + data.size() * 2 + breaks * 2);
+    char* p = out.data() + at;
     for (std::size_t i = 0; i < data.size(); ++i) {
       const auto c = static_cast<unsigned char>(data[i]);
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-      if (i % 64 == 63 && i + 1 < data.size()) out += "\r\n";
+      *p++ = kHex[c >> 4];
+      *p++ = kHex[c & 15];
+      if (i % 64 == 63 && i + 1 < data.size()) {
+        *p++ = '\r';
+        *p++ = '\n';
+      }
     }
     out += '}';
   } else {
     out += ' ';
     AppendRtfText(out, run.text);
   }
+}
+
+std::string RtfRun(const Run& run, RtfTables& tables) {
+  std::string out;
+  AppendRtfRun(out, run, tables);
   return out;
 }
 
 std::string WriteRtf(const RunList& runs, const std::string& defaultFont) {
   RtfTables tables(defaultFont);
   std::string body;
-  for (const Run& r : runs) body += RtfRun(r, tables);
+  for (const Run& r : runs) AppendRtfRun(body, r, tables);
   std::string out = tables.Header();
   out += body;
   out += kRtfEnd;

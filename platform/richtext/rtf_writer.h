@@ -34,6 +34,8 @@ inline constexpr std::string_view kRtfEnd = "\\par\r\n}";
 
 // One run with its format: "\plain\f0\fs20\cf1 text" or the format and a picture group.
 std::string RtfRun(const Run& run, RtfTables& tables);
+// The same, written at the end of `out`.
+void AppendRtfRun(std::string& out, const Run& run, RtfTables& tables);
 // Text with the RTF escapes: "\\", "\{", "\}", "\tab ", "\'hh" for bytes 128 to 255 and control
 // bytes; a CR LF becomes a line break.
 void AppendRtfText(std::string& out, std::string_view text);

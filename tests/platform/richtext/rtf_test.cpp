@@ -116,6 +116,7 @@ TEST(RtfReader, ForeignRtf) {
       {"header and footer", "{\\rtf1{\\header H}{\\footer F}body}", "body"},
       {"unicode with fallback", "{\\rtf1\\uc1 caf\\u233?\\u8364? \\uc0\\u169 x}", "caf\xE9\x80 \xA9x"},
       {"unicode without a cp1252 byte", "{\\rtf1 \\u1046?}", "?"},
+      {"unicode fallback of two bytes", "{\\rtf1\\uc2 \\u233ab c}", "\xE9 c"},
       {"hex escapes", "{\\rtf1 \\'e9\\'80\\'zz}", "\xE9\x80zz"},
       {"symbols", "{\\rtf1 a\\~b\\_c\\-d\\emdash\\lquote}",
        "a\xA0"

@@ -1,0 +1,139 @@
+// What writing into a rich-text box costs, counted rather than timed: a hidden box written run
+// by run leaves the widget's caret (and the layout it needs) alone until the widget needs it, and
+// then hands it over whole.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QWidget>
+#include <functional>
+#include <limits>
+
+#include "core/strings.h"
+#include "platform/richtext/rich_text_box.h"
+#include "tests/platform/richtext/metafile_builder.h"
+#include "tests/support/pump.h"
+
+namespace quilm {
+namespace {
+
+constexpr long kEnd = std::numeric_limits<long>::max();
+
+QTextEdit* EditOf(RichTextBox& box) {
+  return static_cast<QTextEdit*>(box.Widget());
+}
+
+void Select(RichTextBox& box, long start, long length) {
+  box.setSelStart(start);
+  box.setSelLength(length);
+}
+
+TEST(RichTextBoxCost, WritingRunByRunIntoAHiddenBoxLeavesTheWidgetCaretAlone) {
+  const std::string smiley = test::SmileyRtf(test::SmileyMetafile());
+  RichTextBox box;  // never shown, like the renderer's scratch box
+  const long before = box.CaretUpdatesForTests();
+  std::string want;
+  for (int i = 0; i < 600; ++i) {
+    box.setSelStart(kEnd);
+    box.setSelBold(i % 2 == 1);
+    box.setSelColor(i);
+    box.setSelText("ab");
+    box.setSelRTF(smiley);
+    want += "ab ";  // a picture reads as one space
+  }
+  // Once per visit of the event loop at most, not once per run.
+  EXPECT_LE(box.CaretUpdatesForTests() - before, 1);
+
+  EXPECT_EQ(box.Text(), want);
+  Select(box, 3 * 5, 2);
+  EXPECT_EQ(box.SelBold(), true);
+  EXPECT_EQ(box.SelColor(), 5);
+  Select(box, 3 * 8, 3);  // a picture takes the format at the caret
+  EXPECT_EQ(box.SelBold(), false);
+  EXPECT_EQ(box.SelColor(), 8);
+
+  // The same picture is decoded once and shown by every smiley.
+  QSet<QString> names;
+  int pictures = 0;
+  QTextDocument* doc = EditOf(box)->document();
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat()) {
+        pictures += it.fragment().length();
+        names.insert(it.fragment().charFormat().toImageFormat().name());
+      }
+  EXPECT_EQ(pictures, 600);
+  EXPECT_EQ(names.size(), 1);
+}
+
+TEST(RichTextBoxCost, TheWidgetTakesOverTheSelectionBeforeItNeedsIt) {
+  const struct {
+    const char* name;
+    std::function<void(RichTextBox&, QWidget&)> trigger;
+    int caret;  // where the widget's caret is afterwards
+    std::string text;
+  } cases[] = {
+      {"a key",
+       [](RichTextBox& box, QWidget&) {
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+         QApplication::sendEvent(EditOf(box), &key);
+       },
+       6, "hellox world"},
+      {"showing",
+       [](RichTextBox& box, QWidget& window) {
+         window.show();
+         ASSERT_TRUE(test::PumpUntil([&] { return box.Widget()->isVisible(); }));
+       },
+       5, "hello world"},
+      {"the scroll position", [](RichTextBox& box, QWidget&) { (void)box.ScrollPos(); }, 5, "hello world"},
+      {"the next visit of the event loop",
+       [](RichTextBox& box, QWidget&) {
+         EXPECT_TRUE(test::PumpUntil([&] { return EditOf(box)->textCursor().position() == 5; }, 2000));
+       },
+       5, "hello world"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    RichTextBox box(&window);
+    box.setText("hello world");
+    box.setSelStart(5);
+    box.setSelBold(true);  // a pending insertion format goes along with the caret
+    c.trigger(box, window);
+    const QTextCursor widgetCaret = EditOf(box)->textCursor();
+    EXPECT_EQ(widgetCaret.position(), c.caret);
+    EXPECT_FALSE(widgetCaret.hasSelection());
+    EXPECT_EQ(widgetCaret.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(box.Text(), c.text);
+    EXPECT_EQ(box.SelStart(), c.caret);
+  }
+}
+
+TEST(RichTextBoxCost, TheSameRtfAgainTakesTheFormatAtTheNewCaret) {
+  RichTextBox box;
+  const std::string rtf = "{\\rtf1 one}";
+  box.setSelRTF(rtf);
+  box.setSelBold(true);
+  box.setSelRTF(rtf);
+  box.setSelColor(0xFF);
+  box.setSelRTF(rtf);
+  ASSERT_EQ(box.Text(), "oneoneone");
+  const struct {
+    long start;
+    bool bold;
+    long color;
+  } cases[] = {{0, false, 0}, {3, true, 0}, {6, true, 0xFF}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    Select(box, c.start, 3);
+    EXPECT_EQ(box.SelBold(), c.bold);
+    EXPECT_EQ(box.SelColor(), c.color);
+  }
+}
+
+}  // namespace
+}  // namespace quilm

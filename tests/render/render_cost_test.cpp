@@ -1,0 +1,65 @@
+// One hostile received line must not freeze the chat: rendering it costs the boxes a bounded
+// amount of caret work, however many runs and smileys the line holds. Counted, not timed.
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+
+#include "core/strings.h"
+#include "markup_fixture.h"
+#include "platform/richtext/rich_text_box.h"
+#include "platform/richtext/rtf_reader.h"
+#include "render/tags.h"
+#include "render/transcript.h"
+#include "tests/support/pump.h"
+
+namespace quilm::test {
+namespace {
+
+class RenderCost : public MarkupTest {
+ protected:
+  void SetUp() override {
+    MarkupTest::SetUp();
+    TheSettings().OptB |= 0x2;  // smileys as pictures
+    window_.resize(420, 260);
+    scratch_ = std::make_unique<RichTextBox>(&window_);
+    scratch_->setVisible(false);
+    target_ = std::make_unique<RichTextBox>(&window_);
+    target_->Move(0, 0, 400 * 15, 240 * 15);
+    target_->setTag("0");
+    window_.show();
+    ASSERT_TRUE(PumpUntil([&] { return target_->Widget()->isVisible(); }));
+  }
+
+  QWidget window_;
+  std::unique_ptr<RichTextBox> scratch_, target_;
+};
+
+TEST_F(RenderCost, AHostileLineCostsAFewCaretUpdates) {
+  std::string smileys;
+  for (int i = 0; i < 1000; ++i) smileys += ":)";
+  std::string styled;
+  for (int i = 0; i < 500; ++i)
+    styled += E(i % 2 ? "x1" : "1") + E(i % 3 ? "38" : "#00ff00") + "w" + std::to_string(i);
+  const struct {
+    const char* name;
+    std::string line;
+    int pictures;
+  } cases[] = {{"a thousand smileys", smileys, 1000}, {"a thousand format changes", styled, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    target_->setTextRTF("");
+    const long scratchBefore = scratch_->CaretUpdatesForTests();
+    const long targetBefore = target_->CaretUpdatesForTests();
+    Render(c.line, *scratch_, *target_);
+    EXPECT_LE(scratch_->CaretUpdatesForTests() - scratchBefore, 1);
+    EXPECT_LE(target_->CaretUpdatesForTests() - targetBefore, 4);
+
+    const RunList runs = ReadRtf(target_->TextRTF());
+    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const quilm::Run& r) { return r.isPicture; }),
+              c.pictures);
+    EXPECT_EQ(Len(target_->Text()), c.pictures > 0 ? c.pictures : Len(StripCodes(c.line)));
+  }
+}
+
+}  // namespace
+}  // namespace quilm::test

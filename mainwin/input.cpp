@@ -104,19 +104,7 @@ void Quilm::IntEmotion() {
     MsgBox("Custom emotions file (EMOTIONS.DAT) was not found.  You do not have any custon emotions :-(");
   } else {
     CEmo.Clear();
-    bool records = false;
-    for (const std::string& line : TextFileLines(contents)) {
-      if (!records) {
-        records = line == "%START%";
-        continue;
-      }
-      const int b = InStr(line, "]");
-      const int bar = b > 0 ? InStr(b, line, "|") : 0;
-      if (bar == 0) continue;
-      const std::string name = quilm::Left(line, b - 1);
-      if (Trim(name).empty() || bar == b + 1 || bar == Len(line)) continue;
-      CEmo.AddItem(name);
-    }
+    for (const EmotionRecord& r : EmotionRecords(contents)) CEmo.AddItem(r.name);
   }
   // Custom emotions without any to use would make every emotion a server command.
   if (CEmo.ListCount() == 0) TheSettings().OptA &= ~0x2000L;

@@ -132,24 +132,30 @@ std::string ApplyGender(std::string_view text, Gender gender) {
   return out;
 }
 
-std::string CustomEmotionText(const std::string& emotionsFile, std::string_view word, bool atUser) {
-  std::string contents;
-  if (!ReadTextFile(emotionsFile, contents)) return {};
-  bool records = false;
+std::vector<EmotionRecord> EmotionRecords(const std::string& contents) {
+  std::vector<EmotionRecord> records;
+  bool started = false;
   for (const std::string& line : TextFileLines(contents)) {
-    if (!records) {
-      records = line == "%START%";
+    if (!started) {
+      started = line == "%START%";
       continue;
     }
     const int b = InStr(line, "]");
     if (b == 0) continue;
     const int bar = InStr(b, line, "|");
     if (bar == 0) continue;
-    const std::string name = Left(line, b - 1);
-    const std::string self = Mid(line, b + 1, bar - b - 1);
-    const std::string at = Mid(line, bar + 1);
-    if (Trim(name).empty() || self.empty() || at.empty()) continue;
-    if (EqualsCI(name, word)) return atUser ? at : self;
+    EmotionRecord r{Left(line, b - 1), Mid(line, b + 1, bar - b - 1), Mid(line, bar + 1)};
+    if (Trim(r.name).empty() || r.self.empty() || r.at.empty()) continue;
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+std::string CustomEmotionText(const std::string& emotionsFile, std::string_view word, bool atUser) {
+  std::string contents;
+  if (!ReadTextFile(emotionsFile, contents)) return {};
+  for (const EmotionRecord& r : EmotionRecords(contents)) {
+    if (EqualsCI(r.name, word)) return atUser ? r.at : r.self;
   }
   return {};
 }

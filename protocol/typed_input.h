@@ -68,6 +68,13 @@ struct EmotionSources {
 // 0x800 (male) and 0x1000 (female).
 EmotionMatch EmotionLookup(LineState& line, const EmotionSources& sources);
 
+// One record of "Emotions.dat": name + "]" + self text + "|" + at-user text.
+struct EmotionRecord {
+  std::string name, self, at;
+};
+// The records after the "%START%" line; lines without a name or either text are skipped.
+std::vector<EmotionRecord> EmotionRecords(const std::string& contents);
+
 // The self or at-user text of the custom emotion `word` in an "Emotions.dat" file; empty when
 // the file cannot be read or holds no such record.
 std::string CustomEmotionText(const std::string& emotionsFile, std::string_view word, bool atUser);

@@ -107,6 +107,10 @@ Quilm::Quilm()
   // Row 0, the user himself, stays first; the others are kept in alphabetical order.
   Users.setSorted(true);
   Users.setSortTop(1);
+  Users.setFontName("Arial");
+  Users.setFontSize(9.75);
+  // The icon column: 24 pixels when there are pictures to show, 1 when there are none.
+  Users.setXIndent(s.AvatarCount > 0 || !TheSettings().AvatarTag.empty() ? 24 : 1);
   URLs.setVisible(false);
   Emote.setVisible(false);
   for (const std::string& verb : BuiltInEmotions()) Emote.AddItem(verb);

@@ -9,6 +9,7 @@
 #include "core/strings.h"
 #include "platform/colors.h"
 #include "platform/file_pattern.h"
+#include "platform/list_selection.h"
 #include "platform/qt_text.h"
 
 namespace quilm {
@@ -121,21 +122,11 @@ std::string FileListBox::List(int index) const {
 }
 
 int FileListBox::ListIndex() const {
-  auto* list = static_cast<QListWidget*>(Widget());
-  if (!list) return -1;
-  const auto selected = list->selectionModel()->selectedIndexes();
-  return selected.isEmpty() ? -1 : selected.first().row();
+  return SelectedRow(static_cast<QListWidget*>(Widget()));
 }
 
 void FileListBox::setListIndex(int index) {
-  auto* list = static_cast<QListWidget*>(Widget());
-  if (!list || index < -1 || index >= list->count()) return;
-  if (index < 0) {
-    list->clearSelection();
-    list->setCurrentRow(-1, QItemSelectionModel::Clear);
-  } else {
-    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-  }
+  SelectRow(static_cast<QListWidget*>(Widget()), index);
 }
 
 DirListBox::DirListBox(Control& parent) : Control(new QListWidget(parent.ContainerWidget())) {
@@ -209,9 +200,8 @@ std::string DirListBox::List(int index) const {
 int DirListBox::ListIndex() const {
   auto* list = static_cast<QListWidget*>(Widget());
   if (!list) return -1;
-  const auto selected = list->selectionModel()->selectedIndexes();
-  if (selected.isEmpty()) return -1;
-  const int row = selected.first().row();
+  const int row = SelectedRow(list);
+  if (row < 0) return -1;
   const int n = static_cast<int>(ancestors_.size());
   return row - n;  // ancestors give -n .. -1, children 0 ..
 }

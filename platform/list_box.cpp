@@ -7,6 +7,7 @@
 
 #include "core/strings.h"
 #include "platform/colors.h"
+#include "platform/list_selection.h"
 #include "platform/qt_text.h"
 
 namespace quilm {
@@ -68,10 +69,7 @@ void ListBox::RemoveItem(int index) {
   ++quiet_;
   delete list->takeItem(index);
   // The selected item's removal leaves no selection; others keep their item selected.
-  if (selected == index) {
-    list->clearSelection();
-    list->setCurrentRow(-1, QItemSelectionModel::Clear);
-  }
+  if (selected == index) SelectRow(list, -1);
   --quiet_;
   lastIndex_ = ListIndex();
 }
@@ -114,22 +112,13 @@ void ListBox::setItemData(int index, long value) {
 }
 
 int ListBox::ListIndex() const {
-  auto* list = static_cast<QListWidget*>(Widget());
-  if (!list) return -1;
-  const auto selected = list->selectionModel()->selectedIndexes();
-  return selected.isEmpty() ? -1 : selected.first().row();
+  return SelectedRow(static_cast<QListWidget*>(Widget()));
 }
 
 void ListBox::setListIndex(int index) {
   auto* list = static_cast<QListWidget*>(Widget());
   if (!list || index < -1 || index >= list->count()) return;
-  if (index < 0) {
-    list->clearSelection();
-    list->setCurrentRow(-1, QItemSelectionModel::Clear);
-  } else {
-    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-    list->scrollToItem(list->item(index));
-  }
+  SelectRow(list, index, true);
   SelectionChanged();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "platform/services/avatar_library.h"
 #include "protocol/packet.h"
+#include "protocol/room.h"
 #include "protocol/text_file.h"
 #include "render/styles.h"
 #include "render/tags.h"
@@ -26,6 +27,12 @@ const std::string kReset = "\x1B[0m";
 
 bool StartsWithCI(const std::string& text, const std::string& word) {
   return LCase(quilm::Left(text, Len(word))) == word;
+}
+
+// Names in the user list came from the server: one goes into a typed command only when it
+// cannot start a second line or carry a control byte.
+bool Typeable(const std::string& name) {
+  return CommandArgument(name).has_value();
 }
 
 }  // namespace
@@ -312,6 +319,7 @@ void Quilm::Users_IconClick(int row) {
   }
   Session& s = TheSession();
   s.CurUser = Users.List(row);
+  if (!Typeable(s.CurUser)) return;
   if (IsIgnored(s.CurUser)) {
     ProcInput("/ignore remove " + s.CurUser);
     return;
@@ -346,23 +354,28 @@ void Quilm::UOM_Click() {
 }
 
 void Quilm::UEM_Click() {
+  if (!Typeable(TheSession().CurEmotion) || !Typeable(TheSession().CurUser)) return;
   ProcInput("/" + TheSession().CurEmotion + " " + TheSession().CurUser);
 }
 
 void Quilm::UFU_Click() {
   const Session& s = TheSession();
+  if (!Typeable(s.CurUser)) return;
   ProcInput(EqualsCI(s.CurUser, s.FollowedUser) ? std::string("/stopfollow") : "/follow " + s.CurUser);
 }
 
 void Quilm::UHU_Click() {
+  if (!Typeable(TheSession().CurUser)) return;
   ProcInput((UHU.Checked() ? "/highlight remove " : "/highlight add ") + TheSession().CurUser);
 }
 
 void Quilm::UIM_Click() {
+  if (!Typeable(TheSession().CurUser)) return;
   ProcInput((UIM.Checked() ? "/ignore remove " : "/Ignore add ") + TheSession().CurUser);
 }
 
 void Quilm::USW_Click() {
+  if (!Typeable(TheSession().CurUser)) return;
   ProcInput("/surf " + TheSession().CurUser);
 }
 

@@ -141,7 +141,11 @@ void GetAcctWindow::GO_Click() {
     set.OptD |= kAlwaysRetrieve;
   else
     set.OptD &= ~kAlwaysRetrieve;
+  // A retrieval still under way is abandoned: what it collected so far is no reply to read
+  // (it would count as a refused log-in and chain its own next request).
+  ReplyText.clear();
   CS_Close();
+  ReqStep = 0;
   CS.setRemotePort(0);
   CS.setRemoteHost("");
   CS.setLocalPort(0);
@@ -154,6 +158,8 @@ void GetAcctWindow::GO_Click() {
 }
 
 void GetAcctWindow::Cnc_Click() {
+  // Cancel stops the retrieval: a reply cut short here is not read as an answer.
+  ReplyText.clear();
   CS_Close();
   Hide();
 }

@@ -176,6 +176,43 @@ TEST_F(RoomListTest, TheUserMenuActsOnThePickedUser) {
   q_->Users_MouseDown(0, kRightButton, 0, 0, 0);
 }
 
+TEST_F(RoomListTest, ANameWithALineBreakNeverBecomesASecondCommand) {
+  // The service lists whatever name it is given; a line break in it would start a new typed
+  // line, and "/join Trap" would go to the server as a command of its own, while the first
+  // line would act on "eve", somebody else.
+  const std::string name = "eve\r_join Trap";
+  service_->Inject(id_, loopback::EnterNotice(Lobby(), loopback::UserItem(name, "0")));
+  Enter("bob");
+  ASSERT_NE(Row(name), -1);
+  TheSession().CurEmotion = "wave";
+  std::vector<std::string> typed;
+  const auto processor = q_->procInput;
+  q_->procInput = [&](const std::string& text) {
+    typed.push_back(text);
+    processor(text);
+  };
+  const std::function<void()> actions[] = {
+      [&] { q_->Users_IconClick(Row(name)); },
+      [&] { q_->UIM_Click(); },
+      [&] { q_->UHU_Click(); },
+      [&] { q_->UFU_Click(); },
+      [&] { q_->USW_Click(); },
+      [&] { q_->UEM_Click(); },
+  };
+  for (const auto& act : actions) {
+    TheSession().CurUser = name;
+    act();
+  }
+  for (const std::string& text : typed) EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+  EXPECT_EQ(TheSettings().IgnoreList, "");
+  EXPECT_EQ(TheSettings().HiliteList, "");
+  EXPECT_EQ(TheSession().FollowedUser, "");
+  // The same clicks on a plain name still act.
+  TheSession().CurUser = "bob";
+  q_->UIM_Click();
+  EXPECT_EQ(TheSettings().IgnoreList, "*bob*");
+}
+
 TEST_F(RoomListTest, AutoIgnoreByPatternFloodAndRepeat) {
   // The pattern file is read from the current folder.
   const auto previous = std::filesystem::current_path();

@@ -20,11 +20,12 @@
 
 namespace quilm::test {
 
-// Answers every request with the bytes given for its path, then closes; a request for another
-// path waits for ever.
+// Answers every request with the bytes given for its path, then closes; a path with bytes in
+// `partial` gets them and the connection stays open; a request for another path waits for ever.
 class CannedWebHost {
  public:
   std::map<std::string, std::string> replies;  // path (without the query) -> reply bytes
+  std::map<std::string, std::string> partial;  // path -> the start of a reply that never ends
   std::vector<std::string> requests;           // every request text, in order
 
   CannedWebHost() {
@@ -41,7 +42,12 @@ class CannedWebHost {
         requests.push_back(*text);
         const size_t from = text->find(' ') + 1;
         const size_t to = text->find_first_of("? ", from);
-        const auto reply = replies.find(text->substr(from, to - from));
+        const std::string path = text->substr(from, to - from);
+        if (const auto start = partial.find(path); start != partial.end()) {
+          c->SendData(start->second);
+          return;
+        }
+        const auto reply = replies.find(path);
         if (reply == replies.end()) return;  // a path without a reply is never answered
         c->SendData(reply->second);
         c->Close();  // what was sent still goes out before the end

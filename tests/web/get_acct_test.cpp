@@ -89,6 +89,31 @@ TEST_F(AccountTest, OkAgainFromTheFailureWindowRunsTheNewerRetrievalAlone) {
   EXPECT_FALSE(Logon()->Cookie.Text().empty());
 }
 
+TEST_F(AccountTest, AnAbandonedRetrievalLeavesNoReplyBehind) {
+  // The host has sent the start of its log-in reply and keeps the connection open.
+  CannedWebHost slow;
+  slow.partial["/config/login"] = "HTTP/1.0 200 OK\r\n";
+  const std::string serviceHost = TheSettings().AccountHost;
+  TheSettings().AccountHost = "127.0.0.1:" + std::to_string(slow.Port());
+  GetAcctWindow& a = Retrieve("demo", "demo");
+  ASSERT_TRUE(PumpUntil([&] { return a.ST.Caption() == "Getting info..."; }));
+  // Cancel stops: the start read so far is no refusal and asks for nothing more.
+  a.Cnc.Click();
+  EXPECT_EQ(a.CS.State(), TcpSocket::sckClosed);
+  EXPECT_FALSE(a.Visible());
+
+  Retrieve("demo", "demo");
+  ASSERT_TRUE(PumpUntil([&] { return a.ST.Caption() == "Getting info..."; }));
+  // OK again: the new retrieval begins with its own log-in.
+  TheSettings().AccountHost = serviceHost;
+  a.GO.Click();
+  ASSERT_TRUE(PumpUntil(Ended));
+  EXPECT_EQ(a.ST.Caption(), "User validated");
+  EXPECT_TRUE(Script().Asked().empty());
+  EXPECT_EQ(Logged("/config/login login=demo: cookie issued"), 1);
+  EXPECT_EQ(Logon()->Cookie.Text(), TheSession().LoginCookie);
+}
+
 TEST_F(AccountTest, TheProxyOptionReachesTheHostThroughTheProxy) {
   // The service answers only for this name, which resolves nowhere: only the proxy reaches it.
   Start({"account.quilm.test"});

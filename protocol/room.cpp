@@ -1,6 +1,7 @@
 #include "protocol/room.h"
 
 #include <array>
+#include <unordered_set>
 
 #include "core/numbers.h"
 #include "core/shared_state.h"
@@ -50,9 +51,13 @@ std::string ListWithoutOwn(std::string_view list) {
   return out;
 }
 
-void UserLoop(const std::string& list, RosterTexts listed, RoomPlan& plan, bool sigIcons,
+void UserLoop(const std::string& list, const RosterTexts& entries, RoomPlan& plan, bool sigIcons,
               LineCounts& counts) {
   const Session& session = TheSession();
+  // Names listed so far, lower-cased: the same test as VUser, without a pass over the whole
+  // list for every name a (possibly huge) received list holds.
+  std::unordered_set<std::string> listed;
+  for (const std::string& entry : entries) listed.insert(LCase(entry));
   const long optD = TheSettings().OptD;
   const int count = session.AvatarCount;
   for (const std::string& rawItem : Split(list, ",")) {
@@ -60,7 +65,7 @@ void UserLoop(const std::string& list, RosterTexts listed, RoomPlan& plan, bool 
     const int sep = InStr(item, AttrSep);
     const std::string name = sep > 0 ? Left(item, sep - 1) : item;
     const std::string attribute = sep > 0 ? Mid(item, sep + 1, 1) : std::string();
-    if (name.empty() || name == session.OwnID || VUser(listed, name)) continue;
+    if (name.empty() || name == session.OwnID || listed.contains(LCase(name))) continue;
     if (Has(optD, kForwardUserList)) plan.immediateLinks.push_back("EW" + attribute + name);
     const bool ignored = IsIgnored(name);
     if (Has(optD, kLeaveOutIgnored) && ignored) {
@@ -80,7 +85,7 @@ void UserLoop(const std::string& list, RosterTexts listed, RoomPlan& plan, bool 
       add.icon = IconChoice::At(count - 11);
       add.underline = true;
     }
-    listed.push_back(name);
+    listed.insert(LCase(name));
     plan.adds.push_back(add);
   }
 }
@@ -277,7 +282,8 @@ AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons, RunState& run) {
   PacketValues& v = plan.values;
   v.service = packet.service;
   v.speaker = packet.F(1);
-  const int code = static_cast<int>(Val(packet.F(3)));
+  // Rounded and clamped: a received number out of the int range must not be cast as it is.
+  const int code = CLng(Val(packet.F(3)));
   std::string message = packet.F(4);
   if (Trim(message).empty() && code >= 0 && code < static_cast<int>(AvailabilityCaptions().size()))
     message = AvailabilityCaptions()[code];

@@ -17,6 +17,13 @@ std::string Padded(std::string_view name) {
   return out;
 }
 
+// A record's name with the blanks at both ends removed.
+std::string_view StoredName(std::string_view name) {
+  const size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
 std::string Plural(std::int32_t n, const char* word) {
   return NumText(n) + " " + word + (n == 1 ? "" : "s");
 }
@@ -44,11 +51,18 @@ std::int32_t ActivityStamp() {
 }
 
 LineCounts::LineCounts() {
-  for (Record& record : records_) record.name.assign(kNameLength, '\0');
+  for (Record& record : records_) record = Stored(std::string(kNameLength, '\0'));
+}
+
+LineCounts::Record LineCounts::Stored(std::string name) {
+  Record record;
+  record.key = StoredName(name);
+  record.name = std::move(name);
+  return record;
 }
 
 void LineCounts::FreeAll() {
-  for (Record& record : records_) record = Record{kFreeName, 0, 0};
+  for (Record& record : records_) record = Stored(kFreeName);
 }
 
 std::int32_t LineCounts::LineHash(std::string_view user, std::string_view line) {
@@ -68,9 +82,9 @@ std::int32_t LineCounts::LineHash(std::string_view user, std::string_view line) 
 std::int16_t LineCounts::UserLinC(std::string_view user, std::string_view line, int mode) {
   const std::int32_t h = LineHash(user, line);
   for (Record& record : records_) {
-    if (Trim(record.name) == user) {
+    if (record.key == user) {
       if (mode == 2) {
-        record = Record{kFreeName, 0, 0};
+        record = Stored(kFreeName);
         return 0;
       }
       if (mode == 1) {
@@ -84,7 +98,7 @@ std::int16_t LineCounts::UserLinC(std::string_view user, std::string_view line, 
       return record.count;
     }
     if (mode == 9 && record.name == kFreeName) {
-      record = Record{Padded(user), 0, 0};
+      record = Stored(Padded(user));
       return 0;
     }
   }

@@ -45,7 +45,10 @@ class LineCounts {
     std::string name;  // always kNameLength bytes
     std::int32_t hash = 0;
     std::int16_t count = 0;
+    std::string key;  // the name without the blanks at both ends, which users are compared with
   };
+  // A record of that name with no line counted.
+  static Record Stored(std::string name);
   std::array<Record, kRecords> records_;
 };
 

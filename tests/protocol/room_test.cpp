@@ -1,5 +1,7 @@
 #include "protocol/room.h"
 
+#include <chrono>
+
 #include "core/strings.h"
 #include "tests/protocol/rules_fixture.h"
 
@@ -92,6 +94,24 @@ TEST_F(Room, LinkedProgramLosesOnlyTheOwnEntry) {
   EXPECT_EQ(plan.values.linkMessage,
             "RMMusic\x01Tunes\x01"
             "bobby,ann");
+}
+
+TEST_F(Room, AHugeRoomListIsReadInOnePass) {
+  // A server can list tens of thousands of distinct names of one length in a body; each name is
+  // checked against those already listed, which must not cost a pass over all of them.
+  const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string list = "me";
+  int names = 0;
+  for (int i = 0; i < 36 * 36 * 36 && list.size() < 60000; ++i, ++names)
+    list += std::string("\x01") + digits[i / 1296] + digits[i / 36 % 36] + digits[i % 36];
+  const auto start = std::chrono::steady_clock::now();
+  const RoomPlan plan = Join("abcd", list);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+      << "milliseconds when linear; many seconds when quadratic";
+  EXPECT_EQ(plan.adds.size(), static_cast<size_t>(names));
+  // A name already listed in another letter case is still left out.
+  context_.entries = {"me", "00a"};
+  EXPECT_TRUE(Join("", "00A").adds.empty());
 }
 
 TEST_F(Room, ShortOrRepeatedReplies) {
@@ -212,7 +232,10 @@ TEST_F(Room, AwayAndBack) {
   EXPECT_EQ(away.mark.icon, IconChoice::At(98));
   EXPECT_EQ(away.mark.italic, true);
   EXPECT_EQ(away.ensureInList, "Ann");
-  const std::pair<const char*, int> icons[] = {{"1", 92}, {"4", 93}, {"8", 95}, {"11", 92}, {"42", 92}};
+  // A code is read as a number and rounded to a whole one; one far out of range is a custom code.
+  const std::pair<const char*, int> icons[] = {{"1", 92},  {"4", 93},     {"8", 95},
+                                               {"11", 92}, {"42", 92},    {"2.6", 96},
+                                               {"-3", 92}, {"1e300", 92}, {"4294967298", 92}};
   for (const auto& [code, icon] : icons)
     EXPECT_EQ(AwayNotice(Received(SvcAway, {"Ann", "", code, "x"}), false, run_).mark.icon,
               IconChoice::At(icon));

@@ -1,6 +1,8 @@
 // The framing the loopback service speaks, checked against the bytes the protocol fixes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "tests/support/loopback/framing.h"
 #include "tests/support/loopback/packets.h"
 
@@ -112,6 +114,28 @@ TEST(LoopbackFraming, ReaderRefusesBadInput) {
       EXPECT_EQ(reader.Next(p), PacketReader::Result::kError) << c.name;
     }
   }
+}
+
+TEST(LoopbackFraming, ReadingAFloodCostsInProportionToItsSize) {
+  // A client that writes faster than the service reads hands it many packets in one read;
+  // taking each packet out must not move the whole rest of the buffer every time.
+  const std::string ping = MakePacket(kSvcPing, "");
+  std::string flood;
+  for (int i = 0; i < 100000; ++i) flood += ping;
+  const std::string half = MakePacket(kSvcTalk, std::string(60000, 'x')).substr(0, 30000);
+  PacketReader reader;
+  const auto start = std::chrono::steady_clock::now();
+  reader.Feed(flood + half);
+  Packet p;
+  size_t count = 0;
+  while (reader.Next(p) == PacketReader::Result::kPacket) ++count;
+  // The unfinished packet is looked at again on every read that adds a little to it.
+  for (int i = 0; i < 3000 && reader.Next(p) == PacketReader::Result::kNeedMore; ++i) reader.Feed("y");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(count, 100000u);
+  EXPECT_EQ(reader.Pending(), 33000u);
+  EXPECT_LT(took, std::chrono::seconds(2))
+      << "about a tenth of a second when linear; half a minute when quadratic";
 }
 
 TEST(LoopbackFraming, ServicePacketsCarryTheirFields) {

@@ -277,6 +277,27 @@ TEST_F(LoopbackChat, BadInputClosesOnlyThatClient) {
   EXPECT_EQ(F(*left)[1], "carol");
 }
 
+TEST_F(LoopbackChat, ASecondLogInEndsTheFirstAfterTellingIt) {
+  ConnectionId first = 0;
+  service->onConnected = [&](ConnectionId id) {
+    if (!first) first = id;
+  };
+  auto older = InRoom("alice", "Lobby:1");
+  auto bob = InRoom("bob", "Lobby:1");
+  // Even a reply that waits for its time reaches the session that is being ended.
+  service->DelayReplies(first, 100);
+  auto newer = LogIn("ALICE");
+  const auto notice = older->Next(kSvcNotice02);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->body, "You have logged in from another place.");
+  EXPECT_TRUE(older->WaitClosed());
+  const auto left = bob->Next(kSvcLeave);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(F(*left)[1], "alice");
+  EXPECT_FALSE(newer->closed);
+  EXPECT_EQ(service->ChatIdOf(service->FindClient("alice")), "alice");
+}
+
 TEST_F(LoopbackChat, ScriptInjectsSplitsDelaysRecordsAndCloses) {
   ConnectionId last = 0;
   service->onConnected = [&](ConnectionId id) { last = id; };

@@ -97,38 +97,50 @@ std::string JoinFields(const std::vector<std::string>& fields, std::string_view 
 }
 
 void PacketReader::Feed(std::string_view bytes) {
-  if (error_.empty()) buffer_.append(bytes);
+  if (!error_.empty()) return;
+  // Read bytes are dropped only now and then, so a long run of packets costs its length once.
+  if (start_ > 0 && (start_ == buffer_.size() || start_ >= 65536)) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+  }
+  buffer_.append(bytes);
 }
 
 PacketReader::Result PacketReader::Fail(std::string why) {
   error_ = std::move(why);
   buffer_.clear();
+  start_ = checked_ = 0;
   return Result::kError;
 }
 
 PacketReader::Result PacketReader::Next(Packet& packet) {
   if (!error_.empty()) return Result::kError;
-  if (buffer_.empty()) return Result::kNeedMore;
+  const std::string_view rest = std::string_view(buffer_).substr(start_);
+  if (rest.empty()) return Result::kNeedMore;
   // The marker is checked on whatever part of it has arrived, so a wrong start is refused at once.
-  const size_t head = std::min(buffer_.size(), kMarker.size());
-  if (std::string_view(buffer_).substr(0, head) != kMarker.substr(0, head)) {
+  const size_t head = std::min(rest.size(), kMarker.size());
+  if (rest.substr(0, head) != kMarker.substr(0, head)) {
     return Fail("wrong packet marker");
   }
-  if (buffer_.size() < kHeaderSize) return Result::kNeedMore;
-  const size_t length = Byte(buffer_, 14) * 256u + Byte(buffer_, 15);
+  if (rest.size() < kHeaderSize) return Result::kNeedMore;
+  const size_t length = Byte(rest, 14) * 256u + Byte(rest, 15);
   // A declared length that runs into a following packet: the next marker shows up inside the
-  // body, complete or not.
-  const std::string_view arrived = std::string_view(buffer_).substr(kHeaderSize, length);
-  if (arrived.find(kMarker) != std::string_view::npos) {
+  // body, complete or not. What an earlier call searched is not searched again, except for the
+  // few bytes a marker could start in.
+  const std::string_view arrived = rest.substr(kHeaderSize, length);
+  const size_t from = checked_ > kMarker.size() ? checked_ - kMarker.size() : 0;
+  if (arrived.find(kMarker, from) != std::string_view::npos) {
     return Fail("declared length runs past the packet");
   }
-  if (buffer_.size() < kHeaderSize + length) return Result::kNeedMore;
+  checked_ = arrived.size();
+  if (rest.size() < kHeaderSize + length) return Result::kNeedMore;
   // The client never puts the byte 00 into a body: its sender drops it or stops the text there.
   if (arrived.find('\0') != std::string_view::npos) return Fail("body is not valid text");
-  packet.service = Byte(buffer_, 11);
-  packet.status = static_cast<uint16_t>(Byte(buffer_, 12) * 256u + Byte(buffer_, 13));
+  packet.service = Byte(rest, 11);
+  packet.status = static_cast<uint16_t>(Byte(rest, 12) * 256u + Byte(rest, 13));
   packet.body.assign(arrived);
-  buffer_.erase(0, kHeaderSize + length);
+  start_ += kHeaderSize + length;
+  checked_ = 0;
   return Result::kPacket;
 }
 

@@ -94,13 +94,15 @@ class PacketReader {
   // Takes the next complete packet out of the buffer.
   Result Next(Packet& packet);
   // Bytes of an incomplete packet still waiting for the rest.
-  size_t Pending() const { return buffer_.size(); }
+  size_t Pending() const { return buffer_.size() - start_; }
   const std::string& Error() const { return error_; }
 
  private:
   Result Fail(std::string why);
 
   std::string buffer_;
+  size_t start_ = 0;    // where the next packet begins; the bytes before it are read
+  size_t checked_ = 0;  // body bytes of that packet already searched for a marker
   std::string error_;
 };
 

@@ -80,6 +80,9 @@ struct LoopbackService::Connection {
   int delayMs = 0;
   std::vector<uint64_t> splits;  // absolute output positions, ascending
   bool gapPending = false;
+  // The session has ended; the connection closes once its last words are written.
+  bool closing = false;
+  std::string closeWhy;
 
   ~Connection() {
     if (socket) socket->deleteLater();
@@ -257,10 +260,21 @@ void LoopbackService::Drop(ConnectionId id, const std::string& why) {
   socket->disconnect();
   socket->abort();
   socket->deleteLater();
-  if (!c->chatId.empty()) {
+  if (!c->chatId.empty() && !c->closing) {
     LeaveRoom(*c);
     TellBuddies(*c, false);
   }
+}
+
+void LoopbackService::CloseAfterOutput(Connection& c, const std::string& why) {
+  if (c.out.empty() && !c.gapPending) return Drop(c.id, why);
+  // Gone from its room and from every search at once; the socket stays only to deliver.
+  if (!c.chatId.empty()) {
+    LeaveRoom(c);
+    TellBuddies(c, false);
+  }
+  c.closing = true;
+  c.closeWhy = why;
 }
 
 bool LoopbackService::CloseConnection(ConnectionId id) {
@@ -277,6 +291,7 @@ void LoopbackService::OnReadable(ConnectionId id) {
   Connection* c = Find(id);
   if (!c || !c->socket) return;
   const QByteArray data = c->socket->readAll();
+  if (c->closing) return;
   if (data.isEmpty() && c->reader.Pending() == 0 && c->helloBuffer.empty()) return;
   std::string_view bytes(data.constData(), static_cast<size_t>(data.size()));
   if (c->event && c->eventId.empty()) {
@@ -302,7 +317,7 @@ void LoopbackService::OnReadable(ConnectionId id) {
   Packet p;
   for (;;) {
     c = Find(id);
-    if (!c || !c->socket) return;  // a handler closed it
+    if (!c || !c->socket || c->closing) return;  // a handler closed it
     const PacketReader::Result r = c->reader.Next(p);
     if (r == PacketReader::Result::kError) {
       Drop(id, "bad input: " + c->reader.Error());
@@ -368,6 +383,7 @@ void LoopbackService::Pump(ConnectionId id) {
       return;
     }
   }
+  if (c->closing) Drop(id, c->closeWhy);
 }
 
 bool LoopbackService::Inject(ConnectionId id, std::string_view bytes) {
@@ -416,7 +432,7 @@ bool LoopbackService::IsEventConnection(ConnectionId id) const {
 
 ConnectionId LoopbackService::FindClient(std::string_view chatId) const {
   for (const auto& [id, c] : connections_) {
-    if (c->socket && !c->event && !c->chatId.empty() && EqualsCI(c->chatId, chatId)) return id;
+    if (c->socket && !c->closing && !c->event && !c->chatId.empty() && EqualsCI(c->chatId, chatId)) return id;
   }
   return 0;
 }
@@ -447,7 +463,7 @@ std::vector<LoopbackService::Connection*> LoopbackService::Members(const std::st
   std::vector<Connection*> members;
   if (room.empty()) return members;
   for (const auto& [id, c] : connections_) {
-    if (c->socket && !c->event && EqualsCI(c->room, room)) members.push_back(c.get());
+    if (c->socket && !c->closing && !c->event && EqualsCI(c->room, room)) members.push_back(c.get());
   }
   std::sort(members.begin(), members.end(),
             [](const Connection* a, const Connection* b) { return a->joinedAt < b->joinedAt; });
@@ -511,7 +527,7 @@ void LoopbackService::HandleLogin(Connection& c, const Packet& p) {
   if (const ConnectionId older = FindClient(spelling)) {
     if (Connection* o = Find(older)) {
       Send(*o, Notice(kSvcNotice02, "You have logged in from another place."));
-      Drop(older, "the same ID logged in again");
+      CloseAfterOutput(*o, "the same ID logged in again");
     }
   }
   c.chatId = spelling;
@@ -526,7 +542,8 @@ void LoopbackService::TellBuddies(const Connection& c, bool online) {
   const Account* mine = directory_.FindAccount(c.accountId);
   std::vector<std::pair<std::string, char>> mineOnline;
   for (const auto& [id, other] : connections_) {
-    if (!other->socket || other->event || other->chatId.empty() || other.get() == &c) continue;
+    if (!other->socket || other->closing || other->event || other->chatId.empty() || other.get() == &c)
+      continue;
     // The other user hears about this one when this one is on his buddy list.
     if (const Account* theirs = directory_.FindAccount(other->accountId)) {
       for (const std::string& buddy : theirs->buddies) {

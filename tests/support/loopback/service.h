@@ -98,6 +98,7 @@ class LoopbackService {
   void OnReadable(ConnectionId id);
   void OnIncompleteTimeout(ConnectionId id);
   void Drop(ConnectionId id, const std::string& why);
+  void CloseAfterOutput(Connection& c, const std::string& why);
   void Send(Connection& c, std::string bytes, bool isPacket = true);
   void Pump(ConnectionId id);
   void Handle(Connection& c, const Packet& p);

@@ -20,6 +20,13 @@ namespace {
 constexpr std::size_t kMaxColouredLength = 65535;
 constexpr std::size_t kBlendBudget = 1u << 20;
 
+// Wrapping an address rewrites the whole text, since its other occurrences are wrapped too, so
+// a line packed with different addresses would cost its length squared. Once this many
+// characters have been rewritten, each further address is wrapped only where it stands.
+constexpr std::size_t kLinkBudget = 1u << 20;
+
+constexpr std::string_view kAddressEnds(" \n\r\xC0<>", 6);
+
 const std::string kLinkStart = AttrCode("l");
 const std::string kLinkEnd = AttrCode("xl");
 
@@ -210,20 +217,59 @@ int FindURL(std::string_view text, int after) {
   return 0;
 }
 
+namespace {
+
+// The addresses found from index q on, each wrapped only where it stands, in one pass. The text
+// being built is out + t[j..]; q, a position in it, never falls inside out.
+std::string WrapEachInPlace(const std::string& t, std::size_t q, bool& found) {
+  std::string out = t.substr(0, q);
+  std::size_t j = q;
+  auto at = [&](std::size_t x) { return x < out.size() ? out[x] : t[j + (x - out.size())]; };
+  while (true) {
+    const std::size_t k = j + (q - out.size());
+    if (k >= t.size()) break;
+    const int p = FindURL(t, static_cast<int>(k));
+    if (p == 0) break;
+    const std::size_t start = static_cast<std::size_t>(p) - 1;
+    std::size_t end = t.find_first_of(kAddressEnds, start);
+    if (end == std::string::npos) end = t.size();
+    const std::size_t length = end - start;
+    found = true;
+    const std::size_t pos = out.size() + (start - j);
+    bool wrapped = pos >= 4;
+    for (std::size_t i = 0; wrapped && i < 4; ++i) wrapped = at(pos - 4 + i) == kLinkStart[i];
+    if (!wrapped) {
+      out.append(t, j, start - j);
+      out += kLinkStart;
+      out += StripCodes(std::string_view(t).substr(start, length));
+      out += kLinkEnd;
+      j = end;
+    }
+    q = pos + length + 10;
+  }
+  out.append(t, j, std::string::npos);
+  return out;
+}
+
+}  // namespace
+
 std::string AutoLink(std::string_view text, bool& found) {
   found = false;
   std::string t(text);
+  std::size_t budget = kLinkBudget;
   long long q = 0;
   while (q < static_cast<long long>(t.size())) {
+    if (t.size() > budget) return WrapEachInPlace(t, static_cast<std::size_t>(q), found);
     const int p = FindURL(t, static_cast<int>(q));
     if (p == 0) break;
     const std::size_t start = static_cast<std::size_t>(p) - 1;
-    std::size_t end = t.find_first_of(std::string_view(" \n\r\xC0<>", 6), start);
+    std::size_t end = t.find_first_of(kAddressEnds, start);
     if (end == std::string::npos) end = t.size();
     const std::size_t length = end - start;
     found = true;
     const bool wrapped = start >= 4 && t.compare(start - 4, 4, kLinkStart) == 0;
     if (!wrapped) {
+      budget -= t.size();
       const std::string address = t.substr(start, length);
       t = ReplaceText(t, address, kLinkStart + StripCodes(address) + kLinkEnd);
     }

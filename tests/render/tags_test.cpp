@@ -79,6 +79,34 @@ TEST(AutoLink, WrapsAddressesOnce) {
   }
 }
 
+TEST_F(Tags, ALineFullOfDifferentAddressesIsRewrittenABoundedNumberOfTimes) {
+  // Wrapping an address rewrites the whole line to wrap its other occurrences too; a received
+  // line packed with different addresses must not be rewritten once per address. Every
+  // rewrite reads the clock for its time limit, so the readings count the rewrites.
+  long readings = 0;
+  SetClockForTests([&] {
+    ++readings;
+    return 1000.0;
+  });
+  std::string text, last;
+  int addresses = 0;
+  for (; text.size() < 60000; ++addresses) {
+    last = "www.";
+    for (int v = addresses, i = 0; i < 3; ++i, v /= 26) last += static_cast<char>('a' + v % 26);
+    text += last + ' ';
+  }
+  bool found = false;
+  const std::string out = AutoLink(text, found);
+  EXPECT_TRUE(found);
+  EXPECT_LE(readings, 64);
+  // Every address is still wrapped exactly once, and nothing of the line is lost.
+  EXPECT_EQ(StripCodes(out), text);
+  std::size_t links = 0;
+  for (std::size_t at = out.find(L); at != std::string::npos; at = out.find(L, at + 1)) ++links;
+  EXPECT_EQ(links, static_cast<std::size_t>(addresses));
+  EXPECT_EQ(out.substr(out.size() - last.size() - L.size() - XL.size() - 1), L + last + XL + " ");
+}
+
 TEST_F(Tags, BothModesConvertStyleAndColourTags) {
   struct Case {
     std::string text, want;

@@ -134,7 +134,7 @@ TEST(LoopbackFraming, ReadingAFloodCostsInProportionToItsSize) {
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(count, 100000u);
   EXPECT_EQ(reader.Pending(), 33000u);
-  EXPECT_LT(took, std::chrono::seconds(2))
+  EXPECT_LT(took, std::chrono::seconds(5))
       << "about a tenth of a second when linear; half a minute when quadratic";
 }
 

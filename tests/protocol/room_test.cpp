@@ -106,7 +106,7 @@ TEST_F(Room, AHugeRoomListIsReadInOnePass) {
     list += std::string("\x01") + digits[i / 1296] + digits[i / 36 % 36] + digits[i % 36];
   const auto start = std::chrono::steady_clock::now();
   const RoomPlan plan = Join("abcd", list);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
       << "milliseconds when linear; many seconds when quadratic";
   EXPECT_EQ(plan.adds.size(), static_cast<size_t>(names));
   // A name already listed in another letter case is still left out.

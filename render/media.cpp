@@ -5,6 +5,7 @@
 
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "platform/services/url_policy.h"
 
 namespace quilm {
 namespace {
@@ -14,22 +15,14 @@ MediaOutlet*& Outlet() {
   return outlet;
 }
 
-bool StartsWithCI(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && EqualsCI(s.substr(0, prefix.size()), prefix);
-}
-
 bool EndsWithCI(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && EqualsCI(s.substr(s.size() - suffix.size()), suffix);
 }
 
 // An address the desktop opener may be handed, with its scheme made explicit; empty otherwise.
+// The opener's own rule decides, so that what is offered and what opens never differ.
 std::string WebAddress(std::string_view url) {
-  for (std::string_view scheme : {"http://", "https://", "ftp://", "mailto:"}) {
-    if (StartsWithCI(url, scheme) && url.size() > scheme.size()) return std::string(url);
-  }
-  if (StartsWithCI(url, "www.") && url.size() > 4) return std::string("http://").append(url);
-  if (StartsWithCI(url, "ftp.") && url.size() > 4) return std::string("ftp://").append(url);
-  return {};
+  return OpenableUrl(url).value_or(std::string());
 }
 
 // A document of the program's own (its help file) that the client opens through the shell:

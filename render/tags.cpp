@@ -219,6 +219,13 @@ int FindURL(std::string_view text, int after) {
 
 namespace {
 
+// The extent of the address that starts at 1-based position p: it runs to the first address end.
+std::size_t AddressLength(std::string_view t, int p) {
+  const std::size_t start = static_cast<std::size_t>(p) - 1;
+  const std::size_t end = t.find_first_of(kAddressEnds, start);
+  return (end == std::string_view::npos ? t.size() : end) - start;
+}
+
 // The addresses found from index q on, each wrapped only where it stands, in one pass. The text
 // being built is out + t[j..]; q, a position in it, never falls inside out.
 std::string WrapEachInPlace(const std::string& t, std::size_t q, bool& found) {
@@ -231,9 +238,8 @@ std::string WrapEachInPlace(const std::string& t, std::size_t q, bool& found) {
     const int p = FindURL(t, static_cast<int>(k));
     if (p == 0) break;
     const std::size_t start = static_cast<std::size_t>(p) - 1;
-    std::size_t end = t.find_first_of(kAddressEnds, start);
-    if (end == std::string::npos) end = t.size();
-    const std::size_t length = end - start;
+    const std::size_t length = AddressLength(t, p);
+    const std::size_t end = start + length;
     found = true;
     const std::size_t pos = out.size() + (start - j);
     bool wrapped = pos >= 4;
@@ -263,9 +269,7 @@ std::string AutoLink(std::string_view text, bool& found) {
     const int p = FindURL(t, static_cast<int>(q));
     if (p == 0) break;
     const std::size_t start = static_cast<std::size_t>(p) - 1;
-    std::size_t end = t.find_first_of(kAddressEnds, start);
-    if (end == std::string::npos) end = t.size();
-    const std::size_t length = end - start;
+    const std::size_t length = AddressLength(t, p);
     found = true;
     const bool wrapped = start >= 4 && t.compare(start - 4, 4, kLinkStart) == 0;
     if (!wrapped) {

@@ -91,6 +91,14 @@ struct Events {
 
 using List = std::vector<std::string>;
 
+// Connects `socket` to the peer and waits for its Connect event; the peer's end, or nullptr.
+QTcpSocket* ConnectToPeer(Peer& peer, TcpSocket& socket, Events& events) {
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  if (!other || !PumpUntil([&] { return events.Has("Connect"); })) return nullptr;
+  return other;
+}
+
 TEST(TcpSocket, ConnectsAndRaisesConnectFromTheEventLoop) {
   Peer peer;
   for (const std::string host : {"127.0.0.1", "localhost"}) {
@@ -180,10 +188,8 @@ TEST(TcpSocket, BytesSplitAcrossArrivalsComeThroughUnchanged) {
   TcpSocket socket;
   Events events;
   events.Watch(socket);
-  socket.Connect("127.0.0.1", peer.Port());
-  QTcpSocket* other = peer.Wait();
+  QTcpSocket* other = ConnectToPeer(peer, socket, events);
   ASSERT_NE(other, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return events.Has("Connect"); }));
 
   const std::string first("YCHT\0\0", 6);
   const std::string second("\x01\x7D\r\n\xC0\x80\xFF\0end", 11);
@@ -234,10 +240,8 @@ TEST(TcpSocket, PeerCloseOffersTheLastBytesThenRaisesClose) {
     stateAtClose = socket.State();
     events.list.push_back("Close");
   };
-  socket.Connect("127.0.0.1", peer.Port());
-  QTcpSocket* other = peer.Wait();
+  QTcpSocket* other = ConnectToPeer(peer, socket, events);
   ASSERT_NE(other, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return events.Has("Connect"); }));
 
   Peer::Send(other, "bye");
   other->disconnectFromHost();
@@ -255,10 +259,8 @@ TEST(TcpSocket, ResetByThePeerRaisesErrorOnceAndNoClose) {
   TcpSocket socket;
   Events events;
   events.Watch(socket);
-  socket.Connect("127.0.0.1", peer.Port());
-  QTcpSocket* other = peer.Wait();
+  QTcpSocket* other = ConnectToPeer(peer, socket, events);
   ASSERT_NE(other, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return events.Has("Connect"); }));
 
   Peer::Send(other, "partial");
   ASSERT_TRUE(PumpUntil([&] { return events.received == "partial"; }));
@@ -277,10 +279,8 @@ TEST(TcpSocket, CloseByTheProgramRaisesNothingAndEndsTheConnection) {
   TcpSocket socket;
   Events events;
   events.Watch(socket);
-  socket.Connect("127.0.0.1", peer.Port());
-  QTcpSocket* other = peer.Wait();
+  QTcpSocket* other = ConnectToPeer(peer, socket, events);
   ASSERT_NE(other, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return events.Has("Connect"); }));
 
   ASSERT_TRUE(socket.SendData("last words"));
   socket.Close();
@@ -309,10 +309,8 @@ TEST(TcpSocket, SendCompleteComesOnlyAfterTheDataHasLeft) {
     progressed += sent;
     lastRemaining = remaining;
   };
-  socket.Connect("127.0.0.1", peer.Port());
-  QTcpSocket* other = peer.Wait();
+  QTcpSocket* other = ConnectToPeer(peer, socket, events);
   ASSERT_NE(other, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return events.Has("Connect"); }));
 
   const std::string big(16 << 20, 'x');
   ASSERT_TRUE(socket.SendData(big));

@@ -12,7 +12,7 @@
 
 #include "core/shared_state.h"
 #include "render/controls/status_hint.h"
-#include "tests/render/controls/temp_folder.h"
+#include "tests/render/controls/test_files.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 

@@ -14,35 +14,14 @@
 #include "platform/colors.h"
 #include "platform/form.h"
 #include "platform/services/avatar_library.h"
-#include "tests/render/controls/temp_folder.h"
+#include "tests/render/controls/test_files.h"
 
 namespace quilm {
 namespace {
 
 // A 24-bit bitmap of one colour (0x00BBGGRR).
 void WriteBitmap(const std::string& path, int w, int h, long color) {
-  const int stride = (w * 3 + 3) / 4 * 4;
-  std::string b(54, '\0');
-  auto put32 = [&](int at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, 54 + static_cast<std::uint32_t>(stride * h));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(w));
-  put32(22, static_cast<std::uint32_t>(h));
-  b[26] = 1;
-  b[28] = 24;
-  std::string line(stride, '\0');
-  for (int x = 0; x < w; ++x) {
-    line[x * 3 + 0] = static_cast<char>((color >> 16) & 0xFF);
-    line[x * 3 + 1] = static_cast<char>((color >> 8) & 0xFF);
-    line[x * 3 + 2] = static_cast<char>(color & 0xFF);
-  }
-  for (int row = 0; row < h; ++row) b += line;
-  std::ofstream(path, std::ios::binary) << b;
+  test::WriteBitmap(path, w, h, [color](int, int) { return color; });
 }
 
 class GListTest : public ::testing::Test {

@@ -12,38 +12,14 @@
 #include "core/shared_state.h"
 #include "platform/colors.h"
 #include "platform/form.h"
-#include "tests/render/controls/temp_folder.h"
+#include "tests/render/controls/test_files.h"
 
 namespace quilm {
 namespace {
 
 // A 24-bit bitmap file of w x h: red at the top-left pixel, blue everywhere else.
 void WriteMarkedBitmap(const std::string& path, int w, int h) {
-  const int stride = (w * 3 + 3) / 4 * 4;
-  const std::uint32_t size = 54 + static_cast<std::uint32_t>(stride * h);
-  std::string b(54, '\0');
-  auto put32 = [&](int at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(w));
-  put32(22, static_cast<std::uint32_t>(h));
-  b[26] = 1;
-  b[28] = 24;
-  for (int row = h - 1; row >= 0; --row) {  // bottom-up
-    std::string line(stride, '\0');
-    for (int x = 0; x < w; ++x) {
-      const bool mark = row == 0 && x == 0;
-      line[x * 3 + 0] = static_cast<char>(mark ? 0 : 255);  // blue
-      line[x * 3 + 2] = static_cast<char>(mark ? 255 : 0);  // red
-    }
-    b += line;
-  }
-  std::ofstream(path, std::ios::binary) << b;
+  test::WriteBitmap(path, w, h, [](int x, int y) { return x == 0 && y == 0 ? 0x0000FFL : 0xFF0000L; });
 }
 
 class SkinnedTest : public ::testing::Test {

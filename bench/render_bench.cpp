@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/shared_state.h"
+#include "markup/outgoing.h"
+#include "markup/styles.h"
 #include "platform/richtext/rich_text_box.h"
-#include "render/outgoing.h"
-#include "render/styles.h"
 #include "render/transcript.h"
 
 namespace {

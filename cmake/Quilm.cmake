@@ -16,10 +16,11 @@ function(quilm_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# quilm_tests(<folder> [DEPS <targets>...])
-# One test executable per folder of tests/, run by ctest under the offscreen platform.
+# quilm_tests(<folder> [PURE] [DEPS <targets>...])
+# One test executable per folder of tests/, run by ctest under the offscreen platform. PURE
+# folders test libraries that link no Qt and get a test main without it.
 function(quilm_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PURE" "" "DEPS" ${ARGN})
   string(REPLACE "/" "_" name ${folder})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -27,7 +28,11 @@ function(quilm_tests folder)
   endif()
   add_executable(test_${name} ${sources})
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUILM_APPDIR})
-  target_link_libraries(test_${name} PRIVATE quilm_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  if(ARG_PURE)
+    target_link_libraries(test_${name} PRIVATE quilm_test_support_pure ${ARG_DEPS} GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(test_${name} PRIVATE quilm_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  endif()
   add_test(NAME ${name} COMMAND test_${name} WORKING_DIRECTORY ${QUILM_APPDIR})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"

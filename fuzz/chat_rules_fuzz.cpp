@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/shared_state.h"
+#include "markup/styles.h"
 #include "protocol/chat_lines.h"
 #include "protocol/dispatch.h"
 #include "protocol/packet.h"
 #include "protocol/room.h"
 #include "protocol/roster.h"
-#include "render/styles.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/shared_state.h"
-#include "render/styles.h"
-#include "render/tags.h"
+#include "markup/styles.h"
+#include "markup/tags.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {

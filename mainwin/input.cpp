@@ -6,14 +6,14 @@
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
+#include "markup/styles.h"
+#include "markup/tags.h"
+#include "markup/text_utils.h"
 #include "platform/prompts.h"
 #include "platform/services/avatar_library.h"
 #include "protocol/packet.h"
 #include "protocol/room.h"
 #include "protocol/text_file.h"
-#include "render/styles.h"
-#include "render/tags.h"
-#include "render/text_utils.h"
 #include "render/transcript.h"
 
 namespace quilm {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "markup/outgoing.h"
 #include "platform/buttons.h"
 #include "platform/control_array.h"
 #include "platform/form.h"
@@ -25,7 +26,6 @@
 #include "protocol/roster.h"
 #include "protocol/typed_input.h"
 #include "render/controls/glist.h"
-#include "render/outgoing.h"
 
 namespace quilm {
 

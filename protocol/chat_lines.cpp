@@ -1,13 +1,13 @@
 #include "protocol/chat_lines.h"
 
 #include "core/clock.h"
+#include "core/file_names.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "markup/styles.h"
+#include "markup/tags.h"
+#include "markup/text_utils.h"
 #include "protocol/wire.h"
-#include "render/media.h"
-#include "render/styles.h"
-#include "render/tags.h"
-#include "render/text_utils.h"
 
 namespace quilm {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "markup/text_utils.h"
 #include "protocol/text_file.h"
-#include "render/text_utils.h"
 
 namespace quilm {
 namespace {

@@ -6,8 +6,8 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "markup/styles.h"
 #include "protocol/wire.h"
-#include "render/styles.h"
 
 namespace quilm {
 namespace {

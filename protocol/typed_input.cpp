@@ -3,11 +3,11 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "markup/tags.h"
+#include "markup/text_utils.h"
 #include "protocol/filters.h"
 #include "protocol/roster.h"
 #include "protocol/text_file.h"
-#include "render/tags.h"
-#include "render/text_utils.h"
 
 namespace quilm {
 namespace {

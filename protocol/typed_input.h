@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/outgoing.h"
+#include "markup/outgoing.h"
 
 namespace quilm {
 

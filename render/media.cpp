@@ -1,11 +1,6 @@
 #include "render/media.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/shared_state.h"
-#include "core/strings.h"
-#include "platform/services/url_policy.h"
 
 namespace quilm {
 namespace {
@@ -13,32 +8,6 @@ namespace {
 MediaOutlet*& Outlet() {
   static MediaOutlet* outlet = nullptr;
   return outlet;
-}
-
-bool EndsWithCI(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && EqualsCI(s.substr(s.size() - suffix.size()), suffix);
-}
-
-// An address the desktop opener may be handed, with its scheme made explicit; empty otherwise.
-// The opener's own rule decides, so that what is offered and what opens never differ.
-std::string WebAddress(std::string_view url) {
-  return OpenableUrl(url).value_or(std::string());
-}
-
-// A document of the program's own (its help file) that the client opens through the shell:
-// an existing file directly inside the program folder, of a kind that is only ever shown.
-std::string ProgramDocument(std::string_view path) {
-  const std::string& appDir = TheSession().AppDir;
-  if (appDir.empty() || path.size() <= appDir.size() || path.substr(0, appDir.size()) != appDir) return {};
-  const std::string_view name = path.substr(appDir.size());
-  if (!IsBareFileName(name)) return {};
-  bool shown = false;
-  for (std::string_view ext : {".hlp", ".htm", ".html", ".txt", ".pdf"})
-    shown = shown || EndsWithCI(name, ext);
-  if (!shown) return {};
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(std::string(path)), ec)) return {};
-  return std::string("file://").append(path);
 }
 
 }  // namespace
@@ -49,19 +18,6 @@ void SetMediaOutlet(MediaOutlet* outlet) {
 
 MediaOutlet* TheMediaOutlet() {
   return Outlet();
-}
-
-SoundAction EventSound(int slot, std::string* path) {
-  if (slot < 0 || slot > 19) return SoundAction::None;
-  const std::string& entry = TheSettings().SoundEvents[static_cast<std::size_t>(slot)];
-  if (entry.empty()) return SoundAction::None;
-  const auto flag = static_cast<unsigned char>(entry[0]);
-  if (flag == 0x81) return SoundAction::Beep;
-  if (flag == 0x80) {
-    if (path) *path = entry.substr(1);
-    return SoundAction::PlayFile;
-  }
-  return SoundAction::None;
 }
 
 void PlayEvt(int slot) {
@@ -80,40 +36,6 @@ void PlayEvt(int slot) {
 
 void PlayWav(const std::string& path) {
   if (Outlet()) Outlet()->PlayFile(path);
-}
-
-bool IsBareFileName(std::string_view name) {
-  if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
-  for (char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
-  }
-  return true;
-}
-
-std::string SoundTagFile(std::string_view soundDir, std::string_view name) {
-  if (!IsBareFileName(name)) return {};
-  std::string file(soundDir);
-  if (!file.empty() && file.back() != '/') file += '/';
-  file += name;
-  file += ".wav";
-  return file;
-}
-
-LinkDecision DecideLink(std::string_view url, long optB) {
-  const bool fromClient = !url.empty() && url[0] == '\0';
-  if (fromClient) url.remove_prefix(1);
-  LinkDecision d;
-  d.address = WebAddress(url);
-  if (d.address.empty() && fromClient) d.address = ProgramDocument(url);
-  if (d.address.empty()) {
-    d.route = LinkRoute::Refuse;
-  } else if (!fromClient && (optB & 0x100)) {
-    d.route = LinkRoute::Surf;
-  } else {
-    d.route = LinkRoute::Shell;
-  }
-  return d;
 }
 
 void OpenURL(std::string_view url) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "markup/media_rules.h"
+
 namespace quilm {
 
 class MediaOutlet {
@@ -29,40 +31,11 @@ class MediaOutlet {
 void SetMediaOutlet(MediaOutlet* outlet);
 MediaOutlet* TheMediaOutlet();
 
-enum class SoundAction { None, Beep, PlayFile };
-
-// What PlayEvt does for a slot: the entry's flag byte 0x81 beeps, 0x80 plays the path that
-// follows it; anything else, an empty entry or a slot outside 0 to 19 is silent.
-SoundAction EventSound(int slot, std::string* path = nullptr);
-
 // Plays the event sound of a slot (0 to 19).
 void PlayEvt(int slot);
 
 // Plays a wave file from its start; a missing or unplayable file makes no sound and no message.
 void PlayWav(const std::string& path);
-
-// True for a name that can only mean a file directly inside its folder: not empty, no "/",
-// "\", ":", no ".." and no control bytes. Names taken from received text (sound tags, offered
-// files, custom avatars) must pass this before they are joined to a folder.
-bool IsBareFileName(std::string_view name);
-
-// The wave file of a sound tag's name: folder + name + ".wav", or empty when the name is not
-// a bare file name.
-std::string SoundTagFile(std::string_view soundDir, std::string_view name);
-
-enum class LinkRoute { Shell, Surf, Refuse };
-
-struct LinkDecision {
-  LinkRoute route = LinkRoute::Refuse;
-  std::string address;  // what goes to the opener or the browse-together window
-};
-
-// Where a clicked link goes. Only web, file-transfer and mail addresses are ever opened
-// ("http://", "https://", "ftp://", "mailto:", and "www." / "ftp." ones, which get their
-// scheme put in front); a leading byte 00 (set by the client itself) skips the browse-together
-// window and also admits a help or web page lying directly in the program folder. Nothing is
-// ever run as a program: anything else is refused.
-LinkDecision DecideLink(std::string_view url, long optB);
 
 // Opens a link: the browse-together window when OptB has 0x100, else the desktop's opener.
 // A refused link, or one the opener fails to open, is put on the clipboard instead and the

@@ -10,14 +10,14 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "markup/smiley_pic.h"
+#include "markup/styles.h"
+#include "markup/tags.h"
+#include "markup/text_utils.h"
+#include "markup/transcript_rules.h"
 #include "platform/list_box.h"
 #include "platform/richtext/rich_text_box.h"
 #include "render/media.h"
-#include "render/smiley_pic.h"
-#include "render/styles.h"
-#include "render/tags.h"
-#include "render/text_utils.h"
-#include "render/transcript_rules.h"
 
 namespace quilm {
 namespace {

@@ -30,9 +30,6 @@ const ChatDisplay& TheChatDisplay();
 // same box.
 void Render(std::string text, RichTextBox& box, RichTextBox& target);
 
-// The picture of smiley n (0 to 9) as metafile hex text; "" for any other n.
-std::string SmileyPic(int n);
-
 // Shows one display-text line in the chat display (the full-screen view while it is shown).
 void AddChat(const std::string& text);
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "core/cp1252.h"
-#include "tests/support/loopback/service.h"
+#include "loopback/service.h"
 
 namespace {
 

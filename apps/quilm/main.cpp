@@ -3,8 +3,8 @@
 
 #include "core/shared_state.h"
 #include "mainwin/quilm.h"
+#include "markup/styles.h"
 #include "platform/system.h"
-#include "render/styles.h"
 #include "web/logon.h"
 
 int main(int argc, char** argv) {

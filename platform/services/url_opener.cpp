@@ -3,8 +3,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "core/url_policy.h"
 #include "platform/qt_text.h"
-#include "platform/services/url_policy.h"
 
 namespace quilm {
 namespace {

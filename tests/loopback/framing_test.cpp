@@ -3,8 +3,8 @@
 
 #include <chrono>
 
-#include "tests/support/loopback/framing.h"
-#include "tests/support/loopback/packets.h"
+#include "loopback/framing.h"
+#include "loopback/packets.h"
 
 namespace quilm::loopback {
 namespace {

@@ -6,8 +6,8 @@
 #include <QProcess>
 #include <QTcpServer>
 
+#include "loopback/packets.h"
 #include "tests/loopback/raw_client.h"
-#include "tests/support/loopback/packets.h"
 
 namespace quilm::loopback {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/loopback/framing.h"
+#include "loopback/framing.h"
 #include "tests/support/pump.h"
 
 namespace quilm::loopback::test {

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "core/strings.h"
+#include "loopback/packets.h"
+#include "loopback/service.h"
 #include "tests/loopback/raw_client.h"
-#include "tests/support/loopback/packets.h"
-#include "tests/support/loopback/service.h"
 
 namespace quilm::loopback {
 namespace {

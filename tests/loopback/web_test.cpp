@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/strings.h"
-#include "tests/support/loopback/web.h"
+#include "loopback/web.h"
 
 namespace quilm::loopback {
 namespace {

@@ -1,7 +1,7 @@
 // The packet reader of the main window on data handed to it directly: what a read returns for
 // display, what it shows at once and what it tells the linked program.
 #include "protocol/dispatch.h"
-#include "render/tags.h"
+#include "markup/tags.h"
 #include "tests/mainwin/session_fixture.h"
 
 namespace quilm::test {

@@ -3,8 +3,8 @@
 // conversation with a second client.
 #include <chrono>
 
+#include "markup/tags.h"
 #include "protocol/packet.h"
-#include "render/tags.h"
 #include "tests/mainwin/room_fixture.h"
 
 namespace quilm::test {

@@ -12,9 +12,9 @@
 
 #include "core/clock.h"
 #include "core/shared_state.h"
+#include "markup/styles.h"
 #include "protocol/packet.h"
 #include "protocol/wire.h"
-#include "render/styles.h"
 #include "tests/protocol/bytes.h"
 
 namespace quilm::test {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "markup_fixture.h"
+#include "tests/markup/markup_fixture.h"
 
 namespace quilm::test {
 namespace {
@@ -39,6 +39,10 @@ class Media : public MarkupTest {
   void SetUp() override {
     MarkupTest::SetUp();
     SetMediaOutlet(&outlet);
+  }
+  void TearDown() override {
+    SetMediaOutlet(nullptr);
+    MarkupTest::TearDown();
   }
   RecordingOutlet outlet;
 };

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "core/strings.h"
-#include "markup_fixture.h"
+#include "markup/tags.h"
 #include "platform/richtext/rich_text_box.h"
 #include "platform/richtext/rtf_reader.h"
-#include "render/tags.h"
 #include "render/transcript.h"
+#include "tests/markup/markup_fixture.h"
 #include "tests/support/pump.h"
 
 namespace quilm::test {

@@ -1,6 +1,6 @@
 // The smiley pictures: metafile layout read back byte by byte, their hexadecimal text, and the
 // pixels they draw.
-#include "render/smiley_pic.h"
+#include "markup/smiley_pic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The transcript renderer and its neighbours, rendering into real rich-text boxes under Qt's
 // offscreen platform and read back through their text and selection formats.
+#include "render/media.h"
 #include "render/transcript.h"
 
 #include <QTextCursor>
@@ -12,12 +13,12 @@
 #include <vector>
 
 #include "core/strings.h"
-#include "markup_fixture.h"
+#include "markup/smiley_pic.h"
+#include "markup/styles.h"
 #include "platform/list_box.h"
 #include "platform/richtext/rich_text_box.h"
 #include "platform/richtext/rtf_reader.h"
-#include "render/smiley_pic.h"
-#include "render/styles.h"
+#include "tests/markup/markup_fixture.h"
 #include "tests/support/pump.h"
 
 namespace quilm::test {
@@ -72,6 +73,7 @@ class Transcript : public MarkupTest {
   }
   void TearDown() override {
     SetChatDisplay({});
+    SetMediaOutlet(nullptr);
     MarkupTest::TearDown();
   }
 

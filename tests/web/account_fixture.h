@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/shared_state.h"
+#include "loopback/service.h"
 #include "platform/net/tcp_socket.h"
 #include "platform/system.h"
-#include "tests/support/loopback/service.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "web/get_acct.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/services/url_policy.h"
+#include "core/url_policy.h"
 
 namespace quilm {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/styles.h"
+#include "markup/styles.h"
 
 #include "markup_fixture.h"
 

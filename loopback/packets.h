@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/loopback/framing.h"
+#include "loopback/framing.h"
 
 namespace quilm::loopback {
 

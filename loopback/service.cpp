@@ -1,4 +1,4 @@
-#include "tests/support/loopback/service.h"
+#include "loopback/service.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -11,8 +11,8 @@
 #include <deque>
 
 #include "core/strings.h"
-#include "tests/support/loopback/packets.h"
-#include "tests/support/loopback/web.h"
+#include "loopback/packets.h"
+#include "loopback/web.h"
 
 namespace quilm::loopback {
 

@@ -20,4 +20,7 @@ std::string SmileyMetafile(int n);
 // separated by CR LF.
 std::string HexLines(std::string_view bytes, int lineDigits = 78);
 
+// The picture of smiley n (0 to 9) as metafile hex text; "" for any other n.
+std::string SmileyPic(int n);
+
 }  // namespace quilm

@@ -1,4 +1,4 @@
-#include "render/text_utils.h"
+#include "markup/text_utils.h"
 
 #include "markup_fixture.h"
 

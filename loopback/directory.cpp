@@ -1,4 +1,4 @@
-#include "tests/support/loopback/directory.h"
+#include "loopback/directory.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include "render/tags.h"
+#include "markup/tags.h"
 
 #include <array>
 
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
-#include "render/outgoing.h"
-#include "render/styles.h"
-#include "render/text_utils.h"
+#include "markup/outgoing.h"
+#include "markup/styles.h"
+#include "markup/text_utils.h"
 
 namespace quilm {
 namespace {

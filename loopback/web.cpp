@@ -1,4 +1,4 @@
-#include "tests/support/loopback/web.h"
+#include "loopback/web.h"
 
 #include "core/strings.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/loopback/directory.h"
+#include "loopback/directory.h"
 
 namespace quilm::loopback {
 

@@ -1,11 +1,10 @@
-#include "render/smiley_pic.h"
+#include "markup/smiley_pic.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "core/strings.h"
-#include "render/transcript.h"
 
 namespace quilm {
 namespace {

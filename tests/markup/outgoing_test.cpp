@@ -1,10 +1,10 @@
-#include "render/outgoing.h"
+#include "markup/outgoing.h"
 
 #include <memory>
 #include <vector>
 
+#include "markup/tags.h"
 #include "markup_fixture.h"
-#include "render/tags.h"
 
 namespace quilm::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/support/loopback/framing.h"
+#include "loopback/framing.h"
 
 #include <cstdio>
 

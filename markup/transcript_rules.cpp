@@ -1,4 +1,4 @@
-#include "render/transcript_rules.h"
+#include "markup/transcript_rules.h"
 
 #include <algorithm>
 #include <array>

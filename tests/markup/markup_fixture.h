@@ -1,6 +1,6 @@
 #pragma once
 // Common ground for the markup tests: fresh settings with the default colours and look-alikes,
-// the real clock and random source, no media outlet.
+// the real clock and random source, nothing else installed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,9 +9,8 @@
 #include "core/clock.h"
 #include "core/random.h"
 #include "core/shared_state.h"
-#include "render/media.h"
-#include "render/outgoing.h"
-#include "render/styles.h"
+#include "markup/outgoing.h"
+#include "markup/styles.h"
 
 namespace quilm::test {
 
@@ -30,7 +29,6 @@ class MarkupTest : public ::testing::Test {
   void TearDown() override {
     SetRandomForTests({});
     SetClockForTests({});
-    SetMediaOutlet(nullptr);
     ResetSharedState();
   }
 };

@@ -1,4 +1,4 @@
-#include "platform/services/url_policy.h"
+#include "core/url_policy.h"
 
 #include "core/strings.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/loopback/directory.h"
-#include "tests/support/loopback/framing.h"
+#include "loopback/directory.h"
+#include "loopback/framing.h"
 
 class QTcpServer;
 class QTcpSocket;

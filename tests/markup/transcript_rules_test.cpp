@@ -1,6 +1,6 @@
 // The box-free rules of the transcripts: pause tags, raw colour tags, time stamps and the word
 // under the mouse.
-#include "render/transcript_rules.h"
+#include "markup/transcript_rules.h"
 
 #include <gtest/gtest.h>
 

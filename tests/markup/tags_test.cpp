@@ -1,4 +1,4 @@
-#include "render/tags.h"
+#include "markup/tags.h"
 
 #include "markup_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/loopback/packets.h"
+#include "loopback/packets.h"
 
 namespace quilm::loopback {
 

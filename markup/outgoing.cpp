@@ -1,4 +1,4 @@
-#include "render/outgoing.h"
+#include "markup/outgoing.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,8 +7,8 @@
 #include "core/random.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
-#include "render/styles.h"
-#include "render/tags.h"
+#include "markup/styles.h"
+#include "markup/tags.h"
 
 namespace quilm {
 namespace {

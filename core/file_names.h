@@ -1,0 +1,12 @@
+#pragma once
+// The one rule for names that other people chose and that we join to a folder.
+#include <string_view>
+
+namespace quilm {
+
+// True for a name that can only mean a file directly inside its folder: not empty, no "/",
+// "\", ":", no ".." and no control bytes. Names taken from received text (sound tags, offered
+// files, custom avatars) must pass this before they are joined to a folder.
+bool IsBareFileName(std::string_view name);
+
+}  // namespace quilm

@@ -1,0 +1,35 @@
+#pragma once
+// What an event sound, a sound tag and a clicked link mean: pure decisions over the settings.
+// Playing and opening them is the renderer's business (render/media.h).
+#include <string>
+#include <string_view>
+
+#include "core/file_names.h"
+
+namespace quilm {
+
+enum class SoundAction { None, Beep, PlayFile };
+
+// What PlayEvt does for a slot: the entry's flag byte 0x81 beeps, 0x80 plays the path that
+// follows it; anything else, an empty entry or a slot outside 0 to 19 is silent.
+SoundAction EventSound(int slot, std::string* path = nullptr);
+
+// The wave file of a sound tag's name: folder + name + ".wav", or empty when the name is not
+// a bare file name.
+std::string SoundTagFile(std::string_view soundDir, std::string_view name);
+
+enum class LinkRoute { Shell, Surf, Refuse };
+
+struct LinkDecision {
+  LinkRoute route = LinkRoute::Refuse;
+  std::string address;  // what goes to the opener or the browse-together window
+};
+
+// Where a clicked link goes. Only web, file-transfer and mail addresses are ever opened
+// ("http://", "https://", "ftp://", "mailto:", and "www." / "ftp." ones, which get their
+// scheme put in front); a leading byte 00 (set by the client itself) skips the browse-together
+// window and also admits a help or web page lying directly in the program folder. Nothing is
+// ever run as a program: anything else is refused.
+LinkDecision DecideLink(std::string_view url, long optB);
+
+}  // namespace quilm

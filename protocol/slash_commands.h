@@ -75,9 +75,6 @@ struct SlashResult {
 // command says.
 SlashResult SlashCommands(LineState& line, const SlashContext& context);
 
-// Every byte with its two 4-bit halves swapped (the rumour lines' disguise; its own inverse).
-std::string NibSwap(std::string_view text);
-
 // The ignore list after "/ignore cleanup": the entries before the first "**" at or after the
 // middle of the list are dropped.
 std::string IgnoreCleanup(std::string_view ignoreList);

@@ -14,8 +14,8 @@ constexpr int kAwayIcon[kAwayItemCount] = {0, 0, 2, 4, 1, 1, 5, 6, 3, 4, 0, 0};
 
 }  // namespace
 
-AwayPlan PlanAway(int item, int checkedItem) {
-  AwayPlan plan;
+AvailabilityPlan PlanAvailability(int item, int checkedItem) {
+  AvailabilityPlan plan;
   if (item < 0 || item >= kAwayItemCount || item == checkedItem) return plan;
   plan.act = true;
   plan.restoreAvatar = item == 0;

@@ -22,7 +22,7 @@ inline constexpr int kAwayCustomItem = 10;
 inline constexpr int kAwayAutoItem = 11;
 
 // What choosing an availability item does, before anything is sent.
-struct AwayPlan {
+struct AvailabilityPlan {
   bool act = false;            // false: the item is already checked, nothing changes
   bool askMessage = false;     // the custom message is asked first; an empty answer stops
   bool restoreAvatar = false;  // available again: the own avatar comes back
@@ -30,7 +30,7 @@ struct AwayPlan {
   bool stampSend = false;      // the auto-away item resets the idle clock
   bool useAwayMsg = false;     // the auto-away item sends the stored away message
 };
-AwayPlan PlanAway(int item, int checkedItem);
+AvailabilityPlan PlanAvailability(int item, int checkedItem);
 // The away packet's raw body: the byte 00 (sent unconverted), room, C0 80, item, C0 80, message.
 std::string AwayBody(std::string_view room, int item, std::string_view message);
 

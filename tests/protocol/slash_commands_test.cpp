@@ -291,7 +291,7 @@ TEST_F(SlashCommandsTest, ThinkWithAndWithoutThoughtsFile) {
   SetRandomForTests({});
 }
 
-TEST_F(SlashCommandsTest, PickThoughtAndNibSwap) {
+TEST_F(SlashCommandsTest, PickThought) {
   std::string t;
   EXPECT_FALSE(PickThought("", 0, t));
   EXPECT_FALSE(PickThought("no line end", 0, t));
@@ -300,9 +300,6 @@ TEST_F(SlashCommandsTest, PickThoughtAndNibSwap) {
   EXPECT_FALSE(PickThought("\r\nx\r\n", 1, t));
   EXPECT_TRUE(PickThought("a\r\r\nb\r", 1, t));
   EXPECT_EQ(t, "");
-  EXPECT_EQ(NibSwap("0"), "\x03");
-  EXPECT_EQ(NibSwap("\xAB"), "\xBA");
-  EXPECT_EQ(NibSwap(NibSwap("any text")), "any text");
 }
 
 }  // namespace

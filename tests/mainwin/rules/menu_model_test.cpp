@@ -10,16 +10,16 @@ namespace {
 TEST(Availability, ItemsIconsAndTheAwayBody) {
   const int icons[kAwayItemCount] = {0, 0, 2, 4, 1, 1, 5, 6, 3, 4, 0, 0};
   for (int item = 0; item < kAwayItemCount; ++item) {
-    const AwayPlan p = PlanAway(item, item == 0 ? 1 : 0);
+    const AvailabilityPlan p = PlanAvailability(item, item == 0 ? 1 : 0);
     EXPECT_TRUE(p.act);
     EXPECT_EQ(p.restoreAvatar, item == 0);
     EXPECT_EQ(p.iconCode, icons[item]) << item;
     EXPECT_EQ(p.askMessage, item == 10);
     EXPECT_EQ(p.stampSend && p.useAwayMsg, item == 11);
   }
-  EXPECT_FALSE(PlanAway(2, 2).act);  // already checked: nothing
-  EXPECT_FALSE(PlanAway(12, 0).act);
-  EXPECT_FALSE(PlanAway(-1, 0).act);
+  EXPECT_FALSE(PlanAvailability(2, 2).act);  // already checked: nothing
+  EXPECT_FALSE(PlanAvailability(12, 0).act);
+  EXPECT_FALSE(PlanAvailability(-1, 0).act);
   EXPECT_EQ(AwayBody("Lobby", 0, ""), std::string("\0Lobby\xC0\x80"
                                                   "0\xC0\x80",
                                                   11));

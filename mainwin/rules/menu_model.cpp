@@ -156,3 +156,26 @@ std::string Hint(std::string_view control) {
 }
 
 }  // namespace quilm
+
+namespace quilm {
+
+bool TalkPress(TalkState& s, int button) {
+  if (s.offset == kTalkOff || button != 1) return false;
+  s.offset = kTalking;
+  s.tag = "True";
+  return true;
+}
+
+bool TalkRelease(TalkState& s, int shift) {
+  if (s.offset == kTalkOff || shift != 0) return false;
+  s.offset = kTalkReady;
+  s.tag = "False";
+  return true;
+}
+
+void AddSpeaker(std::vector<std::string>& speakers, const std::string& name) {
+  if (speakers.size() >= 5) speakers.resize(4);
+  speakers.insert(speakers.begin(), name);
+}
+
+}  // namespace quilm

@@ -94,3 +94,23 @@ FavouritesPlan PlanFavourites(int favCount, int highestCreated);
 std::string Hint(std::string_view control);
 
 }  // namespace quilm
+
+namespace quilm {
+
+// --- The voice panel's talk picture ---
+// Its top offset is the talk state: 0 off (no voice connection yet), -24 ready, -48 talking;
+// its tag is "True" after talking starts and "False" after it stops.
+inline constexpr int kTalkOff = 0, kTalkReady = -24, kTalking = -48;
+struct TalkState {
+  int offset = kTalkOff;
+  std::string tag = "False";
+  friend bool operator==(const TalkState&, const TalkState&) = default;
+};
+// A press: the left button starts talking unless the state is off. True: call "start".
+bool TalkPress(TalkState& s, int button);
+// A release without modifier keys stops talking unless the state is off. True: call "stop".
+bool TalkRelease(TalkState& s, int shift);
+// The recent speakers, newest first, at most five.
+void AddSpeaker(std::vector<std::string>& speakers, const std::string& name);
+
+}  // namespace quilm

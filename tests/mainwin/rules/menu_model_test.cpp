@@ -146,3 +146,28 @@ TEST(Hints, StatusLineTexts) {
 
 }  // namespace
 }  // namespace quilm
+
+namespace quilm {
+namespace {
+
+TEST(Talk, PressAndReleaseOfTheTalkPicture) {
+  TalkState s;
+  EXPECT_FALSE(TalkPress(s, 1));  // no voice connection yet: nothing
+  EXPECT_FALSE(TalkRelease(s, 0));
+  EXPECT_EQ(s, TalkState{});
+  s.offset = kTalkReady;
+  EXPECT_FALSE(TalkPress(s, 2));  // right button: nothing
+  EXPECT_TRUE(TalkPress(s, 1));
+  EXPECT_EQ(s, (TalkState{kTalking, "True"}));
+  EXPECT_TRUE(TalkPress(s, 1));     // again while talking: the same steps
+  EXPECT_FALSE(TalkRelease(s, 1));  // Shift held: talking goes on
+  EXPECT_EQ(s.offset, kTalking);
+  EXPECT_TRUE(TalkRelease(s, 0));
+  EXPECT_EQ(s, (TalkState{kTalkReady, "False"}));
+  std::vector<std::string> speakers;
+  for (const char* n : {"a", "b", "c", "d", "e", "f"}) AddSpeaker(speakers, n);
+  EXPECT_EQ(speakers, (std::vector<std::string>{"f", "e", "d", "c", "b"}));
+}
+
+}  // namespace
+}  // namespace quilm

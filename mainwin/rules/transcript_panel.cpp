@@ -33,25 +33,6 @@ std::string SavePath(std::string_view path, std::string_view extension) {
   return std::string(path) + "." + std::string(extension);
 }
 
-int AddLink(std::vector<std::string>& rows, const std::string& link, bool keep) {
-  int selected = -1;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (EqualsCI(rows[i], link)) {
-      selected = static_cast<int>(i);
-      break;
-    }
-  }
-  if (selected < 0 && keep) {
-    rows.push_back(link);
-    selected = static_cast<int>(rows.size()) - 1;
-  }
-  while (static_cast<int>(rows.size()) > kMaxLinks) {
-    rows.erase(rows.begin());
-    if (selected >= 0) --selected;
-  }
-  return selected;
-}
-
 std::optional<std::string> MacroText(std::string_view contents, std::string_view name) {
   bool started = false, header = true, found = false;
   std::string body;

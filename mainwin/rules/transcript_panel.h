@@ -1,7 +1,7 @@
 #pragma once
 // Decisions of the transcript, the link list, the macro panel and the user list that need no
-// window: what the pointer is over, where a transcript is saved, how a link joins the list,
-// which macro of "Macros.dat" is sent, and the user list's tooltips.
+// window: what the pointer is over, where a transcript is saved, which macro of "Macros.dat" is sent, and the
+// user list's tooltips.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,13 +22,6 @@ HitResult HitTest(std::string_view word, const std::vector<std::string>& users);
 // itself (not a folder of the path) has a "." among its last four characters. Empty for an
 // empty path.
 std::string SavePath(std::string_view path, std::string_view extension);
-
-// The link list: at most this many rows.
-inline constexpr int kMaxLinks = 250;
-// Adds a displayed link: a row equal without regard to case is selected; otherwise the link is
-// appended when `keep` and selected; then the oldest rows go beyond kMaxLinks. Returns the
-// selected row (-1: unchanged).
-int AddLink(std::vector<std::string>& rows, const std::string& link, bool keep);
 
 // The macro runner: the text of the macro named exactly `name` in a "Macros.dat" file, its
 // non-blank content lines joined by CR LF; nothing when the file holds no such macro.

@@ -1,4 +1,4 @@
-// Transcript hit test, save path, link list, macro runner and the user list's tooltips.
+// Transcript hit test, save path, macro runner and the user list's tooltips.
 #include "mainwin/rules/transcript_panel.h"
 
 #include <gtest/gtest.h>
@@ -32,20 +32,6 @@ TEST(SavePath, ExtensionFromTheFileNameOnly) {
   EXPECT_EQ(SavePath("/tmp/chat", "RTF"), "/tmp/chat.RTF");
   EXPECT_EQ(SavePath("/tmp/my.d/chat", "RTF"), "/tmp/my.d/chat.RTF");  // a dot in a folder is no extension
   EXPECT_EQ(SavePath("", "RTF"), "");
-}
-
-TEST(LinkList, DuplicatesSelectNewOnesAppendAtMost250) {
-  std::vector<std::string> rows = {"http://a.org"};
-  EXPECT_EQ(AddLink(rows, "HTTP://A.ORG", true), 0);
-  EXPECT_EQ(rows.size(), 1u);
-  EXPECT_EQ(AddLink(rows, "http://b.org", false), -1);  // not kept while saving is off
-  EXPECT_EQ(rows.size(), 1u);
-  EXPECT_EQ(AddLink(rows, "http://b.org", true), 1);
-  for (int i = 0; i < 248; ++i) AddLink(rows, "http://n" + std::to_string(i), true);
-  ASSERT_EQ(rows.size(), 250u);
-  EXPECT_EQ(AddLink(rows, "http://the251st", true), 249);
-  EXPECT_EQ(rows.size(), 250u);
-  EXPECT_EQ(rows.front(), "http://b.org");
 }
 
 TEST(Macros, ParsedAsTheEditorWritesThem) {

@@ -1,22 +1,12 @@
-// The main window's controls and its construction: the constructor builds every control and
-// then lets each topic set its controls up and wire their events (quilm.h lists the topic files).
+// The main window's controls and its construction: the constructor builds every control, lets
+// each topic set its controls up and wire their events (quilm.h lists the topic files), and
+// installs the window's MainLink.
 #include "mainwin/quilm.h"
 
 #include "core/shared_state.h"
-#include "mainwin/desktop_media.h"
 #include "platform/services/avatar_library.h"
-#include "render/transcript.h"
-#include "web/logon.h"
 
 namespace quilm {
-
-namespace {
-
-// The window whose boxes and socket are registered with the chat display and the log-on
-// dialog. An unloaded window is destroyed later, possibly after a fresh one registered.
-const Quilm* registered = nullptr;
-
-}  // namespace
 
 Quilm::Quilm()
     : RoomC(*this),
@@ -66,22 +56,13 @@ Quilm::Quilm()
   WireLayout();
   WireShutdown();
 
-  InstallDesktopMedia();
-  ChatDisplay display;
-  display.scratch = &TmTX;
-  display.transcript = &TXT;
-  display.fullViewShown = [this] { return FSV.Checked(); };
-  display.links = &URLs;
-  SetChatDisplay(std::move(display));
-  SetLogonLinks({[this](const std::string& command) { CMD.setText(command); }, [this] { return &CS; }});
-  registered = this;
+  // The one place the window makes itself known to the rest of the program.
+  SetMainLink(&link_);
 }
 
 Quilm::~Quilm() {
-  if (registered != this) return;
-  registered = nullptr;
-  SetLogonLinks({});
-  SetChatDisplay({});
+  // An unloaded window is destroyed later, possibly after a fresh one installed its link.
+  if (&TheMainLink() == &link_) SetMainLink(nullptr);
 }
 
 FormHolder<Quilm>& MainForm() {

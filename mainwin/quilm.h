@@ -18,6 +18,7 @@
 //   menus.cpp         mnChat and its items                                       WireMenus
 //   command_bus.cpp   CMD and its table of command words                         WireCommandBus
 //   dde.cpp           SendLink, the messages to a linked program
+//   main_link.cpp     QuilmLink, the window's MainLink for the other windows and lower code
 //   layout.cpp        Form_Resize                                                WireLayout
 //   shutdown.cpp      Form_Unload                                                WireShutdown
 // A topic that gains its first code (start-up, preferences, lists, format bar, pools) gets its
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwin/main_link.h"
 #include "markup/outgoing.h"
 #include "platform/buttons.h"
 #include "platform/control_array.h"
@@ -110,6 +112,8 @@ class Quilm : public Form {
   void CS_SendComplete();
 
   // --- The chat connection ---
+  // Opens CS to the session's ChatHost and ChatPort.
+  void ConnectChat();
   void CS_Connect();
   void CS_DataArrival(long bytesTotal);
   void CS_Close();
@@ -202,7 +206,7 @@ class Quilm : public Form {
 
   // --- Transcript ---
   // A mouse button is held in the transcript (or the full-screen view): reads wait.
-  bool Held() const;
+  bool Held();
 
   // --- Received packets (received.cpp) ---
   // Each case of ProcessPacket is one line: a pure decision of protocol/, then its apply here.
@@ -262,6 +266,8 @@ class Quilm : public Form {
   RunState run_;
   LineCounts counts_;
   HiddenUsers hidden_;
+  // What the window installs as the program's MainLink.
+  QuilmLink link_{*this};
 };
 
 // The one main window of the program.

@@ -84,6 +84,15 @@ void Quilm::CS_SendComplete() {
 // ---------------------------------------------------------------------------------------------
 // The chat connection
 
+void Quilm::ConnectChat() {
+  const Session& s = TheSession();
+  CS.setLocalPort(0);
+  CS.setRemotePort(0);
+  CS.setRemotePort(s.ChatPort);
+  CS.setRemoteHost(s.ChatHost);
+  CS.Connect();
+}
+
 void Quilm::CS_Connect() {
   Session& s = TheSession();
   CLC[3].setTag("0");
@@ -104,8 +113,7 @@ void Quilm::CS_DataArrival(long) {
   if (Held()) return;
   std::string data;
   CS.GetData(data);
-  const ChatDisplay& display = TheChatDisplay();
-  if (!data.empty() && display.rawVisible && display.rawVisible()) RawAdd(RawFeedText(data));
+  if (!data.empty() && link_.RawVisible()) RawAdd(RawFeedText(data));
   if (data.empty()) return;
   CheckCMD(data, Conn::Chat);
   if (!data.empty()) AddChat(data);
@@ -127,11 +135,7 @@ void Quilm::CS_Close() {
   AWY_Click(0);
   ResetEventSocket();
   if (s.ReconnLeft > 0) {
-    CS.setLocalPort(0);
-    CS.setRemotePort(0);
-    CS.setRemotePort(s.ChatPort);
-    CS.setRemoteHost(s.ChatHost);
-    CS.Connect();
+    ConnectChat();
     --s.ReconnLeft;
     return;
   }

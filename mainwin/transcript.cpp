@@ -13,10 +13,10 @@ void Quilm::WireTranscript() {
   URLs.setVisible(false);
 }
 
-bool Quilm::Held() const {
+bool Quilm::Held() {
   if (TXT.Tag() == "2") return true;
-  const RichTextBox* full = TheChatDisplay().fullView;
-  return FSV.Checked() && full && full->Tag() == "2";
+  const RichTextBox* full = link_.FullViewBox();
+  return full && full->Tag() == "2";
 }
 
 }  // namespace quilm

@@ -4,7 +4,9 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "mainwin/qm_full.h"
 #include "mainwin/quilm.h"
+#include "mainwin/rules/input_rules.h"
 #include "markup/styles.h"
 #include "markup/tags.h"
 #include "markup/text_utils.h"
@@ -13,26 +15,23 @@
 #include "protocol/packet.h"
 #include "protocol/room.h"
 #include "protocol/text_file.h"
+#include "protocol/wire.h"
 #include "render/transcript.h"
+#include "web/get_acct.h"
 
 namespace quilm {
 
 namespace {
 
-constexpr int kHistoryLines = 20;
 const std::string kCrLf = "\r\n";
 const std::string kReset = "\x1B[0m";
-
-bool StartsWithCI(const std::string& text, const std::string& word) {
-  return LCase(quilm::Left(text, Len(word))) == word;
-}
+constexpr long kCustomEmotions = 0x2000;  // OptA
+constexpr long kAwayOn = 0x400;           // OptB
 
 }  // namespace
 
 void Quilm::WireInput() {
-  Emote.setVisible(false);
   for (const std::string& verb : BuiltInEmotions()) Emote.AddItem(verb);
-  CEmo.setVisible(false);
   IPtL.setVisible(false);
   Say.Add(0).setCaption("Say");
   Say.Add(1).setCaption("Ask");
@@ -54,19 +53,19 @@ void Quilm::Say_Click(int index) {
   Session& s = TheSession();
   const std::string typed = IPt.Text();
   // The local commands look at the line and let it go on to the processor all the same.
-  const std::string t = LCase(LTrim(typed));
-  if (quilm::Left(t, 4) == "/log") s.ReconnLeft = 0;  // the coming disconnect must not reconnect
-  if (quilm::Left(t, 6) == "/ccnv") s.Utf8Off = !s.Utf8Off;
-  if (quilm::Left(t, 8) == kRumorViewWord) RumorView = !RumorView;
-  if (quilm::Left(t, 12) == kSigIconsWord) {
+  const SayLocal local = SayLocalCommands(typed, kRumorViewWord, kSigIconsWord);
+  if (local.noReconnect) s.ReconnLeft = 0;  // the coming disconnect must not reconnect
+  if (local.toggleWireText) s.Utf8Off = !s.Utf8Off;
+  if (local.toggleRumors) RumorView = !RumorView;
+  if (local.toggleSignatures) {
     SigIcons = !SigIcons;
     EntryMark look;
     look.icon = SigIcons ? IconChoice::At(s.AvatarCount - 15) : IconChoice::Def();
     for (int i = 1; i < Users.ListCount(); ++i) SetEntryLook(i, look);
   }
-  if (quilm::Left(t, 7) == "/setava") {
-    const std::string name = Mid(typed, 9);
-    const int idx = name.empty() ? -1 : QMAGetIndexByName(name, Len(name));
+  if (local.avatarName) {
+    const std::string& name = *local.avatarName;
+    const int idx = QMAGetIndexByName(name, Len(name));
     if (idx >= 0 && idx <= s.AvatarCount - 16) {
       TheSettings().AvatarIdx = idx;
       SetMyA();
@@ -81,7 +80,7 @@ void Quilm::Say_Click(int index) {
   line = ReplaceText(line, "\r", "");
   SCR_Click();
   // A line with a sound tag goes without the outgoing style, which would break the tag.
-  const bool plain = InStr(LCase(line), "<" + TheSettings().SoundTag) > 0;
+  const bool plain = HoldsSoundTag(line, TheSettings().SoundTag);
   if (index == 1) line = "/ask " + line;
   if (plain) line = "\x01" + line;
   ProcInput(line);
@@ -89,9 +88,21 @@ void Quilm::Say_Click(int index) {
 }
 
 void Quilm::SCR_Click() {
+  ReadFmt();
   const Settings& set = TheSettings();
   const std::string font = Fmt.FntIndex > 0 ? Fmt.FntText : set.DefFontName;
   const double size = Fmt.FSzIndex > 0 ? Val(Fmt.FSzText) : set.DefFontSize;
+  // In full-screen view its input line is cleared and styled the same way.
+  if (FSV.Checked()) {
+    if (QMFullWindow* full = QMFull().IfLoaded()) {
+      full->IPt.setText("");
+      if (!font.empty()) full->IPt.setFontName(font);
+      if (size > 0) full->IPt.setFontSize(size);
+      full->IPt.setFontBold(Fmt.Bold);
+      full->IPt.setFontItalic(Fmt.Italic);
+      full->IPt.setFontUnderline(Fmt.Underline);
+    }
+  }
   IPt.setText("");
   if (!font.empty()) IPt.setFontName(font);
   if (size > 0) IPt.setFontSize(size);
@@ -155,9 +166,10 @@ void Quilm::TypedInput(const std::string& text) {
       straightToSend = EmotionLookup(line, sources) == EmotionMatch::BuiltIn;
     }
     if (!straightToSend) {
-      const LineEnd end = NamedCommands(line);
-      if (end == LineEnd::Ends) continue;
-      if (end == LineEnd::EndsCall) return;
+      const SlashResult slash = SlashCommands(line, SlashNow());
+      ApplySlash(slash.actions);
+      if (slash.end == LineEnd::Ends) continue;
+      if (slash.end == LineEnd::EndsCall) return;
     }
     SendLine(line, tagBlock);
   }
@@ -168,6 +180,7 @@ void Quilm::ProcInput(const std::string& line) {
 }
 
 void Quilm::SendLine(const LineState& line, const std::string& tagBlock) {
+  ReadFmt();
   const std::string body = PrepareBody(line, Fmt, CurrentTagValues(Entries()));
   if (CS.State() == TcpSocket::sckClosed) return;
   WaitAck();
@@ -179,114 +192,104 @@ void Quilm::ShowLine(const std::string& line) {
   AddChat(line + kCrLf);
 }
 
-// The named commands this window knows so far, in their test order; every other "/" line goes
-// to the chat server as a server command.
-Quilm::LineEnd Quilm::NamedCommands(LineState& line) {
-  std::string& text = line.text;
-  if (StartsWithCI(text, "/say")) {
-    text = Mid(text, 6);
-    return LineEnd::Sends;
-  }
-  if (StartsWithCI(text, "/echo ")) {
-    ShowLine(Mid(text, 7));
-    return LineEnd::Ends;
-  }
-  if (StartsWithCI(text, "/emote ") || StartsWithCI(text, "/me ")) {
-    text = Mid(text, InStr(text, " ") + 1);
-    line.service = 'C';
-    return LineEnd::Sends;
-  }
-  if (StartsWithCI(text, "/ignore")) return IgnoreCommand(line);
-  if (StartsWithCI(text, "/highlight")) return HighlightCommand(line);
-  if (StartsWithCI(text, "/follow")) {
-    line.styling = false;
-    FollowCommand(StripCodes(Mid(text, 9)));
-    return LineEnd::Ends;
-  }
-  if (StartsWithCI(text, "/stopfollow")) {
-    line.styling = false;
-    Session& s = TheSession();
-    ShowLine("You stop following " + StyleCode(1) + s.FollowedUser + kReset + ".");
-    EntryMark unfollowed;
-    unfollowed.underline = false;
-    unfollowed.icon = IconChoice::Def();
-    for (int i = 0; i < Users.ListCount(); ++i)
-      if (EqualsCI(Users.List(i), s.FollowedUser)) SetEntryLook(i, unfollowed);
-    s.FollowedUser.clear();
-    return LineEnd::Ends;
-  }
-  if (quilm::Left(text, 1) == "/") {
-    text = Mid(text, 2);
-    line.service = 'q';
-    line.styling = false;
-    SendLink("CC" + text);
-  }
-  if (quilm::Left(text, 1) == ":") {
-    text = Mid(text, 2);
-    line.service = 'C';
-    return LineEnd::Sends;
-  }
-  return LineEnd::GoesOn;
+SlashContext Quilm::SlashNow() {
+  const Session& s = TheSession();
+  const Settings& set = TheSettings();
+  SlashContext c;
+  c.ownId = s.OwnID;
+  c.roomName = s.RoomName;
+  c.ignoreList = set.IgnoreList;
+  c.followedUser = s.FollowedUser;
+  c.awayMsg = set.AwayMsg;
+  c.soundTag = set.SoundTag;
+  c.verLine = s.VerLine;
+  c.voiceLock = LBL[0].Tag();
+  for (int i = 0; i < Macros.ListCount(); ++i) c.macros.push_back(Macros.List(i));
+  ReadFmt();
+  c.bar = Fmt;
+  c.thoughtCount = s.ThoughtCount;
+  c.remoteHost = CS.RemoteHost();
+  c.remoteIp = CS.RemoteHostIP();
+  c.remotePort = CS.RemotePort();
+  return c;
 }
 
-Quilm::LineEnd Quilm::IgnoreCommand(LineState& line) {
-  line.styling = false;
-  const std::string text = line.text;
-  const int p = Len(text) < 8 ? 0 : InStr(9, text + " ", " ");
-  const auto emptyTalk = [&line] {
-    line.text.clear();
-    line.service = 'A';
-    return LineEnd::Sends;
-  };
-  if (p == 0) return emptyTalk();
-  const std::string word = UCase(Trim(Mid(text, 8, p - 8)));
-  const std::string name = StripCodes(Mid(text, p + 1));
+void Quilm::ApplySlash(const std::vector<SlashAction>& actions) {
+  Session& s = TheSession();
   Settings& set = TheSettings();
-  if (word == "REMOVE") {
-    if (p >= Len(text)) return emptyTalk();
-    ApplyIgnore(name, IgnoreU(name, 0));
-    ShowLine("You stopped ignoring " + StyleCode(1) + name + kReset + ".");
-  } else if (word == "ADD") {
-    if (p >= Len(text)) return emptyTalk();
-    ShowLine("You start ignoring everything from " + StyleCode(1) + name + kReset + ".");
-    ApplyIgnore(name, IgnoreU(name, 1));
-  } else if (word == "CLEAR") {
-    ShowLine("Ignore list cleared.");
-    set.IgnoreList.clear();
-    RemarkIgnored();
-  } else if (word == "CLEANUP") {
-    const int m = std::max(1, static_cast<int>(CLng(Len(set.IgnoreList) / 2.0)));
-    const int at = set.IgnoreList.empty() ? 0 : InStr(m, set.IgnoreList, "**");
-    if (at > 0) set.IgnoreList = Mid(set.IgnoreList, at + 1);
-    ShowLine("Ignore list truncated to " + NumText(Len(set.IgnoreList)) + " bytes.");
+  for (const SlashAction& a : actions) {
+    switch (a.kind) {
+      case SlashAction::Show:
+        ShowLine(a.a);
+        break;
+      case SlashAction::MainCommand:
+        CMD.setText(a.a);
+        break;
+      case SlashAction::AccountCheck:
+        GetAcct()->ST.setCaption("***");
+        break;
+      case SlashAction::OpenWindow:
+        ShowWindowNamed(a.a, a.a == "Rooms" ? vbModal : vbModeless);
+        break;
+      case SlashAction::SendRumor:
+        SendPkt(a.a, Chr(SvcGraffiti));
+        break;
+      case SlashAction::Ignore:
+        ApplyIgnore(a.a, IgnoreU(a.a, a.number));
+        break;
+      case SlashAction::Highlight:
+        ApplyMark(a.a, HiLite(a.a, a.number).mark);
+        break;
+      case SlashAction::IgnoreList:
+        set.IgnoreList = a.a;
+        if (a.a.empty()) RemarkIgnored();
+        break;
+      case SlashAction::RunMacro:
+        Macros.setListIndex(a.number);
+        break;
+      case SlashAction::Away:
+        set.OptB &= ~kAwayOn;
+        if (a.number != 0) {
+          set.OptB |= kAwayOn;
+          if (!a.a.empty()) set.AwayMsg = a.a;
+        }
+        break;
+      case SlashAction::Follow:
+        FollowCommand(a.a);
+        break;
+      case SlashAction::StopFollow:
+        StopFollowCommand();
+        break;
+      case SlashAction::ControlPM:
+        // A control code for another client goes out unconverted.
+        SendPkt(std::string(1, RawMark) + s.OwnID + "\x01" + StripCodes(a.a) + "\x01" + std::string(WireSep) +
+                    a.b,
+                "E");
+        break;
+      case SlashAction::SoundTag:
+        set.SoundTag = a.a;
+        break;
+      case SlashAction::VoiceLock:
+        LBL[0].setTag(a.a);
+        break;
+      case SlashAction::Voice:
+        UnloadWindowNamed("VCWnd");
+        Voice.setVisible(a.number != 0);
+        Form_Resize();
+        if (a.number != 0) {
+          vcT.setTop(0);
+          WriteLabel("VCWnd.c", ".");
+        }
+        break;
+      case SlashAction::Link:
+        SendLink(a.a);
+        break;
+    }
   }
-  return LineEnd::EndsCall;
-}
-
-Quilm::LineEnd Quilm::HighlightCommand(LineState& line) {
-  line.styling = false;
-  const std::string text = line.text;
-  const int p = InStr(12, text, " ");
-  if (p == 0) {
-    line.text.clear();
-    line.service = 'A';
-    return LineEnd::Sends;
-  }
-  const std::string word = UCase(Trim(Mid(text, 11, p - 11)));
-  const std::string name = StripCodes(Mid(text, p + 1));
-  if (word == "REMOVE") {
-    ShowLine("You stop highlighting " + StyleCode(1) + name + kReset + ".");
-    ApplyMark(name, HiLite(name, 0).mark);
-  } else if (word == "ADD") {
-    ShowLine("You start highlighting " + StyleCode(1) + name + kReset + ".");
-    ApplyMark(name, HiLite(name, 1).mark);
-  }
-  return LineEnd::EndsCall;
 }
 
 void Quilm::FollowCommand(const std::string& name) {
   Session& s = TheSession();
-  ShowLine("You start following " + StyleCode(1) + name + kReset + ".");
   EntryMark unfollowed;
   unfollowed.underline = false;
   unfollowed.icon = IconChoice::Def();
@@ -298,6 +301,16 @@ void Quilm::FollowCommand(const std::string& name) {
     if (EqualsCI(Users.List(i), name)) SetEntryLook(i, followed);
   }
   s.FollowedUser = name;
+}
+
+void Quilm::StopFollowCommand() {
+  Session& s = TheSession();
+  EntryMark unfollowed;
+  unfollowed.underline = false;
+  unfollowed.icon = IconChoice::Def();
+  for (int i = 0; i < Users.ListCount(); ++i)
+    if (EqualsCI(Users.List(i), s.FollowedUser)) SetEntryLook(i, unfollowed);
+  s.FollowedUser.clear();
 }
 
 }  // namespace quilm

@@ -1,18 +1,91 @@
-// The main window's menus: the "&Chat" menu with log-in and log-out (BLO) and the full-screen
-// view (FSV).
+// The main window's menu bar and buttons: "&Chat" (log in and out, the full-screen view, pause,
+// save and clear, the windows it opens, exit), "&Room Stuff" with the favourite rooms rebuilt at
+// each opening, "&Options", the service's pages and "&Help". Windows of other parts of the
+// program open by name (ShowWindowNamed); one that is not there yet does nothing.
 #include "core/shared_state.h"
+#include "mainwin/qm_full.h"
 #include "mainwin/quilm.h"
 #include "platform/prompts.h"
+#include "render/media.h"
+#include "web/get_acct.h"
 #include "web/logon.h"
 
 namespace quilm {
 
+namespace {
+
+// The chat service's own pages: its home and search page, mail, games and portal.
+constexpr const char* kServicePages[] = {"http://www.example.net/", "http://mail.example.net/",
+                                         "http://games.example.net/", "http://my.example.net/"};
+
+}  // namespace
+
 void Quilm::WireMenus() {
   FSV.setShortcut("Shift+F2");
   BLO.onClick = [this] { BLO_Click(); };
-  mnChat.onClick = [this] {
-    BLO.setCaption(CS.State() == TcpSocket::sckClosed ? "Log &In..." : "Log &Out...");
+  mnChat.onClick = [this] { Bott_Click(); };
+  FSV.onClick = [this] { FSV_Click(); };
+  PauC.onClick = [this] { PauC_Click(); };
+  BST.onClick = [this] { Tst_Click(); };
+  CCR.onClick = [this] { TCA_Click(); };
+  CVP.onClick = [this] { ShowWindowNamed("Profile"); };
+  CPg.onClick = [this] { Pagr_Click(); };
+  CGs.onClick = [this] { Grafi_Click(); };
+  ChF.onClick = [this] { ChF_Click(); };
+  mnuExit.onClick = [this] { Unload(); };
+  BST.setShortcut("F7");
+  CCR.setShortcut("Ctrl+F12");
+  CPg.setShortcut("F5");
+  CGs.setShortcut("Ctrl+G");
+}
+
+void Quilm::WireMenuBar() {
+  RomS.onClick = [this] { RomS_Click(); };
+  CCrm.onClick = [this] { RoomC_Click(); };
+  CPR.onClick = [this] { ShowWindowNamed("CRoom", vbModal); };
+  ClbS.onClick = [this] { ShowWindowNamed("ClubL", vbModal); };
+  RSEv.onClick = [this] { ShowWindowNamed("EveL", vbModal); };
+  UIU.onClick = [this] { UIU_Click(); };
+  AddR.onClick = [this] { AddR_Click(); };
+  MaFR.onClick = [this] { ShowWindowNamed("FavR", vbModal); };
+  FRI.Add(0).setCaption("?");
+  FRI[0].onClick = [this] { FRI_Click(0); };
+  FRI[0].setVisible(false);
+  SPr.setVisible(false);
+  CCrm.setShortcut("Ctrl+R");
+  CPR.setShortcut("Ctrl+P");
+  UIU.setShortcut("Ctrl+I");
+
+  BCF.onClick = [this] { TFT_Click(); };
+  CO.onClick = [this] { ShowWindowNamed("Opts", vbModal); };
+  SNDS.onClick = [this] { ShowWindowNamed("SoundSet", vbModal); };
+  OEEM.onClick = [this] {
+    ShowWindowNamed("DATEd");
+    WriteLabel("DATEd.CMD", "1");
   };
+  OSP.onClick = [this] { OSP_Click(); };
+  OCLY.onClick = [this] { ShowWindowNamed("Update"); };
+  BCF.setShortcut("Ctrl+F");
+  CO.setShortcut("F2");
+
+  Menu* pages[] = {&YSch, &YMl, &YGam, &YMyY};
+  for (int i = 0; i < 4; ++i) pages[i]->onClick = [this, i] { OpenURL(ServicePage(i)); };
+
+  HT.onClick = [this] { HT_Click(); };
+  HCLY.onClick = [this] { ShowWindowNamed("Update"); };
+  CAB.onClick = [this] { ShowWindowNamed("AboutBox"); };
+
+  RoomC.onClick = [this] { RoomC_Click(); };
+  Pagr.onClick = [this] { Pagr_Click(); };
+  Grafi.onClick = [this] { Grafi_Click(); };
+  BPref.onClick = [this] { ShowWindowNamed("Opts", vbModal); };
+  CM.onClick = [this] { ShowWindowNamed("CharMap"); };
+  Cncl.onClick = [this] { Unload(); };
+  onActivate = [this] { Form_Activate(); };
+}
+
+void Quilm::Bott_Click() {
+  BLO.setCaption(LogInCaption(CS.State()));
 }
 
 void Quilm::BLO_Click() {
@@ -24,6 +97,112 @@ void Quilm::BLO_Click() {
   } else {
     CS_Close();
   }
+}
+
+void Quilm::FSV_Click() {
+  FSV.setChecked(!FSV.Checked());
+  if (FSV.Checked()) {
+    QMFullWindow& full = *QMFull();
+    full.CHT.setTextRTF(TXT.TextRTF());
+    TXT.setTextRTF("");
+    full.Show(vbModeless);
+    full.CHT.setSelStart(static_cast<long>(full.CHT.Text().size()));
+    return;
+  }
+  QMFullWindow* full = QMFull().IfLoaded();
+  if (!full) {
+    // Nothing to bring back: the view is gone, so the item shows it as off.
+    MsgBox("Error transferring chat transcripts between windows.", vbOKOnly);
+    return;
+  }
+  TXT.setTextRTF(full->CHT.TextRTF());
+  full->CHT.setTextRTF("");
+  QMFull().Unload();
+  TXT.setSelStart(static_cast<long>(TXT.Text().size()));
+}
+
+void Quilm::RomS_Click() {
+  const Settings& set = TheSettings();
+  const FavouritesPlan plan = PlanFavourites(set.FavCount, highestFav_);
+  for (int i = 0; i < plan.shown; ++i) {
+    if (!FRI.Exists(i)) FRI.Add(i).onClick = [this, i] { FRI_Click(i); };
+    FRI[i].setCaption(set.FavRooms[static_cast<size_t>(i)].Title);
+    FRI[i].setVisible(true);
+  }
+  FRI[0].setVisible(plan.firstAndSeparator);
+  SPr.setVisible(plan.firstAndSeparator);
+  for (int i = plan.destroyFrom; i <= plan.destroyTo; ++i)
+    if (i > 0 && FRI.Exists(i)) FRI.Unload(i);
+  highestFav_ = plan.highest;
+}
+
+void Quilm::FRI_Click(int index) {
+  const Settings& set = TheSettings();
+  if (index < 0 || index >= set.FavCount) return;
+  ProcInput("/join " + set.FavRooms[static_cast<size_t>(index)].Room);
+}
+
+void Quilm::AddR_Click() {
+  Settings& set = TheSettings();
+  // The table holds 100 rooms; a full table takes no more.
+  if (set.FavCount >= static_cast<int>(set.FavRooms.size())) return;
+  const std::string& room = TheSession().RoomName;
+  set.FavRooms[static_cast<size_t>(set.FavCount)] = {room, room};
+  ++set.FavCount;
+}
+
+void Quilm::RoomC_Click() {
+  ShowWindowNamed("Rooms");
+}
+
+void Quilm::Pagr_Click() {
+  ShowWindowNamed("PagerB");
+}
+
+void Quilm::Grafi_Click() {
+  ShowWindowNamed("Graf");
+}
+
+void Quilm::OSP_Click() {
+  const int state = WindowState();
+  CMD.setText("SP");
+  UnloadWindowNamed("Lod");
+  setWindowState(state);
+}
+
+void Quilm::HT_Click() {
+  // The leading byte 00 opens the help file with the program folder as the working folder.
+  OpenURL(std::string(1, '\0') + TheSession().HelpFile);
+}
+
+void Quilm::ChF_Click() {
+  ShowWindowNamed("Avatars", vbModal);
+  SetMyA();
+}
+
+void Quilm::Form_Activate() {
+  const Session& s = TheSession();
+  RoomC.setCaption(s.RoomName);
+  setCaption(std::string(kCapPrefix) + s.OwnID);
+}
+
+std::string Quilm::ServicePage(int index) const {
+  return index >= 0 && index < 4 ? kServicePages[index] : std::string();
+}
+
+void Quilm::ShowWindowNamed(const std::string& name, int mode) {
+  const auto it = windowOpeners.find(name);
+  if (it != windowOpeners.end() && it->second) it->second(mode);
+}
+
+void Quilm::UnloadWindowNamed(const std::string& name) {
+  const auto it = windowUnloaders.find(name);
+  if (it != windowUnloaders.end() && it->second) it->second();
+}
+
+void Quilm::WriteLabel(const std::string& label, const std::string& text) {
+  const auto it = labelWriters.find(label);
+  if (it != labelWriters.end() && it->second) it->second(text);
 }
 
 }  // namespace quilm

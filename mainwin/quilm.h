@@ -25,11 +25,14 @@
 // own file of that name (startup.cpp, preferences.cpp, lists.cpp, format_bar.cpp, pools.cpp) and,
 // when it has controls to set up, its own Wire function called from the constructor.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "mainwin/main_link.h"
+#include "mainwin/rules/layout.h"
+#include "mainwin/rules/menu_model.h"
 #include "markup/outgoing.h"
 #include "platform/buttons.h"
 #include "platform/control_array.h"
@@ -47,6 +50,7 @@
 #include "protocol/packet.h"
 #include "protocol/room.h"
 #include "protocol/roster.h"
+#include "protocol/slash_commands.h"
 #include "protocol/typed_input.h"
 #include "render/controls/glist.h"
 
@@ -94,15 +98,58 @@ class Quilm : public Form {
   TextBox IPt;             // the input line
   ListBox IPtL;            // the input history: the lines sent, newest first, at most 20 (hidden)
   ListBox CEmo;            // the names of the custom emotions of "Emotions.dat" (sorted)
-  // The user menu, popped up over the user list; its items act on the picked user CurUser.
+  // The user menu, popped up over the user list and the transcripts; its items act on the
+  // picked user CurUser and are set up each time it opens (UOM_Click).
   Menu UOM;
+  Menu UPM;  // private message
+  Menu UVP;  // profile
   Menu UEM;  // the picked emotion at the user
+  Menu USP;
   Menu UFU;  // follow / stop following
   Menu UHU;  // highlight / stop highlighting
   Menu UIM;  // ignore / stop ignoring
+  Menu USP2;
   Menu USW;  // browse the web together
-  // What the format bar holds; its controls come with the format bar and fill it.
+  Menu USF;  // send a file
+  Menu USP3;
+  Menu UBA;  // the recent users
+  // What the format bar holds, read from its controls before each line is styled (ReadFmt).
   FormatBar Fmt;
+
+  // --- Panels and buttons (layout.cpp places them) ---
+  ListBox Macros;  // the macro names of "Macros.dat" (sorted)
+  Frame CMn;       // the format toolbar
+  CheckBox Bold, Italic, Underline, Blnd, Rand, NCL, Screwed, BackW, AC;
+  ComboBox Fnt;  // "(default)" then the font names
+  ComboBox FSz;  // "(default)" then the sizes 6 to 32
+  TextBox LCD;   // characters per colour
+  CommandButton CM, Grafi, BPref, UsrOn, Pagr, PMU, Cncl;
+  CommandButton iptls;      // "v": the input history drop-down
+  Frame Tool;               // the status bar behind ST
+  ControlArray<Label> RsZ;  // the four splitter bars
+  // The voice panel's other parts.
+  TextBox vcU;     // who is speaking
+  PictureBox vcX;  // level bars (drawn by the voice users window)
+  Label VCUlc;     // link to the voice users window
+  ListBox VCR;     // the recent speakers (hidden until vcU is clicked)
+
+  // --- Menus (menus.cpp) ---
+  Menu PauC, BST, CCR, CVP, CPg, CGs, ChF, mnuExit;  // more of "&Chat"
+  Menu RomS, CCrm, CPR, ClbS, RSEv, UIU, Fav, AddR, MaFR, SPr;
+  ControlArray<Menu> FRI;  // the favourite rooms, rebuilt when "&Room Stuff" opens
+  Menu Mop, BCF, CO, SNDS, OEEM, OSP, MopSep, OCLY;
+  Menu YahSt, YSch, YMl, YGam, YMyY;
+  Menu HLP, HT, HCLY, HlpSep, CAB;
+  // Pop-up menus (hidden menu-bar entries).
+  Menu TXO, TCP, TST, tPauC, TCA, TCR, TIS, TFT;                             // the transcript's
+  Menu TURL, TUG, TCU;                                                       // a link's in a transcript
+  Menu UBX, UBG, URCp, UBR, UBP, UBED, UBC;                                  // the link list's
+  Menu MacM, RLM, MEdM, MCR;                                                 // the macro list's
+  Menu EMOM, RCM, EEdE, EMO;                                                 // the custom emotions'
+  Menu SMNU, SIS, SPBU, SPYU, SMSep1, SCt, SCY, SPE, SCR, SMSep2, SFT, SST;  // the input line's
+
+  // The four sizes the splitter bars set (the preferences keep them).
+  FreeSizes Free;
 
   // --- Sending ---
   // Encodes, frames and writes one packet on CS; the service is the first byte of `kind`.
@@ -174,6 +221,137 @@ class Quilm : public Form {
   void UHU_Click();
   void UIM_Click();
   void USW_Click();
+  void Users_MouseMove(int row, int button, int shift, float x, float y);
+  void Users_DblClick();
+  void Users_TextClick(int row);
+  void UPM_Click();
+  void UVP_Click();
+  void USF_Click();
+  void UBA_Click();
+  void UIU_Click();
+  void UsrOn_Click();
+
+  // --- Layout and splitters (layout.cpp) ---
+  void RsZ_MouseDown(int index, int button, int shift, float x, float y);
+  void RsZ_MouseMove(int index, int button, int shift, float x, float y);
+  void RsZ_MouseUp(int index, int button, int shift, float x, float y);
+
+  // --- Format bar (format_bar.cpp) ---
+  void Bold_Click();
+  void Italic_Click();
+  void Underline_Click();
+  void Fnt_Click();
+  void FSz_Click();
+  void LCD_LostFocus();
+  void Blnd_Click();
+  // Copies the format bar's controls into Fmt.
+  void ReadFmt();
+
+  // --- Input line keys, history and its menu (input.cpp, input_keys.cpp) ---
+  void IPt_KeyDown(int& keyCode, int shift);
+  void IPt_KeyUp(int& keyCode, int shift);
+  void IPt_GotFocus();
+  void IPt_MouseDown(int button, int shift, float x, float y);
+  void iptls_Click();
+  void IPtL_Click();
+  void SMNU_Click();
+  void SCt_Click();
+  void SCY_Click();
+  void SPE_Click();
+  void SIS_Click();
+  void SPBU_Click();
+  void SPYU_Click();
+  // The input line the Say menu acts on: the full-screen view's while it is shown.
+  TextBox& ActiveInput();
+
+  // --- Transcript (transcript.cpp, transcript_menus.cpp) ---
+  void TXT_MouseMove(int button, int shift, float x, float y);
+  void TXT_Click();
+  void TXT_MouseDown(int button, int shift, float x, float y);
+  void TXT_MouseUp(int button, int shift, float x, float y);
+  void TXT_GotFocus();
+  void TXT_LostFocus();
+  void TXT_KeyDown(int& keyCode, int shift);
+  void TXT_KeyUp(int& keyCode, int shift);
+  void TXT_Change();
+  void PauC_Click();
+  void TURL_Click();
+  void TUG_Click();
+  void TCU_Click();
+  void TCP_Click();
+  void TCA_Click();
+  void TFT_Click();
+  void Tst_Click();
+  // The transcript shown: the full-screen view's while it is on.
+  RichTextBox& ShownTranscript();
+  // Pops up one of this window's menus from a transcript; the press that opened it is
+  // released when the menu returns (the menu eats the release).
+  void PopupFromTranscript(Menu& menu);
+  void URLs_DblClick();
+  void URLs_MouseDown(int button, int shift, float x, float y);
+  void URLs_MouseMove(int button, int shift, float x, float y);
+  void UBX_Click();
+  void UBG_Click();
+  void URCp_Click();
+  void UBR_Click();
+  void UBP_Click();
+  void UBED_Click();
+  void UBC_Click();
+  std::string MouseName;  // the user name under the pointer in the transcript
+
+  // --- Menus (menus.cpp) ---
+  void Bott_Click();
+  void FSV_Click();
+  void RomS_Click();
+  void FRI_Click(int index);
+  void AddR_Click();
+  void RoomC_Click();
+  void Pagr_Click();
+  void Grafi_Click();
+  void OSP_Click();
+  void HT_Click();
+  void ChF_Click();
+  void Form_Activate();
+  // The service's four pages of the service menu (settings, like every web host).
+  std::string ServicePage(int index) const;
+
+  // --- Emotion and macro lists (lists.cpp) ---
+  void Emote_DblClick();
+  void CEmo_DblClick();
+  void CEmo_MouseDown(int button, int shift, float x, float y);
+  void CEmo_MouseUp(int button, int shift, float x, float y);
+  void EMOM_Click();
+  void EMO_Click();
+  void Macros_DblClick();
+  void Macros_MouseDown(int button, int shift, float x, float y);
+  void MacM_Click();
+  // Refills the macro list from "Macros.dat" in the program folder.
+  void IntMacro();
+
+  // --- Voice panel (voice_panel.cpp) ---
+  void vcT_MouseDown(int button, int shift, float x, float y);
+  void vcT_MouseUp(int button, int shift, float x, float y);
+  void vcM_Click();
+  void vcU_Click();
+  void VCR_DblClick();
+  void VCUlc_Click();
+
+  // --- Other windows ---
+  // Windows of later parts of the program are reached by name ("PagerB", "Rooms", "Graf",
+  // "WebSurf", "VCWnd", ...) through the openers registered here; a name without one does
+  // nothing. `mode` is vbModeless or vbModal.
+  void ShowWindowNamed(const std::string& name, int mode = vbModeless);
+  std::map<std::string, std::function<void(int mode)>> windowOpeners;
+  void UnloadWindowNamed(const std::string& name);
+  std::map<std::string, std::function<void()>> windowUnloaders;
+  // Their command labels ("VCWnd.c", "DATEd.CMD", "Profile.CMD", ...), the same way.
+  void WriteLabel(const std::string& label, const std::string& text);
+  std::map<std::string, std::function<void(const std::string&)>> labelWriters;
+  // The sound picker: the chosen sound's name, "" when cancelled or not there.
+  std::function<std::string()> soundPicker;
+  // The profile viewer's user box, set before its lookup starts.
+  std::function<void(const std::string&)> profileUser;
+
   // Sends one message to the linked program. Nothing is sent while no program is linked, which
   // is all there is until the inter-program link installs its sender in `linkSink`.
   void SendLink(const std::string& message);
@@ -241,12 +419,10 @@ class Quilm : public Form {
   void RemarkIgnored();
 
   // --- Input (input.cpp) ---
-  // What a line does after the named commands have looked at it.
-  enum class LineEnd { GoesOn, Sends, Ends, EndsCall };
-  LineEnd NamedCommands(LineState& line);
-  LineEnd IgnoreCommand(LineState& line);
-  LineEnd HighlightCommand(LineState& line);
+  // What the slash commands read of the window and the settings.
+  SlashContext SlashNow();
   void FollowCommand(const std::string& name);
+  void StopFollowCommand();
   void SendLine(const LineState& line, const std::string& tagBlock);
   void ShowLine(const std::string& line);
 
@@ -260,6 +436,29 @@ class Quilm : public Form {
     void (*run)(Quilm& window, const std::string& argument);
   };
   static const std::vector<BusWord>& BusWords();
+
+  // --- Wiring of the topics added with the full window ---
+  void WireFormatBar();
+  void WireInputKeys();
+  void WireTranscriptMenus();
+  void WireLists();
+  void WireMenuBar();
+  void WireHints();
+  // Applies what the slash commands decided (input.cpp).
+  void ApplySlash(const std::vector<SlashAction>& actions);
+  // Runs the pause toggle with the marks set to the opposite of `paused` first.
+  void SetPaused(bool paused);
+  void ShowStatusHint(const std::string& control, const std::string& extra = "");
+  // Sets the whole input line's look and puts its selection back.
+  void RestyleInput(const std::function<void()>& apply);
+
+  MainRects rects_ = DesignRects();  // where the last layout put the controls
+  int dragBar_ = -1;                 // the splitter bar being dragged
+  float pressX_ = 0, pressY_ = 0;
+  double emoClickTime_ = -1;  // the last emotion double-click (negative: none yet)
+  double macroTime_ = -1;     // the last macro run attempt
+  int highestFav_ = 0;        // the highest favourite-room item created
+  bool trimming_ = false;     // the transcript is being cut to its size
 
   PacketReader chatReader_;
   PacketReader eventReader_;

@@ -2,9 +2,11 @@
 // look of its entries, and the user menu UOM popped up over it, whose items act on the picked
 // user CurUser by handing typed commands to the input processor.
 #include "core/clock.h"
+#include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
+#include "mainwin/rules/transcript_panel.h"
 #include "platform/prompts.h"
 #include "render/transcript.h"
 
@@ -13,6 +15,7 @@ namespace quilm {
 namespace {
 
 constexpr long kRemoveIgnoredFromList = 0x10;  // OptD
+constexpr long kOneClickPM = 0x200;            // OptA: a click on a name opens the private message
 
 // Names in the user list came from the server: one goes into a typed command only when it
 // cannot start a second line or carry a control byte.
@@ -44,6 +47,17 @@ void Quilm::WireUserList() {
   UHU.onClick = [this] { UHU_Click(); };
   UIM.onClick = [this] { UIM_Click(); };
   USW.onClick = [this] { USW_Click(); };
+  UPM.onClick = [this] { UPM_Click(); };
+  UVP.onClick = [this] { UVP_Click(); };
+  USF.onClick = [this] { USF_Click(); };
+  UBA.onClick = [this] { UBA_Click(); };
+  UBA.setShortcut("Ctrl+U");
+  Users.onMouseMove = [this](int row, int button, int shift, float x, float y) {
+    Users_MouseMove(row, button, shift, x, y);
+  };
+  Users.onDblClick = [this] { Users_DblClick(); };
+  Users.onTextClick = [this](int row) { Users_TextClick(row); };
+  UsrOn.onClick = [this] { UsrOn_Click(); };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -149,7 +163,7 @@ void Quilm::Users_MouseDown(int, int button, int, float, float) {
 void Quilm::Users_IconClick(int row) {
   if (row < 0 || row >= Users.ListCount()) return;
   if (row == 0) {
-    // TODO(prefs): open the avatar picker; until then the own entry shows the current choice.
+    ShowWindowNamed("Avatars", vbModal);
     SetMyA();
     return;
   }
@@ -172,21 +186,76 @@ void Quilm::Users_IconClick(int row) {
 
 void Quilm::UOM_Click() {
   const Session& s = TheSession();
-  const std::string& u = s.CurUser;
-  const bool any = !u.empty();
-  UEM.setCaption(s.CurEmotion + " at " + u);
-  UEM.setEnabled(any && !s.CurEmotion.empty());
-  UFU.setCaption("Following " + u + ".");
-  UFU.setEnabled(any);
-  UFU.setChecked(EqualsCI(u, s.FollowedUser));
-  UHU.setCaption("Hilight " + u);
-  UHU.setEnabled(any);
-  UHU.setChecked(IsHighlighted(u));
-  UIM.setCaption("Ignore " + u);
-  UIM.setEnabled(any);
-  UIM.setChecked(InStr(UCase(TheSettings().IgnoreList), UCase("*" + u + "*")) > 0);
-  USW.setCaption("Surf with " + u);
-  USW.setEnabled(any);
+  UserMenuInput in;
+  in.user = s.CurUser;
+  in.emotion = s.CurEmotion;
+  in.followed = s.FollowedUser;
+  in.ignoreList = TheSettings().IgnoreList;
+  in.highlighted = IsHighlighted(s.CurUser);
+  const auto model = UserMenu(in);
+  Menu* items[kUserMenuItems] = {&UPM, &UVP, &UEM, &UFU, &UHU, &UIM, &USW, &USF, &UBA};
+  for (int i = 0; i < kUserMenuItems; ++i) {
+    const MenuItemState& m = model[static_cast<size_t>(i)];
+    items[i]->setCaption(m.caption);
+    items[i]->setEnabled(m.enabled);
+    items[i]->setChecked(m.checked);
+  }
+}
+
+void Quilm::UPM_Click() {
+  PMU.Click();
+}
+
+void Quilm::UVP_Click() {
+  const std::string& u = TheSession().CurUser;
+  if (!Typeable(u)) return;
+  if (profileUser) profileUser(u);
+  WriteLabel("Profile.CMD", "X");
+  ShowWindowNamed("Profile");
+}
+
+void Quilm::USF_Click() {
+  // The file offer comes with the file-transfer windows.
+  ShowWindowNamed("FileOffer");
+}
+
+void Quilm::UBA_Click() {
+  ShowWindowNamed("RecentU");
+}
+
+void Quilm::UIU_Click() {
+  const std::string answer =
+      Trim(InputBox("Who do you wish to invite to " + TheSession().RoomName + "?", "", TheSession().CurUser));
+  if (answer.empty() || !Typeable(answer)) return;
+  ProcInput("/invite " + answer);
+}
+
+void Quilm::UsrOn_Click() {
+  ShowWindowNamed("UserL");
+}
+
+void Quilm::Users_DblClick() {
+  if (Users.ListIndex() == 0) {
+    ShowWindowNamed("Opts", vbModal);
+    return;
+  }
+  if ((TheSettings().OptA & kOneClickPM) == 0) PMU.Click();
+}
+
+void Quilm::Users_TextClick(int) {
+  if ((TheSettings().OptA & kOneClickPM) != 0) PMU.Click();
+}
+
+void Quilm::Users_MouseMove(int row, int, int, float x, float) {
+  std::vector<std::string> names = Entries();
+  long idle = 0;
+  if (row >= 0 && row < Users.ListCount())
+    idle = CLng(Interval(static_cast<double>(Users.ItemTag(row)), Timer()));
+  const UserListTips tips =
+      UserTips(names, row, Users.ListIndex(), x < static_cast<float>(Users.XIndent()), idle);
+  if (!tips.status.empty()) ST.setCaption(tips.status);
+  Users.setToolTipText(tips.listTip);
+  Users.setToolTip(tips.rowTip);
 }
 
 void Quilm::UEM_Click() {

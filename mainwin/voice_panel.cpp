@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "mainwin/quilm.h"
+#include "platform/services/voice_chat.h"
 #include "render/transcript.h"
 
 namespace quilm {
@@ -25,6 +26,71 @@ void Quilm::WireVoicePanel() {
   Voice.setVisible(false);
   vcM.setTag("False");
   vcT.setTag("False");
+  vcU.setText("-");
+  VCR.setVisible(false);
+  vcT.onMouseDown = [this](int b, int s, float x, float y) { vcT_MouseDown(b, s, x, y); };
+  vcT.onMouseUp = [this](int b, int s, float x, float y) { vcT_MouseUp(b, s, x, y); };
+  vcM.onClick = [this] { vcM_Click(); };
+  vcU.onClick = [this] { vcU_Click(); };
+  VCR.onDblClick = [this] { VCR_DblClick(); };
+  VCR.onLostFocus = [this] { VCR.setVisible(false); };
+  VCUlc.onClick = [this] { VCUlc_Click(); };
+  // The voice control reports its connection (ready to talk) and who goes on air.
+  TheVoiceChat().onConnected = [this] {
+    vcT.setTop(PixelsToTwips(kTalkReady));
+    vcM_Click();
+  };
+  TheVoiceChat().onSpeaker = [this](const std::string& name) {
+    if (VCR.ListCount() >= 5) VCR.RemoveItem(4);
+    VCR.AddItem(name, 0);
+    vcU.setText(name);
+  };
+}
+
+namespace {
+
+TalkState TalkOf(const PictureBox& picture) {
+  return {TwipsToPixels(picture.Top()), picture.Tag()};
+}
+
+void SetTalk(PictureBox& picture, const TalkState& talk) {
+  picture.setTop(PixelsToTwips(talk.offset));
+  picture.setTag(talk.tag);
+}
+
+}  // namespace
+
+void Quilm::vcT_MouseDown(int button, int, float, float) {
+  TalkState talk = TalkOf(vcT);
+  if (!TalkPress(talk, button)) return;
+  SetTalk(vcT, talk);
+  TheVoiceChat().Invoke(VoiceChat::kStartTransmit);
+}
+
+void Quilm::vcT_MouseUp(int, int shift, float, float) {
+  TalkState talk = TalkOf(vcT);
+  if (!TalkRelease(talk, shift)) return;
+  TheVoiceChat().Invoke(VoiceChat::kStopTransmit);
+  SetTalk(vcT, talk);
+}
+
+void Quilm::vcM_Click() {
+  TheVoiceChat().PutProperty(VoiceChat::kMuteOutput, vcM.Value() != 0 ? 1 : 0);
+}
+
+void Quilm::vcU_Click() {
+  VCR.Move(Voice.Left() + PixelsToTwips(2), Voice.Top() + Voice.Height() - PixelsToTwips(2));
+  VCR.ZOrder(0);
+  VCR.setVisible(true);
+  VCR.SetFocus();
+}
+
+void Quilm::VCR_DblClick() {
+  if (VCR.ListIndex() >= 0) vcU.setText(VCR.Text());
+}
+
+void Quilm::VCUlc_Click() {
+  ShowWindowNamed("VCWnd");
 }
 
 void Quilm::ApplyVoiceRoom(const RoomPlan& plan) {

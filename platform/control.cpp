@@ -300,6 +300,12 @@ void Control::setMousePointer(int shape) {
     case 3:
       widget_->setCursor(Qt::IBeamCursor);
       break;
+    case 7:
+      widget_->setCursor(Qt::SizeVerCursor);
+      break;
+    case 9:
+      widget_->setCursor(Qt::SizeHorCursor);
+      break;
     case 10:
       widget_->setCursor(Qt::UpArrowCursor);
       break;

@@ -87,8 +87,8 @@ class Control {
   virtual void setBackColor(long color);
   long ForeColor() const { return foreColor_; }
   virtual void setForeColor(long color);
-  // The pointer shape over this control (0 default, 1 arrow, 2 cross, 3 I-beam, 10 up arrow,
-  // 11 hourglass, 99 custom is taken as default).
+  // The pointer shape over this control (0 default, 1 arrow, 2 cross, 3 I-beam, 7 up-down and
+  // 9 left-right arrows, 10 up arrow, 11 hourglass, 99 custom is taken as default).
   int MousePointer() const { return mousePointer_; }
   void setMousePointer(int shape);
   // 0 brings the control to the front of its siblings, 1 sends it to the back.

@@ -26,7 +26,7 @@ TEST_F(InputTest, ATypedLineGoesOutStyledWithTheTagBlockAndComesBack) {
   const std::string code =
       AvatarCaption(TheSettings().AvatarIdx).substr(AvatarCaption(TheSettings().AvatarIdx).rfind(',') + 1);
   EXPECT_EQ(Block(), "\xC0\x80\x1B[<ME>m\x1B[#" + UCase(code) + "m");
-  q_->Fmt.Bold = true;
+  q_->Bold.setValue(1);
   Type("hello world");
   EXPECT_EQ(q_->IPt.Text(), "");
   EXPECT_FALSE(q_->Say[0].Enabled());
@@ -215,7 +215,7 @@ TEST_F(InputTest, TwoClientsSeeEachOthersStyledLines) {
   bob.SendData(SendPktBytes("Lobby", Chr(SvcJoin), false));
   ASSERT_TRUE(PumpUntil([&] { return Shows("bob enters."); }));
 
-  q_->Fmt.Italic = true;
+  q_->Italic.setValue(1);
   Type("hi <red>bob");
   ASSERT_TRUE(PumpUntil([&] { return bobIn.find("hi ") != std::string::npos; }));
   ASSERT_TRUE(PumpUntil([&] { return bobIn.find("\x1B[#", bobIn.find("hi ")) != std::string::npos; }));

@@ -1,0 +1,168 @@
+// The format toolbar CMn: the check boxes, lists and boxes that set the style of outgoing text.
+// Their values are read into Fmt when a line is styled (ReadFmt); the handlers here only make
+// the input line show the chosen style, keep the colour spacing valid and keep the colour
+// boxes and the blender apart.
+#include "core/numbers.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "mainwin/quilm.h"
+
+namespace quilm {
+
+namespace {
+
+constexpr long kStyleInput = 0x40;  // OptC: the input line takes the chosen font and size
+
+}  // namespace
+
+void Quilm::WireFormatBar() {
+  CMn.setCaption("");
+  Fnt.AddItem("(default)");
+  FSz.AddItem("(default)");
+  for (int size = 6; size <= 32; ++size) FSz.AddItem(NumText(size));
+  LCD.setText("1");
+  for (int i = 0; i < 16; ++i) CLC[i].setVisible(true);
+  Italic.setFontItalic(true);
+  Underline.setFontUnderline(true);
+  Bold.setFontBold(true);
+
+  Bold.onClick = [this] { Bold_Click(); };
+  Italic.onClick = [this] { Italic_Click(); };
+  Underline.onClick = [this] { Underline_Click(); };
+  Fnt.onClick = [this] { Fnt_Click(); };
+  FSz.onClick = [this] { FSz_Click(); };
+  LCD.onLostFocus = [this] { LCD_LostFocus(); };
+  Blnd.onClick = [this] { Blnd_Click(); };
+}
+
+void Quilm::RestyleInput(const std::function<void()>& apply) {
+  // The whole line takes the style; the caret and the selection stay where they were.
+  const int start = IPt.SelStart();
+  const int length = IPt.SelLength();
+  apply();
+  IPt.setSelStart(start);
+  IPt.setSelLength(length);
+}
+
+void Quilm::Bold_Click() {
+  RestyleInput([this] { IPt.setFontBold(Bold.Value() != 0); });
+}
+
+void Quilm::Italic_Click() {
+  RestyleInput([this] { IPt.setFontItalic(Italic.Value() != 0); });
+}
+
+void Quilm::Underline_Click() {
+  RestyleInput([this] { IPt.setFontUnderline(Underline.Value() != 0); });
+}
+
+void Quilm::Fnt_Click() {
+  if ((TheSettings().OptC & kStyleInput) == 0) return;
+  RestyleInput([this] { IPt.setFontName(Fnt.ListIndex() <= 0 ? TheSettings().DefFontName : Fnt.Text()); });
+}
+
+void Quilm::FSz_Click() {
+  if ((TheSettings().OptC & kStyleInput) == 0) return;
+  const bool byDefault = FSz.ListIndex() <= 0;
+  RestyleInput(
+      [this, byDefault] { IPt.setFontSize(byDefault ? TheSettings().DefFontSize : Val(FSz.Text())); });
+  rects_.IPt.height = InputHeightFor(byDefault ? 0 : static_cast<int>(Val(FSz.Text())));
+  rects_.iptls.height = rects_.IPt.height - 6;
+  Form_Resize();
+}
+
+void Quilm::LCD_LostFocus() {
+  if (Val(LCD.Text()) == 0) LCD.setText("1");
+}
+
+void Quilm::Blnd_Click() {
+  if (Blnd.Value() != 0) {
+    if (Visible()) ShowWindowNamed("CB", vbModal);
+    // Blending needs colours: without any the box unchecks itself (and runs this again).
+    if (TheSettings().BlendColors.empty()) Blnd.setValue(0);
+  }
+  const bool colours = Blnd.Value() == 0;
+  for (int i = 0; i < 16; ++i) CLC[i].setEnabled(colours);
+  Rand.setEnabled(colours);
+  LCD.setEnabled(colours);
+}
+
+void Quilm::ReadFmt() {
+  Fmt.NCL = NCL.Value() != 0;
+  Fmt.BackW = BackW.Value() != 0;
+  Fmt.Screwed = Screwed.Value() != 0;
+  Fmt.AC = AC.Value() != 0;
+  for (int i = 0; i < 16; ++i) Fmt.CLC[static_cast<size_t>(i)] = CLC[i].Value() != 0;
+  Fmt.LCD = LCD.Text();
+  Fmt.Rand = Rand.Value() != 0;
+  Fmt.Blnd = Blnd.Value() != 0;
+  Fmt.Bold = Bold.Value() != 0;
+  Fmt.Italic = Italic.Value() != 0;
+  Fmt.Underline = Underline.Value() != 0;
+  Fmt.FntEnabled = Fnt.Enabled();
+  Fmt.FntIndex = Fnt.ListIndex();
+  Fmt.FntText = Fnt.Text();
+  Fmt.FSzEnabled = FSz.Enabled();
+  Fmt.FSzIndex = FSz.ListIndex();
+  Fmt.FSzText = FSz.Text();
+}
+
+}  // namespace quilm
+
+namespace quilm {
+
+void Quilm::ShowStatusHint(const std::string& control, const std::string& extra) {
+  ST.setCaption(Hint(control) + extra);
+}
+
+void Quilm::WireHints() {
+  const auto hint = [this](Control& control, const char* name) {
+    control.onMouseMove = [this, name](int, int, float, float) { ShowStatusHint(name); };
+  };
+  hint(AC, "AC");
+  hint(BackW, "BackW");
+  hint(Blnd, "Blnd");
+  hint(Bold, "Bold");
+  hint(Italic, "Italic");
+  hint(Underline, "Underline");
+  hint(LCD, "LCD");
+  hint(NCL, "NCL");
+  hint(Rand, "Rand");
+  hint(Screwed, "Screwed");
+  hint(BPref, "BPref");
+  hint(CM, "CM");
+  hint(Cncl, "Cncl");
+  hint(RoomC, "RoomC");
+  hint(Pagr, "Pagr");
+  hint(Grafi, "Grafi");
+  hint(UsrOn, "UsrOn");
+  hint(IPt, "IPt");
+  hint(Say[0], "Say0");
+  hint(Say[1], "Say1");
+  hint(ST, "ST");
+  hint(vcT, "vcT");
+  hint(VCUlc, "VCUlc");
+  hint(vcM, "vcM");
+  hint(vcU, "vcU");
+  for (int i = 0; i < 16; ++i) {
+    CLC[i].onMouseMove = [this, i](int, int, float, float) {
+      ST.setCaption("Select/deselect this color (" + TheSettings().ColorTags[static_cast<size_t>(i)].Tag +
+                    ")");
+    };
+  }
+  Emote.onMouseMove = [this](int, int, float, float) {
+    ST.setCaption("These are the emotions you can use.  " + Emote.Text());
+  };
+  CEmo.onMouseMove = [this](int, int, float, float) {
+    ST.setCaption("These are the custom emotions you can use.  " + CEmo.Text());
+  };
+  Macros.onMouseMove = [this](int, int, float, float) {
+    ST.setCaption("These are your macros! Double-click and see what happens...  " + Macros.Text());
+  };
+  // The raw-data window hides behind a right-click with Shift, Ctrl or Alt on the status line.
+  ST.onMouseDown = [this](int button, int shift, float, float) {
+    if (button == kRightButton && shift != 0) ShowWindowNamed("DispRaw");
+  };
+}
+
+}  // namespace quilm

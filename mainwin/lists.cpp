@@ -1,0 +1,133 @@
+// The emotion lists Emote (built-in) and CEmo (custom, with its menu EMOM) and the macro list
+// Macros with its menu MacM and the macro runner, which sends a macro of "Macros.dat" as one
+// emote packet.
+#include "core/clock.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "mainwin/quilm.h"
+#include "mainwin/rules/transcript_panel.h"
+#include "platform/prompts.h"
+#include "protocol/text_file.h"
+#include "protocol/wire.h"
+
+namespace quilm {
+
+namespace {
+
+// The names of the macros of "Macros.dat": the text before the first "]" of the first line
+// holding one after the start or after an end line; blank names are not listed.
+std::vector<std::string> MacroNamesOf(const std::string& contents) {
+  std::vector<std::string> names;
+  bool started = false, awaitingName = true;
+  for (const std::string& line : TextFileLines(contents)) {
+    if (!started) {
+      started = line == "%START%";
+      continue;
+    }
+    if (EqualsCI(line, "%ENDMACRO%")) {
+      awaitingName = true;
+      continue;
+    }
+    if (!awaitingName) continue;
+    const int bracket = InStr(line, "]");
+    if (bracket == 0) continue;
+    awaitingName = false;
+    const std::string name = Left(line, bracket - 1);
+    if (!Trim(name).empty()) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+void Quilm::WireLists() {
+  Emote.onClick = [this] { TheSession().CurEmotion = Emote.Text(); };
+  Emote.onDblClick = [this] { Emote_DblClick(); };
+  CEmo.onClick = [this] { TheSession().CurEmotion = CEmo.Text(); };
+  CEmo.onDblClick = [this] { CEmo_DblClick(); };
+  CEmo.onMouseDown = [this](int b, int s, float x, float y) { CEmo_MouseDown(b, s, x, y); };
+  CEmo.onMouseUp = [this](int b, int s, float x, float y) { CEmo_MouseUp(b, s, x, y); };
+  EMOM.onClick = [this] { EMOM_Click(); };
+  EMO.onClick = [this] { EMO_Click(); };
+  RCM.onClick = [this] { IntEmotion(); };
+  EEdE.onClick = [this] {
+    ShowWindowNamed("DATEd");
+    WriteLabel("DATEd.CMD", "1");
+  };
+  Macros.onDblClick = [this] { Macros_DblClick(); };
+  Macros.onMouseDown = [this](int b, int s, float x, float y) { Macros_MouseDown(b, s, x, y); };
+  MacM.onClick = [this] { MacM_Click(); };
+  RLM.onClick = [this] { IntMacro(); };
+  MEdM.onClick = [this] {
+    ShowWindowNamed("DATEd");
+    WriteLabel("DATEd.CMD", "2");
+  };
+  MCR.onClick = [this] { Macros_DblClick(); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Emotions
+
+void Quilm::Emote_DblClick() {
+  // A second double-click within two seconds (on either list) is dropped.
+  if (DebounceAllows(Timer(), emoClickTime_)) ProcInput("/" + Emote.Text());
+}
+
+void Quilm::CEmo_DblClick() {
+  if (DebounceAllows(Timer(), emoClickTime_)) ProcInput("/" + CEmo.Text());
+}
+
+void Quilm::CEmo_MouseDown(int button, int, float, float) {
+  if (button == kRightButton) PopupMenu(EMOM);
+}
+
+void Quilm::CEmo_MouseUp(int button, int shift, float, float) {
+  if (button == kRightButton && shift != 0) IntEmotion();
+}
+
+void Quilm::EMOM_Click() {
+  EMO.setCaption(TheSession().CurEmotion);
+}
+
+void Quilm::EMO_Click() {
+  ProcInput("/" + TheSession().CurEmotion);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Macros
+
+void Quilm::IntMacro() {
+  const std::string file = TheSession().AppDir + "Macros.dat";
+  std::string contents;
+  if (!ReadTextFile(file, contents)) {
+    MsgBox("Macros file (MACROS.DAT) was not found.  You do not have any macros :-(", vbOKOnly);
+    return;
+  }
+  Macros.Clear();
+  for (const std::string& name : MacroNamesOf(contents)) Macros.AddItem(name);
+}
+
+void Quilm::Macros_MouseDown(int button, int shift, float, float) {
+  if (button != kRightButton) return;
+  if (shift != 0) IntMacro();
+  MacM_Click();
+  PopupMenu(MacM);
+}
+
+void Quilm::MacM_Click() {
+  MCR.setEnabled(Macros.ListIndex() >= 0);
+  MCR.setCaption(Macros.Text());
+}
+
+void Quilm::Macros_DblClick() {
+  // Every attempt renews the time, so a run of quick attempts sends once.
+  if (!DebounceAllows(Timer(), macroTime_)) return;
+  std::string contents;
+  if (!ReadTextFile(TheSession().AppDir + "Macros.dat", contents)) return;
+  const std::optional<std::string> text = MacroText(contents, Macros.Text());
+  if (!text) return;
+  // Straight out as an emote: no typed-input processing, outgoing style, tag block or wait.
+  SendPkt(MacroBody(TheSession().RoomName, *text), Chr(SvcEmote));
+}
+
+}  // namespace quilm

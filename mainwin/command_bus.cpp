@@ -6,6 +6,7 @@
 // To add a word: add a row to the table in BusWords(), in the place the word has in the order
 // of the tests, with its match (exact or prefix) and a capture-less lambda that runs the
 // window's own handler; a prefix word's lambda receives the text after the word.
+#include "core/numbers.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "markup/tags.h"
@@ -29,9 +30,49 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
   static const std::vector<BusWord> words = {
       // A line was sent while away: available again.
       {"BCK", BusMatch::Exact, [](Quilm& q, const std::string&) { q.AWY_Click(0); }},
+      // The full-screen view's "Normal": the view is left the way the menu leaves it.
+      {"FSX", BusMatch::Exact,
+       [](Quilm& q, const std::string&) {
+         q.FSV.setChecked(true);
+         q.FSV_Click();
+       }},
+      // The full-screen view's Enter: the main input line (filled by the view) is sent.
+      {"SYC", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Say_Click(0); }},
+      // Push-to-talk from the full-screen view and the voice users window: "YVC1" / "YVC0".
+      {"YVC", BusMatch::Prefix,
+       [](Quilm& q, const std::string& arg) {
+         if (Val(quilm::Right(arg, 1)) != 0)
+           q.vcT_MouseDown(kLeftButton, 0, 0, 0);
+         else
+           q.vcT_MouseUp(kLeftButton, 0, 0, 0);
+       }},
+      {"PCC", BusMatch::Exact, [](Quilm& q, const std::string&) { q.PauC_Click(); }},
+      {"SVXS", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Tst_Click(); }},
+      {"FSR", BusMatch::Exact,
+       [](Quilm& q, const std::string&) {
+         q.Fnt_Click();
+         q.FSz_Click();
+       }},
       // A line of display text for the transcript (the log-on dialog's "Connecting...").
       {"PT", BusMatch::Prefix,
        [](Quilm&, const std::string& text) { AddChat(TagsToCodes(text, 0) + kCrLf); }},
+      // "/macro": the macro selected in the list is run.
+      {"DMAC", BusMatch::Prefix, [](Quilm& q, const std::string&) { q.Macros_DblClick(); }},
+      {"LK", BusMatch::Exact, [](Quilm& q, const std::string&) { q.LookInRoom(); }},
+      {"CLS", BusMatch::Exact, [](Quilm& q, const std::string&) { q.TCA_Click(); }},
+      {"SND", BusMatch::Exact, [](Quilm& q, const std::string&) { q.SIS_Click(); }},
+      {"RMC", BusMatch::Exact, [](Quilm& q, const std::string&) { q.RoomC_Click(); }},
+      {"PGR", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Pagr_Click(); }},
+      {"GRF", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Grafi_Click(); }},
+      {"IME", BusMatch::Exact,
+       [](Quilm& q, const std::string&) {
+         q.IntEmotion();
+         q.IntMacro();
+       }},
+      {"RlM", BusMatch::Exact, [](Quilm& q, const std::string&) { q.IntMacro(); }},
+      {"RlE", BusMatch::Exact, [](Quilm& q, const std::string&) { q.IntEmotion(); }},
+      // The preferences changed what the layout depends on.
+      {"FRSZ", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Form_Resize(); }},
   };
   return words;
 }

@@ -14,11 +14,7 @@ namespace quilm {
 
 namespace {
 
-constexpr int kAwayItems = 12;
-constexpr int kAwayAuto = 11;
-constexpr int kAwayCustom = 10;
-// Status icon code of each availability item, counted from AvatarCount - 8.
-constexpr int kAwayIcon[kAwayItems] = {0, 0, 2, 4, 1, 1, 5, 6, 3, 4, 0, 0};
+constexpr int kAwayItems = kAwayItemCount;
 
 }  // namespace
 
@@ -30,31 +26,32 @@ void Quilm::WireAvailability() {
 }
 
 void Quilm::AWY_Click(int item) {
-  if (item < 0 || item >= kAwayItems || AWY[item].Checked()) return;
+  int checked = -1;
+  for (int i = 0; i < kAwayItems; ++i)
+    if (AWY[i].Checked()) checked = i;
+  const AvailabilityPlan plan = PlanAvailability(item, checked);
+  if (!plan.act) return;
   Session& s = TheSession();
   Settings& set = TheSettings();
+  std::string message;
+  // The custom message is asked before anything changes: a cancelled or empty answer leaves
+  // the icon, the check mark and the server as they were.
+  if (plan.askMessage) {
+    message = InputBox("Enter your away message:", "", set.AwayMsg);
+    if (message.empty()) return;
+    set.AwayMsg = message;
+  }
   EntryMark own;
-  own.italic = item != 0;
-  if (item == 0)
+  own.italic = !plan.restoreAvatar;
+  if (plan.restoreAvatar)
     SetMyA();
   else
-    own.icon = IconChoice::At(s.AvatarCount - 8 + kAwayIcon[item]);
+    own.icon = IconChoice::At(s.AvatarCount - 8 + plan.iconCode);
   SetEntryLook(0, own);
-  std::string message;
-  if (item == kAwayAuto) {
-    s.LastSendTime = Timer();
-    message = set.AwayMsg;
-  }
-  if (item == kAwayCustom) {
-    const std::string answer = InputBox("Enter your away message:", "", set.AwayMsg);
-    if (answer.empty()) return;
-    set.AwayMsg = answer;
-    message = answer;
-  }
+  if (plan.stampSend) s.LastSendTime = Timer();
+  if (plan.useAwayMsg) message = set.AwayMsg;
   for (int i = 0; i < kAwayItems; ++i) AWY[i].setChecked(i == item);
-  SendPkt(std::string(1, RawMark) + s.RoomName + std::string(WireSep) + NumText(item) + std::string(WireSep) +
-              message,
-          Chr(SvcAway));
+  SendPkt(AwayBody(s.RoomName, item, message), Chr(SvcAway));
 }
 
 void Quilm::SetMyA() {

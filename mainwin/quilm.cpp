@@ -181,6 +181,7 @@ Quilm::Quilm()
 }
 
 Quilm::~Quilm() {
+  ReleaseVoiceControl();
   // An unloaded window is destroyed later, possibly after a fresh one installed its link.
   if (&TheMainLink() == &link_) SetMainLink(nullptr);
 }

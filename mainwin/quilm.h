@@ -444,6 +444,8 @@ class Quilm : public Form {
   void WireLists();
   void WireMenuBar();
   void WireHints();
+  // The voice control outlives the window: its events must not reach a window that is gone.
+  void ReleaseVoiceControl();
   // Applies what the slash commands decided (input.cpp).
   void ApplySlash(const std::vector<SlashAction>& actions);
   // Runs the pause toggle with the marks set to the opposite of `paused` first.

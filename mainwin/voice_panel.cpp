@@ -12,6 +12,10 @@ namespace {
 
 constexpr long kNoVoice = 0x80;  // OptC
 
+// The window whose handlers the voice control's events reach. An unloaded window is destroyed
+// later, possibly after a fresh one took the events over.
+const Quilm* voiceOwner = nullptr;
+
 bool Has(long word, long bit) {
   return (word & bit) != 0;
 }
@@ -36,6 +40,7 @@ void Quilm::WireVoicePanel() {
   VCR.onLostFocus = [this] { VCR.setVisible(false); };
   VCUlc.onClick = [this] { VCUlc_Click(); };
   // The voice control reports its connection (ready to talk) and who goes on air.
+  voiceOwner = this;
   TheVoiceChat().onConnected = [this] {
     vcT.setTop(PixelsToTwips(kTalkReady));
     vcM_Click();
@@ -106,6 +111,13 @@ void Quilm::ApplyVoiceRoom(const RoomPlan& plan) {
         "and let go when done.  Hold down the Shift key while letting go to keep the button depressed "
         "(hands-free).\x1B[x1m\r\n");
   }
+}
+
+void Quilm::ReleaseVoiceControl() {
+  if (voiceOwner != this) return;
+  voiceOwner = nullptr;
+  TheVoiceChat().onConnected = nullptr;
+  TheVoiceChat().onSpeaker = nullptr;
 }
 
 }  // namespace quilm

@@ -15,7 +15,9 @@ class SlashWindowTest : public RoomTest {
   void SetUp() override {
     RoomTest::SetUp();
     for (const char* name : {"PagerB", "WebSurf", "Rooms", "Graf", "VCWnd"})
-      q_->windowOpeners[name] = [this, name](int mode) { reached_.push_back(std::string(name) + "#" + std::to_string(mode)); };
+      q_->windowOpeners[name] = [this, name](int mode) {
+        reached_.push_back(std::string(name) + "#" + std::to_string(mode));
+      };
     q_->windowUnloaders["VCWnd"] = [this] { reached_.push_back("VCWnd unloaded"); };
     q_->labelWriters["VCWnd.c"] = [this](const std::string& t) { reached_.push_back("VCWnd.c=" + t); };
     TheSession().VerLine = "v0.1 | Quilm";
@@ -76,9 +78,15 @@ TEST_F(SlashWindowTest, LinesThatSendOtherPackets) {
       {"/me waves", SvcEmote, "Lobby\x01waves"},
       {":nods", SvcEmote, "Lobby\x01nods"},
       {"/say /me", SvcTalk, "Lobby\x01/me"},
-      {"/rumorsay hi", SvcGraffiti, "A\xC0\x80" "0\x86\x96"},
-      {"/tell Big+Bob hi", SvcPM, "alice\x01" "Big Bob\x01hi"},
-      {"/surf bob", SvcPM, "alice\x01" "bob\x01\xC0\x80$SURF"},
+      {"/rumorsay hi", SvcGraffiti,
+       "A\xC0\x80"
+       "0\x86\x96"},
+      {"/tell Big+Bob hi", SvcPM,
+       "alice\x01"
+       "Big Bob\x01hi"},
+      {"/surf bob", SvcPM,
+       "alice\x01"
+       "bob\x01\xC0\x80$SURF"},
       {"/xAraw text", SvcTalk, "raw text"},  // the service byte from the line, no room prefix
   };
   std::map<uint8_t, size_t> count;

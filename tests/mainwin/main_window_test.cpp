@@ -1,0 +1,233 @@
+// The main window as a user works in it: its layout and splitter bars, the availability menu,
+// the transcript's pause states, the input line's history, name completion and talk keys.
+#include "platform/services/voice_chat.h"
+#include "tests/mainwin/room_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+class MainWindowTest : public RoomTest {
+ protected:
+  void SetUp() override {
+    RoomTest::SetUp();
+    TheVoiceChat().ClearCalls();
+    q_->Move(0, 0, 900 * 15, 650 * 15);
+    q_->Form_Resize();
+  }
+  static int Px(int twips) { return twips / 15; }
+  int ClientWidth() const { return static_cast<int>(q_->ScaleWidth()) / 15; }
+  int ClientHeight() const { return static_cast<int>(q_->ScaleHeight()) / 15; }
+  void Key(Control& box, int code, int shift = 0, bool up = false) {
+    int k = code;
+    if (up)
+      box.onKeyUp(k, shift);
+    else
+      box.onKeyDown(k, shift);
+  }
+};
+
+TEST_F(MainWindowTest, TheLayoutFollowsTheWindowAndTheSplitterBars) {
+  const int w = ClientWidth(), h = ClientHeight();
+  EXPECT_EQ(Px(q_->TXT.Left()), 5);
+  EXPECT_EQ(Px(q_->TXT.Width()), w - 71 - 175 - 20);
+  EXPECT_EQ(Px(q_->Users.Left()), w - 175 - 5);
+  EXPECT_EQ(Px(q_->Tool.Top() + q_->Tool.Height()), h - 5);
+  EXPECT_EQ(Px(q_->URLs.Top() + q_->URLs.Height()), Px(q_->TXT.Top() + q_->TXT.Height()));
+  EXPECT_TRUE(q_->Emote.Visible());
+  EXPECT_FALSE(q_->CEmo.Visible());
+
+  // Bar 0 dragged 40 pixels left (600 twips) and dropped: the transcript ends there.
+  const int barLeft = Px(q_->RsZ[0].Left());
+  q_->RsZ[0].onMouseDown(kLeftButton, 0, 30, 30);
+  EXPECT_EQ(q_->RsZ[0].BackStyle(), 1);  // black while dragged
+  q_->RsZ[0].onMouseMove(kLeftButton, 0, 30 - 600, 30);
+  q_->RsZ[0].onMouseUp(kLeftButton, 0, 30 - 600, 30);
+  EXPECT_EQ(q_->Free.emoteWidth, 71 + 40);
+  EXPECT_EQ(Px(q_->TXT.Left() + q_->TXT.Width()), barLeft - 40);
+  EXPECT_EQ(q_->RsZ[0].BackStyle(), 0);
+  EXPECT_TRUE(q_->Macros.Visible());
+  // A release on another bar than the pressed one changes nothing but ends the drag.
+  q_->RsZ[2].onMouseDown(kLeftButton, 0, 0, 0);
+  q_->RsZ[3].onMouseUp(kLeftButton, 0, 0, 300);
+  q_->RsZ[2].onMouseMove(kLeftButton, 0, 0, 900);
+  q_->RsZ[2].onMouseUp(kLeftButton, 0, 0, 900);
+  EXPECT_EQ(q_->Free.linkHeight, 56);
+  EXPECT_EQ(q_->Free.macroHeight, 86);
+
+  // The voice panel and the Ask button take their places.
+  const int cm = Px(q_->CM.Left()), say = Px(q_->Say[0].Left()), input = Px(q_->IPt.Width());
+  q_->Voice.setVisible(true);
+  q_->Say[1].setVisible(true);
+  q_->CMD.setText("FRSZ");
+  EXPECT_EQ(Px(q_->CM.Left()), cm + 124);
+  EXPECT_EQ(Px(q_->Say[0].Left()), say - 57);
+  EXPECT_EQ(Px(q_->IPt.Width()), input - 57);
+
+  // A larger font size makes the input line taller and everything above it shorter.
+  TheSettings().OptC |= 0x40;
+  const int txtHeight = Px(q_->TXT.Height());
+  q_->FSz.setListIndex(q_->FSz.ListCount() - 13);  // 20
+  EXPECT_EQ(q_->FSz.Text(), "20");
+  EXPECT_EQ(Px(q_->IPt.Height()), 40);
+  EXPECT_EQ(Px(q_->iptls.Height()), 34);
+  EXPECT_EQ(Px(q_->TXT.Height()), txtHeight - 13);
+}
+
+TEST_F(MainWindowTest, AvailabilitySendsTheAwayPacketAndMarksTheOwnEntry) {
+  const auto away = [&](size_t n) {
+    EXPECT_TRUE(PumpUntil([&] { return SentBodies(SvcAway).size() >= n; }));
+    return SentBodies(SvcAway).size() >= n ? SentBodies(SvcAway)[n - 1] : std::string();
+  };
+  q_->AWY[2].Click();  // "Busy"
+  EXPECT_EQ(away(1),
+            "Lobby\xC0\x80"
+            "2\xC0\x80");
+  EXPECT_EQ(q_->Users.ItemIcon(0), Status(8) + 2);
+  EXPECT_TRUE(q_->Users.ItemFontItalic(0));
+  q_->AWY[2].Click();  // already checked: nothing
+  // A cancelled custom message changes nothing at all.
+  Script().AnswerInput(std::nullopt);
+  q_->AWY[10].Click();
+  EXPECT_EQ(q_->Users.ItemIcon(0), Status(8) + 2);
+  EXPECT_TRUE(q_->AWY[2].Checked());
+  EXPECT_FALSE(q_->AWY[10].Checked());
+  Script().AnswerInput(std::string("back at five"));
+  q_->AWY[10].Click();
+  EXPECT_EQ(away(2),
+            "Lobby\xC0\x80"
+            "10\xC0\x80"
+            "back at five");
+  EXPECT_EQ(TheSettings().AwayMsg, "back at five");
+  EXPECT_EQ(q_->Users.ItemIcon(0), Status(8));
+  q_->AWY[0].Click();
+  EXPECT_EQ(away(3),
+            "Lobby\xC0\x80"
+            "0\xC0\x80");
+  EXPECT_FALSE(q_->Users.ItemFontItalic(0));
+  EXPECT_EQ(q_->Users.ItemIcon(0), TheSettings().AvatarIdx);
+  EXPECT_EQ(SentBodies(SvcAway).size(), 3u);
+  // The log-in item follows the socket.
+  q_->mnChat.onClick();
+  EXPECT_EQ(q_->BLO.Caption(), "Log &Out...");
+}
+
+TEST_F(MainWindowTest, PauseStatesAcrossFocusMouseAndPopUpMenu) {
+  TheSettings().OptC &= ~0x200L;
+  q_->PauC.Click();
+  EXPECT_EQ(q_->TXT.Tag(), "1");
+  EXPECT_TRUE(q_->tPauC.Checked());
+  q_->tPauC.Click();
+  EXPECT_EQ(q_->TXT.Tag(), "0");
+  EXPECT_FALSE(q_->PauC.Checked());
+  // Held while a button is down: the chat data waits in the socket until the release.
+  q_->TXT.onMouseDown(kLeftButton, 0, 0, 0);
+  EXPECT_EQ(q_->TXT.Tag(), "2");
+  Line("Bob", "while held");
+  service_->Inject(id_, loopback::Notice(0x25, "after it"));
+  PumpFor(50);
+  EXPECT_FALSE(Shows("while held"));
+  q_->TXT.onMouseUp(kLeftButton, 0, 0, 0);
+  EXPECT_EQ(q_->TXT.Tag(), "0");
+  // The next arrival offers the waiting bytes again.
+  Marker("released");
+  EXPECT_TRUE(Shows("while held"));
+  EXPECT_TRUE(Shows("after it"));
+  // With the option, focus pauses and a release ends paused.
+  TheSettings().OptC |= 0x200;
+  q_->TXT.onGotFocus();
+  EXPECT_EQ(q_->TXT.Tag(), "1");
+  EXPECT_TRUE(q_->PauC.Checked());
+  q_->TXT.onLostFocus();
+  EXPECT_EQ(q_->TXT.Tag(), "0");
+  EXPECT_FALSE(q_->PauC.Checked());
+  // A right-click pops up the transcript menu, which eats the release: the hold ends anyway.
+  Script().AnswerPopup([](Menu& menu) { EXPECT_EQ(menu.Caption(), "Text"); });
+  q_->TXT.onMouseDown(kRightButton, 0, 0, 0);
+  EXPECT_EQ(q_->TXT.Tag(), "1");
+  Line("Bob", "after the menu");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("after the menu"); }));
+  // The input line's focus follows again; the marks stay.
+  q_->IPt.onGotFocus();
+  EXPECT_EQ(q_->TXT.Tag(), "0");
+  EXPECT_TRUE(q_->PauC.Checked());
+}
+
+TEST_F(MainWindowTest, HistoryRecallAndNameCompletion) {
+  for (const char* line : {"a", "b", "c"}) Type(line);
+  const auto up = [&] {
+    Key(q_->IPt, 38);
+    return q_->IPt.Text();
+  };
+  EXPECT_EQ(up(), "c");
+  EXPECT_EQ(q_->IPt.SelLength(), 1);  // the whole line is selected
+  EXPECT_EQ(up(), "b");
+  EXPECT_EQ(up(), "a");
+  EXPECT_EQ(up(), "c");
+  Key(q_->IPt, 40);
+  EXPECT_EQ(q_->IPt.Text(), "a");
+  Key(q_->IPt, 38, 1);  // Shift+Up is not handled
+  EXPECT_EQ(q_->IPt.Text(), "a");
+  // The drop-down opens above the input line and puts the chosen line in.
+  q_->iptls.Click();
+  EXPECT_TRUE(q_->IPtL.Visible());
+  EXPECT_EQ(q_->IPtL.Top() + q_->IPtL.Height(), q_->IPt.Top());
+  q_->IPtL.setListIndex(1);
+  EXPECT_EQ(q_->IPt.Text(), "b");
+
+  for (const char* name : {"Joan", "john", "Mike"}) Enter(name);
+  q_->IPt.setText("hi jo");
+  q_->IPt.setSelStart(5);
+  int key = 39;
+  q_->IPt.onKeyDown(key, 0);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(q_->IPt.Text(), "hi Joan");
+  Key(q_->IPt, 39);
+  EXPECT_EQ(q_->IPt.Text(), "hi john");
+  Key(q_->IPt, 39);
+  EXPECT_EQ(q_->IPt.Text(), "hi Mike");
+  q_->IPt.setSelStart(2);
+  key = 39;
+  q_->IPt.onKeyDown(key, 0);  // the caret inside the line: the key moves it
+  EXPECT_EQ(key, 39);
+  // The history keeps 20 lines.
+  for (int i = 0; i < 25; ++i) Type("line " + std::to_string(i));
+  EXPECT_EQ(q_->IPtL.ListCount(), 20);
+  EXPECT_EQ(q_->IPtL.List(0), "line 24");
+}
+
+TEST_F(MainWindowTest, TalkKeysAndTheVoicePanel) {
+  VoiceChat& voice = TheVoiceChat();
+  q_->Voice.setVisible(true);
+  Key(q_->IPt, 120);  // before the voice connection: nothing
+  EXPECT_TRUE(voice.Calls().empty());
+  voice.DriveConnected();
+  EXPECT_EQ(q_->vcT.Top(), -24 * 15);
+  EXPECT_EQ(voice.Calls(), (std::vector<std::string>{"12=0"}));  // mute state written again
+  voice.ClearCalls();
+  Key(q_->IPt, 120);
+  EXPECT_EQ(q_->vcT.Tag(), "True");
+  Key(q_->IPt, 120, 0, true);
+  EXPECT_EQ(q_->vcT.Tag(), "False");
+  Key(q_->IPt, 121);
+  Key(q_->IPt, 121, 0, true);  // F10 keeps talking after its release
+  EXPECT_EQ(q_->vcT.Top(), -48 * 15);
+  Key(q_->TXT, 120, 2);  // in the transcript any modifier still presses
+  Key(q_->TXT, 120, 0, true);
+  EXPECT_EQ(voice.Calls(), (std::vector<std::string>{"5", "6", "5", "5", "6"}));
+  q_->CMD.setText("YVC1");
+  q_->CMD.setText("YVC0");
+  q_->vcT.onMouseDown(kRightButton, 0, 0, 0);  // the right button does nothing
+  q_->vcM.setValue(1);
+  q_->vcM.setValue(0);
+  EXPECT_EQ(voice.Calls(), (std::vector<std::string>{"5", "6", "5", "5", "6", "5", "6", "12=1", "12=0"}));
+  for (const char* n : {"a", "b", "c", "d", "e", "f"}) voice.DriveSpeaker(n);
+  EXPECT_EQ(q_->VCR.ListCount(), 5);
+  EXPECT_EQ(q_->vcU.Text(), "f");
+  q_->Voice.setVisible(false);
+  voice.ClearCalls();
+  Key(q_->IPt, 121);
+  EXPECT_TRUE(voice.Calls().empty());
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -8,8 +8,6 @@ namespace quilm {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;

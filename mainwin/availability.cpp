@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/numbers.h"
 #include "core/shared_state.h"
+#include "core/status_icons.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "platform/canvas.h"
@@ -11,12 +12,6 @@
 #include "protocol/wire.h"
 
 namespace quilm {
-
-namespace {
-
-constexpr int kAwayItems = kAwayItemCount;
-
-}  // namespace
 
 void Quilm::WireAvailability() {
   mnAw.setEnabled(false);
@@ -46,7 +41,7 @@ void Quilm::AWY_Click(int item) {
   if (plan.restoreAvatar)
     SetMyA();
   else
-    own.icon = IconChoice::At(s.AvatarCount - 8 + plan.iconCode);
+    own.icon = IconChoice::At(AwayIcon(plan.iconCode));
   SetEntryLook(0, own);
   if (plan.stampSend) s.LastSendTime = Timer();
   if (plan.useAwayMsg) message = set.AwayMsg;

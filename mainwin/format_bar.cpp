@@ -3,17 +3,12 @@
 // the input line show the chosen style, keep the colour spacing valid and keep the colour
 // boxes and the blender apart.
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 
 namespace quilm {
-
-namespace {
-
-constexpr long kStyleInput = 0x40;  // OptC: the input line takes the chosen font and size
-
-}  // namespace
 
 void Quilm::WireFormatBar() {
   CMn.setCaption("");
@@ -57,12 +52,12 @@ void Quilm::Underline_Click() {
 }
 
 void Quilm::Fnt_Click() {
-  if ((TheSettings().OptC & kStyleInput) == 0) return;
+  if (!Has(TheSettings().OptC, optC::kInputTakesStyle)) return;
   RestyleInput([this] { IPt.setFontName(Fnt.ListIndex() <= 0 ? TheSettings().DefFontName : Fnt.Text()); });
 }
 
 void Quilm::FSz_Click() {
-  if ((TheSettings().OptC & kStyleInput) == 0) return;
+  if (!Has(TheSettings().OptC, optC::kInputTakesStyle)) return;
   const bool byDefault = FSz.ListIndex() <= 0;
   RestyleInput(
       [this, byDefault] { IPt.setFontSize(byDefault ? TheSettings().DefFontSize : Val(FSz.Text())); });

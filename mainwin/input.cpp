@@ -2,7 +2,9 @@
 // buttons, its history, the emotion lists, and the typed-input processor ProcInput (emotions,
 // the named commands, styling, the send wait, the client tag block, "BCK").
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
+#include "core/status_icons.h"
 #include "core/strings.h"
 #include "mainwin/qm_full.h"
 #include "mainwin/quilm.h"
@@ -23,10 +25,7 @@ namespace quilm {
 
 namespace {
 
-const std::string kCrLf = "\r\n";
 const std::string kReset = "\x1B[0m";
-constexpr long kCustomEmotions = 0x2000;  // OptA
-constexpr long kAwayOn = 0x400;           // OptB
 
 }  // namespace
 
@@ -60,13 +59,13 @@ void Quilm::Say_Click(int index) {
   if (local.toggleSignatures) {
     SigIcons = !SigIcons;
     EntryMark look;
-    look.icon = SigIcons ? IconChoice::At(s.AvatarCount - 15) : IconChoice::Def();
+    look.icon = SigIcons ? IconChoice::At(StatusIcon(kAvatarSigPlain)) : IconChoice::Def();
     for (int i = 1; i < Users.ListCount(); ++i) SetEntryLook(i, look);
   }
   if (local.avatarName) {
     const std::string& name = *local.avatarName;
     const int idx = QMAGetIndexByName(name, Len(name));
-    if (idx >= 0 && idx <= s.AvatarCount - 16) {
+    if (idx >= 0 && idx <= StatusIcon(kAvatarStatusCount)) {
       TheSettings().AvatarIdx = idx;
       SetMyA();
     }
@@ -136,7 +135,7 @@ void Quilm::IntEmotion() {
     for (const EmotionRecord& r : EmotionRecords(contents)) CEmo.AddItem(r.name);
   }
   // Custom emotions without any to use would make every emotion a server command.
-  if (CEmo.ListCount() == 0) TheSettings().OptA &= ~0x2000L;
+  if (CEmo.ListCount() == 0) TheSettings().OptA &= ~optA::kUseCustomEmotions;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -184,7 +183,7 @@ void Quilm::SendLine(const LineState& line, const std::string& tagBlock) {
   const std::string body = PrepareBody(line, Fmt, CurrentTagValues(Entries()));
   if (CS.State() == TcpSocket::sckClosed) return;
   WaitAck();
-  SendPkt(WithTagBlock(body, line.service, tagBlock), std::string(1, line.service));
+  SendPkt(WithTagBlock(body, line.service, tagBlock), Chr(line.service));
   if (WritesBack(line, !AWY[0].Checked())) CMD.setText("BCK");
 }
 
@@ -235,10 +234,10 @@ void Quilm::ApplySlash(const std::vector<SlashAction>& actions) {
         SendPkt(a.a, Chr(SvcGraffiti));
         break;
       case SlashAction::Ignore:
-        ApplyIgnore(a.a, IgnoreU(a.a, a.number));
+        ApplyIgnore(a.a, IgnoreU(a.a, a.number != 0 ? NameListOp::Add : NameListOp::Remove));
         break;
       case SlashAction::Highlight:
-        ApplyMark(a.a, HiLite(a.a, a.number).mark);
+        ApplyMark(a.a, HiLite(a.a, a.number != 0 ? NameListOp::Add : NameListOp::Remove).mark);
         break;
       case SlashAction::IgnoreList:
         set.IgnoreList = a.a;
@@ -248,9 +247,9 @@ void Quilm::ApplySlash(const std::vector<SlashAction>& actions) {
         Macros.setListIndex(a.number);
         break;
       case SlashAction::Away:
-        set.OptB &= ~kAwayOn;
+        set.OptB &= ~optB::kPmsOff;
         if (a.number != 0) {
-          set.OptB |= kAwayOn;
+          set.OptB |= optB::kPmsOff;
           if (!a.a.empty()) set.AwayMsg = a.a;
         }
         break;
@@ -295,7 +294,7 @@ void Quilm::FollowCommand(const std::string& name) {
   unfollowed.icon = IconChoice::Def();
   EntryMark followed;
   followed.underline = true;
-  followed.icon = IconChoice::At(s.AvatarCount - 11);
+  followed.icon = IconChoice::At(StatusIcon(kAvatarFollowed));
   for (int i = 0; i < Users.ListCount(); ++i) {
     if (!s.FollowedUser.empty() && EqualsCI(Users.List(i), s.FollowedUser)) SetEntryLook(i, unfollowed);
     if (EqualsCI(Users.List(i), name)) SetEntryLook(i, followed);

@@ -2,14 +2,13 @@
 // mainwin/rules/layout.h, and the four splitter bars RsZ change the free sizes it leaves to the
 // user (Free, kept in the preferences).
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "mainwin/quilm.h"
 
 namespace quilm {
 
 namespace {
-
-constexpr long kCustomEmotions = 0x2000;  // OptA: the custom emotions lie in front
 
 void Place(Control& control, const Rect& r) {
   control.Move(PixelsToTwips(r.left), PixelsToTwips(r.top), PixelsToTwips(r.width), PixelsToTwips(r.height));
@@ -54,7 +53,7 @@ void Quilm::Form_Resize() {
   Place(Emote, r.Emote);
   Place(CEmo, r.CEmo);
   // The custom emotions and the built-in ones share one place; the option says which shows.
-  const bool custom = (TheSettings().OptA & kCustomEmotions) != 0;
+  const bool custom = Has(TheSettings().OptA, optA::kUseCustomEmotions);
   if (Emote.Visible() || CEmo.Visible()) {
     Emote.setVisible(!custom);
     CEmo.setVisible(custom);

@@ -1,5 +1,6 @@
 #include "mainwin/qm_full.h"
 
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/transcript_panel.h"
@@ -12,7 +13,6 @@ namespace quilm {
 
 namespace {
 
-constexpr long kPauseOnFocus = 0x200;  // OptC
 constexpr int kInputHeight = 28;
 constexpr int kGoWidth = 56;
 
@@ -136,7 +136,7 @@ void QMFullWindow::CHT_MouseDown(int button, int, float x, float y) {
 
 void QMFullWindow::CHT_MouseUp(int, int, float, float) {
   Quilm& main = *MainForm();
-  const bool paused = main.PauC.Checked() || (TheSettings().OptC & kPauseOnFocus) != 0;
+  const bool paused = main.PauC.Checked() || Has(TheSettings().OptC, optC::kPauseOnFocus);
   main.PauC.setChecked(!paused);
   main.CMD.setText("PCC");
 }

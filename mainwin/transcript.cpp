@@ -3,6 +3,7 @@
 // follow, "1" paused, "2" a mouse button held, which leaves the chat data unread), its menus
 // TXO and TURL, trimming and saving. The link list URLs and its menu are in transcript_menus.cpp.
 #include "render/transcript.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/qm_full.h"
@@ -18,10 +19,8 @@ namespace quilm {
 
 namespace {
 
-constexpr long kPauseOnFocus = 0x200;  // OptC
-
 bool PauseOnFocus() {
-  return (TheSettings().OptC & kPauseOnFocus) != 0;
+  return Has(TheSettings().OptC, optC::kPauseOnFocus);
 }
 
 void CaretToEnd(RichTextBox& box) {

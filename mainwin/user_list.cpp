@@ -3,7 +3,9 @@
 // user CurUser by handing typed commands to the input processor.
 #include "core/clock.h"
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
+#include "core/status_icons.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/transcript_panel.h"
@@ -13,9 +15,6 @@
 namespace quilm {
 
 namespace {
-
-constexpr long kRemoveIgnoredFromList = 0x10;  // OptD
-constexpr long kOneClickPM = 0x200;            // OptA: a click on a name opens the private message
 
 // Names in the user list came from the server: one goes into a typed command only when it
 // cannot start a second line or carry a control byte.
@@ -27,7 +26,7 @@ bool Typeable(const std::string& name) {
 
 void Quilm::WireUserList() {
   const Session& s = TheSession();
-  Users.setDefIcon(static_cast<std::int16_t>(s.AvatarCount - 1));
+  Users.setDefIcon(static_cast<std::int16_t>(StatusIcon(kAvatarDefault)));
   // Row 0, the user himself, stays first; the others are kept in alphabetical order.
   Users.setSorted(true);
   Users.setSortTop(1);
@@ -123,13 +122,13 @@ void Quilm::ApplyMark(const std::string& name, const EntryMark& mark) {
     if (EqualsCI(Users.List(i), name)) SetEntryLook(i, mark);
   // A user back in the list gets the look a user entering the room would get.
   if (restored) {
-    ApplyMark(name, HiLite(name, 9).mark);
+    ApplyMark(name, HiLite(name, NameListOp::Remark).mark);
     const std::string& followed = TheSession().FollowedUser;
     if (!followed.empty() && EqualsCI(name, followed)) {
       EntryMark follow;
       follow.apply = true;
       follow.underline = true;
-      follow.icon = IconChoice::At(TheSession().AvatarCount - 11);
+      follow.icon = IconChoice::At(StatusIcon(kAvatarFollowed));
       ApplyMark(name, follow);
     }
   }
@@ -141,7 +140,7 @@ void Quilm::RemarkIgnored() {
     if (Users.ItemFontStrikethru(i)) names.push_back(Users.List(i));
   // The users left out of the list are in the room still: the re-mark brings them back.
   for (const std::string& name : hidden_.Names()) names.push_back(name);
-  for (const std::string& name : names) ApplyMark(name, IgnoreU(name, 9).mark);
+  for (const std::string& name : names) ApplyMark(name, IgnoreU(name, NameListOp::Remark).mark);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -174,7 +173,7 @@ void Quilm::Users_IconClick(int row) {
     ProcInput("/ignore remove " + s.CurUser);
     return;
   }
-  if ((TheSettings().OptD & kRemoveIgnoredFromList) != 0 &&
+  if (Has(TheSettings().OptD, optD::kRemoveIgnored) &&
       MsgBox(
           "You are in 'remove ignored users from list' mode, this is an accident precaution, is ignoring & "
           "removing " +
@@ -239,11 +238,11 @@ void Quilm::Users_DblClick() {
     ShowWindowNamed("Opts", vbModal);
     return;
   }
-  if ((TheSettings().OptA & kOneClickPM) == 0) PMU.Click();
+  if ((TheSettings().OptA & optA::kOneClickPm) == 0) PMU.Click();
 }
 
 void Quilm::Users_TextClick(int) {
-  if ((TheSettings().OptA & kOneClickPM) != 0) PMU.Click();
+  if ((TheSettings().OptA & optA::kOneClickPm) != 0) PMU.Click();
 }
 
 void Quilm::Users_MouseMove(int row, int, int, float x, float) {

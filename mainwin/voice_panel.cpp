@@ -1,6 +1,7 @@
 // The voice panel: the frame Voice with its mute box vcM and talk picture vcT, shown in voice
 // rooms, and the markers that tell a voice room (CLC(3)'s Tag) and the voice lock (LBL(0)'s Tag).
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "mainwin/quilm.h"
 #include "platform/services/voice_chat.h"
@@ -10,15 +11,9 @@ namespace quilm {
 
 namespace {
 
-constexpr long kNoVoice = 0x80;  // OptC
-
 // The window whose handlers the voice control's events reach. An unloaded window is destroyed
 // later, possibly after a fresh one took the events over.
 const Quilm* voiceOwner = nullptr;
-
-bool Has(long word, long bit) {
-  return (word & bit) != 0;
-}
 
 }  // namespace
 
@@ -101,7 +96,7 @@ void Quilm::VCUlc_Click() {
 void Quilm::ApplyVoiceRoom(const RoomPlan& plan) {
   // TODO(voice): unload and restart the voice users window at each room entry.
   if (Val(LBL[0].Tag()) != 0) return;  // the voice lock keeps the panel as it is
-  Voice.setVisible(plan.voiceRoom && !Has(TheSettings().OptC, kNoVoice));
+  Voice.setVisible(plan.voiceRoom && !Has(TheSettings().OptC, optC::kNoVoiceAtStart));
   if (!plan.voiceRoom) return;
   vcT.setTop(0);
   vcT.setTag("False");

@@ -2,6 +2,7 @@
 // chat display; sounds go to the one wave device, links to the desktop's URL opener.
 #include "mainwin/main_link.h"
 
+#include "mainwin/qm_full.h"
 #include "mainwin/quilm.h"
 #include "platform/prompts.h"
 #include "platform/services/sound_device.h"
@@ -44,8 +45,9 @@ RichTextBox* QuilmLink::TranscriptBox() {
 }
 
 RichTextBox* QuilmLink::FullViewBox() {
-  // TODO(fullview): the full-screen view's transcript while FSV is checked.
-  return nullptr;
+  if (!window_.FSV.Checked()) return nullptr;
+  QMFullWindow* full = QMFull().IfLoaded();
+  return full ? &full->CHT : nullptr;
 }
 
 ListBox* QuilmLink::LinkList() {

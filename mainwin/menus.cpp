@@ -115,9 +115,14 @@ void Quilm::FSV_Click() {
     MsgBox("Error transferring chat transcripts between windows.", vbOKOnly);
     return;
   }
-  TXT.setTextRTF(full->CHT.TextRTF());
-  full->CHT.setTextRTF("");
+  TakeBackTranscript(*full);
   QMFull().Unload();
+}
+
+void Quilm::TakeBackTranscript(QMFullWindow& full) {
+  FSV.setChecked(false);
+  TXT.setTextRTF(full.CHT.TextRTF());
+  full.CHT.setTextRTF("");
   TXT.setSelStart(static_cast<long>(TXT.Text().size()));
 }
 

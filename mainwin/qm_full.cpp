@@ -34,12 +34,11 @@ QMFullWindow::QMFullWindow() : CHT(*this), IPt(*this), GO(*this, "Normal") {
 
   onLoad = [this] { Form_Load(); };
   onResize = [this] { Form_Resize(); };
-  // Every way of closing the view goes the way of "Normal", so the transcript always comes back
-  // and the menu item is unchecked; the main window's own unload lets it go.
-  onQueryUnload = [this](int& cancel, int mode) {
-    if (mode != vbFormControlMenu) return;
-    cancel = 1;
-    GO_Click();
+  // Closing the view by the window's own close (Alt+F4 included) leaves it the way "Normal"
+  // does: the transcript comes back and the menu item is unchecked. The main window's own
+  // unload (and the program's end) lets it go.
+  onQueryUnload = [this](int&, int mode) {
+    if (mode == vbFormControlMenu && MainForm()->FSV.Checked()) MainForm()->TakeBackTranscript(*this);
   };
   CHT.onChange = [this] { CHT_Change(); };
   CHT.onClick = [this] { CHT_Click(); };

@@ -56,6 +56,8 @@
 
 namespace quilm {
 
+class QMFullWindow;
+
 // The fixed part of the main window's caption; a linked program finds the client by it.
 inline constexpr const char* kCapPrefix = "Quilm - ";
 
@@ -308,6 +310,8 @@ class Quilm : public Form {
   // --- Menus (menus.cpp) ---
   void Bott_Click();
   void FSV_Click();
+  // Leaving the full-screen view, by any way: the transcript comes back and the item unchecks.
+  void TakeBackTranscript(QMFullWindow& full);
   void RomS_Click();
   void FRI_Click(int index);
   void AddR_Click();

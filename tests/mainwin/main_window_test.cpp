@@ -229,5 +229,73 @@ TEST_F(MainWindowTest, TalkKeysAndTheVoicePanel) {
   EXPECT_TRUE(voice.Calls().empty());
 }
 
+TEST_F(MainWindowTest, FormatBarStylesTheInputLine) {
+  q_->IPt.setText("abc");
+  q_->IPt.setSelStart(1);
+  q_->IPt.setSelLength(1);
+  q_->Italic.setValue(1);
+  EXPECT_TRUE(q_->IPt.FontItalic());
+  EXPECT_EQ(q_->IPt.SelStart(), 1);
+  EXPECT_EQ(q_->IPt.SelLength(), 1);
+  // Without the input-style option the size list leaves the input line alone.
+  TheSettings().OptC &= ~0x40L;
+  const int height = q_->IPt.Height();
+  q_->FSz.setListIndex(10);
+  EXPECT_EQ(q_->IPt.Height(), height);
+  // The colour spacing never stays 0.
+  for (const auto& [typed, kept] : std::vector<std::pair<std::string, std::string>>{
+           {"", "1"}, {"0", "1"}, {"x", "1"}, {"3", "3"}, {"-2", "-2"}}) {
+    q_->LCD.setText(typed);
+    q_->LCD.onLostFocus();
+    EXPECT_EQ(q_->LCD.Text(), kept) << typed;
+  }
+  // Blending needs colours; it and the colour boxes exclude each other.
+  TheSettings().BlendColors.clear();
+  q_->Blnd.setValue(1);
+  EXPECT_EQ(q_->Blnd.Value(), 0);
+  EXPECT_TRUE(q_->CLC[0].Enabled());
+  TheSettings().BlendColors = std::string("\xFF\x00\x00", 3);
+  q_->Blnd.setValue(1);
+  EXPECT_EQ(q_->Blnd.Value(), 1);
+  EXPECT_FALSE(q_->CLC[0].Enabled());
+  EXPECT_FALSE(q_->Rand.Enabled());
+  EXPECT_FALSE(q_->LCD.Enabled());
+  // Hints.
+  q_->Bold.onMouseMove(0, 0, 0, 0);
+  EXPECT_EQ(q_->ST.Caption(), "Type in Bold font");
+  q_->CLC[1].onMouseMove(0, 0, 0, 0);
+  EXPECT_EQ(q_->ST.Caption(), "Select/deselect this color (" + TheSettings().ColorTags[1].Tag + ")");
+  q_->Emote.setListIndex(0);
+  q_->Emote.onMouseMove(0, 0, 0, 0);
+  EXPECT_EQ(q_->ST.Caption(), "These are the emotions you can use.  agree");
+  // The window's caption and room button follow the session when it is activated.
+  q_->onActivate();
+  EXPECT_EQ(q_->Caption(), "Quilm - alice");
+  EXPECT_EQ(q_->RoomC.Caption(), "Lobby");
+  // The input line's menu inserts a sound tag from the sound picker.
+  q_->soundPicker = [] { return std::string("bell"); };
+  q_->IPt.setText("ring ");
+  q_->IPt.setSelStart(5);
+  q_->SIS.Click();
+  EXPECT_EQ(q_->IPt.Text(), "ring <sound=bell>(bell)");
+}
+
+TEST_F(MainWindowTest, EmotionDoubleClicksTwoSecondsApart) {
+  double now = 5000.0;
+  SetClockForTests([&now] { return now; });
+  for (int i = 0; i < q_->Emote.ListCount(); ++i)
+    if (q_->Emote.List(i) == "smile") q_->Emote.setListIndex(i);
+  q_->Emote.onClick();
+  EXPECT_EQ(TheSession().CurEmotion, "smile");
+  q_->Emote.onDblClick();
+  now += 1.5;
+  q_->Emote.onDblClick();  // dropped
+  q_->EMO.Click();         // the menu item has no such rule
+  now += 2.5;
+  q_->Emote.onDblClick();
+  Marker("emotions done");
+  EXPECT_EQ(SentBodies(SvcEmotion).size(), 3u);
+}
+
 }  // namespace
 }  // namespace quilm::test

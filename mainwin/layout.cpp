@@ -47,6 +47,7 @@ void Quilm::Form_Resize() {
   in.voiceShown = Voice.Visible();
   in.askShown = Say[1].Visible();
   const LayoutResult result = Layout(rects_, in);
+  if (result.repaintSkin) Skin.Refresh();
   rects_ = result.rects;
   const MainRects& r = rects_;
   Place(TXT, r.TXT);

@@ -153,7 +153,8 @@ Quilm::Quilm()
       SCR(SMNU, "Clea&r"),
       SMSep2(SMNU, "-"),
       SFT(SMNU, "&Font..."),
-      SST(SMNU, "&Save transcript") {
+      SST(SMNU, "&Save transcript"),
+      Skin(*this) {
   Session& s = TheSession();
   if (s.AvatarCount == 0) s.AvatarCount = QMACount();
   setCaption("Quilm");

@@ -53,6 +53,7 @@
 #include "protocol/slash_commands.h"
 #include "protocol/typed_input.h"
 #include "render/controls/glist.h"
+#include "render/controls/skinned.h"
 
 namespace quilm {
 
@@ -155,6 +156,8 @@ class Quilm : public Form {
   Menu MacM, RLM, MEdM, MCR;                                                 // the macro list's
   Menu EMOM, RCM, EEdE, EMO;                                                 // the custom emotions'
   Menu SMNU, SIS, SPBU, SPYU, SMSep1, SCt, SCY, SPE, SCR, SMSep2, SFT, SST;  // the input line's
+
+  Skinned Skin;  // the user's skin picture behind the controls
 
   // The four sizes the splitter bars set (the preferences keep them).
   FreeSizes Free;

@@ -758,7 +758,7 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
     Log("web: " + Printable(answer.logLine));
     reply = answer.reply;
   }
-  WriteWebReply(socket, reply);
+  WriteWebReply(socket, parsed == HttpParse::kOk ? request.path : std::string(), reply);
 }
 
 }  // namespace quilm::loopback

@@ -88,6 +88,8 @@ class LoopbackService {
   void SplitWrites(ConnectionId id, std::vector<size_t> offsets);
   // Everything written to the connection from now on waits `ms` milliseconds (0: no delay).
   void DelayReplies(ConnectionId id, int ms);
+  // Web connections open now (a request being read or a reply being written).
+  size_t WebConnections() const { return webClients_.size(); }
   // The version file served from now on (nothing: not there).
   void SetVersionFile(std::optional<std::string> content) { options_.versionFile = std::move(content); }
   // The shape of every web reply from now on (a default shape: whole, at once).
@@ -126,7 +128,7 @@ class LoopbackService {
   std::vector<Connection*> Members(const std::string& room) const;
   std::string Label(const Connection& c) const;
   void OnWebReadable(QTcpSocket* socket);
-  void WriteWebReply(QTcpSocket* socket, const std::string& reply);
+  void WriteWebReply(QTcpSocket* socket, const std::string& path, const std::string& reply);
 
   ServiceOptions options_;
   Directory directory_;

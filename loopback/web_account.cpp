@@ -66,8 +66,9 @@ std::vector<std::string> WebReplyShape::Pieces(std::string_view reply) const {
 
 // Writes the pieces one by one (each after the gap), then ends the connection: HTTP/1.0 ends a
 // reply with its connection.
-void LoopbackService::WriteWebReply(QTcpSocket* socket, const std::string& reply) {
-  const std::vector<std::string> pieces = webShape_.Pieces(reply);
+void LoopbackService::WriteWebReply(QTcpSocket* socket, const std::string& path, const std::string& reply) {
+  const bool shaped = webShape_.path.empty() || webShape_.path == path;
+  const std::vector<std::string> pieces = shaped ? webShape_.Pieces(reply) : std::vector<std::string>{reply};
   const auto write = [](QTcpSocket* s, const std::string& piece, bool last) {
     s->write(piece.data(), static_cast<qint64>(piece.size()));
     s->flush();

@@ -28,6 +28,7 @@ struct WebReplyShape {
   std::vector<size_t> cuts;          // offsets at which the reply is cut into pieces
   int gapMs = 0;                     // pause before each piece after the first
   std::optional<size_t> closeAfter;  // the connection ends after this many bytes
+  std::string path;                  // only the replies to this path (empty: every reply)
   // The pieces of `reply` in order (the last one ends at closeAfter when that is shorter).
   std::vector<std::string> Pieces(std::string_view reply) const;
 };

@@ -38,7 +38,9 @@ bool ReplyComplete(std::string_view reply) {
     headEnd = reply.find("\n\n");
     bodyStart = headEnd + 2;
   }
-  if (headEnd == std::string_view::npos) return true;  // no header block: nothing declares a length
+  // A reply that starts as HTTP but never ends its header block was cut inside it; one without
+  // a status line is a bare body.
+  if (headEnd == std::string_view::npos) return reply.substr(0, 5) != "HTTP/";
   for (const std::string& line : ReplyLines(reply.substr(0, headEnd))) {
     if (LCase(Left(line, 15)) != "content-length:") continue;
     const std::string digits = Trim(Mid(line, 16));

@@ -20,8 +20,9 @@ constexpr long kGenderFemale = 0x1000;
 // line without a line end is read too (the reply is read once it has ended).
 std::vector<std::string> ReplyLines(std::string_view reply);
 
-// False when the reply's header block declares a "Content-Length" that its body falls short of
-// (or one that is no number): the reply was cut.
+// False when the reply was cut: its header block declares a "Content-Length" that its body
+// falls short of (or one that is no number), or a reply with a status line never ends its
+// header block.
 bool ReplyComplete(std::string_view reply);
 
 struct LoginReply {

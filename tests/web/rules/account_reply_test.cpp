@@ -23,7 +23,9 @@ TEST(AccountReply, DeclaredLengthTellsACutReply) {
                {"HTTP/1.0 200 OK\r\nContent-Length: x\r\n\r\nOK\r\n", false},
                {"HTTP/1.0 200 OK\nContent-Length: 3\n\nOK\n", true},
                {"HTTP/1.0 200 OK\r\n\r\nOK", true},  // no length declared
-               {"HTTP/1.0 200 OK\r\nContent-Le", true},
+               {"HTTP/1.0 200 OK\r\nContent-Le", false},
+               {"HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1\r\n", false},
+               {"OK\r\nBEGIN BUDDYLIST", true},  // a bare body
                {"", true}};
   for (const auto& c : cases) EXPECT_EQ(ReplyComplete(c.reply), c.complete) << c.reply;
 }

@@ -4,6 +4,7 @@
 #include "core/strings.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
+#include "render/main_link.h"
 #include "web/logon.h"
 #include "web/proxy_config.h"
 #include "web/rules/account_reply.h"
@@ -78,11 +79,13 @@ GetAcctWindow::GetAcctWindow()
   Pass.onKeyPress = [this](int& k) { Pass_KeyPress(k); };
   RemP.onClick = [this] { RemP_Click(); };
   Prx.onClick = [this] { Prx_Click(); };
-  User.onMouseMove = [](int, int, float, float) { WebHint("Enter any one of your Yahoo! aliases in here"); };
-  Pass.onMouseMove = [](int, int, float, float) {
-    WebHint("Enter the password for the account of the name entered");
+  User.onMouseMove = [](int, int, float, float) {
+    TheMainLink().SetStatusText("Enter any one of your Yahoo! aliases in here");
   };
-  Prx.onMouseMove = [](int, int, float, float) { WebHint("Set up proxy connection"); };
+  Pass.onMouseMove = [](int, int, float, float) {
+    TheMainLink().SetStatusText("Enter the password for the account of the name entered");
+  };
+  Prx.onMouseMove = [](int, int, float, float) { TheMainLink().SetStatusText("Set up proxy connection"); };
   ST.onChange = [this] { ST_Change(); };
   CMD.onChange = [this] { CMD_Change(); };
   CS.onConnect = [this] { CS_Connect(); };

@@ -3,9 +3,9 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
-#include "platform/net/tcp_socket.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
+#include "render/main_link.h"
 #include "render/media.h"
 #include "web/get_acct.h"
 #include "web/rules/logon_rules.h"
@@ -14,33 +14,9 @@ namespace quilm {
 
 namespace {
 
-LogonLinks& Links() {
-  static LogonLinks links;
-  return links;
-}
-
 constexpr int kMaxAlias = 255;
 
 }  // namespace
-
-void SetLogonLinks(LogonLinks links) {
-  Links() = std::move(links);
-}
-
-namespace {
-std::function<void(const std::string&)>& Hints() {
-  static std::function<void(const std::string&)> hint;
-  return hint;
-}
-}  // namespace
-
-void SetWebHints(std::function<void(const std::string& hint)> hint) {
-  Hints() = std::move(hint);
-}
-
-void WebHint(const std::string& hint) {
-  if (Hints()) Hints()(hint);
-}
 
 LogonWindow::LogonWindow()
     : LGO(*this),
@@ -112,7 +88,7 @@ LogonWindow::LogonWindow()
   LGO.onMouseDown = [this](int button, int shift, float, float) { LGO_MouseDown(button, shift); };
   LGO.onMouseUp = [this](int button, int, float, float) { LGO_MouseUp(button); };
   const auto hintOver = [](Control& control, std::string text) {
-    control.onMouseMove = [text](int, int, float, float) { WebHint(text); };
+    control.onMouseMove = [text](int, int, float, float) { TheMainLink().SetStatusText(text); };
   };
   hintOver(ChAc, "Brings up the password box");
   hintOver(GO, "Lets start chatting!");
@@ -187,14 +163,8 @@ void LogonWindow::GO_Click() {
   s.ChatPort = PortFromText(Port.Text());
   s.LoginCookie = Cookie.Text();
   s.RoomName = SIR.Text();
-  if (Links().mainCommand) Links().mainCommand("PT\x1B[1m\x1B[2mConnecting...");
-  if (TcpSocket* cs = Links().chatSocket ? Links().chatSocket() : nullptr) {
-    cs->setLocalPort(0);
-    cs->setRemotePort(0);
-    cs->setRemotePort(s.ChatPort);
-    cs->setRemoteHost(s.ChatHost);
-    cs->Connect();
-  }
+  TheMainLink().Command("PT\x1B[1m\x1B[2mConnecting...");
+  TheMainLink().ConnectChat();
   Qt_Click();
 }
 

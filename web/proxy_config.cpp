@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "render/main_link.h"
 #include "web/logon.h"
 #include "web/rules/http.h"
 #include "web/rules/logon_rules.h"
@@ -53,8 +54,12 @@ ProxyWindow::ProxyWindow()
   PHT.onChange = [this] { PHT_Change(); };
   PPT.onChange = [this] { PHT_Change(); };
   GO.onClick = [this] { GO_Click(); };
-  PHT.onMouseMove = [](int, int, float, float) { WebHint("Enter your proxy's HTTP server"); };
-  PPT.onMouseMove = [](int, int, float, float) { WebHint("Enter your proxy's HTTP port"); };
+  PHT.onMouseMove = [](int, int, float, float) {
+    TheMainLink().SetStatusText("Enter your proxy's HTTP server");
+  };
+  PPT.onMouseMove = [](int, int, float, float) {
+    TheMainLink().SetStatusText("Enter your proxy's HTTP port");
+  };
   Cncl.onClick = [this] { Unload(); };
 }
 

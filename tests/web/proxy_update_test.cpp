@@ -1,5 +1,5 @@
 // The proxy settings window, and the version check against the loopback service's version file.
-#include "render/media.h"
+#include "tests/support/fake_main_link.h"
 #include "tests/web/account_fixture.h"
 #include "web/proxy_config.h"
 #include "web/rules/http.h"
@@ -109,31 +109,22 @@ TEST_F(AccountTest, ProxyChosenInTheWindowCarriesTheRetrieval) {
   EXPECT_EQ(Logged("GET 127.0.0.1/config/login"), 1);
 }
 
-class Links : public MediaOutlet {
- public:
-  std::vector<std::string> opened;
-  bool PlayFile(const std::string&) override { return false; }
-  void Beep() override {}
-  bool OpenAddress(const std::string& address) override {
-    opened.push_back(address);
-    return true;
-  }
-  void SurfTo(const std::string&) override {}
-  void SetClipboardText(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
-};
-
 class VersionTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
     TheSettings().VersionHost = "127.0.0.1:" + std::to_string(service_->WebPort());
-    SetMediaOutlet(&links_);
   }
   void TearDown() override {
     Update().Unload();
-    SetMediaOutlet(nullptr);
     AccountTest::TearDown();
+  }
+  // The links the main window was asked to open.
+  std::vector<std::string> Opened() const {
+    std::vector<std::string> out;
+    for (const std::string& call : main_.calls)
+      if (call.rfind("open ", 0) == 0) out.push_back(call.substr(5));
+    return out;
   }
   // A version file announcing `version` of `date` with `size` bytes, then `more` lines.
   static std::string File(const std::string& version, const std::string& date, const std::string& size,
@@ -147,7 +138,7 @@ class VersionTest : public AccountTest {
       if (r.kind == "msgbox") out.push_back(r.prompt);
     return out;
   }
-  Links links_;
+  FakeMainLink main_;
 };
 
 const std::string kNewer = std::string(kNewerVersion) + "\r\n" + kChooseDownload;
@@ -206,7 +197,7 @@ TEST_F(VersionTest, TheFileFillsTheWindowTheServerListAndTheChat) {
   EXPECT_EQ(logon.Host.List(1), "two.test");
   EXPECT_EQ(logon.Host.Text(), "chosen.test");
   u.DLN_Click();
-  EXPECT_EQ(links_.opened, std::vector<std::string>{"http://dl.test/q.zip"});
+  EXPECT_EQ(Opened(), std::vector<std::string>{"http://dl.test/q.zip"});
 
   // A later check keeps the earlier message; a link that is no web address does not open.
   Script().Reset();
@@ -216,7 +207,7 @@ TEST_F(VersionTest, TheFileFillsTheWindowTheServerListAndTheChat) {
   ASSERT_TRUE(PumpUntil([] { return Script().Pending() == 0; }));
   EXPECT_EQ(Boxes(), std::vector<std::string>{std::string(kUpToDate) + "\r\nRead this\r\nplease"});
   u.DLN_Click();
-  EXPECT_EQ(links_.opened.size(), 1u);
+  EXPECT_EQ(Opened().size(), 1u);
 }
 
 TEST_F(VersionTest, TheSilentCheckSpeaksOnlyOfANewerVersionWhenAskedTo) {

@@ -4,9 +4,9 @@
 #include "core/strings.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
+#include "web/logon.h"
 #include "web/rules/account_reply.h"
 #include "web/rules/http.h"
-#include "web/logon.h"
 
 namespace quilm {
 

@@ -172,3 +172,47 @@ TEST_F(RoomsTest, AHostileCatalogueNeverIssuesACommand) {
 
 }  // namespace
 }  // namespace quilm::test
+
+namespace quilm::test {
+namespace {
+
+TEST_F(RoomsTest, ModalCallersReadTheChoiceAlsoFromTheClubSearch) {
+  // A room picked and OK: the caller reads it from Seld.
+  Script().AnswerModal([](Form& f) {
+    auto& w = static_cast<RoomsWindow&>(f);
+    ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+    w.RCate.setListIndex(IndexOf(w.RCate, "Games"));
+    ASSERT_TRUE(PumpUntil([] { return FetchDone(kUserRooms); }));
+    w.Rooms.setListIndex(IndexOf(w.Rooms, "Backgammon"));
+    w.Rooms.onDblClick();  // chooses and joins at once
+  });
+  Rooms()->Show(vbModal);
+  EXPECT_EQ(Rooms()->Seld.Caption(), "Backgammon");
+
+  // A club picked in the club search opened from the modal selector ends the selector's
+  // showing with the club's room as the choice.
+  Script().AnswerModal([](Form& f) {
+    auto& w = static_cast<RoomsWindow&>(f);
+    Script().AnswerModal([](Form& g) {
+      auto& c = static_cast<ClubLWindow&>(g);
+      c.SHQ.setText("astro");
+      c.SCG.Click();
+      ASSERT_TRUE(PumpUntil([&] { return c.Club.ListCount() == 4 && c.ST.Caption() == "Ready."; }));
+      c.Club.setListIndex(3);
+      c.Club.onDblClick();
+    });
+    w.CLB.Click();
+  });
+  Rooms()->Show(vbModal);
+  EXPECT_EQ(Rooms()->Seld.Caption(), "c_astro_club_4");
+  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Backgammon", "/join c_astro_club_4"}));
+
+  // Cancel: no choice for the caller.
+  Script().AnswerModal([](Form& f) { static_cast<RoomsWindow&>(f).Cncl.Click(); });
+  Rooms()->Show(vbModal);
+  EXPECT_EQ(Rooms()->Seld.Caption(), "");
+  EXPECT_EQ(Typed().size(), 2u);
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -3,7 +3,6 @@
 // run, reached through one accessor each. Later subsystems add their fields here.
 #include <array>
 #include <string>
-#include <vector>
 
 namespace quilm {
 
@@ -29,10 +28,10 @@ struct Session {
   std::string FollowedUser;  // the user followed with "/follow"; empty for none
   std::string CurUser;       // the user picked last in a list or transcript
   std::string CurEmotion;    // the emotion picked last in the emotion lists
+  int AvatarCount = 0;       // pictures in the avatar library (0: no library)
   // The link under the pointer in a transcript, "" for none; a leading byte 00 marks one the
   // link menu has taken over, so that the click closing the menu does not open it again.
   std::string MouseURL;
-  int AvatarCount = 0;  // pictures in the avatar library (0: no library)
   // --- Chat connection (mainwin/) ---
   std::string ChatHost = "127.0.0.1";  // the chat server, kept for every reconnection
   int ChatPort = 8002;
@@ -50,30 +49,20 @@ struct Session {
   // 2 chat, 4 games).
   std::array<std::string, 256> BuddyNames;
   std::array<int, 256> BuddyFlags{};
-  // --- Start-up, preferences file and the link to other programs (mainwin/) ---
-  std::string PrefsPath;  // the preferences file of this run (the command line's, or the default)
-  std::string AppVer;     // the program's version: major.minor.revision
-  std::string ExePath;    // the program file itself
-  std::string HelpFile;   // the program's file name + ".hlp", no folder
-  std::string VerLine;    // the version line the client sends about itself
-  std::string SepLine;    // CR LF, "-", forty "=", "-", CR LF
-  int ThoughtCount = 0;   // the lines of "Thoughts.dat" a random thought is drawn from
-  int PluginWnd = 0;      // the linked program's command box (0: none)
-  // The recent private-message targets, oldest first (at most 100 after a Send); the
-  // preferences file keeps them.
-  std::vector<std::string> PMHistory;
+  // --- Room directory (web/) ---
+  // The room categories of the last categories fetch: id and name per row (60 rows); the
+  // private-room dialog sends a row's id.
+  std::array<std::array<std::string, 2>, 60> RoomCats;
+  // --- Start-up (mainwin/) ---
+  std::string HelpFile;  // the program's file name + ".hlp", no folder
+  std::string VerLine;   // the version line the client sends about itself
+  int ThoughtCount = 0;  // the lines of "Thoughts.dat" a random thought is drawn from
 };
 
 // One favourite room: the room joined and the title its menu item shows.
 struct FavRoomRow {
   std::string Room;
   std::string Title;
-};
-
-// One saved colour scheme of the blender: its name and its colours.
-struct BlendScheme {
-  std::string Name;
-  std::string Colors;
 };
 
 // What the user sets and the preferences file keeps.
@@ -124,42 +113,29 @@ struct Settings {
   // loopback chat service's web side, so that the client runs against it out of the box.
   std::string AccountHost = "127.0.0.1:8080";
   std::string HomeURL = "http://quilm.example.org/";  // the program's home page, sent as Referer
+  // The maker's web space and its folder, where the version file lives (always reached
+  // directly). The default is the loopback chat service's web side.
+  std::string VersionHost = "127.0.0.1:8080";
+  std::string VersionFolder = "quilm";
   // The HTTP proxy the web windows go through while OptA has 0x4000.
   std::string ProxyHost;
   int ProxyPort = 8080;
-  // --- Preferences file (mainwin/) ---
-  // Everything else the preferences file keeps. Start-up puts the file's defaults in place
-  // with SetStartupDefaults (the members above start from a neutral baseline that tests rely
-  // on; the program itself always starts from the file's defaults).
-  std::string SpareText = "BBCBBD";  // kept from reading to writing, with no other use
-  std::string ListFontName;          // the font of the lists (empty: the chat font)
-  int ListFontSize = 0;
-  long ChatBackColor = 0;  // the chat display's background (0: white)
-  long TrnSize = 65536;    // a transcript whose rich text reaches this is trimmed
-  long TrnCut = 20480;     // ... by this much
-  // The chat web host and the room-list web host (an empty one becomes the chat web host).
+  // --- Room directory (web/) ---
+  // The chat web host (private rooms, live events) and the room-list web host (the room
+  // catalogue; one of two presets or any typed host). Both are the loopback service's web side
+  // by default.
   std::string ChatWebHost = "127.0.0.1:8080";
   std::string RoomListHost = "127.0.0.1:8080";
+  // The club-search web host, and the club web host whose "/clubs/" addresses name the clubs
+  // in the search results (and open a club's page).
+  std::string ClubSearchHost = "127.0.0.1:8080";
+  std::string ClubHost = "clubs.example.net";
   // The favourite rooms (100 rows) and how many are in use, from row 0.
   std::array<FavRoomRow, 100> FavRooms{{{"Quilm Newbies", "Quilm Newbies"}}};
   int FavCount = 1;
-  // The blender's saved colour schemes; row 0 is "(Default)". Colours are red, green, blue
-  // bytes per colour, the form of BlendColors.
-  std::array<BlendScheme, 100> BlendSchemes{{{"(Default)", ""}}};
-  int BlendSel = 0;    // the selected scheme
-  int BlendCount = 0;  // the schemes in use (0 until the blender publishes them)
+  // --- Transcripts (mainwin/) ---
+  long TrnSize = 65536;  // a transcript whose rich text reaches this is trimmed
 };
-
-// The option words' values before the preferences file is read.
-inline constexpr long kDefaultOptA = 0x2014;
-inline constexpr long kDefaultOptB = 0x1081;
-inline constexpr long kDefaultOptC = 0x0624;
-inline constexpr long kDefaultOptD = 0x0002;
-
-// Every setting the preferences file keeps gets the value it has when there is no file: the
-// option words, the event sounds, the sound folder (in the program folder) and the rest of
-// the neutral baseline. Display styles and colour tags come from IntColors.
-void SetStartupDefaults();
 
 Session& TheSession();
 Settings& TheSettings();

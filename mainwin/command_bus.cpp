@@ -11,6 +11,7 @@
 #include "mainwin/quilm.h"
 #include "markup/tags.h"
 #include "render/transcript.h"
+#include "web/rooms.h"
 
 namespace quilm {
 
@@ -67,6 +68,8 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       {"RlE", BusMatch::Exact, [](Quilm& q, const std::string&) { q.IntEmotion(); }},
       // The preferences changed what the layout depends on.
       {"FRSZ", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Form_Resize(); }},
+      // A line handled exactly as if typed into the input line (the room windows' joins).
+      {"*", BusMatch::Prefix, [](Quilm& q, const std::string& line) { q.ProcInput(line); }},
   };
   return words;
 }

@@ -7,8 +7,13 @@
 #include "mainwin/quilm.h"
 #include "platform/prompts.h"
 #include "render/media.h"
-#include "web/get_acct.h"
+#include "web/c_room.h"
+#include "web/club_l.h"
+#include "web/eve_l.h"
+#include "web/fav_r.h"
 #include "web/logon.h"
+#include "web/rooms.h"
+#include "web/update.h"
 
 namespace quilm {
 
@@ -40,6 +45,13 @@ void Quilm::WireMenus() {
 }
 
 void Quilm::WireMenuBar() {
+  // The windows of other parts of the program that are built so far.
+  windowOpeners["Rooms"] = [this](int mode) { Rooms()->Show(mode, this); };
+  windowOpeners["FavR"] = [this](int mode) { FavR()->Show(mode, this); };
+  windowOpeners["CRoom"] = [this](int mode) { CRoom()->Show(mode, this); };
+  windowOpeners["ClubL"] = [this](int mode) { ClubL()->Show(mode, this); };
+  windowOpeners["EveL"] = [this](int mode) { EveL()->Show(mode, this); };
+  windowOpeners["Update"] = [this](int mode) { Update()->Show(mode, this); };
   RomS.onClick = [this] { RomS_Click(); };
   CCrm.onClick = [this] { RoomC_Click(); };
   CPR.onClick = [this] { ShowWindowNamed("CRoom", vbModal); };

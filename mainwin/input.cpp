@@ -1,6 +1,7 @@
 // The main window's road from a typed line to the chat connection: the input line and its Say
 // buttons, its history, the emotion lists, and the typed-input processor ProcInput (emotions,
 // the named commands, styling, the send wait, the client tag block, "BCK").
+
 // First: the account reply type of this header shares its name with the log-in reply rule of
 // protocol/room.h, and must be declared before that function hides it.
 #include "web/get_acct.h"

@@ -66,7 +66,9 @@ void Quilm::UBR_Click() {
 }
 
 void Quilm::UBP_Click() {
-  if (URLs.ListIndex() >= 0) ProcInput(URLs.Text());
+  // The links came from other users' lines: one goes out as typed only as one clean line.
+  if (URLs.ListIndex() < 0) return;
+  if (const auto link = CommandArgument(URLs.Text())) ProcInput(*link);
 }
 
 void Quilm::UBED_Click() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "mainwin/qm_full.h"
+#include "platform/services/url_opener.h"
 #include "render/controls/dir_f.h"
 #include "tests/mainwin/room_fixture.h"
 
@@ -270,6 +271,67 @@ TEST_F(TranscriptWindowTest, UserMenuItemsReachTheirWindows) {
   ASSERT_TRUE(PumpUntil([&] { return !SentBodies(SvcCommand).empty(); }));
   EXPECT_EQ(SentBodies(SvcCommand)[0], "invite Bob");
   EXPECT_EQ(Script().Asked().back().prompt, "Who do you wish to invite to Lobby?");
+}
+
+TEST_F(TranscriptWindowTest, PointerOverNamesAndLinksInBothTranscripts) {
+  std::vector<std::string> opened;
+  SetUrlOpenerForTests([&opened](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Enter("Bob");
+  q_->TCA.Click();
+  Line("bob", "hello");  // the list writes the name "Bob"
+  Marker("lines in");
+  q_->TXT.onMouseMove(0, 0, 0, 0);
+  EXPECT_EQ(q_->MouseName, "Bob");
+  EXPECT_EQ(q_->ST.Caption(), "This is the chat screen.");
+  q_->TXT.onClick();
+  EXPECT_EQ(q_->Users.ListIndex(), Row("Bob"));
+  // A right-click on a name opens the user menu for him and holds nothing.
+  Script().AnswerPopup([](Menu& menu) { EXPECT_EQ(menu.Caption(), "User"); });
+  q_->TXT.onMouseDown(kRightButton, 0, 0, 0);
+  EXPECT_EQ(TheSession().CurUser, "Bob");
+  EXPECT_EQ(q_->TXT.Tag(), "0");
+
+  // A link: its menu, and the click that closes the menu does not open it.
+  q_->TCA.Click();
+  q_->CMD.setText("PThttp://example.org/page is here");
+  q_->TXT.onMouseMove(0, 0, 0, 0);
+  EXPECT_EQ(TheSession().MouseURL, "http://example.org/page");
+  EXPECT_EQ(q_->ST.Caption(), "Click to go to 'http://example.org/page'...");
+  Script().AnswerPopup([this](Menu& menu) {
+    EXPECT_EQ(menu.Caption(), "TextU");
+    EXPECT_EQ(q_->TUG.Caption(), "Go to http://example.org/page");
+  });
+  q_->TXT.onMouseDown(kRightButton, 0, 0, 0);
+  EXPECT_NE(q_->TXT.Tag(), "2");  // the menu's return ended the hold
+  q_->TXT.onClick();
+  EXPECT_TRUE(opened.empty());
+  q_->TUG.Click();
+  q_->TXT.onMouseMove(0, 0, 0, 0);
+  q_->TXT.onClick();
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/page", "http://example.org/page"}));
+
+  // In the full-screen view a right-click on a name opens the user menu, elsewhere the
+  // transcript menu; either way the main transcript is not left held.
+  q_->TCA.Click();
+  Line("Bob", "in the view");
+  Marker("view lines");
+  q_->FSV.Click();
+  TheSession().CurUser.clear();
+  Script().AnswerPopup([](Menu& menu) { EXPECT_EQ(menu.Caption(), "User"); });
+  QMFull()->CHT.onMouseDown(kRightButton, 0, 0, 0);
+  EXPECT_EQ(TheSession().CurUser, "Bob");
+  QMFull()->CHT.setTextRTF("");
+  QMFull()->CHT.setText("plain words");
+  QMFull()->CHT.onMouseMove(0, 0, 0, 0);
+  EXPECT_EQ(TheSession().MouseURL, "");
+  Script().AnswerPopup([](Menu& menu) { EXPECT_EQ(menu.Caption(), "Text"); });
+  QMFull()->CHT.onMouseDown(kRightButton, 0, 0, 0);
+  EXPECT_NE(q_->TXT.Tag(), "2");
+  q_->FSV.Click();
+  SetUrlOpenerForTests({});
 }
 
 }  // namespace

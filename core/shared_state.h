@@ -3,6 +3,7 @@
 // run, reached through one accessor each. Later subsystems add their fields here.
 #include <array>
 #include <string>
+#include <vector>
 
 namespace quilm {
 
@@ -46,6 +47,10 @@ struct Session {
   // 2 chat, 4 games).
   std::array<std::string, 256> BuddyNames;
   std::array<int, 256> BuddyFlags{};
+  // --- Private messages and contacts (contacts/) ---
+  // The recent private-message targets, oldest first (at most 100 after a Send); the
+  // preferences file keeps them.
+  std::vector<std::string> PMHistory;
 };
 
 // What the user sets and the preferences file keeps.
@@ -99,6 +104,14 @@ struct Settings {
   // The HTTP proxy the web windows go through while OptA has 0x4000.
   std::string ProxyHost;
   int ProxyPort = 8080;
+  // --- Private messages and notices (protocol/, contacts/) ---
+  // The chat ID (lower case) whose "VERSION" private message is answered with VerLine.
+  std::string VersionAskerID = "orvanwildrun";
+  std::string VerLine = "Quilm 0.1";
+  // The web mail page a new-mail notice links to.
+  std::string MailURL = "http://mail.example.net/";
+  // The account-edit web host that adds and removes buddies (":port" allowed, as above).
+  std::string AccountEditHost = "127.0.0.1:8080";
 };
 
 Session& TheSession();

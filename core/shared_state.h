@@ -51,6 +51,7 @@ struct Session {
   // The recent private-message targets, oldest first (at most 100 after a Send); the
   // preferences file keeps them.
   std::vector<std::string> PMHistory;
+  std::string VerLine;  // the version line the client sends about itself
 };
 
 // What the user sets and the preferences file keeps.
@@ -107,11 +108,11 @@ struct Settings {
   // --- Private messages and notices (protocol/, contacts/) ---
   // The chat ID (lower case) whose "VERSION" private message is answered with VerLine.
   std::string VersionAskerID = "orvanwildrun";
-  std::string VerLine = "Quilm 0.1";
   // The web mail page a new-mail notice links to.
   std::string MailURL = "http://mail.example.net/";
   // The account-edit web host that adds and removes buddies (":port" allowed, as above).
   std::string AccountEditHost = "127.0.0.1:8080";
+  long TrnSize = 65536;  // a transcript whose rich text reaches this is trimmed
 };
 
 Session& TheSession();

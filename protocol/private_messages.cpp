@@ -192,7 +192,7 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   const std::string asker = LCase(sender);
   if ((asker == LCase(set.VersionAskerID) || (!set.PrivID.empty() && asker == set.PrivID)) &&
       text == "VERSION") {
-    plan.reply = TellLine(sender, set.VerLine);
+    plan.reply = TellLine(sender, TheSession().VerLine);
     return plan;
   }
   const char first = text[0];

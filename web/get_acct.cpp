@@ -187,6 +187,19 @@ void GetAcctWindow::CS_DataArrival(long) {
   if (!data.empty()) ReplyText += data;
 }
 
+namespace {
+
+std::function<void()>& BuddyListReloaded() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetBuddyListReloaded(std::function<void()> hook) {
+  BuddyListReloaded() = std::move(hook);
+}
+
 void GetAcctWindow::CS_Close() {
   setScreenMousePointer(vbDefault);
   CS.Close();
@@ -214,6 +227,7 @@ void GetAcctWindow::CS_Close() {
     s.OwnID = User.Text();
     s.LoginPass = Pass.Text();
     SortBud();
+    if (BuddyListReloaded()) BuddyListReloaded()();
     Settings& set = TheSettings();
     set.OptA = GenderBits(s.LoginCookie, set.OptA);
     ST.setCaption("User validated");

@@ -7,6 +7,7 @@
 // A retrieval starts from OK, from "***" written into the status label ST, and from "$"
 // written into the command label CMD. The caption "*" of CMD marks a log-in reply that was
 // accepted, from its parse until the buddy-list reply has been handled.
+#include <functional>
 #include <string>
 
 #include "platform/buttons.h"
@@ -75,6 +76,9 @@ class GetAcctWindow : public Form {
   unsigned run_ = 0;
   bool identitiesRead_ = false;
 };
+
+// Called after a retrieval replaced the buddy arrays (the buddy list window rebuilds itself).
+void SetBuddyListReloaded(std::function<void()> hook);
 
 // The one account window of the program.
 FormHolder<GetAcctWindow>& GetAcct();

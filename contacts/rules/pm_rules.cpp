@@ -12,8 +12,10 @@ namespace quilm {
 void NoteTarget(std::vector<std::string>& history, std::string_view target) {
   const bool found = std::any_of(history.begin(), history.end(),
                                  [&](const std::string& entry) { return UCase(entry) == UCase(target); });
+  // Only a new target makes room: a target used again must not lose its own entry.
+  if (found) return;
   if (static_cast<int>(history.size()) >= kPMHistoryMax) history.erase(history.begin());
-  if (!found) history.emplace_back(target);
+  history.emplace_back(target);
 }
 
 std::vector<std::string> HistoryCopy(const std::vector<std::string>& history) {

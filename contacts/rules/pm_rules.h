@@ -12,8 +12,9 @@ namespace quilm {
 
 inline constexpr int kPMHistoryMax = 100;
 
-// Send's bookkeeping of the history: the oldest entry goes while it holds 100 or more, and the
-// target is appended when no entry equals it (any case), also when it is empty.
+// Send's bookkeeping of the history: a target that no entry equals (any case) is appended, also
+// when it is empty, after the oldest entry made room when there are 100 or more. A known target
+// leaves the history as it is (it is never pushed out by its own use).
 void NoteTarget(std::vector<std::string>& history, std::string_view target);
 
 // What a conversation window copies at load: the first 100 entries, then the first of those

@@ -157,7 +157,7 @@ TEST_F(PMHandler, TypingNotices) {
 }
 
 TEST_F(PMHandler, VersionQueryAndAwayReplies) {
-  TheSettings().VerLine = "Quilm 9";
+  TheSession().VerLine = "Quilm 9";
   PMPlan p = Pm("OrvanWildRun", "VERSION");
   EXPECT_EQ(p.reply, "/tell OrvanWildRun \x02Quilm 9");
   EXPECT_FALSE(p.finish);

@@ -22,9 +22,8 @@ TEST(PMHistory, SendKeepsAtMostAHundred) {
   NoteTarget(h, "");
   EXPECT_EQ(h.back(), "");  // an empty target is kept too
   h = Numbered(100);
-  NoteTarget(h, "u50");
-  EXPECT_EQ(h.size(), 99u);
-  EXPECT_EQ(h.front(), "u1");
+  NoteTarget(h, "U0");  // the oldest entry, used again, stays
+  EXPECT_EQ(h, Numbered(100));
   h = Numbered(100);
   NoteTarget(h, "new");
   EXPECT_EQ(h.size(), 100u);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "contacts/contacts_link.h"
 #include "contacts/pm_en.h"
 #include "contacts/rules/buddy_rules.h"
 #include "core/shared_state.h"
@@ -10,10 +9,11 @@
 #include "platform/prompts.h"
 #include "platform/services/avatar_library.h"
 #include "protocol/room.h"
+#include "render/main_link.h"
 #include "render/media.h"
 #include "web/get_acct.h"
-#include "web/http.h"
 #include "web/logon.h"
+#include "web/rules/http.h"
 
 namespace quilm {
 namespace {
@@ -68,12 +68,10 @@ PagerBWindow::PagerBWindow()
   onActivate = [this] { Buddies.Redraw(); };
   onDblClick = [this] { RFL_Click(); };
   OK.onClick = [this] { Unload(); };
-  OK.onMouseMove = [](int, int, float, float) {
-    if (ContactsLink* link = TheContactsLink()) link->ShowStatus("Close the Pager window.");
-  };
+  OK.onMouseMove = [](int, int, float, float) { TheMainLink().SetStatusText("Close the Pager window."); };
   BudMan.onClick = [this] { BudMan_Click(); };
   BudMan.onMouseMove = [](int, int, float, float) {
-    if (ContactsLink* link = TheContactsLink()) link->ShowStatus("Add/Remove buddies from your list");
+    TheMainLink().SetStatusText("Add/Remove buddies from your list");
   };
   Buddies.onMouseMove = [this](int row, int, int, float, float) { Buddies_MouseMove(row); };
   Buddies.onMouseDown = [this](int row, int button, int, float, float) { Buddies_MouseDown(row, button); };
@@ -171,14 +169,12 @@ void PagerBWindow::XIPU_Click() {
 void PagerBWindow::XGU_Click() {
   // Names come from the account host: only one that cannot carry a second command goes on.
   const auto name = CommandArgument(SelectedName());
-  if (name && !name->empty())
-    if (ContactsLink* link = TheContactsLink()) link->ProcInput("/goto " + *name);
+  if (name && !name->empty()) TheMainLink().Command("*/goto " + *name);
 }
 
 void PagerBWindow::XIU_Click() {
   const auto name = CommandArgument(SelectedName());
-  if (name && !name->empty())
-    if (ContactsLink* link = TheContactsLink()) link->ProcInput("/invite " + *name);
+  if (name && !name->empty()) TheMainLink().Command("*/invite " + *name);
 }
 
 void PagerBWindow::XAdd_Click() {

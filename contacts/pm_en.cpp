@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "contacts/contacts_link.h"
 #include "core/clock.h"
 #include "core/numbers.h"
 #include "core/shared_state.h"
@@ -12,6 +11,7 @@
 #include "platform/prompts.h"
 #include "platform/system.h"
 #include "protocol/private_messages.h"
+#include "render/main_link.h"
 #include "render/media.h"
 #include "render/transcript.h"
 
@@ -22,6 +22,8 @@ constexpr long kPopUpPMs = 0x80;        // OptB: two-way PM boxes
 constexpr long kTypingNotify = 0x2000;  // OptC
 constexpr int kTypingMs = 7000;
 constexpr int kTwips = 15;
+// The compose box is as high as the main window's input line (360 twips).
+constexpr int kComposeHeight = 24;
 
 int Px(int twips) {
   return twips / kTwips;
@@ -172,8 +174,7 @@ void PMEnWindow::Form_Resize() {
   if (WindowState() == vbMinimized) return;
   const int sw = Px(Width());
   const int sh = Px(Height());
-  const ContactsLink* link = TheContactsLink();
-  const int h = link ? link->InputLineHeight() : 24;
+  const int h = kComposeHeight;
   const int m = 5;
   auto at = [](Control& c, int left, int top) { c.Move(left * kTwips, top * kTwips); };
   at(LBL[0], 5, 3);
@@ -210,8 +211,7 @@ void PMEnWindow::Form_Unload(int&) {
   Tmr.setEnabled(false);
   // "xpm" and the tag's number form: " 3" for a slot, "-1" for the send box (which frees nothing).
   const int n = static_cast<int>(CLng(Val(Tag())));
-  if (ContactsLink* link = TheContactsLink())
-    link->WriteCommand("xpm" + std::string(n >= 0 ? " " : "") + NumText(n));
+  TheMainLink().Command("xpm" + std::string(n >= 0 ? " " : "") + NumText(n));
 }
 
 void PMEnWindow::GO_Click() {
@@ -238,21 +238,21 @@ void PMEnWindow::GO_Click() {
       if (LMH.Value() == 0) Unload();
       return;
     }
-    ContactsLink* link = TheContactsLink();
+    MainLink& link = TheMainLink();
     // A message that cannot go stays in the compose box, and the window says why.
-    if (!link || !link->Connected()) {
+    if (!link.ChatOpen()) {
       ShowNotice(NotConnected());
       typing_.lastTime = 0.0;
       return;
     }
     if ((set.OptB & kPopUpPMs) != 0) {
       std::string text = compose;
-      if (UCL.Value() != 0) text = link->FmtOut(text);
+      if (UCL.Value() != 0) text = link.StyleOut(text);
       text = TagsToCodes(text, 0);
       ShowNotice(EchoLine(text));
-      link->SendPkt(PMBody(TheSession().OwnID, target, text), "E");
+      link.SendPacket(PMBody(TheSession().OwnID, target, text), "E");
     } else {
-      link->WriteCommand(TellCommand(target, compose, UCL.Value() != 0));
+      link.Command(TellCommand(target, compose, UCL.Value() != 0));
     }
   }
   ResetCompose();
@@ -279,10 +279,10 @@ void PMEnWindow::MSG_Change() {
   const std::optional<bool> state = TypingChange(typing_, tag, STN.Value() != 0, MSG.Text(), Timer());
   if (!state) return;
   MSG.setTag(*state ? "1" : "0");
-  ContactsLink* link = TheContactsLink();
-  if (!link || !link->Connected()) return;
-  link->WaitAck();
-  link->SendPkt(TypingBody(TheSession().OwnID, Users.Text(), *state), "E");
+  MainLink& link = TheMainLink();
+  if (!link.ChatOpen()) return;
+  link.WaitAck();
+  link.SendPacket(TypingBody(TheSession().OwnID, Users.Text(), *state), "E");
 }
 
 void PMEnWindow::Cncl_Click() {
@@ -306,7 +306,7 @@ void PMEnWindow::Rmv_Click() {
 void PMEnWindow::mIg_Click() {
   const auto name = Trim(Users.Text());
   if (name.empty() || name.find_first_of("\r\n") != std::string::npos) return;
-  if (ContactsLink* link = TheContactsLink()) link->ProcInput("/ignore add " + name);
+  TheMainLink().Command("*/ignore add " + name);
 }
 
 void PMEnWindow::AOT_Click() {
@@ -342,7 +342,7 @@ void PMEnWindow::ShowIncoming(const std::string& line) {
 }
 
 void PMEnWindow::ShowNotice(const std::string& text) {
-  if (RichTextBox* scratch = TheChatDisplay().scratch)
+  if (RichTextBox* scratch = TheMainLink().ScratchBox())
     Render(text, *scratch, TXT);
   else
     Render(text, TXT, TXT);
@@ -357,10 +357,8 @@ void PMEnWindow::SOM_Click() {
 }
 
 void PMEnWindow::PYU_Click() {
-  ContactsLink* link = TheContactsLink();
-  if (!link) return;
-  link->ProcInput("\x01/tell " + WireTarget(Users.Text()) +
-                  " \x1B[32m\x1B[1mQuilm\x1B[x1m\x1B[30m URL:  " + TheSettings().HomeURL + "Quilm/");
+  TheMainLink().Command("*\x01/tell " + WireTarget(Users.Text()) +
+                        " \x1B[32m\x1B[1mQuilm\x1B[x1m\x1B[30m URL:  " + TheSettings().HomeURL + "Quilm/");
 }
 
 void PMEnWindow::SCt_Click() {
@@ -433,7 +431,7 @@ void PMEnWindow::TCA_Click() {
 }
 
 void PMEnWindow::Hint(const std::string& text) {
-  if (ContactsLink* link = TheContactsLink()) link->ShowStatus(text);
+  TheMainLink().SetStatusText(text);
 }
 
 FormHolder<PMEnWindow>& PMEn() {

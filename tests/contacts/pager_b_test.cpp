@@ -105,7 +105,7 @@ TEST_F(BuddyList, TooltipAndMenu) {
   w.Buddies_MouseDown(Row("Ann"), kRightButton);
   w.XGU_Click();  // the items act on the selected row's name
   w.XIU_Click();
-  EXPECT_EQ(link_.typed, (std::vector<std::string>{"/goto Ann", "/invite Ann"}));
+  EXPECT_EQ(Calls("command"), (std::vector<std::string>{"*/goto Ann", "*/invite Ann"}));
   w.XIPU_Click();
   EXPECT_TRUE(PMEn()->Visible());
   EXPECT_EQ(PMEn()->Users.Text(), "Ann");
@@ -145,7 +145,8 @@ TEST_F(BuddyList, RefusedChangesAreShown) {
   w.XAdd_Click();
   ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0; }));
   EXPECT_NE(Script().Asked().back().prompt.find("Ann is already on your list"), std::string::npos);
-  // The refusal was followed by a fresh list, which rebuilt the window.
+  // The refusal is followed by a fresh list, which rebuilds the window.
+  ASSERT_TRUE(PumpUntil([] { return GetAcct()->ST.Caption() == "User validated"; }));
   Script().AnswerInput("");  // an empty name sends nothing
   PagerB()->XAdd_Click();
   EXPECT_EQ(PagerB()->CMD.Tag(), "");

@@ -28,7 +28,7 @@ TEST_F(PMWindow, ClosingWritesItsSlotIntoTheCommandBox) {
   Conversation("bob").Cncl_Click();
   PMEn()->Cncl_Click();
   test::PumpFor(0);
-  EXPECT_EQ(link_.commands, (std::vector<std::string>{"xpm 3", "xpm-1"}));
+  EXPECT_EQ(Calls("command"), (std::vector<std::string>{"xpm 3", "xpm-1"}));
 }
 
 TEST_F(PMWindow, SendRoads) {
@@ -38,7 +38,7 @@ TEST_F(PMWindow, SendRoads) {
   box.MSG.setText("hi");
   box.GO_Click();
   // Without two-way boxes the line goes through the command box, styled once there.
-  EXPECT_EQ(link_.commands.back(), "*/tell bob+smith hi");
+  EXPECT_EQ(Calls("command").back(), "*/tell bob+smith hi");
   EXPECT_EQ(TheSession().PMHistory, (std::vector<std::string>{"bob smith"}));
   EXPECT_EQ(box.Users.ListCount(), 1);
   EXPECT_EQ(box.MSG.Text(), "");
@@ -47,15 +47,15 @@ TEST_F(PMWindow, SendRoads) {
   box.UCL.setValue(0);
   box.MSG.setText("hello");
   box.GO_Click();
-  ASSERT_EQ(link_.sent.size(), 1u);
-  EXPECT_EQ(link_.sent[0], "E:me\x01" + std::string("bob+smith\x01hello"));
+  ASSERT_EQ(Calls("send").size(), 1u);
+  EXPECT_EQ(Calls("send")[0], "E me\x01" + std::string("bob+smith\x01hello"));
   EXPECT_NE(box.TXT.Text().find("You, \"hello\""), std::string::npos);
 
   // A closed connection: the window says so and the text stays for a later try.
-  link_.connected = false;
+  link_.chatOpen = false;
   box.MSG.setText("later");
   box.GO_Click();
-  EXPECT_EQ(link_.sent.size(), 1u);
+  EXPECT_EQ(Calls("send").size(), 1u);
   EXPECT_EQ(box.MSG.Text(), "later");
   EXPECT_NE(box.TXT.Text().find("Not connected"), std::string::npos);
   EXPECT_EQ(box.TXT.Text().find("You, \"later\""), std::string::npos);
@@ -69,13 +69,13 @@ TEST_F(PMWindow, LocalCommandsAndLeaveMeHere) {
   w.GO_Click();
   EXPECT_EQ(w.TXT.Text(), "");
   EXPECT_TRUE(TheSession().PMHistory.empty());
-  EXPECT_TRUE(link_.commands.empty());
+  EXPECT_TRUE(Calls("command").empty());
   // Without "Leave me here!" a Send closes the window, which frees its slot.
   w.LMH.setValue(0);
   w.MSG.setText("hi");
   w.GO_Click();
   test::PumpFor(0);
-  EXPECT_EQ(link_.commands, (std::vector<std::string>{"*/tell bob hi", "xpm 3"}));
+  EXPECT_EQ(Calls("command"), (std::vector<std::string>{"*/tell bob hi", "xpm 3"}));
 }
 
 TEST_F(PMWindow, TypingNotices) {
@@ -84,16 +84,16 @@ TEST_F(PMWindow, TypingNotices) {
   w.MSG.setText("h");
   w.MSG.setText("he");  // within five seconds: nothing more
   w.MSG.setText("");
-  ASSERT_EQ(link_.sent.size(), 2u);
-  EXPECT_EQ(link_.sent[0], "E:" + std::string(1, '\0') + "me\x01" + "bob\x01\xC0\x80 \xC0\x80T1");
-  EXPECT_EQ(link_.sent[1].substr(link_.sent[1].size() - 2), "T0");
-  EXPECT_EQ(link_.waits, 2);
+  ASSERT_EQ(Calls("send").size(), 2u);
+  EXPECT_EQ(Calls("send")[0], "E " + std::string(1, '\0') + "me\x01" + "bob\x01\xC0\x80 \xC0\x80T1");
+  EXPECT_EQ(Calls("send")[1].substr(Calls("send")[1].size() - 2), "T0");
+  EXPECT_EQ(Calls("wait").size(), 2u);
   // The send box never tells.
   PMEnWindow& box = *PMEn();
   box.STN.setValue(1);
   box.Users.setText("bob");
   box.MSG.setText("x");
-  EXPECT_EQ(link_.sent.size(), 2u);
+  EXPECT_EQ(Calls("send").size(), 2u);
 }
 
 TEST_F(PMWindow, TypingLabel) {

@@ -6,6 +6,7 @@
 // To add a word: add a row to the table in BusWords(), in the place the word has in the order
 // of the tests, with its match (exact or prefix) and a capture-less lambda that runs the
 // window's own handler; a prefix word's lambda receives the text after the word.
+#include "core/numbers.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "markup/tags.h"
@@ -32,6 +33,11 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       // A line of display text for the transcript (the log-on dialog's "Connecting...").
       {"PT", BusMatch::Prefix,
        [](Quilm&, const std::string& text) { AddChat(TagsToCodes(text, 0) + kCrLf); }},
+      // A line to run as if typed (the private-message windows' "/tell" road and menus).
+      {"*", BusMatch::Prefix, [](Quilm& q, const std::string& line) { q.ProcInput(line); }},
+      // A conversation window closed: its slot is free again ("xpm-1", the send box, frees none).
+      {"xpm ", BusMatch::Prefix,
+       [](Quilm& q, const std::string& slot) { q.PMs.Free(static_cast<int>(CLng(Val(slot)))); }},
   };
   return words;
 }

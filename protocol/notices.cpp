@@ -24,10 +24,6 @@ bool Has(long word, long bit) {
   return (word & bit) != 0;
 }
 
-std::string UpToNul(std::string_view text) {
-  return std::string(text.substr(0, text.find('\0')));
-}
-
 // The buddy categories in the order their lines are shown.
 struct Category {
   int digit;         // the bit of the packet's status digit
@@ -51,32 +47,6 @@ std::string NibSwap(std::string_view text) {
     ch = static_cast<char>(((c & 0x0F) << 4) | (c >> 4));
   }
   return out;
-}
-
-PacketValues GameMessage(const ParsedPacket& packet, RunState& run) {
-  PacketValues v;
-  v.service = packet.service;
-  if (!Has(TheSettings().OptB, kIgnoreGames)) {
-    v.speaker = packet.F(1);
-    v.displayLine = UpToNul(packet.F(2));
-    v.repeatText = v.displayLine;
-  }
-  run.Update(v.speaker);
-  return v;
-}
-
-PacketValues Notice64(const ParsedPacket& packet) {
-  PacketValues v;
-  v.service = packet.service;
-  v.text = StripCodes(packet.F(1));
-  return v;
-}
-
-PacketValues Notice7A(const ParsedPacket& packet) {
-  PacketValues v;
-  v.service = packet.service;
-  v.text = UpToNul(packet.body);
-  return v;
 }
 
 PacketValues MailNotice(const ParsedPacket& packet) {

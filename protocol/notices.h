@@ -1,6 +1,6 @@
 #pragma once
-// The service's notices besides chat lines and private messages: game messages (0x47), the
-// plain notices 0x64 and 0x7A, buddy status (0x68), the mail count (0x69), event questions and
+// The service's notices besides chat lines and private messages (game messages and the plain
+// notices are chat_lines.h's): buddy status (0x68), the mail count (0x69), event questions and
 // answers (0x7C) and the whiteboard packets that may carry rumour lines (0x80). Each handler
 // fills the per-packet values for FinishPacket (chat_lines.h); the buddy and whiteboard plans
 // also say what to do to the buddy list and the whiteboard.
@@ -16,14 +16,6 @@ namespace quilm {
 
 // Swaps the two 4-bit halves of every character; applying it twice gives the input back.
 std::string NibSwap(std::string_view text);
-
-// 0x47: the message up to its first byte 00, shown without the sender's name; nothing at all
-// while game messages are ignored (OptB 0x200). Updates the run.
-PacketValues GameMessage(const ParsedPacket& packet, RunState& run);
-
-// 0x64: F1 without attribute codes. 0x7A: the body up to its first byte 00.
-PacketValues Notice64(const ParsedPacket& packet);
-PacketValues Notice7A(const ParsedPacket& packet);
 
 // 0x69: "You have N new Yahoo! mail message(s)!" with a link to MailURL and sound 8 when N > 0.
 PacketValues MailNotice(const ParsedPacket& packet);

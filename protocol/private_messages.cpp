@@ -37,12 +37,12 @@ bool IsBuddy(std::string_view name) {
   return false;
 }
 
-// "/tell" lines carry a name from the network: only one that can neither end the target early
-// nor start a further command line.
-std::string TellLine(std::string_view sender, std::string_view text) {
+// An automatic reply goes only to a name that is one chat ID: no blank, no control byte.
+void Reply(PMPlan& plan, std::string_view sender, std::string_view text) {
   const auto target = CommandArgument(sender);
-  if (!target || target->find(' ') != std::string::npos) return {};
-  return "/tell " + *target + " \x02" + std::string(text);
+  if (!target || target->find(' ') != std::string::npos) return;
+  plan.replyTo = *target;
+  plan.replyText = "\x02" + std::string(text);
 }
 
 bool Invited(const PMContext& context, std::string_view sender) {
@@ -192,7 +192,7 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   const std::string asker = LCase(sender);
   if ((asker == LCase(set.VersionAskerID) || (!set.PrivID.empty() && asker == set.PrivID)) &&
       text == "VERSION") {
-    plan.reply = TellLine(sender, TheSession().VerLine);
+    Reply(plan, sender, TheSession().VerLine);
     return plan;
   }
   const char first = text[0];
@@ -218,7 +218,7 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   if (!context.available || Has(set.OptB, kPMsOff)) {
     v.displayLine.clear();
     if (!EqualsCI(sender, TheSession().OwnID) && first != '\x01' && first != '\x02' && !set.AwayMsg.empty())
-      plan.reply = TellLine(sender, set.AwayMsg);
+      Reply(plan, sender, set.AwayMsg);
     plan.finish = true;
     return plan;
   }

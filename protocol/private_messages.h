@@ -52,7 +52,9 @@ struct PMPlan {
   bool unloadTransfer = false;         // the transfer window whose Usr is the sender goes
   std::string transferCommand;         // "RS" + address, for the transfer window of the sender
   std::optional<bool> typing;          // the sender's conversation window: typing shown or cleared
-  std::string reply;                   // a line for ProcInput (version or away reply)
+  // An automatic reply (version or away message): a private message to `replyTo` whose text
+  // starts with the byte 02, so that it goes unstyled, unechoed and unanswered.
+  std::string replyTo, replyText;
   // The message: through the finishing step (main transcript), unless `toWindow` and a
   // conversation window can be had for the sender, which then gets `windowLine`, the sound of
   // `values` and `windowLink`.

@@ -1,5 +1,7 @@
 #include "protocol/notices.h"
 
+#include "protocol/chat_lines.h"
+
 #include "core/strings.h"
 #include "tests/protocol/rules_fixture.h"
 
@@ -25,18 +27,18 @@ TEST_F(Notices, NibSwap) {
 
 TEST_F(Notices, GameAndPlainNotices) {
   RunState run;
-  PacketValues v = GameMessage(Received(SvcGameMsg, {"bob", std::string("You lost\0junk", 13)}), run);
+  PacketValues v = GameLine(Received(SvcGameMsg, {"bob", std::string("You lost\0junk", 13)}), run);
   EXPECT_EQ(v.speaker, "bob");
   EXPECT_EQ(v.displayLine, "You lost");
   EXPECT_EQ(v.repeatText, "You lost");
   EXPECT_EQ(run.lastSpeaker, "bob");
   TheSettings().OptB |= 0x200;
-  v = GameMessage(Received(SvcGameMsg, {"bob", "x"}), run);
+  v = GameLine(Received(SvcGameMsg, {"bob", "x"}), run);
   EXPECT_EQ(v.speaker, "");
   EXPECT_EQ(v.displayLine, "");
 
-  EXPECT_EQ(Notice64(Received(0x64, {E("1") + "Server going down"})).text, "Server going down");
-  EXPECT_EQ(Notice7A(ParsePacket(MakePkt(std::string("Hello\0rest", 10), 0x7A))).text, "Hello");
+  EXPECT_EQ(CodeFreeNotice(Received(0x64, {E("1") + "Server going down"})).text, "Server going down");
+  EXPECT_EQ(BodyNotice(ParsePacket(MakePkt(std::string("Hello\0rest", 10), 0x7A))).text, "Hello");
 }
 
 TEST_F(Notices, MailCount) {

@@ -159,26 +159,28 @@ TEST_F(PMHandler, TypingNotices) {
 TEST_F(PMHandler, VersionQueryAndAwayReplies) {
   TheSession().VerLine = "Quilm 9";
   PMPlan p = Pm("OrvanWildRun", "VERSION");
-  EXPECT_EQ(p.reply, "/tell OrvanWildRun \x02Quilm 9");
+  EXPECT_EQ(p.replyTo, "OrvanWildRun");
+  EXPECT_EQ(p.replyText, "\x02Quilm 9");
   EXPECT_FALSE(p.finish);
   EXPECT_TRUE(Pm("orvanwildrun", "version").finish);  // shown like any message
-  EXPECT_EQ(Pm("bob", "VERSION").reply, "");
+  EXPECT_EQ(Pm("bob", "VERSION").replyTo, "");
 
   context_.available = false;
   TheSettings().AwayMsg = "gone";
   p = Pm("bob", "hello");
-  EXPECT_EQ(p.reply, "/tell bob \x02gone");
+  EXPECT_EQ(p.replyTo, "bob");
+  EXPECT_EQ(p.replyText, "\x02gone");
   EXPECT_TRUE(p.finish);
   EXPECT_EQ(p.values.displayLine, "");
   EXPECT_EQ(p.values.linkMessage, "PMbob\x01hello");
   // Never an answer to an automatic reply, to one's own message or with no away text.
-  EXPECT_EQ(Pm("bob", "\x02I'm away").reply, "");
-  EXPECT_EQ(Pm("bob", "\x01plain").reply, "");
-  EXPECT_EQ(Pm("ME", "hi").reply, "");
+  EXPECT_EQ(Pm("bob", "\x02I'm away").replyTo, "");
+  EXPECT_EQ(Pm("bob", "\x01plain").replyTo, "");
+  EXPECT_EQ(Pm("ME", "hi").replyTo, "");
   // A name that would break the typed line gets no answer.
-  EXPECT_EQ(Pm("bob\r/quit", "hi").reply, "");
+  EXPECT_EQ(Pm("bob\r/quit", "hi").replyTo, "");
   TheSettings().AwayMsg.clear();
-  EXPECT_EQ(Pm("bob", "hi").reply, "");
+  EXPECT_EQ(Pm("bob", "hi").replyTo, "");
 }
 
 TEST_F(PMHandler, AutomaticReplyMarkerAndFailures) {

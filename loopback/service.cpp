@@ -757,14 +757,18 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
              })) {
     Log("web: " + request.method + " " + Printable(request.host) + request.path + ": host not served");
     reply = HttpReply(502, "Bad Gateway", {}, "This proxy does not reach that host.\r\n");
+  } else if (request.path == VersionFilePath(options_.versionFolder)) {
+    Log("web: " + request.method + " " + Printable(request.host) + request.path +
+        (options_.versionFile ? ": version file" : ": no version file"));
+    reply = options_.versionFile ? HttpReply(200, "OK", {}, *options_.versionFile)
+                                 : HttpReply(404, "Not Found", {}, "Not found.\r\n");
   } else {
     const WebAnswer answer = AnswerAccountRequest(request, directory_, RandomToken);
     Log("web: " + Printable(answer.logLine));
     reply = answer.reply;
     if (!answer.addedBuddy.empty()) TellAddedBuddy(answer.addedBuddyOf, answer.addedBuddy);
   }
-  socket->write(reply.data(), static_cast<qint64>(reply.size()));
-  socket->disconnectFromHost();  // HTTP/1.0: the reply ends with the connection
+  WriteWebReply(socket, parsed == HttpParse::kOk ? request.path : std::string(), reply);
 }
 
 }  // namespace quilm::loopback

@@ -1,6 +1,7 @@
 #include "contacts/pager_b.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "contacts/pm_en.h"
 #include "contacts/rules/buddy_rules.h"
@@ -8,7 +9,6 @@
 #include "core/strings.h"
 #include "platform/prompts.h"
 #include "platform/services/avatar_library.h"
-#include "protocol/room.h"
 #include "render/main_link.h"
 #include "render/media.h"
 #include "web/get_acct.h"
@@ -29,6 +29,15 @@ std::string EditFailure(const std::string& reply) {
   std::string reason = Trim(Replace(Replace(body, "\r", " "), "\n", " "));
   if (Left(reason, 5) == "ERROR") reason = Trim(Mid(reason, 6));
   return reason.empty() ? "The account host refused the change." : reason;
+}
+
+// Names come from the account host: only one that cannot carry a second command line goes into
+// a typed command.
+std::optional<std::string> CommandName(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  for (const char ch : name)
+    if (static_cast<unsigned char>(ch) < 0x20) return std::nullopt;
+  return name;
 }
 
 }  // namespace
@@ -167,14 +176,13 @@ void PagerBWindow::XIPU_Click() {
 }
 
 void PagerBWindow::XGU_Click() {
-  // Names come from the account host: only one that cannot carry a second command goes on.
-  const auto name = CommandArgument(SelectedName());
-  if (name && !name->empty()) TheMainLink().Command("*/goto " + *name);
+  const auto name = CommandName(SelectedName());
+  if (name) TheMainLink().Command("*/goto " + *name);
 }
 
 void PagerBWindow::XIU_Click() {
-  const auto name = CommandArgument(SelectedName());
-  if (name && !name->empty()) TheMainLink().Command("*/invite " + *name);
+  const auto name = CommandName(SelectedName());
+  if (name) TheMainLink().Command("*/invite " + *name);
 }
 
 void PagerBWindow::XAdd_Click() {

@@ -176,7 +176,7 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   if (sender.empty()) return plan;
   const std::string lowered = LCase(text);
   if (Has(set.OptC, kIgnoreLinkSpam) && InStr(lowered, "http://") > 0 && InStr(lowered, "click") > 0) {
-    plan.ignores.push_back(IgnoreU(sender, 1));
+    plan.ignores.push_back(IgnoreU(sender, NameListOp::Add));
     return plan;
   }
 

@@ -46,7 +46,7 @@ struct WebAnswer {
   std::string logLine;
   // A buddy the request added to an account's list (the service tells that user whether the
   // new buddy is on line).
-  std::string addedBuddyOf, addedBuddy;
+  std::string addedBuddyOf = {}, addedBuddy = {};
 };
 
 // The account-edit host's "/config/set_buddygrp": an add (POST form) or a remove (GET query)

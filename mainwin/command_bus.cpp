@@ -70,6 +70,9 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       {"FRSZ", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Form_Resize(); }},
       // A line handled exactly as if typed into the input line (the room windows' joins).
       {"*", BusMatch::Prefix, [](Quilm& q, const std::string& line) { q.ProcInput(line); }},
+      // A conversation window closed: its slot is free again ("xpm-1", the send box, frees none).
+      {"xpm ", BusMatch::Prefix,
+       [](Quilm& q, const std::string& slot) { q.PMs.Free(static_cast<int>(CLng(Val(slot)))); }},
   };
   return words;
 }

@@ -218,7 +218,6 @@ SlashContext Quilm::SlashNow() {
 }
 
 void Quilm::ApplySlash(const std::vector<SlashAction>& actions) {
-  Session& s = TheSession();
   Settings& set = TheSettings();
   for (const SlashAction& a : actions) {
     switch (a.kind) {
@@ -264,10 +263,7 @@ void Quilm::ApplySlash(const std::vector<SlashAction>& actions) {
         StopFollowCommand();
         break;
       case SlashAction::ControlPM:
-        // A control code for another client goes out unconverted.
-        SendPkt(std::string(1, RawMark) + s.OwnID + "\x01" + StripCodes(a.a) + "\x01" + std::string(WireSep) +
-                    a.b,
-                "E");
+        SendCtlPM(a.a, a.b);
         break;
       case SlashAction::SoundTag:
         set.SoundTag = a.a;

@@ -2,6 +2,7 @@
 // save and clear, the windows it opens, exit), "&Room Stuff" with the favourite rooms rebuilt at
 // each opening, "&Options", the service's pages and "&Help". Windows of other parts of the
 // program open by name (ShowWindowNamed); one that is not there yet does nothing.
+#include "contacts/pager_b.h"
 #include "core/shared_state.h"
 #include "mainwin/qm_full.h"
 #include "mainwin/quilm.h"
@@ -52,6 +53,7 @@ void Quilm::WireMenuBar() {
   windowOpeners["ClubL"] = [this](int mode) { ClubL()->Show(mode, this); };
   windowOpeners["EveL"] = [this](int mode) { EveL()->Show(mode, this); };
   windowOpeners["Update"] = [this](int mode) { Update()->Show(mode, this); };
+  windowOpeners["PagerB"] = [this](int mode) { PagerB()->Show(mode, this); };
   RomS.onClick = [this] { RomS_Click(); };
   CCrm.onClick = [this] { RoomC_Click(); };
   CPR.onClick = [this] { ShowWindowNamed("CRoom", vbModal); };

@@ -47,6 +47,8 @@ Quilm::Quilm()
       USF(UOM, "SF"),
       USP3(UOM, "-"),
       UBA(UOM, "AB"),
+      PMU(*this, "PM User"),
+      QTmr(this),
       Macros(*this, true),
       CMn(*this),
       Bold(CMn, "&Bold"),
@@ -68,7 +70,6 @@ Quilm::Quilm()
       BPref(*this, "&Prefs..."),
       UsrOn(*this, "Users..."),
       Pagr(*this, "Pager..."),
-      PMU(*this, "PM User"),
       Cncl(*this, "Close"),
       iptls(*this, "v"),
       Tool(*this),
@@ -176,6 +177,7 @@ Quilm::Quilm()
   WireHints();
   WireLayout();
   WireShutdown();
+  WirePools();
 
   // The one place the window makes itself known to the rest of the program.
   SetMainLink(&link_);

@@ -147,6 +147,10 @@ struct Settings {
   std::string AccountEditHost = "127.0.0.1:8080";
   // --- Transcripts (mainwin/) ---
   long TrnSize = 65536;  // a transcript whose rich text reaches this is trimmed
+  // The chat service's pages of the main window's service menu: home and search, mail, games,
+  // the personal portal.
+  std::array<std::string, 4> ServicePages{{"http://www.example.net/", "http://mail.example.net/",
+                                           "http://games.example.net/", "http://my.example.net/"}};
 };
 
 Session& TheSession();

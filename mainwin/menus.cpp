@@ -18,14 +18,6 @@
 
 namespace quilm {
 
-namespace {
-
-// The chat service's own pages: its home and search page, mail, games and portal.
-constexpr const char* kServicePages[] = {"http://www.example.net/", "http://mail.example.net/",
-                                         "http://games.example.net/", "http://my.example.net/"};
-
-}  // namespace
-
 void Quilm::WireMenus() {
   FSV.setShortcut("Shift+F2");
   BLO.onClick = [this] { BLO_Click(); };
@@ -208,7 +200,9 @@ void Quilm::Form_Activate() {
 }
 
 std::string Quilm::ServicePage(int index) const {
-  return index >= 0 && index < 4 ? kServicePages[index] : std::string();
+  const auto& pages = TheSettings().ServicePages;
+  return index >= 0 && index < static_cast<int>(pages.size()) ? pages[static_cast<size_t>(index)]
+                                                              : std::string();
 }
 
 void Quilm::ShowWindowNamed(const std::string& name, int mode) {

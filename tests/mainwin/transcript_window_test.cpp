@@ -265,6 +265,14 @@ TEST_F(TranscriptWindowTest, UserMenuItemsReachTheirWindows) {
   EXPECT_EQ(profileUser, "Bob");
   EXPECT_EQ(reached, (std::vector<std::string>{"Profile.CMD=X", "Profile#0", "RecentU#0", "UserL#0", "Opts#1",
                                                "Avatars#1"}));
+  // The pointer over the list: the status line, the list's tooltip and the row's.
+  q_->Users.setListIndex(Row("Bob"));
+  q_->Users.onMouseMove(Row("Bob"), 0, 0, 100, 0);
+  EXPECT_EQ(q_->ST.Caption(), "This is a list of the users in the room (2).  Bob");
+  EXPECT_EQ(q_->Users.ToolTipText(), "Users in room: 2");
+  EXPECT_EQ(q_->Users.ToolTip().rfind("Bob #2 of 2.(", 0), 0u);
+  q_->Users.onMouseMove(0, 0, 0, 1, 0);
+  EXPECT_EQ(q_->Users.ToolTip(), "Click to change your avatar");
   // Inviting asks for the name, with the picked user as the answer's start.
   Script().AnswerInput(std::string("  Bob  "));
   q_->UIU.Click();
@@ -331,6 +339,9 @@ TEST_F(TranscriptWindowTest, PointerOverNamesAndLinksInBothTranscripts) {
   QMFull()->CHT.onMouseDown(kRightButton, 0, 0, 0);
   EXPECT_NE(q_->TXT.Tag(), "2");
   q_->FSV.Click();
+  // The service menu opens the service's pages the same way.
+  q_->YMl.Click();
+  EXPECT_EQ(opened.back(), TheSettings().ServicePages[1]);
   SetUrlOpenerForTests({});
 }
 

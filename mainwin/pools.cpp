@@ -16,6 +16,12 @@ namespace quilm {
 void Quilm::WirePools() {
   PMU.onClick = [this] { PMU_Click(); };
   PMU.onMouseMove = [this](int, int, float, float) { ST.setCaption("Click to send a PM to a user."); };
+  // A double-click on a user writes to him, unless a single click already does (OptA 0x200,
+  // the user list's own business).
+  if (!Users.onDblClick)
+    Users.onDblClick = [this] {
+      if ((TheSettings().OptA & 0x200) == 0) PMU_Click();
+    };
   // The smallest interval: the questions are asked as soon as the read has been handled.
   QTmr.setInterval(1);
   QTmr.setEnabled(false);

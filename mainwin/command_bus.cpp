@@ -11,6 +11,7 @@
 #include "mainwin/quilm.h"
 #include "markup/tags.h"
 #include "render/transcript.h"
+#include "web/rooms.h"
 
 namespace quilm {
 
@@ -27,7 +28,10 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       // A line of display text for the transcript (the log-on dialog's "Connecting...").
       {"PT", BusMatch::Prefix,
        [](Quilm&, const std::string& text) { AddChat(TagsToCodes(text, 0) + kCrLf); }},
-      // A line to run as if typed (the private-message windows' "/tell" road and menus).
+      // The room selector, beside the main window.
+      {"RMC", BusMatch::Exact, [](Quilm& q, const std::string&) { Rooms()->Show(vbModeless, &q); }},
+      // A line handled exactly as if typed into the input line (the room windows' joins, the
+      // private-message windows' "/tell" road and menus).
       {"*", BusMatch::Prefix, [](Quilm& q, const std::string& line) { q.ProcInput(line); }},
       // A conversation window closed: its slot is free again ("xpm-1", the send box, frees none).
       {"xpm ", BusMatch::Prefix,

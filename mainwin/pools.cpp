@@ -5,6 +5,7 @@
 // that brought them, so that a flood of requests never nests boxes and the transcript keeps
 // running while one is open.
 #include "contacts/pager_b.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
@@ -16,11 +17,11 @@ namespace quilm {
 void Quilm::WirePools() {
   PMU.onClick = [this] { PMU_Click(); };
   PMU.onMouseMove = [this](int, int, float, float) { ST.setCaption("Click to send a PM to a user."); };
-  // A double-click on a user writes to him, unless a single click already does (OptA 0x200,
-  // the user list's own business).
+  // A double-click on a user writes to him, unless a single click already does (the user
+  // list's own business).
   if (!Users.onDblClick)
     Users.onDblClick = [this] {
-      if ((TheSettings().OptA & 0x200) == 0) PMU_Click();
+      if (!Has(TheSettings().OptA, optA::kOneClickPm)) PMU_Click();
     };
   // The smallest interval: the questions are asked as soon as the read has been handled.
   QTmr.setInterval(1);

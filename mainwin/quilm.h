@@ -115,6 +115,8 @@ class Quilm : public Form {
   void SendPkt(const std::string& body, const std::string& kind);
   // Waits (at most 3 seconds) for the previous send to complete, after one pass of events.
   void WaitAck();
+  // How many of those waits ended at their limit with the send still busy: a stalled connection.
+  int AckWaitsAtLimit = 0;
   void CS_SendComplete();
 
   // --- The chat connection ---

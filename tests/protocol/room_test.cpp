@@ -1,7 +1,5 @@
 #include "protocol/room.h"
 
-#include <chrono>
-
 #include "core/strings.h"
 #include "tests/protocol/rules_fixture.h"
 
@@ -104,10 +102,8 @@ TEST_F(Room, AHugeRoomListIsReadInOnePass) {
   int names = 0;
   for (int i = 0; i < 36 * 36 * 36 && list.size() < 60000; ++i, ++names)
     list += std::string("\x01") + digits[i / 1296] + digits[i / 36 % 36] + digits[i % 36];
-  const auto start = std::chrono::steady_clock::now();
+  // (bench/room_bench measures how the cost grows with the list.)
   const RoomPlan plan = Join("abcd", list);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
-      << "milliseconds when linear; many seconds when quadratic";
   EXPECT_EQ(plan.adds.size(), static_cast<size_t>(names));
   // A name already listed in another letter case is still left out.
   context_.entries = {"me", "00a"};

@@ -80,7 +80,8 @@ TEST_F(AccountTest, OkAgainFromTheFailureWindowRunsTheNewerRetrievalAlone) {
   });
   GetAcctWindow& a = Retrieve("demo", "wrong");
   ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0 && Ended(); }));
-  PumpFor(100);  // the first handling must not carry on with a request of its own
+  // The first handling must not carry on with a request of its own.
+  MarkerRequest(service_->WebPort(), "/marker", [&] { return Logged("/marker") == 1; });
   EXPECT_EQ(a.ST.Caption(), "User validated");
   EXPECT_EQ(a.CMD.Caption(), "");
   EXPECT_EQ(Logged("/config/login"), 2);
@@ -268,8 +269,9 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
       // Nothing came back: the connection ends, nothing is parsed and nothing changes.
       ASSERT_TRUE(
           PumpUntil([&] { return host.requests.size() == 1 && a.CS.State() == TcpSocket::sckClosed; }));
-      PumpFor(50);
-      EXPECT_EQ(host.requests.size(), 1u);
+      MarkerRequest(host.Port(), "/marker", [&] { return host.requests.size() >= 2; });
+      EXPECT_EQ(host.requests.size(), 2u);
+      EXPECT_NE(host.requests[1].find("/marker"), std::string::npos);
     } else {
       ASSERT_TRUE(PumpUntil(Ended));
       EXPECT_EQ(a.ST.Caption(), c.status);

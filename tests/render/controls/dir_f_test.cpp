@@ -29,7 +29,7 @@ class DirFTest : public ::testing::Test {
   }
   void TearDown() override {
     DirF().Unload();
-    test::PumpFor(0);
+    test::PumpPosted();
     std::filesystem::remove_all(dir_);
   }
   std::string Dir() const { return dir_.string(); }

@@ -1,5 +1,6 @@
 #include "protocol/room.h"
 
+#include "core/options.h"
 #include "core/strings.h"
 #include "tests/protocol/rules_fixture.h"
 
@@ -260,6 +261,29 @@ TEST_F(Room, GuestListDropsTheRoomMessage) {
   EXPECT_TRUE(r.dropped);
   EXPECT_TRUE(r.link.empty());
   EXPECT_TRUE(plan.arrival);
+}
+
+TEST_F(Room, RoomOffers) {
+  const struct {
+    long optB;
+    const char* room;
+    bool ask;
+    const char* join;
+  } cases[] = {
+      {0, "Den", true, "/join Den"},
+      {0, "Den\r/quit", true, ""},  // asked, but a room that smuggles a line is never joined
+      {optB::kIgnoreRoomFull, "Den", false, ""},
+      {optB::kIgnoreRoomFull | optB::kRoomFullNext, "Den", false, "/join Den"},
+      {optB::kIgnoreRoomFull | optB::kRoomFullNext, "Den\n/quit", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    TheSettings().OptB = c.optB;
+    const RoomOfferPlan plan = RoomOffer(Received(SvcJoin, {"Try Den?", c.room}, 1));
+    EXPECT_EQ(plan.ask, c.ask);
+    EXPECT_EQ(plan.question, c.ask ? "Try Den?" : "");
+    EXPECT_EQ(plan.joinCommand, c.join);
+  }
 }
 
 }  // namespace

@@ -144,6 +144,15 @@ TEST_F(PrivateMessages, AwayReplyGoesOnceAndNeverToAReply) {
   EXPECT_EQ(Sent(alice_, SvcPM), 1);
 }
 
+TEST_F(PrivateMessages, VersionQueryIsAnsweredAndNotShown) {
+  TheSession().VerLine = "Quilm 0.1.0";
+  Inject("OrvanWildRun", "VERSION");
+  ASSERT_TRUE(PumpUntil([&] { return Sent(alice_, SvcPM) == 1; }));
+  EXPECT_EQ(service_->Received(alice_).back().body, "alice\x01OrvanWildRun\x01\x02Quilm 0.1.0");
+  EXPECT_EQ(Window(0), nullptr);
+  EXPECT_FALSE(Shows("VERSION"));
+}
+
 TEST_F(PrivateMessages, RequestsAreAskedOneAtATimeAfterTheRead) {
   TheSettings().OptB = 0;
   // Three invitations and a talk line in one read: the line shows, then the boxes come.

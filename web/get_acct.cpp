@@ -316,7 +316,7 @@ void GetAcctWindow::ReadD(const std::string& inpp) {
     // must not validate a refused log-in.
     CMD.setCaption("");
     pending_ = {};
-    const LoginReply reply = ParseLoginReply(inpp);
+    const AccountLogin reply = ParseLoginReply(inpp);
     if (reply.accepted) {
       pending_.cookie = reply.cookie;
       CMD.setCaption("*");

@@ -96,8 +96,8 @@ GetAcctWindow::GetAcctWindow()
 
 void GetAcctWindow::Form_Load() {
   const Settings& set = TheSettings();
-  RemP.setValue((set.OptB & kForgetPassword) == 0 ? vbChecked : vbUnchecked);
-  AlGet.setValue((set.OptD & kAlwaysRetrieve) != 0 ? vbChecked : vbUnchecked);
+  RemP.setValue(!Has(set.OptB, kForgetPassword) ? vbChecked : vbUnchecked);
+  AlGet.setValue(Has(set.OptD, kAlwaysRetrieve) ? vbChecked : vbUnchecked);
   RemP_Click();
   EndRetrieval();
 }

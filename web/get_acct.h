@@ -9,6 +9,7 @@
 // accepted, from its parse until the buddy-list reply has been handled.
 #include <string>
 
+#include "core/options.h"
 #include "web/rules/account_reply.h"
 
 #include "platform/buttons.h"
@@ -22,9 +23,9 @@ namespace quilm {
 class LogonWindow;
 
 // OptB bit: the password is not remembered in the preferences.
-constexpr long kForgetPassword = 0x4000;
+inline constexpr long kForgetPassword = optB::kForgetPassword;
 // OptD bit: retrieve the account at every start.
-constexpr long kAlwaysRetrieve = 0x20;
+inline constexpr long kAlwaysRetrieve = optD::kAlwaysRetrieve;
 
 // The most of a reply the retrieval reads; a longer one counts as cut.
 constexpr size_t kMaxAccountReply = 1 << 20;

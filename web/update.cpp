@@ -19,7 +19,6 @@ namespace quilm {
 
 namespace {
 constexpr const char* kTitle = "Quilm";
-constexpr const char* kCrLf = "\r\n";
 }  // namespace
 
 UpdateWindow::UpdateWindow()

@@ -10,8 +10,6 @@ namespace quilm {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -124,7 +122,7 @@ WebTarget WebHostPort(std::string_view hostSetting) {
 
 WebTarget WebConnectTarget(std::string_view hostSetting) {
   const Settings& set = TheSettings();
-  if (set.OptA & kUseProxy) return {set.ProxyHost, set.ProxyPort};
+  if (Has(set.OptA, kUseProxy)) return {set.ProxyHost, set.ProxyPort};
   return WebHostPort(hostSetting);
 }
 
@@ -144,7 +142,7 @@ std::string HTTPHdrWith(std::string_view start, std::string_view body, std::stri
   const std::string tail =
       std::string(" HTTP/1.0") + std::string(kCrLf) + "Referer: " + set.HomeURL + std::string(kCrLf);
   std::string out;
-  if (set.OptA & kUseProxy) {
+  if (Has(set.OptA, kUseProxy)) {
     // The proxy needs the host in the request line; a start without a path keeps the
     // direct form.
     const size_t slash = start.find('/');

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/strings.h"
+#include "markup/text_utils.h"
 
 namespace quilm {
 
@@ -25,7 +26,7 @@ std::string BuildNamesBlock(const std::vector<std::string>& names) {
   for (size_t i = 0; i < count; ++i) {
     const std::string alias = names[i].substr(0, kMaxAlias);
     block += static_cast<char>(alias.size());
-    for (const char ch : alias) block += static_cast<char>(255 - static_cast<unsigned char>(ch));
+    block += Inv(alias);
   }
   return block;
 }

@@ -40,6 +40,30 @@ TEST_F(AccountTest, DemoRetrievalFillsTheCookieAndAliasesAndEnablesLogOn) {
   EXPECT_EQ(ScreenMousePointer(), vbDefault);
 }
 
+TEST_F(AccountTest, NeitherPasswordNorCookieReachesTheLogs) {
+  loopback::Account carol;
+  carol.id = "carol";
+  carol.password = "s3cret pass";
+  service_->AddAccount(carol);
+  for (const bool proxy : {false, true}) {
+    if (proxy) {
+      TheSettings().OptA |= kUseProxy;
+      TheSettings().ProxyHost = "127.0.0.1";
+      TheSettings().ProxyPort = service_->WebPort();
+    }
+    GetAcctWindow& a = Retrieve("carol", "s3cret pass");
+    ASSERT_TRUE(PumpUntil(Ended));
+    ASSERT_EQ(a.ST.Caption(), "User validated");
+    const std::string token = TheSession().LoginCookie.substr(8, 16);  // inside "Y=v=1&n=..."
+    for (const std::string& line : log_) {
+      EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+      EXPECT_EQ(line.find("passwd"), std::string::npos) << line;
+      EXPECT_EQ(line.find(token), std::string::npos) << line;
+    }
+    EXPECT_EQ(Logged("login=carol: cookie issued"), proxy ? 2 : 1);
+  }
+}
+
 TEST_F(AccountTest, AWrongPasswordShowsTheFailureAndKeepsTheBuddies) {
   TheSession().BuddyNames[0] = "kept";
   TheSession().OwnID = "demo";

@@ -2,6 +2,7 @@
 // "Change/Update account" button bring up the account window, whose retrieval enables log-on.
 #include "tests/support/fake_main_link.h"
 #include "tests/web/account_fixture.h"
+#include "web/rooms.h"
 
 namespace quilm::test {
 namespace {
@@ -57,6 +58,24 @@ TEST_F(AccountTest, LogoCookieBoxHomePageAliasLengthAndHints) {
             (std::vector<std::string>{"status Lets start chatting!", "status Brings up the password box",
                                       "status Enter the room title you wish to start chatting in",
                                       "status Set up proxy connection"}));
+}
+
+TEST_F(AccountTest, ChangeRoomTakesTheSelectorsChoice) {
+  LogonWindow& logon = *Logon();
+  logon.SIR.setText("Lobby");
+  for (const char* chosen : {"Den", ""}) {
+    Script().AnswerModal([chosen](Form& form) {
+      auto& selector = static_cast<RoomsWindow&>(form);
+      selector.Seld.setCaption(chosen);
+      if (*chosen)
+        selector.GO.Click();
+      else
+        selector.Cncl.Click();
+    });
+    logon.SIC.Click();
+    EXPECT_EQ(logon.SIR.Text(), "Den") << "chosen: " << chosen;  // a cancelled choice keeps it
+  }
+  Rooms().Unload();
 }
 
 TEST_F(AccountTest, LogOnNeedsEveryField) {

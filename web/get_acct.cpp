@@ -181,6 +181,7 @@ void GetAcctWindow::Cnc_Click() {
 
 void GetAcctWindow::EndRetrieval() {
   active_ = false;
+  overflow_ = false;
   ReplyText.clear();
   pending_ = {};
   CS_Close();
@@ -189,6 +190,7 @@ void GetAcctWindow::EndRetrieval() {
 
 void GetAcctWindow::CS_Connect() {
   ReplyText.clear();
+  overflow_ = false;
   ST.setCaption("Asking for info...");
   // The real host goes into the request also when the socket reaches it through the proxy.
   const std::string host = TheSettings().AccountHost;

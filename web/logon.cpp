@@ -116,6 +116,7 @@ void LogonWindow::Form_Load() {
   account.Pass.setText(s.LoginPass);
   Cookie.setText(s.LoginCookie);
   UpdateGo();
+  setScreenMousePointer(vbDefault);
 }
 
 void LogonWindow::UpdateGo() {

@@ -64,6 +64,17 @@ TEST_F(AccountTest, NeitherPasswordNorCookieReachesTheLogs) {
   }
 }
 
+TEST_F(AccountTest, ARequestThatWouldCarryALineBreakIsNotSent) {
+  TheSettings().HomeURL = "http://home.test/\r\nX-Injected: 1";
+  TheSession().LoginCookie = "old";
+  GetAcctWindow& a = Retrieve("demo", "demo");
+  ASSERT_TRUE(PumpUntil(Ended));
+  EXPECT_EQ(a.ST.Caption(), "User not validated");
+  EXPECT_EQ(a.CS.State(), TcpSocket::sckClosed);
+  EXPECT_EQ(Logged("/config/"), 0);
+  EXPECT_EQ(TheSession().LoginCookie, "old");
+}
+
 TEST_F(AccountTest, AWrongPasswordShowsTheFailureAndKeepsTheBuddies) {
   TheSession().BuddyNames[0] = "kept";
   TheSession().OwnID = "demo";

@@ -132,6 +132,7 @@ void UpdateWindow::CS_DataArrival() {
 }
 
 void UpdateWindow::CS_Error(const std::string& description) {
+  ShownMeansVisible();
   if (CMD.Caption().empty()) MsgBox(std::string("Error:") + kCrLf + description, vbOKOnly, kTitle);
   if (Unloaded()) return;
   CS_Close();
@@ -151,8 +152,14 @@ void UpdateWindow::ReadD(const std::string& inpp) {
   MSG.setVisible(true);
 }
 
+void UpdateWindow::ShownMeansVisible() {
+  // A window the user has before him reports as a visible check, however it came to be shown.
+  if (Visible() && !CMD.Caption().empty()) CMD.setCaption("");
+}
+
 void UpdateWindow::CS_Close() {
   CS.Close();
+  ShownMeansVisible();
   const unsigned run = run_;
   ReadD(RecvText);
   const std::string extra = UpdMsg.empty() ? std::string() : kCrLf + UpdMsg;

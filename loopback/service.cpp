@@ -793,10 +793,12 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
     Log("web: " + Printable(page->logLine));
     reply = page->reply;
   } else {
+    request.body = body;
     const WebAnswer answer = AnswerAccountRequest(request, directory_, RandomToken);
     Log("web: " + Printable(answer.logLine));
     reply = answer.reply;
-    if (!answer.addedBuddy.empty()) TellAddedBuddy(answer.addedBuddyOf, answer.addedBuddy);
+    const AddedBuddy added = BuddyAdded(request, answer, directory_);
+    if (!added.buddy.empty()) TellAddedBuddy(added.owner, added.buddy);
   }
   WriteWebReply(socket, parsed == HttpParse::kOk ? request.path : std::string(), reply);
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "markup/styles.h"
@@ -13,16 +14,7 @@
 namespace quilm {
 namespace {
 
-constexpr long kStripCodes = 0x40;         // OptA
-constexpr long kIgnoreBuddyMoves = 0x400;  // OptA
-constexpr long kSmileyAvatars = 0x2;       // OptB
-constexpr long kIgnoreGames = 0x200;       // OptB
-
 constexpr int kSoundMail = 8;
-
-bool Has(long word, long bit) {
-  return (word & bit) != 0;
-}
 
 // The buddy categories in the order their lines are shown.
 struct Category {
@@ -70,7 +62,7 @@ PacketValues EventQA(const ParsedPacket& packet) {
   const bool question = packet.F(1) == "1";
   const std::string& user = packet.F(2);
   std::string text = packet.F(3);
-  if (Has(TheSettings().OptA, kStripCodes)) text = StripCodes(text);
+  if (Has(TheSettings().OptA, optA::kOverrideColors)) text = StripCodes(text);
   if (Left(text, 2) == "\r\n")
     text.erase(0, 2);
   else if (Left(text, 1) == "\r")  // the reader has already made CR LF a lone CR
@@ -78,7 +70,7 @@ PacketValues EventQA(const ParsedPacket& packet) {
   const int nameStyle = question ? (IsHighlighted(user) ? 9 : 13) : 11;
   std::string head = StyleCode(nameStyle) + user + StyleCode(0) + (question ? " asked, " : " says, ");
   if (user == TheSession().OwnID) head = "You asked, ";
-  const bool smileys = Has(TheSettings().OptB, kSmileyAvatars);
+  const bool smileys = Has(TheSettings().OptB, optB::kSmileyPictures);
   const std::string mark = question ? (smileys ? ":Y " : "(Question) > ") : (smileys ? ":* " : "(Star) > ");
   v.text = mark + head + "\"" + StyleCode(question ? 14 : 12) + text + StyleCode(0) + "\"";
   return v;
@@ -108,7 +100,7 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
       ++counts[c];
     }
   }
-  if (Has(TheSettings().OptA, kIgnoreBuddyMoves)) return plan;
+  if (Has(TheSettings().OptA, optA::kIgnoreBuddyMovement)) return plan;
 
   for (const size_t c : {size_t{1}, size_t{2}, size_t{0}}) {  // chat, games, pager
     if (counts[c] == 0) continue;

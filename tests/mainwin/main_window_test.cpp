@@ -124,7 +124,8 @@ TEST_F(MainWindowTest, PauseStatesAcrossFocusMouseAndPopUpMenu) {
   EXPECT_EQ(q_->TXT.Tag(), "2");
   Line("Bob", "while held");
   service_->Inject(id_, loopback::Notice(0x25, "after it"));
-  PumpFor(50);
+  // The bytes arrive and wait in the socket, unread.
+  ASSERT_TRUE(PumpUntil([&] { return q_->CS.BytesReceived() > 0; }));
   EXPECT_FALSE(Shows("while held"));
   q_->TXT.onMouseUp(kLeftButton, 0, 0, 0);
   EXPECT_EQ(q_->TXT.Tag(), "0");

@@ -216,3 +216,32 @@ TEST_F(RoomsTest, ModalCallersReadTheChoiceAlsoFromTheClubSearch) {
 
 }  // namespace
 }  // namespace quilm::test
+
+namespace quilm::test {
+namespace {
+
+TEST_F(RoomsTest, TheLayoutKeepsThreeEqualListsAndTheButtonsAtTheBottom) {
+  UseWebHost("127.0.0.1:1");  // nothing to fetch here
+  RoomsWindow& w = *Rooms();
+  w.Show();
+  for (const auto& [width, height] :
+       std::vector<std::pair<int, int>>{{6300, 3195}, {12000, 9000}, {4500, 2600}}) {
+    w.Move(0, 0, width, height);
+    w.Form_Resize();
+    const int inW = static_cast<int>(w.ScaleWidth());
+    const int inH = static_cast<int>(w.ScaleHeight());
+    EXPECT_EQ(w.RCate.Width(), w.Rooms.Width()) << width;
+    EXPECT_EQ(w.Rooms.Width(), w.PRoom.Width()) << width;
+    EXPECT_EQ(w.Rooms.Left(), w.RCate.Left() + w.RCate.Width() + 5);
+    EXPECT_EQ(w.PRoom.Left(), w.Rooms.Left() + w.Rooms.Width() + 5);
+    EXPECT_EQ(w.Cncl.Left() + w.Cncl.Width(), inW - 5);
+    EXPECT_EQ(w.Cncl.Top() + w.Cncl.Height(), inH - 5);
+    EXPECT_EQ(w.GO.Left() + w.GO.Width(), w.Cncl.Left());
+    EXPECT_EQ(w.Rfh.Top(), w.RCate.Top() + w.RCate.Height() + 5);
+    EXPECT_EQ(w.ST.Top() + w.ST.Height(), inH);
+  }
+  w.Hide();
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -106,6 +106,10 @@ struct Settings {
   // loopback chat service's web side, so that the client runs against it out of the box.
   std::string AccountHost = "127.0.0.1:8080";
   std::string HomeURL = "http://quilm.example.org/";  // the program's home page, sent as Referer
+  // The maker's web space and its folder, where the version file lives (always reached
+  // directly). The default is the loopback chat service's web side.
+  std::string VersionHost = "127.0.0.1:8080";
+  std::string VersionFolder = "quilm";
   // The HTTP proxy the web windows go through while OptA has 0x4000.
   std::string ProxyHost;
   int ProxyPort = 8080;

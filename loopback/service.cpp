@@ -773,6 +773,11 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
              })) {
     Log("web: " + request.method + " " + Printable(request.host) + request.path + ": host not served");
     reply = HttpReply(502, "Bad Gateway", {}, "This proxy does not reach that host.\r\n");
+  } else if (request.path == VersionFilePath(options_.versionFolder)) {
+    Log("web: " + request.method + " " + Printable(request.host) + request.path +
+        (options_.versionFile ? ": version file" : ": no version file"));
+    reply = options_.versionFile ? HttpReply(200, "OK", {}, *options_.versionFile)
+                                 : HttpReply(404, "Not Found", {}, "Not found.\r\n");
   } else if (auto page = roomPages_.Answer(request, body, directory_, {[this](const std::string& room) {
                                              return static_cast<int>(Members(room).size());
                                            }})) {
@@ -783,8 +788,7 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
     Log("web: " + Printable(answer.logLine));
     reply = answer.reply;
   }
-  socket->write(reply.data(), static_cast<qint64>(reply.size()));
-  socket->disconnectFromHost();  // HTTP/1.0: the reply ends with the connection
+  WriteWebReply(socket, parsed == HttpParse::kOk ? request.path : std::string(), reply);
 }
 
 }  // namespace quilm::loopback

@@ -245,3 +245,52 @@ TEST_F(RoomsTest, TheLayoutKeepsThreeEqualListsAndTheButtonsAtTheBottom) {
 
 }  // namespace
 }  // namespace quilm::test
+
+namespace quilm::test {
+namespace {
+
+std::vector<std::string> Entries(const ListBox& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.ListCount(); ++i)
+    out.push_back(list.List(i) + "=" + std::to_string(list.ItemData(i)));
+  return out;
+}
+
+TEST_F(RoomsTest, RepliesCutIntoPiecesSlowOrEndedEarlyGiveTheSameLists) {
+  RoomsWindow& w = *Rooms();
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+  const std::vector<std::string> whole = Entries(w.RCate);
+  w.RCate.setListIndex(IndexOf(w.RCate, "Games"));
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kUserRooms); }));
+  const std::vector<std::string> wholeRooms = Entries(w.Rooms);
+
+  loopback::WebReplyShape pieces;
+  for (size_t at = 1; at < 8000; at += 3) pieces.cuts.push_back(at);
+  service_->ShapeWebReplies(pieces);
+  w.Rfh.Click();
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+  EXPECT_EQ(Entries(w.RCate), whole);
+
+  loopback::WebReplyShape slow;
+  slow.cuts = {100, 700, 701, 2000};
+  slow.gapMs = 5;
+  service_->ShapeWebReplies(slow);
+  w.RCate.setListIndex(IndexOf(w.RCate, "Games"));
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kUserRooms); }));
+  EXPECT_EQ(Entries(w.Rooms), wholeRooms);
+
+  // A reply that ends early: what came is listed, the fetch still ends as a fetch does.
+  loopback::WebReplyShape cut;
+  cut.closeAfter = 1500;
+  service_->ShapeWebReplies(cut);
+  w.Rfh.Click();
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+  ASSERT_GT(w.RCate.ListCount(), 1);
+  EXPECT_LT(w.RCate.ListCount(), static_cast<int>(whole.size()));
+  EXPECT_EQ(w.RCate.List(w.RCate.ListCount() - 1), "Voice Chat");
+  for (int i = 0; i + 1 < w.RCate.ListCount(); ++i)
+    EXPECT_EQ(Entries(w.RCate)[static_cast<size_t>(i)], whole[static_cast<size_t>(i)]);
+}
+
+}  // namespace
+}  // namespace quilm::test

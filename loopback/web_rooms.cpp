@@ -128,8 +128,8 @@ void RoomPages::Load(RoomDirectoryData data, Directory& directory) {
   for (const DirectoryEvent& event : data_.events) add(event.room, "ch" + std::to_string(++n));
 }
 
-std::optional<WebAnswer> RoomPages::Answer(const HttpRequest& request, std::string_view body,
-                                           Directory& directory, const ChatSide& chat) {
+std::optional<WebAnswer> RoomPages::Answer(const HttpRequest& request, Directory& directory,
+                                           const ChatSide& chat) {
   const std::string& path = request.path;
   const bool catalogue = Left(path, 12) == "/c/roomlist/";
   const bool create = path == "/chat/create";
@@ -143,7 +143,7 @@ std::optional<WebAnswer> RoomPages::Answer(const HttpRequest& request, std::stri
   if (!account) return Refused(403, "Forbidden", "Please log in first.", where + ": no valid cookie");
   if (create) {
     if (request.method != "POST") return Refused(405, "Method Not Allowed", "Use the form.", where);
-    return Create(body, *account, directory, where);
+    return Create(request.body, *account, directory, where);
   }
   if (front) return FrontPage(where);
 
@@ -293,27 +293,6 @@ WebAnswer RoomPages::FrontPage(const std::string& where) const {
   }
   body += "</table>\r\n<p>More rooms in the room list.</p>\r\n</body></html>\r\n";
   return Page(body, where + ": " + std::to_string(listed) + " live events");
-}
-
-BodyState RequestBody(std::string_view data, const HttpRequest& request, std::string& body, size_t maxBody) {
-  body.clear();
-  const std::string length = request.Header("Content-length");
-  if (length.empty()) return BodyState::kComplete;
-  if (length.find_first_not_of("0123456789") != std::string::npos || length.size() > 9)
-    return BodyState::kTooLong;
-  const size_t want = static_cast<size_t>(std::stoul(length));
-  if (want > maxBody) return BodyState::kTooLong;
-  size_t start = data.find("\r\n\r\n");
-  if (start != std::string_view::npos) {
-    start += 4;
-  } else if ((start = data.find("\n\n")) != std::string_view::npos) {
-    start += 2;
-  } else {
-    return BodyState::kNeedMore;
-  }
-  if (data.size() - start < want) return BodyState::kNeedMore;
-  body.assign(data.substr(start, want));
-  return BodyState::kComplete;
 }
 
 }  // namespace quilm::loopback

@@ -48,11 +48,7 @@ TEST(RoomPages, TheFormNeedsACookieANameAndARange) {
     std::string text = "POST /chat/create HTTP/1.0\r\nHost: h\r\n";
     if (withCookie) text += "Cookie: " + cookie + "; PU=t=1\r\n";
     text += "Content-length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    const HttpRequest r = Request(text);
-    std::string got;
-    EXPECT_EQ(RequestBody(text, r, got), BodyState::kComplete);
-    EXPECT_EQ(got, body);
-    return pages.Answer(r, got, tables, chat)->reply.substr(0, 12);
+    return pages.Answer(Request(text), tables, chat)->reply.substr(0, 12);
   };
   const std::string good = "name=My+Room&secret=n&private=y&topic=Hi&category=7&maxusers=10";
   EXPECT_EQ(post(good, false), "HTTP/1.0 403");
@@ -63,12 +59,7 @@ TEST(RoomPages, TheFormNeedsACookieANameAndARange) {
   EXPECT_EQ(pages.OwnerOf("my room"), "demo");
   EXPECT_TRUE(tables.FindRoom("My Room")->isPrivate);
 
-  std::string body;
-  const std::string head = "POST /chat/create HTTP/1.0\r\nContent-length: 10\r\n\r\n";
-  EXPECT_EQ(RequestBody(head + "abc", Request(head), body), BodyState::kNeedMore);
-  const std::string huge = "POST /x HTTP/1.0\r\nContent-length: 99999999\r\n\r\n";
-  EXPECT_EQ(RequestBody(huge, Request(huge), body), BodyState::kTooLong);
-  EXPECT_EQ(pages.Answer(Request("GET /config/login HTTP/1.0\r\n\r\n"), "", tables, chat), std::nullopt);
+  EXPECT_EQ(pages.Answer(Request("GET /config/login HTTP/1.0\r\n\r\n"), tables, chat), std::nullopt);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The room selector and the private-room dialog against the loopback chat service: the
 // catalogue from categories to main rooms to numbered instances and the join, user rooms,
 // private rooms made on the chat side, and a hostile catalogue.
+#include "core/options.h"
 #include "tests/web/account_fixture.h"
 #include "tests/web/rooms_fixture.h"
 
@@ -290,6 +291,36 @@ TEST_F(RoomsTest, RepliesCutIntoPiecesSlowOrEndedEarlyGiveTheSameLists) {
   EXPECT_EQ(w.RCate.List(w.RCate.ListCount() - 1), "Voice Chat");
   for (int i = 0; i + 1 < w.RCate.ListCount(); ++i)
     EXPECT_EQ(Entries(w.RCate)[static_cast<size_t>(i)], whole[static_cast<size_t>(i)]);
+}
+
+}  // namespace
+}  // namespace quilm::test
+
+namespace quilm::test {
+namespace {
+
+TEST_F(RoomsTest, TheRegionalHostThroughTheProxy) {
+  CannedWebHost proxy;
+  proxy.replies["HTTP://EUR.rooms.example.net/c/roomlist/catlist.html"] =
+      "HTTP/1.0 200 OK\r\n\r\n<a href=\"?.rmcat=9\">Only</a>";
+  Settings& set = TheSettings();
+  set.RoomListHost = "EUR.rooms.example.net";
+  set.OptA |= optA::kUseProxy;
+  set.ProxyHost = "127.0.0.1";
+  set.ProxyPort = proxy.Port();
+  RoomsWindow& w = *Rooms();
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+  EXPECT_EQ(Entries(w.RCate), (std::vector<std::string>{"Only=9", "Voice Chat=20377088"}));
+  ASSERT_EQ(proxy.requests.size(), 1u);
+  const std::string& request = proxy.requests[0];
+  EXPECT_EQ(request.rfind(
+                "GET HTTP://EUR.rooms.example.net/c/roomlist/catlist.html?.x=1&.rmcat=20401578&.inadult=2 "
+                "HTTP/1.0\r\n",
+                0),
+            0u)
+      << request;
+  EXPECT_NE(request.find("Cookie: " + TheSession().LoginCookie + "; PU=t=1; CHT=chid=demo&face=\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

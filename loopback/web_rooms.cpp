@@ -217,8 +217,9 @@ WebAnswer RoomPages::UserRooms(const std::string& categoryId, const ChatSide& ch
   int listed = 0;
   for (const UserRoom& room : userRooms_) {
     if (!room.listed || room.category != categoryId) continue;
-    body += "<li><a href=\"/?cmd=join&args=" + QueryEncode(room.name) + "\">" + HtmlEscape(room.name) +
-            "</a> (" + std::to_string(chat.members ? chat.members(room.name) : 0) + ")\r\n";
+    // Room lists show names as they are (the reader takes them so); the form lets no tag in.
+    body += "<li><a href=\"/?cmd=join&args=" + QueryEncode(room.name) + "\">" + room.name + "</a> (" +
+            std::to_string(chat.members ? chat.members(room.name) : 0) + ")\r\n";
     ++listed;
   }
   body += "</ul>\r\n</body></html>\r\n";
@@ -236,6 +237,8 @@ WebAnswer RoomPages::Create(std::string_view body, const Account& account, Direc
   if (name.empty() || HasControlBytes(name) || name.size() > kMaxRoomName ||
       name.find("\xC0\x80") != std::string::npos)
     return Refused(400, "Bad Request", "The room needs a name of 1 to 64 characters.", where);
+  if (name.find_first_of("<>") != std::string::npos)
+    return Refused(400, "Bad Request", "Room names cannot hold &lt; or &gt;.", where);
   if (maxUsers < 2 || maxUsers > 99) return Refused(400, "Bad Request", "Rooms hold 2 to 99 users.", where);
   if (directory.FindRoom(name))
     return Refused(409, "Conflict", "A room named " + HtmlEscape(name) + " already exists.", where);

@@ -54,6 +54,7 @@ TEST(RoomPages, TheFormNeedsACookieANameAndARange) {
   EXPECT_EQ(post(good, false), "HTTP/1.0 403");
   EXPECT_EQ(post("name=%0Abad&maxusers=10", true), "HTTP/1.0 400");
   EXPECT_EQ(post("name=x&maxusers=100", true), "HTTP/1.0 400");
+  EXPECT_EQ(post("name=%3Cb%3E&maxusers=10", true), "HTTP/1.0 400");
   EXPECT_EQ(post(good, true), "HTTP/1.0 200");
   EXPECT_EQ(post(good, true), "HTTP/1.0 409");
   EXPECT_EQ(pages.OwnerOf("my room"), "demo");

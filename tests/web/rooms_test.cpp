@@ -78,7 +78,7 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   c.Form_Activate();  // no categories yet: a fresh selector fetches them
   ASSERT_TRUE(PumpUntil([&] { return c.Room.ListCount() > 40; }));
   EXPECT_FALSE(c.GO.Enabled());
-  c.Title.setText("Demo Den");
+  c.Title.setText("Demo & Den");
   c.IVO.setValue(vbChecked);
   c.VC.setValue(vbUnchecked);
   c.MaxU.setText("12");
@@ -89,8 +89,8 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   c.GO.Click();
   ASSERT_TRUE(PumpUntil([&] { return !c.Busy(); }));
   EXPECT_FALSE(c.Visible());
-  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Demo Den"}));
-  const loopback::Room* made = service_->Tables().FindRoom("Demo Den");
+  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Demo & Den"}));
+  const loopback::Room* made = service_->Tables().FindRoom("Demo & Den");
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->isPrivate);
   EXPECT_EQ(made->capacity, 12);
@@ -98,13 +98,13 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
 
   // Invite only: its maker enters, a stranger is refused until invited.
   loopback::test::RawClient& demo = Chat("demo");
-  EXPECT_EQ(Join(demo, "Demo Den"), 0);
+  EXPECT_EQ(Join(demo, "Demo & Den"), 0);
   loopback::test::RawClient& stranger = Chat("stranger");
-  EXPECT_EQ(Join(stranger, "Demo Den"), loopback::kStatusRoomPrivate);
+  EXPECT_EQ(Join(stranger, "Demo & Den"), loopback::kStatusRoomPrivate);
   loopback::test::RawClient& buddy = Chat("friend");
   demo.Send(loopback::kSvcCommand, "invite friend");
   ASSERT_TRUE(buddy.Next(loopback::kSvcInvite));
-  EXPECT_EQ(Join(buddy, "Demo Den"), 0);
+  EXPECT_EQ(Join(buddy, "Demo & Den"), 0);
 
   // Visible in the room list: the category's user rooms show it with its members.
   RoomsWindow& w = *Rooms();
@@ -113,10 +113,10 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   ASSERT_EQ(w.PRoom.ListCount(), 1);
   w.Seld.setCaption("");
   w.PRoom.setListIndex(0);  // the keyboard: the count, no choice
-  EXPECT_EQ(w.ST.Caption(), "Demo Den - 2 users.");
+  EXPECT_EQ(w.ST.Caption(), "Demo & Den - 2 users.");
   EXPECT_EQ(w.Seld.Caption(), "");
   w.PRoom_MouseDown();  // the mouse: the choice
-  EXPECT_EQ(w.Seld.Caption(), "Demo Den");
+  EXPECT_EQ(w.Seld.Caption(), "Demo & Den");
 
   // A refusal is shown and the dialog keeps what was typed.
   c.Show();
@@ -124,8 +124,8 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   c.GO.Click();
   ASSERT_TRUE(PumpUntil([&] { return !c.Busy(); }));
   EXPECT_TRUE(c.Visible());
-  EXPECT_EQ(Script().Asked().back().prompt, "A room named Demo Den already exists.");
-  EXPECT_EQ(c.Title.Text(), "Demo Den");
+  EXPECT_EQ(Script().Asked().back().prompt, "A room named Demo & Den already exists.");
+  EXPECT_EQ(c.Title.Text(), "Demo & Den");
   EXPECT_EQ(Typed().size(), 1u);
 
   // A maximum out of range is not sent.

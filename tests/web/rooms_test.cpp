@@ -241,6 +241,20 @@ TEST_F(RoomsTest, TheLayoutKeepsThreeEqualListsAndTheButtonsAtTheBottom) {
     EXPECT_EQ(w.Rfh.Top(), w.RCate.Top() + w.RCate.Height() + 5);
     EXPECT_EQ(w.ST.Top() + w.ST.Height(), inH);
   }
+  // Hints in the main window's status line; the status label's own hint.
+  const std::pair<Control*, const char*> hints[] = {
+      {&w.Cncl, "Cancel room change."},
+      {&w.GO, "Go with the selected room..."},
+      {&w.PRoom, "Select a private room to join"},
+      {&w.RCate, "This is all the current room categories availiable in Yahoo! Chat."},
+      {&w.Rfh, "Refresh the room categories"},
+      {&w.Rooms, "Select a room to join"}};
+  for (const auto& [control, hint] : hints) {
+    control->onMouseMove(0, 0, 1, 1);
+    EXPECT_EQ(link_.status, hint);
+  }
+  w.ST.onMouseMove(0, 0, 1, 1);
+  EXPECT_EQ(w.ST.Caption(), "Click here to stop loading");
   w.Hide();
 }
 

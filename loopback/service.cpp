@@ -786,7 +786,6 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
     Log("web: " + Printable(page->logLine));
     reply = page->reply;
   } else {
-    request.body = body;
     const WebAnswer answer = AnswerAccountRequest(request, directory_, RandomToken);
     Log("web: " + Printable(answer.logLine));
     reply = answer.reply;

@@ -17,7 +17,7 @@ struct HttpRequest {
   std::string path;  // without the query
   std::string query;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;  // a form's body, once it is all in (RequestBody, web_rooms.h)
+  std::string body;  // a form's body, read by ParseHttpRequest once it is all in
 
   // The value of a header line (name compared without regard to case), or empty.
   std::string Header(std::string_view name) const;

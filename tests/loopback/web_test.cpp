@@ -163,7 +163,6 @@ TEST(AccountEditHost, AddsAndRemovesBuddiesOfTheCookiesAccount) {
     text += "\r\n" + body + "\r\n";
     HttpRequest request;
     EXPECT_EQ(ParseHttpRequest(text, request), HttpParse::kOk);
-    EXPECT_EQ(RequestBody(text, request, request.body), BodyState::kComplete);
     last = request;
     return AnswerAccountRequest(request, directory, [] { return std::string("tok"); });
   };

@@ -13,6 +13,7 @@
 
 #include "loopback/directory.h"
 #include "loopback/framing.h"
+#include "loopback/web_people.h"
 
 class QTcpServer;
 class QTcpSocket;
@@ -37,6 +38,10 @@ struct ServiceOptions {
   int incompleteTimeoutMs = 10000;
   // Pause between the pieces of a write that the script splits.
   int splitGapMs = 20;
+  // The profile web host the member directory's links name; empty: "127.0.0.1:" + the web port.
+  std::string profileHost;
+  // The member profiles; empty: "loopback-people.txt" beside the program (missing: none).
+  std::string peopleFile;
 };
 
 class LoopbackService {
@@ -84,6 +89,14 @@ class LoopbackService {
   void DelayReplies(ConnectionId id, int ms);
   // Every packet the connection has sent, in order (kept after it closed; the first 10000).
   std::vector<Packet> Received(ConnectionId id) const;
+  // Web requests as they arrived, up to their empty line (the first 1000).
+  const std::vector<std::string>& WebRequests() const { return webRequests_; }
+  // The next reply to a web request for `path` is written, but the connection stays open until
+  // ResetHeldWebReplies ends it with a reset (a broken connection as the client sees it).
+  void HoldNextWebReply(std::string path) { holdPaths_.push_back(std::move(path)); }
+  int HeldWebReplies() const { return static_cast<int>(held_.size()); }
+  void ResetHeldWebReplies();
+  std::string ProfileHost() const;
 
  private:
   struct Connection;
@@ -116,6 +129,7 @@ class LoopbackService {
   std::vector<Connection*> Members(const std::string& room) const;
   std::string Label(const Connection& c) const;
   void OnWebReadable(QTcpSocket* socket);
+  void LoadProfiles();
 
   ServiceOptions options_;
   Directory directory_;
@@ -123,6 +137,10 @@ class LoopbackService {
   std::unique_ptr<QTcpServer> chatServer_, eventServer_, webServer_;
   std::map<ConnectionId, std::unique_ptr<Connection>> connections_;
   std::map<QTcpSocket*, std::unique_ptr<WebClient>> webClients_;
+  std::vector<MemberProfile> profiles_;
+  std::vector<std::string> webRequests_;
+  std::vector<std::string> holdPaths_;
+  std::vector<QTcpSocket*> held_;
   ConnectionId nextId_ = 1;
   uint64_t joinSequence_ = 0;
 };

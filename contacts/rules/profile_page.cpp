@@ -57,7 +57,9 @@ std::string DecodeProfileText(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     if (text[i] != '&') {
-      out += text[i++];
+      const size_t amp = std::min(text.find('&', i), text.size());
+      out.append(text.substr(i, amp - i));
+      i = amp;
       continue;
     }
     size_t j = i + 1;

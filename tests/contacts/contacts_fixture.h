@@ -1,0 +1,75 @@
+#pragma once
+// The contact windows against the loopback chat service's web side on 127.0.0.1, with the main
+// window's part played by recording links.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contacts/contacts_links.h"
+#include "contacts/ignore.h"
+#include "contacts/profile.h"
+#include "contacts/recent_u.h"
+#include "contacts/user_l.h"
+#include "core/shared_state.h"
+#include "loopback/service.h"
+#include "render/controls/dir_f.h"
+#include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace quilm::test {
+
+class ContactsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    loopback::ServiceOptions options;
+    options.chatPort = 0;
+    options.eventPort = 0;
+    options.webPort = 0;
+    service_ = std::make_unique<loopback::LoopbackService>(options);
+    std::string why;
+    ASSERT_TRUE(service_->Start(&why)) << why;
+    loopback::Account demo;
+    demo.id = "demo";
+    demo.password = "demo";
+    service_->AddAccount(demo);
+    TheSettings().MemberHost = TheSettings().ProfileHost = WebHost();
+    ContactsLinks links;
+    links.command = [this](const std::string& c) { commands_.push_back(c); };
+    links.userMenu = [this](Form& over) { menus_.push_back(&over); };
+    links.ignoreChanged = [this](const std::string& name, const IgnoreOutcome& o) {
+      ignores_.push_back({name, o});
+    };
+    SetContactsLinks(std::move(links));
+  }
+
+  void TearDown() override {
+    UserL().Unload();
+    Profile().Unload();
+    Ignore().Unload();
+    RecentU().Unload();
+    DirF().Unload();
+    SetContactsLinks({});
+    service_.reset();
+    ResetSharedState();
+  }
+
+  std::string WebHost() const { return "127.0.0.1:" + std::to_string(service_->WebPort()); }
+
+  // The requests the service received whose request line holds `text`.
+  std::vector<std::string> Requests(const std::string& text) const {
+    std::vector<std::string> out;
+    for (const std::string& r : service_->WebRequests())
+      if (r.substr(0, r.find("\r\n")).find(text) != std::string::npos) out.push_back(r);
+    return out;
+  }
+
+  std::unique_ptr<loopback::LoopbackService> service_;
+  std::vector<std::string> commands_;
+  std::vector<Form*> menus_;
+  std::vector<std::pair<std::string, IgnoreOutcome>> ignores_;
+};
+
+}  // namespace quilm::test

@@ -1,0 +1,127 @@
+#include "render/media.h"
+#include "tests/contacts/contacts_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+class Opened : public MediaOutlet {
+ public:
+  bool PlayFile(const std::string&) override { return false; }
+  void Beep() override {}
+  bool OpenAddress(const std::string& address) override {
+    opened.push_back(address);
+    return true;
+  }
+  void SurfTo(const std::string&) override {}
+  void SetClipboardText(const std::string&) override {}
+  void ShowMessage(const std::string&) override {}
+  std::vector<std::string> opened;
+};
+
+class ProfileViewer : public ContactsTest {
+ protected:
+  void SetUp() override {
+    ContactsTest::SetUp();
+    SetMediaOutlet(&outlet_);
+  }
+  void TearDown() override {
+    SetMediaOutlet(nullptr);
+    ContactsTest::TearDown();
+  }
+  // Looks a member up the way other windows do, and waits for the page to be read.
+  ProfileWindow& Lookup(const std::string& id) {
+    ProfileWindow& p = *Profile();
+    p.User.setText(id);
+    const size_t before = service_->WebRequests().size();
+    p.CMD.setCaption("X");
+    EXPECT_EQ(p.CMD.Caption(), "");
+    EXPECT_EQ(p.ST.Caption(), "Connecting...");
+    EXPECT_TRUE(PumpUntil([&] { return service_->WebRequests().size() > before && p.ST.Caption().empty(); }));
+    return p;
+  }
+  Opened outlet_;
+};
+
+TEST_F(ProfileViewer, FillsEveryFieldFromTheShippedPage) {
+  ProfileWindow& p = Lookup("hexlarkin9");
+  EXPECT_EQ(p.FRM.Caption(), "Hexlarkin9's Profile");
+  EXPECT_EQ(p.User.Text(), "Hexlarkin9");
+  EXPECT_EQ(p.LUpd.Text(), "Uses Messenger" + std::string(15, ' ') +
+                               "Hexlarkin9's profile updated on Mar 3, 2026, Member since Jan 5, 2019");
+  EXPECT_EQ(p.RName.Text(), "Hex Larkin");
+  EXPECT_EQ(p.Nick.Text(), "Hexy");
+  EXPECT_EQ(p.Age.Text(), "34");
+  EXPECT_EQ(p.Sex.Text(), "Female");
+  EXPECT_EQ(p.Loca.Text(), "Portland, Oregon");
+  EXPECT_EQ(p.Stat.Text(), "Single");
+  EXPECT_EQ(p.Occu.Text(), "Network tester at AT&T, Q&A lead");
+  EXPECT_EQ(p.Eml.Text(), "hex@example.org");
+  EXPECT_EQ(p.Likes.Text(), "golf\r\nchess & go\r\nsailing");
+  EXPECT_EQ(p.Nws.Text(), "Back from the coast.\r\nNew camera & new lens.\r\nChat on Fridays.");
+  EXPECT_EQ(p.QT.Text(), "Ask first, test later: AT&T, Q&A & co.");
+  EXPECT_EQ(p.MURL.Text(), "http://hex.example.org/");
+  EXPECT_EQ(p.PLoc.Text(), "http://" + WebHost() + "/pics/hexlarkin9.jpg");
+  ASSERT_EQ(p.Lnk.ListCount(), 3);
+  EXPECT_EQ(p.Lnk.List(0), "http://hex.example.org/photos");
+  EXPECT_EQ(p.Lnk.List(2), "ftp://files.example.org/hex");
+  EXPECT_EQ(Requests("/hexlarkin9").size(), 1u) << "one lookup per X";
+
+  // The buttons open the addresses found, nothing else.
+  EXPECT_TRUE(p.HURG.Enabled());
+  EXPECT_TRUE(p.PURG.Enabled());
+  EXPECT_FALSE(p.CLnkGo.Enabled());
+  p.Lnk.setListIndex(1);
+  ASSERT_TRUE(p.CLnkGo.Enabled());
+  p.CLnkGo.Click();
+  p.HURG.Click();
+  EXPECT_EQ(outlet_.opened,
+            (std::vector<std::string>{"https://hex.example.org/blog", "http://hex.example.org/"}));
+  p.MURL.setText("javascript:alert(1) file:///etc/passwd");
+  EXPECT_FALSE(p.HURG.Enabled());
+  p.MURL.setText("see <http://x.example/a> here");
+  p.HURG.Click();
+  EXPECT_EQ(outlet_.opened.back(), "http://x.example/a");
+
+  // Close hides the window and keeps the profile.
+  p.Show();
+  p.OK.Click();
+  EXPECT_FALSE(p.Visible());
+  EXPECT_EQ(Profile()->RName.Text(), "Hex Larkin");
+}
+
+TEST_F(ProfileViewer, RequestBytesForAnAwkwardId) {
+  ProfileWindow& p = Lookup("a/b?c d");
+  const auto sent = Requests("GET /a%2Fb%3Fc%20d HTTP/1.0");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], "GET /a%2Fb%3Fc%20d HTTP/1.0\r\nReferer: " + TheSettings().HomeURL +
+                         "\r\nConnection: Close\r\nUser-Agent: Mozilla (Quilm)\r\nHost: " + WebHost() +
+                         "\r\nAccept: */*\r\n\r\n");
+  // No such member: the fields stay empty and the frame shows the page's first line.
+  EXPECT_EQ(p.FRM.Caption(), "Not found.");
+  EXPECT_EQ(p.RName.Text(), "");
+  EXPECT_EQ(p.Lnk.ListCount(), 0);
+
+  // A line break in the ID never reaches the host.
+  const size_t before = service_->WebRequests().size();
+  p.User.setText("x\r\nHost: other");
+  p.Go.Click();
+  EXPECT_EQ(p.ST.Caption(), "No line breaks in an ID.");
+  EXPECT_EQ(p.CS.State(), TcpSocket::sckClosed);
+  EXPECT_EQ(service_->WebRequests().size(), before);
+}
+
+TEST_F(ProfileViewer, AHostThatIsNotThereShowsTheError) {
+  Lookup("demo");
+  ProfileWindow& p = *Profile();
+  EXPECT_EQ(p.User.Text(), "demo");
+  EXPECT_EQ(p.LUpd.Text(), "demo's profile updated on Feb 1, 2026");
+  const int port = service_->WebPort();
+  service_.reset();
+  p.Host.setText("127.0.0.1:" + std::to_string(port));
+  p.Go.Click();
+  ASSERT_TRUE(PumpUntil([&] { return p.ST.Caption() != "Connecting..."; }));
+  EXPECT_NE(p.ST.Caption().find("refused"), std::string::npos) << p.ST.Caption();
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -1,6 +1,5 @@
 #include "contacts/ignore.h"
 
-#include "contacts/contacts_links.h"
 #include "contacts/rules/ignore_file.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -9,6 +8,7 @@
 #include "protocol/text_file.h"
 #include "render/controls/dir_f.h"
 #include "render/controls/status_hint.h"
+#include "render/main_link.h"
 
 namespace quilm {
 
@@ -150,14 +150,10 @@ void IgnoreWindow::Ok_Click() {
   Settings& set = TheSettings();
   const std::string old = set.IgnoreList;
   set.IgnoreList = IgnoreListOf(Rows());
-  // The names that came or went get their marks and link messages, as a single ignore does.
-  for (const IgnoreChange& change : IgnoreChanges(old, set.IgnoreList)) {
-    IgnoreOutcome outcome = IgnoreU(change.name, 9);
-    if (!outcome.mark.apply) continue;  // the user's own ID is never marked
-    outcome.link = (change.added ? "I1" : "I0") + change.name;
-    outcome.voice = change.added ? VoiceAction::Mute : VoiceAction::Unmute;
-    if (TheContactsLinks().ignoreChanged) TheContactsLinks().ignoreChanged(change.name, outcome);
-  }
+  // The names that came or went get their room-list marks, voice and link messages, as a
+  // single ignore does: "IG1" + name when it was added, "IG0" + name when it was removed.
+  for (const IgnoreChange& change : IgnoreChanges(old, set.IgnoreList))
+    TheMainLink().Command((change.added ? "IG1" : "IG0") + change.name);
   Unload();
 }
 

@@ -4,7 +4,7 @@
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "render/media.h"
-#include "web/http.h"
+#include "web/rules/http.h"
 
 namespace quilm {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "contacts/contacts_links.h"
 #include "core/shared_state.h"
+#include "render/main_link.h"
 
 namespace quilm {
 
@@ -83,7 +83,7 @@ void RecentUWindow::Usr_MouseDown(int button, int, float, float) {
   if (button != kRightButton) return;
   // The selected entry, not the one under the pointer.
   TheSession().CurUser = Usr.Text();
-  if (TheContactsLinks().userMenu) TheContactsLinks().userMenu(*this);
+  TheMainLink().Command("UOM");
 }
 
 FormHolder<RecentUWindow>& RecentU() {

@@ -1,11 +1,11 @@
 #include "contacts/user_l.h"
 
-#include "contacts/contacts_links.h"
 #include "contacts/profile.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "render/controls/status_hint.h"
-#include "web/http.h"
+#include "render/main_link.h"
+#include "web/rules/http.h"
 
 namespace quilm {
 
@@ -141,7 +141,7 @@ void UserLWindow::CS_Connect() {
   query.age = std::max(0, Age.ListIndex());
   query.pics = pics.Value() == vbChecked;
   query.online = onl.Value() == vbChecked;
-  CS.SendData(HTTPHdr(MemberSearchStart(query, NextStart, URLEnc), "", CS.Tag(), true));
+  CS.SendData(HTTPHdr(MemberSearchStart(query, NextStart), "", CS.Tag(), true));
   if (NextStart == 0) User.Clear();
   // Only a next link in this page asks for another one.
   NextStart = 0;
@@ -203,7 +203,7 @@ std::string UserLWindow::Member() const {
 }
 
 void UserLWindow::Command(const std::string& typed) {
-  MainCommand("*" + typed);
+  TheMainLink().Command("*" + typed);
 }
 
 void UserLWindow::UPM_Click() {
@@ -211,7 +211,7 @@ void UserLWindow::UPM_Click() {
   if (member.empty()) return;
   // The main window opens a private-message window for the picked user.
   TheSession().CurUser = member;
-  MainCommand("PM");
+  TheMainLink().Command("PM");
 }
 
 void UserLWindow::UPo_Click() {

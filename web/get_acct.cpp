@@ -4,8 +4,8 @@
 #include "core/strings.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
-#include "web/account_reply.h"
-#include "web/http.h"
+#include "web/rules/account_reply.h"
+#include "web/rules/http.h"
 #include "web/logon.h"
 
 namespace quilm {

@@ -3,51 +3,17 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
-#include "platform/net/tcp_socket.h"
+#include "render/main_link.h"
 #include "web/get_acct.h"
+#include "web/rules/logon_rules.h"
 
 namespace quilm {
 
 namespace {
 
-LogonLinks& Links() {
-  static LogonLinks links;
-  return links;
-}
-
 constexpr int kMaxAlias = 255;
 
 }  // namespace
-
-void SetLogonLinks(LogonLinks links) {
-  Links() = std::move(links);
-}
-
-std::vector<std::string> ServerList(const std::string& base) {
-  std::vector<std::string> list{base};
-  const int dot = InStr(base, ".");
-  const std::string head = dot > 0 ? Left(base, dot - 1) : base;
-  const std::string tail = dot > 0 ? Mid(base, dot) : std::string();
-  for (int i = 1; i <= 4; ++i) list.push_back(head + std::to_string(i) + tail);
-  return list;
-}
-
-std::string BuildNamesBlock(const std::vector<std::string>& names) {
-  const size_t count = std::min<size_t>(names.size(), kMaxAlias);
-  std::string block(1, static_cast<char>(count));
-  for (size_t i = 0; i < count; ++i) {
-    const std::string alias = names[i].substr(0, kMaxAlias);
-    block += static_cast<char>(alias.size());
-    for (const char ch : alias) block += static_cast<char>(255 - static_cast<unsigned char>(ch));
-  }
-  return block;
-}
-
-int PortFromText(const std::string& text) {
-  const double value = Val(text);
-  if (!(value >= 0 && value <= 65535)) return 0;
-  return static_cast<int>(CLng(value));
-}
 
 LogonWindow::LogonWindow()
     : LNames(*this,
@@ -155,14 +121,8 @@ void LogonWindow::GO_Click() {
   s.ChatPort = PortFromText(Port.Text());
   s.LoginCookie = Cookie.Text();
   s.RoomName = SIR.Text();
-  if (Links().mainCommand) Links().mainCommand("PT\x1B[1m\x1B[2mConnecting...");
-  if (TcpSocket* cs = Links().chatSocket ? Links().chatSocket() : nullptr) {
-    cs->setLocalPort(0);
-    cs->setRemotePort(0);
-    cs->setRemotePort(s.ChatPort);
-    cs->setRemoteHost(s.ChatHost);
-    cs->Connect();
-  }
+  TheMainLink().Command("PT\x1B[1m\x1B[2mConnecting...");
+  TheMainLink().ConnectChat();
   Qt_Click();
 }
 

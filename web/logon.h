@@ -3,10 +3,8 @@
 // cookie, and the button that opens the chat connection. It is hidden, not unloaded, when it
 // closes, so its lists and texts last for the whole run.
 //
-// The dialog knows nothing of the main window: the main window installs LogonLinks, through
-// which "Log On..." writes its notice into the main window's command box and reaches the chat
-// socket.
-#include <functional>
+// The dialog knows nothing of the main window: "Log On..." writes its notice into the main
+// window's command box and opens the chat connection through the MainLink.
 #include <string>
 #include <vector>
 
@@ -15,18 +13,9 @@
 #include "platform/label.h"
 #include "platform/list_box.h"
 #include "platform/text_box.h"
+#include "web/rules/logon_rules.h"
 
 namespace quilm {
-
-class TcpSocket;
-
-struct LogonLinks {
-  // Writes a command into the main window's command box.
-  std::function<void(const std::string& command)> mainCommand;
-  // The main window's chat socket (nullptr when there is none).
-  std::function<TcpSocket*()> chatSocket;
-};
-void SetLogonLinks(LogonLinks links);
 
 class LogonWindow : public Form {
  public:
@@ -60,18 +49,5 @@ class LogonWindow : public Form {
 
 // The one log-on dialog of the program.
 FormHolder<LogonWindow>& Logon();
-
-// The chat servers the server list offers: the base name, then four variants with the digits 1
-// to 4 added to its first label.
-std::vector<std::string> ServerList(const std::string& base);
-
-// The alias list as the preferences file keeps it: a count byte, then per alias a length byte
-// and the alias with every byte c stored as 255 - c. Lists and aliases longer than a byte can
-// count are cut at 255.
-std::string BuildNamesBlock(const std::vector<std::string>& names);
-
-// The chat port from the port box's text: the leading number rounded half to even; 0 when the
-// text does not start with a number or the value is no port.
-int PortFromText(const std::string& text);
 
 }  // namespace quilm

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/strings.h"
+#include "web/rules/http.h"
 
 namespace quilm {
 
@@ -74,9 +75,8 @@ MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost) {
   return out;
 }
 
-std::string MemberSearchStart(const MemberQuery& query, std::int32_t start,
-                              std::string (*encode)(std::string_view)) {
-  return "GET /interests?.oc=t&.sb=0&.id=" + encode(query.text) +
+std::string MemberSearchStart(const MemberQuery& query, std::int32_t start) {
+  return "GET /interests?.oc=t&.sb=0&.id=" + URLEnc(query.text) +
          "&.fn=&.ln=&.em=&.kw=&.g=" + std::to_string(query.gender) + "&.ar=" + std::to_string(query.age) +
          "&.st=0" + (query.pics ? "&.p=y" : "") + (query.online ? "&.ol=y" : "") +
          "&.sb=0&.ss=" + std::to_string(start);

@@ -49,8 +49,7 @@ struct MemberQuery {
   bool online = true;
 };
 
-// The request start of one result page; `encode` is the form encoding of the search text.
-std::string MemberSearchStart(const MemberQuery& query, std::int32_t start,
-                              std::string (*encode)(std::string_view));
+// The request start of one result page (the search text form-encoded).
+std::string MemberSearchStart(const MemberQuery& query, std::int32_t start);
 
 }  // namespace quilm

@@ -1,13 +1,12 @@
 #pragma once
 // The contact windows against the loopback chat service's web side on 127.0.0.1, with the main
-// window's part played by recording links.
+// window's part played by the recording MainLink.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "contacts/contacts_links.h"
 #include "contacts/ignore.h"
 #include "contacts/profile.h"
 #include "contacts/recent_u.h"
@@ -15,6 +14,7 @@
 #include "core/shared_state.h"
 #include "loopback/service.h"
 #include "render/controls/dir_f.h"
+#include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -36,13 +36,7 @@ class ContactsTest : public ::testing::Test {
     demo.password = "demo";
     service_->AddAccount(demo);
     TheSettings().MemberHost = TheSettings().ProfileHost = WebHost();
-    ContactsLinks links;
-    links.command = [this](const std::string& c) { commands_.push_back(c); };
-    links.userMenu = [this](Form& over) { menus_.push_back(&over); };
-    links.ignoreChanged = [this](const std::string& name, const IgnoreOutcome& o) {
-      ignores_.push_back({name, o});
-    };
-    SetContactsLinks(std::move(links));
+    link_ = std::make_unique<FakeMainLink>();
   }
 
   void TearDown() override {
@@ -51,7 +45,7 @@ class ContactsTest : public ::testing::Test {
     Ignore().Unload();
     RecentU().Unload();
     DirF().Unload();
-    SetContactsLinks({});
+    link_.reset();
     service_.reset();
     ResetSharedState();
   }
@@ -67,9 +61,10 @@ class ContactsTest : public ::testing::Test {
   }
 
   std::unique_ptr<loopback::LoopbackService> service_;
-  std::vector<std::string> commands_;
-  std::vector<Form*> menus_;
-  std::vector<std::pair<std::string, IgnoreOutcome>> ignores_;
+  // What the windows asked of the main window: "command ...", "open ...", in order.
+  std::vector<std::string>& Calls() { return link_->calls; }
+
+  std::unique_ptr<FakeMainLink> link_;
 };
 
 }  // namespace quilm::test

@@ -66,19 +66,13 @@ TEST_F(IgnoreEditor, LoadEditAndOkKeepTheMarks) {
   w.Ok.Click();
   EXPECT_EQ(TheSettings().IgnoreList, "*A**B**carl*");
   EXPECT_FALSE(Ignore().Loaded());
-  ASSERT_EQ(ignores_.size(), 2u);
-  EXPECT_EQ(ignores_[0].first, "Gone");
-  EXPECT_EQ(ignores_[0].second.link, "I0Gone");
-  EXPECT_EQ(ignores_[0].second.mark.strike, false);
-  EXPECT_EQ(ignores_[0].second.voice, VoiceAction::Unmute);
-  EXPECT_EQ(ignores_[1].second.link, "I1carl");
-  EXPECT_EQ(ignores_[1].second.mark.strike, true);
-  EXPECT_EQ(ignores_[1].second.voice, VoiceAction::Mute);
+  // The main window marks the names that came and went and tells a linked program.
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"command IG0Gone", "command IG1carl"}));
 
   // OK without changes writes the same list back and tells nobody.
   Ignore()->Ok.Click();
   EXPECT_EQ(TheSettings().IgnoreList, "*A**B**carl*");
-  EXPECT_EQ(ignores_.size(), 2u);
+  EXPECT_EQ(Calls().size(), 2u);
 }
 
 TEST_F(IgnoreEditor, ClearAllAsksAndTheCloseBoxDropsEdits) {

@@ -1,33 +1,10 @@
-#include "render/media.h"
 #include "tests/contacts/contacts_fixture.h"
 
 namespace quilm::test {
 namespace {
 
-class Opened : public MediaOutlet {
- public:
-  bool PlayFile(const std::string&) override { return false; }
-  void Beep() override {}
-  bool OpenAddress(const std::string& address) override {
-    opened.push_back(address);
-    return true;
-  }
-  void SurfTo(const std::string&) override {}
-  void SetClipboardText(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
-  std::vector<std::string> opened;
-};
-
 class ProfileViewer : public ContactsTest {
  protected:
-  void SetUp() override {
-    ContactsTest::SetUp();
-    SetMediaOutlet(&outlet_);
-  }
-  void TearDown() override {
-    SetMediaOutlet(nullptr);
-    ContactsTest::TearDown();
-  }
   // Looks a member up the way other windows do, and waits for the page to be read.
   ProfileWindow& Lookup(const std::string& id) {
     ProfileWindow& p = *Profile();
@@ -39,7 +16,12 @@ class ProfileViewer : public ContactsTest {
     EXPECT_TRUE(PumpUntil([&] { return service_->WebRequests().size() > before && p.ST.Caption().empty(); }));
     return p;
   }
-  Opened outlet_;
+  std::vector<std::string> Opened() {
+    std::vector<std::string> out;
+    for (const std::string& call : Calls())
+      if (call.rfind("open ", 0) == 0) out.push_back(call.substr(5));
+    return out;
+  }
 };
 
 TEST_F(ProfileViewer, FillsEveryFieldFromTheShippedPage) {
@@ -74,13 +56,12 @@ TEST_F(ProfileViewer, FillsEveryFieldFromTheShippedPage) {
   ASSERT_TRUE(p.CLnkGo.Enabled());
   p.CLnkGo.Click();
   p.HURG.Click();
-  EXPECT_EQ(outlet_.opened,
-            (std::vector<std::string>{"https://hex.example.org/blog", "http://hex.example.org/"}));
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"https://hex.example.org/blog", "http://hex.example.org/"}));
   p.MURL.setText("javascript:alert(1) file:///etc/passwd");
   EXPECT_FALSE(p.HURG.Enabled());
   p.MURL.setText("see <http://x.example/a> here");
   p.HURG.Click();
-  EXPECT_EQ(outlet_.opened.back(), "http://x.example/a");
+  EXPECT_EQ(Opened().back(), "http://x.example/a");
 
   // Close hides the window and keeps the profile.
   p.Show();

@@ -69,11 +69,10 @@ TEST_F(RecentUsers, RightClickActsOnTheSelectedEntry) {
   for (const char* name : {"ann", "bob", "cy"}) w.AddRecent(RecentEvent::kJoin, name);
   w.Usr.setListIndex(1);
   w.Usr_MouseDown(kLeftButton, 0, 0, 0);
-  EXPECT_TRUE(menus_.empty());
+  EXPECT_TRUE(Calls().empty());
   // A right click over another row still means the selected one.
   w.Usr_MouseDown(kRightButton, 0, 10, 400);
-  ASSERT_EQ(menus_.size(), 1u);
-  EXPECT_EQ(menus_[0], &w);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"command UOM"});
   EXPECT_EQ(TheSession().CurUser, "bob");
 }
 

@@ -111,8 +111,8 @@ TEST_F(MemberSearch, ActionsOnTheChosenMember) {
   w.UIn.Click();
   w.SWP.Click();
   w.UPM.Click();
-  EXPECT_EQ(commands_, (std::vector<std::string>{"*/goto Hexlarkin9", "*/invite Hexlarkin9",
-                                                 "*/surf Hexlarkin9", "PM"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"command */goto Hexlarkin9", "command */invite Hexlarkin9",
+                                               "command */surf Hexlarkin9", "command PM"}));
   EXPECT_EQ(TheSession().CurUser, "Hexlarkin9");
   // Goto and Invite once per click in the list; the others stay.
   EXPECT_FALSE(w.UGo.Enabled());

@@ -57,15 +57,13 @@ TEST(MemberSearch, CarryKeepsLinesWholeWhereverTheChunksEnd) {
 }
 
 TEST(MemberSearch, RequestStart) {
-  const auto enc = [](std::string_view s) { return "<" + std::string(s) + ">"; };
   MemberQuery q;
   q.text = "golf";
-  EXPECT_EQ(MemberSearchStart(q, 0, +enc),
-            "GET /interests?.oc=t&.sb=0&.id=<golf>&.fn=&.ln=&.em=&.kw=&.g=0&.ar=0&.st=0&.ol=y&.sb=0&.ss=0");
+  EXPECT_EQ(MemberSearchStart(q, 0),
+            "GET /interests?.oc=t&.sb=0&.id=golf&.fn=&.ln=&.em=&.kw=&.g=0&.ar=0&.st=0&.ol=y&.sb=0&.ss=0");
   q = {"a b", 2, 6, true, false};
-  EXPECT_EQ(
-      MemberSearchStart(q, 100021, +enc),
-      "GET /interests?.oc=t&.sb=0&.id=<a b>&.fn=&.ln=&.em=&.kw=&.g=2&.ar=6&.st=0&.p=y&.sb=0&.ss=100021");
+  EXPECT_EQ(MemberSearchStart(q, 100021),
+            "GET /interests?.oc=t&.sb=0&.id=a+b&.fn=&.ln=&.em=&.kw=&.g=2&.ar=6&.st=0&.p=y&.sb=0&.ss=100021");
 }
 
 TEST(Profile, RequestEncodesTheIdAsOnePathSegment) {

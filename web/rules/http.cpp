@@ -1,4 +1,4 @@
-#include "web/http.h"
+#include "web/rules/http.h"
 
 #include "core/numbers.h"
 #include "core/shared_state.h"

@@ -32,6 +32,16 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       // A line of display text for the transcript (the log-on dialog's "Connecting...").
       {"PT", BusMatch::Prefix,
        [](Quilm&, const std::string& text) { AddChat(TagsToCodes(text, 0) + kCrLf); }},
+      // The member search and the profile viewer ("Users...", "View a profile...").
+      {"USR", BusMatch::Exact, [](Quilm& q, const std::string&) { q.ShowMemberSearch(); }},
+      {"PRF", BusMatch::Exact, [](Quilm& q, const std::string&) { q.ShowProfile(); }},
+      // The user menu for CurUser, popped up for the recent-users window.
+      {"UOM", BusMatch::Exact, [](Quilm& q, const std::string&) { q.ShowUserMenu(); }},
+      // The ignore editor's OK: a name it added ("IG1") or removed ("IG0").
+      {"IG1", BusMatch::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, true); }},
+      {"IG0", BusMatch::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, false); }},
+      // A typed line, run as if typed into the input line.
+      {"*", BusMatch::Prefix, [](Quilm& q, const std::string& line) { q.ProcInput(line); }},
   };
   return words;
 }

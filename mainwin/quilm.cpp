@@ -55,6 +55,7 @@ Quilm::Quilm()
   WireCommandBus();
   WireLayout();
   WireShutdown();
+  WireContacts();
 
   // The one place the window makes itself known to the rest of the program.
   SetMainLink(&link_);

@@ -21,6 +21,7 @@
 //   main_link.cpp     QuilmLink, the window's MainLink for the other windows and lower code
 //   layout.cpp        Form_Resize                                                WireLayout
 //   shutdown.cpp      Form_Unload                                                WireShutdown
+//   contacts.cpp      the recent users, the ignore editor's changes, member search  WireContacts
 // A topic that gains its first code (start-up, preferences, lists, format bar, pools) gets its
 // own file of that name (startup.cpp, preferences.cpp, lists.cpp, format_bar.cpp, pools.cpp) and,
 // when it has controls to set up, its own Wire function called from the constructor.
@@ -29,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "contacts/rules/recent_users.h"
 #include "mainwin/main_link.h"
 #include "markup/outgoing.h"
 #include "platform/buttons.h"
@@ -203,6 +205,7 @@ class Quilm : public Form {
   void WireCommandBus();
   void WireLayout();
   void WireShutdown();
+  void WireContacts();
 
   // --- Transcript ---
   // A mouse button is held in the transcript (or the full-screen view): reads wait.
@@ -249,6 +252,16 @@ class Quilm : public Form {
   void FollowCommand(const std::string& name);
   void SendLine(const LineState& line, const std::string& tagBlock);
   void ShowLine(const std::string& line);
+
+  // --- Contact windows (contacts.cpp) ---
+  // A join, talk line or emote for the recent-users list.
+  void CatchRecent(RecentEvent event, const std::string& sender);
+  // The ignore editor added (or removed) a name: its entries' marks, voice and link message.
+  void ApplyIgnoreEdit(const std::string& name, bool added);
+  // The user menu for CurUser, as another window asks for it.
+  void ShowUserMenu();
+  void ShowMemberSearch();
+  void ShowProfile();
 
   // --- Command bus (command_bus.cpp) ---
   // A command word of the box CMD: exact words match only the whole text, prefix words the

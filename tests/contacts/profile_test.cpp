@@ -91,6 +91,19 @@ TEST_F(ProfileViewer, RequestBytesForAnAwkwardId) {
   EXPECT_EQ(service_->WebRequests().size(), before);
 }
 
+TEST_F(ProfileViewer, ThroughTheProxyTheRequestNamesTheHostBox) {
+  Settings& set = TheSettings();
+  set.OptA |= 0x4000;
+  set.ProxyHost = "127.0.0.1";
+  set.ProxyPort = service_->WebPort();
+  Profile()->Host.setText("profiles.test");
+  ProfileWindow& p = Lookup("Hexlarkin9");
+  const auto sent = Requests("GET HTTP://profiles.test/Hexlarkin9 HTTP/1.0");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find("\r\nProxy-Connection: Close\r\n"), std::string::npos);
+  EXPECT_EQ(p.RName.Text(), "Hex Larkin");
+}
+
 TEST_F(ProfileViewer, AHostThatIsNotThereShowsTheError) {
   Lookup("demo");
   ProfileWindow& p = *Profile();

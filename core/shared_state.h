@@ -100,6 +100,10 @@ struct Settings {
   // directory's pages name the profile host.
   std::string MemberHost = "127.0.0.1:8080";
   std::string ProfileHost = "127.0.0.1:8080";
+  // The maker's web space and its folder, where the version file lives (always reached
+  // directly). The default is the loopback chat service's web side.
+  std::string VersionHost = "127.0.0.1:8080";
+  std::string VersionFolder = "quilm";
   // The HTTP proxy the web windows go through while OptA has 0x4000.
   std::string ProxyHost;
   int ProxyPort = 8080;

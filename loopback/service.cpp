@@ -754,6 +754,11 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
              })) {
     Log("web: " + request.method + " " + Printable(request.host) + request.path + ": host not served");
     reply = HttpReply(502, "Bad Gateway", {}, "This proxy does not reach that host.\r\n");
+  } else if (request.path == VersionFilePath(options_.versionFolder)) {
+    Log("web: " + request.method + " " + Printable(request.host) + request.path +
+        (options_.versionFile ? ": version file" : ": no version file"));
+    reply = options_.versionFile ? HttpReply(200, "OK", {}, *options_.versionFile)
+                                 : HttpReply(404, "Not Found", {}, "Not found.\r\n");
   } else {
     const auto online = [this](std::string_view id) { return FindClient(id) != 0; };
     const std::optional<WebAnswer> people =
@@ -763,15 +768,15 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
     reply = answer.reply;
   }
   if (webRequests_.size() < 1000) webRequests_.push_back(w.buffer);
-  socket->write(reply.data(), static_cast<qint64>(reply.size()));
   const auto hold = std::find(holdPaths_.begin(), holdPaths_.end(), request.path);
   if (parsed == HttpParse::kOk && hold != holdPaths_.end()) {
     holdPaths_.erase(hold);
+    socket->write(reply.data(), static_cast<qint64>(reply.size()));
     held_.push_back(socket);
     Log("web: reply to " + Printable(request.path) + " held open");
     return;
   }
-  socket->disconnectFromHost();  // HTTP/1.0: the reply ends with the connection
+  WriteWebReply(socket, parsed == HttpParse::kOk ? request.path : std::string(), reply);
 }
 
 std::string LoopbackService::ProfileHost() const {

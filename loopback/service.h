@@ -7,12 +7,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "loopback/directory.h"
 #include "loopback/framing.h"
+#include "loopback/web_account.h"
 #include "loopback/web_people.h"
 
 class QTcpServer;
@@ -42,6 +44,10 @@ struct ServiceOptions {
   std::string profileHost;
   // The member profiles; empty: "loopback-people.txt" beside the program (missing: none).
   std::string peopleFile;
+  // The maker's web space: the folder of the version file and the file itself (nothing: the
+  // file is not there).
+  std::string versionFolder = "quilm";
+  std::optional<std::string> versionFile = DefaultVersionFile();
 };
 
 class LoopbackService {
@@ -87,6 +93,12 @@ class LoopbackService {
   void SplitWrites(ConnectionId id, std::vector<size_t> offsets);
   // Everything written to the connection from now on waits `ms` milliseconds (0: no delay).
   void DelayReplies(ConnectionId id, int ms);
+  // Web connections open now (a request being read or a reply being written).
+  size_t WebConnections() const { return webClients_.size(); }
+  // The version file served from now on (nothing: not there).
+  void SetVersionFile(std::optional<std::string> content) { options_.versionFile = std::move(content); }
+  // The shape of every web reply from now on (a default shape: whole, at once).
+  void ShapeWebReplies(WebReplyShape shape) { webShape_ = std::move(shape); }
   // Every packet the connection has sent, in order (kept after it closed; the first 10000).
   std::vector<Packet> Received(ConnectionId id) const;
   // Web requests as they arrived, up to their empty line (the first 1000).
@@ -130,6 +142,7 @@ class LoopbackService {
   std::string Label(const Connection& c) const;
   void OnWebReadable(QTcpSocket* socket);
   void LoadProfiles();
+  void WriteWebReply(QTcpSocket* socket, const std::string& path, const std::string& reply);
 
   ServiceOptions options_;
   Directory directory_;
@@ -141,6 +154,7 @@ class LoopbackService {
   std::vector<std::string> webRequests_;
   std::vector<std::string> holdPaths_;
   std::vector<QTcpSocket*> held_;
+  WebReplyShape webShape_;
   ConnectionId nextId_ = 1;
   uint64_t joinSequence_ = 0;
 };

@@ -13,12 +13,6 @@
 
 namespace quilm {
 
-namespace {
-
-const std::string kCrLf = "\r\n";
-
-}  // namespace
-
 void Quilm::WireCommandBus() {
   CMD.setVisible(false);
   CMD.setText("?");

@@ -19,7 +19,7 @@ void Quilm::CatchRecent(RecentEvent event, const std::string& sender) {
 }
 
 void Quilm::ApplyIgnoreEdit(const std::string& name, bool added) {
-  IgnoreOutcome outcome = IgnoreU(name, 9);
+  IgnoreOutcome outcome = IgnoreU(name, NameListOp::Remark);
   if (!outcome.mark.apply) return;  // the user's own ID is never marked
   outcome.link = (added ? "I1" : "I0") + name;
   outcome.voice = added ? VoiceAction::Mute : VoiceAction::Unmute;

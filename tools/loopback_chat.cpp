@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
       {"no-new-rooms", "Refuse joins to rooms not given with --room."},
       {"profile-host", "The host the member search's links name (default 127.0.0.1:<web port>).", "name"},
       {"people-file", "The member profiles (default loopback-people.txt beside the program).", "file"},
+      {"version-folder", "Folder of the version file on the web side (default quilm).", "name"},
+      {"version-file", "A file served as the client's version file (default: the client's own version).",
+       "file"},
+      {"no-version-file", "Serve no version file (the client's check then finds none)."},
   });
   parser.process(app);
 
@@ -81,6 +85,17 @@ int main(int argc, char** argv) {
   options.createRooms = !parser.isSet("no-new-rooms");
   if (parser.isSet("profile-host")) options.profileHost = Bytes(parser.value("profile-host"));
   if (parser.isSet("people-file")) options.peopleFile = parser.value("people-file").toStdString();
+  if (parser.isSet("version-folder")) options.versionFolder = Bytes(parser.value("version-folder"));
+  if (parser.isSet("no-version-file")) options.versionFile.reset();
+  if (parser.isSet("version-file")) {
+    QFile file(parser.value("version-file"));
+    if (!file.open(QIODevice::ReadOnly)) {
+      LogLine("cannot read the version file " + Bytes(file.fileName()));
+      return 2;
+    }
+    const QByteArray content = file.readAll();
+    options.versionFile = std::string(content.constData(), static_cast<size_t>(content.size()));
+  }
 
   quilm::loopback::LoopbackService service(options);
   service.SetLog(LogLine);

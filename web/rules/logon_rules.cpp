@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/numbers.h"
 #include "core/strings.h"
+#include "markup/text_utils.h"
 
 namespace quilm {
 
@@ -26,15 +26,20 @@ std::string BuildNamesBlock(const std::vector<std::string>& names) {
   for (size_t i = 0; i < count; ++i) {
     const std::string alias = names[i].substr(0, kMaxAlias);
     block += static_cast<char>(alias.size());
-    for (const char ch : alias) block += static_cast<char>(255 - static_cast<unsigned char>(ch));
+    block += Inv(alias);
   }
   return block;
 }
 
 int PortFromText(const std::string& text) {
-  const double value = Val(text);
-  if (!(value >= 0 && value <= 65535)) return 0;
-  return static_cast<int>(CLng(value));
+  const std::string digits = Trim(text);
+  if (digits.empty() || digits.size() > 5) return 0;
+  int port = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    port = port * 10 + (c - '0');
+  }
+  return port <= 65535 ? port : 0;
 }
 
 }  // namespace quilm

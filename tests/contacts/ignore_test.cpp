@@ -2,17 +2,17 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/contacts/contacts_fixture.h"
+#include "tests/contacts/people_fixture.h"
 
 namespace quilm::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class IgnoreEditor : public ContactsTest {
+class IgnoreEditor : public PeopleTest {
  protected:
   void SetUp() override {
-    ContactsTest::SetUp();
+    PeopleTest::SetUp();
     dir_ = fs::path(std::getenv("HOME")) / "ignore-files";
     fs::create_directories(dir_);
   }

@@ -1,9 +1,9 @@
-#include "tests/contacts/contacts_fixture.h"
+#include "tests/contacts/people_fixture.h"
 
 namespace quilm::test {
 namespace {
 
-class ProfileViewer : public ContactsTest {
+class ProfileViewer : public PeopleTest {
  protected:
   // Looks a member up the way other windows do, and waits for the page to be read.
   ProfileWindow& Lookup(const std::string& id) {

@@ -1,9 +1,9 @@
-#include "tests/contacts/contacts_fixture.h"
+#include "tests/contacts/people_fixture.h"
 
 namespace quilm::test {
 namespace {
 
-class RecentUsers : public ContactsTest {
+class RecentUsers : public PeopleTest {
  protected:
   static std::vector<std::string> Rows() {
     std::vector<std::string> rows;

@@ -1,9 +1,9 @@
-#include "tests/contacts/contacts_fixture.h"
+#include "tests/contacts/people_fixture.h"
 
 namespace quilm::test {
 namespace {
 
-class MemberSearch : public ContactsTest {
+class MemberSearch : public PeopleTest {
  protected:
   // Starts a search for `text` among all members, on line or not.
   UserLWindow& Search(const std::string& text) {

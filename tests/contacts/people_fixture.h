@@ -20,7 +20,7 @@
 
 namespace quilm::test {
 
-class ContactsTest : public ::testing::Test {
+class PeopleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSharedState();

@@ -75,24 +75,27 @@ ProfileWindow::ProfileWindow()
   CMD.setVisible(false);
   ST.Move(290, 32, 86, 17);
 
-  FRM.Move(4, 52, 376, 340);
+  // Pixels, inside the 391 x 451 of the window: fourteen captioned rows in the frame, the
+  // status line under it.
+  FRM.Move(4, 52, 383, 366);
   FRM.setFontBold(true);
   FRM.setFontSize(12);
   const char* captions[] = {
       "Real name:", "Nickname:",  "Age:",  "Sex:",   "Location:",      "Status:",      "Occupation:",
       "E-Mail:",    "Interests:", "News:", "Quote:", "Home page URL:", "Picture URL:", "Links:"};
   TextBox* fields[] = {&RName, &Nick, &Age, &Sex, &Loca, &Stat, &Occu, &Eml, &Likes, &Nws, &QT, &MURL, &PLoc};
-  int top = 76;
+  constexpr int kLeft = 136;
+  int top = 78;
   for (int i = 0; i < 14; ++i) {
     Label& label = LBL.Add(i);
     label.setCaption(captions[i]);
     label.setFontBold(true);
     label.setFontSize(9.75);
-    const int height = (i == 8 || i == 9 || i == 13) ? 44 : 20;
-    label.Move(12, top, 104, 18);
+    const int height = (i == 8 || i == 9 || i == 13) ? 40 : 21;
+    label.Move(10, top, kLeft - 12, 18);
     if (i < 13) {
       TextBox& box = *fields[i];
-      box.Move(118, top, (i == 11 || i == 12) ? 206 : 254, height - 2);
+      box.Move(kLeft, top, (i == 11 || i == 12) ? 192 : 244, height - 2);
       box.setBorderStyle(0);
       box.setBackColor(kSysButtonFace);
       box.setFontSize(9.75);
@@ -100,13 +103,12 @@ ProfileWindow::ProfileWindow()
     }
     top += height;
   }
-  Likes.setLocked(true);
-  HURG.Move(328, MURL.Top(), 44, 18);
-  PURG.Move(328, PLoc.Top(), 44, 18);
-  Lnk.Move(118, top - 44, 206, 42);
-  CLnkGo.Move(328, top - 44, 44, 18);
+  HURG.Move(332, MURL.Top(), 48, 19);
+  PURG.Move(332, PLoc.Top(), 48, 19);
+  Lnk.Move(kLeft, top - 40, 192, 38);
+  CLnkGo.Move(332, top - 40, 48, 19);
   for (CommandButton* b : {&HURG, &PURG, &CLnkGo}) b->setEnabled(false);
-  LUpd.Move(8, 398, 368, 18);
+  LUpd.Move(6, 426, 379, 19);
   LUpd.setBorderStyle(0);
   LUpd.setAlignment(vbRightJustify);
   LUpd.setBackColor(kSysButtonFace);

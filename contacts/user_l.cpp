@@ -47,28 +47,29 @@ UserLWindow::UserLWindow()
 
   for (const char* g : {"Any", "Male", "Female"}) Gen.AddItem(g);
   for (const char* a : {"Any", "13-18", "18-25", "25-35", "35-50", "50-70", "70+"}) Age.AddItem(a);
-  SHQ.Move(8, 8, 160, 21);
-  SCG.Move(172, 8, 92, 21);
+  // Pixels, inside the 284 x 266 of the window.
+  SHQ.Move(6, 4, 164, 21);
+  SCG.Move(176, 4, 102, 21);
   SCG.setEnabled(false);
-  LGen.Move(8, 34, 50, 17);
-  Gen.Move(60, 32, 80, 21);
-  LAge.Move(146, 34, 34, 17);
-  Age.Move(182, 32, 82, 21);
-  pics.Move(8, 56, 256, 17);
-  onl.Move(8, 74, 256, 17);
+  LGen.Move(6, 31, 50, 17);
+  Gen.Move(58, 29, 82, 21);
+  LAge.Move(148, 31, 34, 17);
+  Age.Move(184, 29, 94, 21);
+  pics.Move(6, 53, 272, 17);
+  onl.Move(6, 70, 272, 17);
   onl.setValue(vbChecked);
-  LBL.Move(8, 94, 40, 17);
-  NmC.Move(50, 94, 60, 17);
-  User.Move(8, 112, 160, 122);
-  UPM.Move(174, 112, 90, 21);
-  UPo.Move(174, 136, 90, 21);
-  UGo.Move(174, 160, 90, 21);
-  UIn.Move(174, 184, 90, 21);
-  SWP.Move(174, 208, 90, 21);
+  LBL.Move(6, 89, 44, 17);
+  NmC.Move(52, 89, 60, 17);
+  User.Move(6, 106, 164, 110);
+  UPM.Move(176, 106, 102, 20);
+  UPo.Move(176, 128, 102, 20);
+  UGo.Move(176, 150, 102, 20);
+  UIn.Move(176, 172, 102, 20);
+  SWP.Move(176, 194, 102, 20);
   for (CommandButton* b : {&UPM, &UPo, &UGo, &UIn, &SWP}) b->setEnabled(false);
-  ST.Move(8, 238, 256, 17);
-  STL.Move(8, 216 + 42, 120, 21);
-  GO.Move(144, 216 + 42, 120, 21);
+  ST.Move(6, 219, 272, 17);
+  STL.Move(6, 239, 130, 22);
+  GO.Move(148, 239, 130, 22);
   GO.setFontBold(true);
 
   onLoad = [this] { Form_Load(); };

@@ -49,6 +49,18 @@ TEST_F(MemberSearch, FollowsTheNextLinksToTheLastPage) {
   EXPECT_EQ(w.NmC.Caption(), "0");
 }
 
+TEST_F(MemberSearch, PagesCutIntoSmallPiecesGiveTheSameMembers) {
+  loopback::WebReplyShape shape;
+  for (size_t at = 5; at < 4000; at += 37) shape.cuts.push_back(at);
+  shape.gapMs = 1;
+  shape.path = "/interests";
+  service_->ShapeWebReplies(shape);
+  UserLWindow& w = Search("golf");
+  ASSERT_TRUE(PumpUntil([] { return Idle() && UserL()->ST.Caption() == "Ready."; }));
+  EXPECT_EQ(w.NmC.Caption(), "14");
+  EXPECT_EQ(Requests("/interests").size(), 2u);
+}
+
 TEST_F(MemberSearch, SearchButtonAndEnter) {
   UserLWindow& w = *UserL();
   w.SHQ.setText("gol");

@@ -1,5 +1,6 @@
 #include "contacts/user_l.h"
 
+#include "contacts/pm_en.h"
 #include "contacts/profile.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -123,7 +124,7 @@ void UserLWindow::SCG_Click() {
 void UserLWindow::IntCS() {
   NextStart = 0;
   CS.Close();
-  carry_.Clear();
+  carry_ = LineCarry(false);
   CS.setLocalPort(0);
   CS.setRemotePort(0);
   CS.setRemoteHost("");
@@ -146,17 +147,17 @@ void UserLWindow::CS_Connect() {
   if (NextStart == 0) User.Clear();
   // Only a next link in this page asks for another one.
   NextStart = 0;
-  carry_.Clear();
+  carry_ = LineCarry(false);
 }
 
 void UserLWindow::CS_DataArrival(long) {
   ST.setCaption("Receiving data...");
   std::string data;
   CS.GetData(data);
-  for (const std::string& line : carry_.Feed(data)) ReadLine(line);
+  carry_.Feed(data, [this](std::string_view line) { ReadLine(line); });
 }
 
-void UserLWindow::ReadLine(const std::string& line) {
+void UserLWindow::ReadLine(std::string_view line) {
   const MemberLine read = ReadMemberLine(line, TheSettings().ProfileHost);
   if (!read.member.empty()) User.AddItem(read.member);
   if (read.next) NextStart = *read.next;
@@ -169,9 +170,9 @@ void UserLWindow::CS_Close() {
 void UserLWindow::Closed(bool whole) {
   // A page cut short keeps its unfinished line out: half an ID is no member.
   if (whole) {
-    if (const auto last = carry_.Finish()) ReadLine(*last);
+    carry_.Finish([this](std::string_view line) { ReadLine(line); });
   }
-  carry_.Clear();
+  carry_ = LineCarry(false);
   CS.Close();
   ST.setCaption("Ready.");
   NmC.setCaption(std::to_string(User.ListCount()));
@@ -210,9 +211,12 @@ void UserLWindow::Command(const std::string& typed) {
 void UserLWindow::UPM_Click() {
   const std::string member = Member();
   if (member.empty()) return;
-  // The main window opens a private-message window for the picked user.
-  TheSession().CurUser = member;
-  TheMainLink().Command("PM");
+  // The send box, addressed to the member.
+  PMEnWindow& box = *PMEn();
+  box.Show();
+  box.TXT.SetFocus();
+  box.Users.setText(member);
+  box.TXT.setText("");
 }
 
 void UserLWindow::UPo_Click() {

@@ -14,6 +14,7 @@
 #include "platform/net/tcp_socket.h"
 #include "platform/text_box.h"
 #include "render/controls/skinned.h"
+#include "web/rules/page_text.h"
 
 namespace quilm {
 
@@ -67,12 +68,12 @@ class UserLWindow : public Form {
   // The close steps; `whole` when the directory ended the page itself, so its last line is
   // complete.
   void Closed(bool whole);
-  void ReadLine(const std::string& line);
+  void ReadLine(std::string_view line);
   // The selected member, when it is a chat ID.
   std::string Member() const;
   void Command(const std::string& typed);
 
-  LineCarry carry_;
+  LineCarry carry_{false};
 };
 
 FormHolder<UserLWindow>& UserL();

@@ -3,6 +3,7 @@
 // run, reached through one accessor each. Later subsystems add their fields here.
 #include <array>
 #include <string>
+#include <vector>
 
 namespace quilm {
 
@@ -46,6 +47,21 @@ struct Session {
   // 2 chat, 4 games).
   std::array<std::string, 256> BuddyNames;
   std::array<int, 256> BuddyFlags{};
+  // --- Room directory (web/) ---
+  // The room categories of the last categories fetch: id and name per row (60 rows); the
+  // private-room dialog sends a row's id.
+  std::array<std::array<std::string, 2>, 60> RoomCats;
+  // --- Private messages and contacts (contacts/) ---
+  // The recent private-message targets, oldest first (at most 100 after a Send); the
+  // preferences file keeps them.
+  std::vector<std::string> PMHistory;
+  std::string VerLine;  // the version line the client sends about itself
+};
+
+// One favourite room: the room joined and the title its menu item shows.
+struct FavRoomRow {
+  std::string Room;
+  std::string Title;
 };
 
 // What the user sets and the preferences file keeps.
@@ -107,6 +123,27 @@ struct Settings {
   // The HTTP proxy the web windows go through while OptA has 0x4000.
   std::string ProxyHost;
   int ProxyPort = 8080;
+  // --- Room directory (web/) ---
+  // The chat web host (private rooms, live events) and the room-list web host (the room
+  // catalogue; one of two presets or any typed host). Both are the loopback service's web side
+  // by default.
+  std::string ChatWebHost = "127.0.0.1:8080";
+  std::string RoomListHost = "127.0.0.1:8080";
+  // The club-search web host, and the club web host whose "/clubs/" addresses name the clubs
+  // in the search results (and open a club's page).
+  std::string ClubSearchHost = "127.0.0.1:8080";
+  std::string ClubHost = "clubs.example.net";
+  // The favourite rooms (100 rows) and how many are in use, from row 0.
+  std::array<FavRoomRow, 100> FavRooms{{{"Quilm Newbies", "Quilm Newbies"}}};
+  int FavCount = 1;
+  // --- Private messages and notices (protocol/, contacts/) ---
+  // The chat ID (lower case) whose "VERSION" private message is answered with VerLine.
+  std::string VersionAskerID = "orvanwildrun";
+  // The web mail page a new-mail notice links to.
+  std::string MailURL = "http://mail.example.net/";
+  // The account-edit web host that adds and removes buddies (":port" allowed, as above).
+  std::string AccountEditHost = "127.0.0.1:8080";
+  long TrnSize = 65536;  // a transcript whose rich text reaches this is trimmed
 };
 
 Session& TheSession();

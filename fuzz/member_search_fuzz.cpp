@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contacts/rules/member_search.h"
+#include "web/rules/page_text.h"
 
 namespace {
 void Check(bool condition) {
@@ -14,10 +15,12 @@ void Check(bool condition) {
 }
 
 std::vector<std::string> Lines(std::string_view reply, size_t cut) {
-  quilm::LineCarry carry;
-  std::vector<std::string> lines = carry.Feed(reply.substr(0, cut));
-  for (std::string& line : carry.Feed(reply.substr(cut))) lines.push_back(std::move(line));
-  if (auto last = carry.Finish()) lines.push_back(std::move(*last));
+  quilm::LineCarry carry(false);
+  std::vector<std::string> lines;
+  const auto take = [&](std::string_view line) { lines.emplace_back(line); };
+  carry.Feed(reply.substr(0, cut), take);
+  carry.Feed(reply.substr(cut), take);
+  carry.Finish(take);
   return lines;
 }
 }  // namespace

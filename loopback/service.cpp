@@ -109,7 +109,18 @@ QElapsedTimer& Clock() {
 }
 }  // namespace
 
-LoopbackService::LoopbackService(ServiceOptions options) : options_(std::move(options)) {}
+LoopbackService::LoopbackService(ServiceOptions options)
+    : options_(std::move(options)), roomPages_(options_.clubHost) {
+  const QString file = options_.roomDirectoryFile.empty()
+                           ? QCoreApplication::applicationDirPath() + "/room_catalogue.txt"
+                           : QString::fromStdString(options_.roomDirectoryFile);
+  QFile data(file);
+  if (data.open(QIODevice::ReadOnly)) {
+    const QByteArray text = data.readAll();
+    roomPages_.Load(ParseRoomDirectory(std::string_view(text.constData(), static_cast<size_t>(text.size()))),
+                    directory_);
+  }
+}
 
 LoopbackService::~LoopbackService() {
   Stop();
@@ -543,7 +554,7 @@ void LoopbackService::HandleLogin(Connection& c, const Packet& p) {
   TellBuddies(c, true);
 }
 
-void LoopbackService::TellBuddies(const Connection& c, bool online) {
+void LoopbackService::TellBuddies(const Connection& c, bool online, bool toSelf) {
   const Account* mine = directory_.FindAccount(c.accountId);
   std::vector<std::pair<std::string, char>> mineOnline;
   for (const auto& [id, other] : connections_) {
@@ -558,7 +569,7 @@ void LoopbackService::TellBuddies(const Connection& c, bool online) {
         }
       }
     }
-    if (online && mine) {
+    if (online && toSelf && mine) {
       for (const std::string& buddy : mine->buddies) {
         if (EqualsCI(buddy, other->chatId)) mineOnline.emplace_back(WireEncode(other->chatId), '2');
       }
@@ -570,13 +581,24 @@ void LoopbackService::TellBuddies(const Connection& c, bool online) {
   }
 }
 
+void LoopbackService::TellAddedBuddy(const std::string& owner, const std::string& buddy) {
+  const ConnectionId to = FindClient(owner);
+  const ConnectionId there = FindClient(buddy);
+  Connection* c = to ? Find(to) : nullptr;
+  const Connection* b = there ? Find(there) : nullptr;
+  if (c && b) Send(*c, BuddyStatus(true, {{WireEncode(b->chatId), '2'}}));
+}
+
 void LoopbackService::HandleJoin(Connection& c, const std::string& wireRoom, uint8_t service) {
   const std::string name = Trim(WireDecode(wireRoom));
   if (name.empty() || HasControlBytes(name)) return Fail(c, service, kStatusBadRoom);
   if (name.size() > kMaxRoomName) return Fail(c, service, kStatusRoomNameTooLong);
   if (!directory_.FindRoom(name)) {
     if (!options_.createRooms) return Fail(c, service, kStatusNoSuchRoom);
-    directory_.AddRoom(Room{name, "A room made on the loopback chat service.", "", "", "", 0, false});
+    Room made;
+    made.name = name;
+    made.topic = "A room made on the loopback chat service.";
+    directory_.AddRoom(std::move(made));
     Log("room " + name + " made");
   }
   const Room room = *directory_.FindRoom(name);
@@ -592,8 +614,10 @@ void LoopbackService::HandleJoin(Connection& c, const std::string& wireRoom, uin
     Send(c, AlreadyInReply(WireEncode(c.chatId), fields, items(Members(room.name))));
     return;
   }
-  if (room.isPrivate && std::none_of(c.invitedTo.begin(), c.invitedTo.end(),
-                                     [&](const std::string& r) { return EqualsCI(r, room.name); })) {
+  // A private room lets in those invited to it and the account that made it.
+  if (room.isPrivate && !EqualsCI(roomPages_.OwnerOf(room.name), c.accountId) &&
+      std::none_of(c.invitedTo.begin(), c.invitedTo.end(),
+                   [&](const std::string& r) { return EqualsCI(r, room.name); })) {
     return Fail(c, service, kStatusRoomPrivate);
   }
   std::vector<Connection*> members = Members(room.name);
@@ -609,6 +633,7 @@ void LoopbackService::HandleJoin(Connection& c, const std::string& wireRoom, uin
   for (Connection* m : members) {
     if (m != &c) Send(*m, EnterNotice(fields, item));
   }
+  TellBuddies(c, true, false);
 }
 
 void LoopbackService::LeaveRoom(Connection& c) {
@@ -740,8 +765,15 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
   if (w.answered) return;
   w.buffer.append(data.constData(), static_cast<size_t>(data.size()));
   HttpRequest request;
-  const HttpParse parsed = ParseHttpRequest(w.buffer, request);
+  HttpParse parsed = ParseHttpRequest(w.buffer, request);
   if (parsed == HttpParse::kNeedMore) return;
+  // A form is answered once its whole body is in.
+  std::string body;
+  if (parsed == HttpParse::kOk) {
+    const BodyState state = RequestBody(w.buffer, request, body);
+    if (state == BodyState::kNeedMore) return;
+    if (state == BodyState::kTooLong) parsed = HttpParse::kBad;
+  }
   w.answered = true;
   w.timer->stop();
   std::string reply;
@@ -759,6 +791,11 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
         (options_.versionFile ? ": version file" : ": no version file"));
     reply = options_.versionFile ? HttpReply(200, "OK", {}, *options_.versionFile)
                                  : HttpReply(404, "Not Found", {}, "Not found.\r\n");
+  } else if (auto page = roomPages_.Answer(request, body, directory_, {[this](const std::string& room) {
+                                             return static_cast<int>(Members(room).size());
+                                           }})) {
+    Log("web: " + Printable(page->logLine));
+    reply = page->reply;
   } else {
     const auto online = [this](std::string_view id) { return FindClient(id) != 0; };
     const std::optional<WebAnswer> people =
@@ -766,6 +803,7 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
     const WebAnswer answer = people ? *people : AnswerAccountRequest(request, directory_, RandomToken);
     Log("web: " + Printable(answer.logLine));
     reply = answer.reply;
+    if (!answer.addedBuddy.empty()) TellAddedBuddy(answer.addedBuddyOf, answer.addedBuddy);
   }
   if (webRequests_.size() < 1000) webRequests_.push_back(w.buffer);
   const auto hold = std::find(holdPaths_.begin(), holdPaths_.end(), request.path);

@@ -15,6 +15,7 @@
 #include "loopback/directory.h"
 #include "loopback/framing.h"
 #include "loopback/web_account.h"
+#include "loopback/web_rooms.h"
 #include "loopback/web_people.h"
 
 class QTcpServer;
@@ -48,6 +49,11 @@ struct ServiceOptions {
   // file is not there).
   std::string versionFolder = "quilm";
   std::optional<std::string> versionFile = DefaultVersionFile();
+  // The room directory's data file (catalogue, clubs, live events); empty: the file shipped
+  // with the service, "room_catalogue.txt" in the program's folder, when there is one.
+  std::string roomDirectoryFile;
+  // The club web host named in the club search's results.
+  std::string clubHost = "clubs.example.net";
 };
 
 class LoopbackService {
@@ -66,6 +72,8 @@ class LoopbackService {
   uint16_t WebPort() const;
 
   Directory& Tables() { return directory_; }
+  // The room directory pages of the web side (catalogue, private rooms, clubs, live events).
+  RoomPages& DirectoryPages() { return roomPages_; }
   void AddAccount(Account account) { directory_.AddAccount(std::move(account)); }
   void AddRoom(Room room) { directory_.AddRoom(std::move(room)); }
   // A log-in cookie for an account ID or alias, as the web side issues it (empty: no such account).
@@ -137,7 +145,10 @@ class LoopbackService {
   void HandleGraffiti(Connection& c, const Packet& p);
   void LeaveRoom(Connection& c);
   void Logout(Connection& c);
-  void TellBuddies(const Connection& c, bool online);
+  // Tells the users whose buddy `c` is that it came or went; on line, `c` also hears which of
+  // its own buddies are on line, unless `toSelf` is false (a room change).
+  void TellBuddies(const Connection& c, bool online, bool toSelf = true);
+  void TellAddedBuddy(const std::string& owner, const std::string& buddy);
   std::vector<Connection*> Members(const std::string& room) const;
   std::string Label(const Connection& c) const;
   void OnWebReadable(QTcpSocket* socket);
@@ -146,6 +157,7 @@ class LoopbackService {
 
   ServiceOptions options_;
   Directory directory_;
+  RoomPages roomPages_;
   std::function<void(const std::string&)> log_;
   std::unique_ptr<QTcpServer> chatServer_, eventServer_, webServer_;
   std::map<ConnectionId, std::unique_ptr<Connection>> connections_;

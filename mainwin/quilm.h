@@ -21,15 +21,18 @@
 //   main_link.cpp     QuilmLink, the window's MainLink for the other windows and lower code
 //   layout.cpp        Form_Resize                                                WireLayout
 //   shutdown.cpp      Form_Unload                                                WireShutdown
+//   pools.cpp         PMWin/PMSlot, "PM User", SendCtlPM, the queued questions   WirePools
 //   contacts.cpp      the recent users, the ignore editor's changes, member search  WireContacts
 // A topic that gains its first code (start-up, preferences, lists, format bar, pools) gets its
 // own file of that name (startup.cpp, preferences.cpp, lists.cpp, format_bar.cpp, pools.cpp) and,
 // when it has controls to set up, its own Wire function called from the constructor.
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "contacts/pm_pool.h"
 #include "contacts/rules/recent_users.h"
 #include "mainwin/main_link.h"
 #include "markup/outgoing.h"
@@ -46,7 +49,9 @@
 #include "platform/timer.h"
 #include "protocol/chat_lines.h"
 #include "protocol/filters.h"
+#include "protocol/notices.h"
 #include "protocol/packet.h"
+#include "protocol/private_messages.h"
 #include "protocol/room.h"
 #include "protocol/roster.h"
 #include "protocol/typed_input.h"
@@ -111,6 +116,11 @@ class Quilm : public Form {
   Menu USW;  // browse the web together
   // What the format bar holds; its controls come with the format bar and fill it.
   FormatBar Fmt;
+  CommandButton PMU;  // "PM User"
+  // The ten conversation windows and their slot bytes (PMs.PMWin, PMs.PMSlot).
+  PMPool PMs;
+  // Asks the questions that received data raised, one at a time, after the read.
+  class Timer QTmr;
 
   // --- Sending ---
   // Encodes, frames and writes one packet on CS; the service is the first byte of `kind`.
@@ -187,6 +197,18 @@ class Quilm : public Form {
   void SendLink(const std::string& message);
   std::function<void(const std::string&)> linkSink;
 
+  // --- Private messages and their pool (pools.cpp) ---
+  // Opens a conversation window for the user picked last in the room list.
+  void PMU_Click();
+  // Sends a client control code to a user ("$SURF" is remembered: only those users may accept).
+  void SendCtlPM(const std::string& target, const std::string& code);
+  std::string SimpCode(const std::string& text) const { return quilm::SimpCode(text); }
+  std::string SimpDeCode(const std::string& text) const { return quilm::SimpDeCode(text); }
+  // Users this client invited to browse together.
+  std::vector<std::string> SurfAsked;
+  // Questions waiting to be asked.
+  const std::deque<PMQuestion>& Questions() const { return questions_; }
+
   // Flags switched by typed commands of the input line (see kSigIconsWord, kRumorViewWord).
   bool SigIcons = false;
   bool RumorView = false;
@@ -211,6 +233,7 @@ class Quilm : public Form {
   void WireCommandBus();
   void WireLayout();
   void WireShutdown();
+  void WirePools();
   void WireContacts();
 
   // --- Transcript ---
@@ -232,6 +255,13 @@ class Quilm : public Form {
   void ApplyInvite(std::optional<InvitePlan> invite, std::string& result);
   void ApplyAway(const std::string& name, const AwayPlan& away, std::string& result);
   void ApplyAvatar(const AvatarUpdate& update);
+  void ApplyPM(const std::string& sender, PMPlan plan, std::string& result);
+  void ApplyBuddies(BuddyPlan plan, std::string& result);
+  void ApplyGraffiti(GraffitiPlan plan, std::string& result);
+  PMContext PMNow() const;
+  void QueueQuestion(PMQuestion question);
+  void AskQueued();
+  void Ask(const PMQuestion& question);
   void ApplyIgnore(const IgnoreOutcome& outcome);
   void ApplyIgnore(const std::string& name, const IgnoreOutcome& outcome);
   // The own room entry's parts for the voice panel (voice_panel.cpp) and the event socket
@@ -285,6 +315,7 @@ class Quilm : public Form {
   RunState run_;
   LineCounts counts_;
   HiddenUsers hidden_;
+  std::deque<PMQuestion> questions_;
   // What the window installs as the program's MainLink.
   QuilmLink link_{*this};
 };

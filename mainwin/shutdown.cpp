@@ -15,6 +15,7 @@ void Quilm::Form_Unload(int&) {
   Tmr.setEnabled(false);
   CS.Close();
   ECS.Close();
+  PMs.UnloadAll();
 }
 
 }  // namespace quilm

@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
       {"version-file", "A file served as the client's version file (default: the client's own version).",
        "file"},
       {"no-version-file", "Serve no version file (the client's check then finds none)."},
+      {"room-directory",
+       "The room catalogue, clubs and live events of the web side (default: room_catalogue.txt in "
+       "the program's folder).",
+       "file"},
   });
   parser.process(app);
 
@@ -96,9 +100,18 @@ int main(int argc, char** argv) {
     const QByteArray content = file.readAll();
     options.versionFile = std::string(content.constData(), static_cast<size_t>(content.size()));
   }
+  if (parser.isSet("room-directory")) options.roomDirectoryFile = Bytes(parser.value("room-directory"));
 
   quilm::loopback::LoopbackService service(options);
   service.SetLog(LogLine);
+  {
+    const auto& directory = service.DirectoryPages().Data();
+    size_t rooms = 0;
+    for (const auto& category : directory.categories) rooms += category.rooms.size();
+    LogLine("room directory: " + std::to_string(directory.categories.size()) + " categories, " +
+            std::to_string(rooms) + " main rooms, " + std::to_string(directory.clubs.size()) + " clubs, " +
+            std::to_string(directory.events.size()) + " live events");
+  }
 
   QStringList accountTexts = parser.values("account");
   if (parser.isSet("accounts-file")) {

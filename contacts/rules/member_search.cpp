@@ -17,25 +17,6 @@ bool IsMemberId(std::string_view id) {
   return true;
 }
 
-std::vector<std::string> LineCarry::Feed(std::string_view chunk) {
-  std::vector<std::string> lines;
-  rest_.append(chunk);
-  size_t from = 0;
-  for (size_t lf = rest_.find('\n'); lf != std::string::npos; lf = rest_.find('\n', from)) {
-    lines.push_back(rest_.substr(from, lf - from));
-    from = lf + 1;
-  }
-  rest_.erase(0, from);
-  return lines;
-}
-
-std::optional<std::string> LineCarry::Finish() {
-  if (rest_.empty()) return std::nullopt;
-  std::string last;
-  last.swap(rest_);
-  return last;
-}
-
 namespace {
 
 // The number at the start of a text; nothing when it has no digits or does not fit.

@@ -1,7 +1,8 @@
 #pragma once
 // Reading the member directory's result pages: each line may hold a member link (an address on
-// the profile web host) and the "Next" link with the start of the next page. The reply is read
-// line by line through a carry buffer, so how the network cut it never changes the result.
+// the profile web host) and the "Next" link with the start of the next page. The window reads a
+// reply line by line through the web pages' carry buffer (web/rules/page_text.h), so how the
+// network cut it never changes the result.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,21 +14,6 @@ namespace quilm {
 // A chat ID as member search lists it and hands it to commands: 1 to 64 letters, digits, "_",
 // "." or "-".
 bool IsMemberId(std::string_view id);
-
-// Complete lines of a fetch, in order; the unfinished rest waits for the next chunk, and the
-// end of the fetch hands it over as the last line.
-class LineCarry {
- public:
-  // The lines completed by `chunk` (each without its LF).
-  std::vector<std::string> Feed(std::string_view chunk);
-  // The last line when the fetch ends without a line end (nothing when it is empty).
-  std::optional<std::string> Finish();
-  void Clear() { rest_.clear(); }
-  const std::string& Rest() const { return rest_; }
-
- private:
-  std::string rest_;
-};
 
 struct MemberLine {
   std::string member;                // "" for none

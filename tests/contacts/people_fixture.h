@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contacts/ignore.h"
+#include "contacts/pm_en.h"
 #include "contacts/profile.h"
 #include "contacts/recent_u.h"
 #include "contacts/user_l.h"
@@ -42,6 +43,7 @@ class PeopleTest : public ::testing::Test {
   void TearDown() override {
     UserL().Unload();
     Profile().Unload();
+    PMEn().Unload();
     Ignore().Unload();
     RecentU().Unload();
     DirF().Unload();

@@ -1,3 +1,4 @@
+#include "contacts/pm_en.h"
 #include "tests/contacts/people_fixture.h"
 
 namespace quilm::test {
@@ -124,8 +125,10 @@ TEST_F(MemberSearch, ActionsOnTheChosenMember) {
   w.SWP.Click();
   w.UPM.Click();
   EXPECT_EQ(Calls(), (std::vector<std::string>{"command */goto Hexlarkin9", "command */invite Hexlarkin9",
-                                               "command */surf Hexlarkin9", "command PM"}));
-  EXPECT_EQ(TheSession().CurUser, "Hexlarkin9");
+                                               "command */surf Hexlarkin9"}));
+  // PM: the send box, addressed to the member.
+  EXPECT_TRUE(PMEn()->Visible());
+  EXPECT_EQ(PMEn()->Users.Text(), "Hexlarkin9");
   // Goto and Invite once per click in the list; the others stay.
   EXPECT_FALSE(w.UGo.Enabled());
   EXPECT_FALSE(w.UIn.Enabled());

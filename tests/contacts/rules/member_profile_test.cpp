@@ -2,6 +2,7 @@
 
 #include "contacts/rules/member_search.h"
 #include "contacts/rules/profile_page.h"
+#include "web/rules/page_text.h"
 
 namespace quilm {
 namespace {
@@ -42,17 +43,25 @@ TEST(MemberSearch, MemberAndNextLinks) {
   }
 }
 
-TEST(MemberSearch, CarryKeepsLinesWholeWhereverTheChunksEnd) {
+// A reply read through the pages' carry buffer gives the same members however it was cut.
+TEST(MemberSearch, MembersDoNotDependOnHowTheReplyWasCut) {
   const std::string reply =
-      "HTTP/1.0 200 OK\r\n\r\n<a href=\"http://h/ann\">\r\nx <a href=\"http://h/bob\">\r\nlast";
+      "HTTP/1.0 200 OK\r\n\r\n<li><a href=\"http://h/ann\">\r\nx <a href=\"http://h/bob\">\r\n"
+      "<a href=\"/interests?.id=x&.sb=0&.ss=21\">Next</a>\r\nlast <a href=\"http://h/cy\">";
   for (size_t cut = 0; cut <= reply.size(); ++cut) {
-    LineCarry carry;
-    std::vector<std::string> lines = carry.Feed(reply.substr(0, cut));
-    for (std::string& l : carry.Feed(reply.substr(cut))) lines.push_back(l);
-    if (auto last = carry.Finish()) lines.push_back(*last);
-    ASSERT_EQ(lines.size(), 5u) << cut;
-    EXPECT_EQ(lines[3], "x <a href=\"http://h/bob\">\r");
-    EXPECT_EQ(lines[4], "last");
+    LineCarry carry(false);
+    std::vector<std::string> members;
+    std::int32_t next = 0;
+    const auto read = [&](std::string_view line) {
+      const MemberLine m = ReadMemberLine(line, "h");
+      if (!m.member.empty()) members.push_back(m.member);
+      if (m.next) next = *m.next;
+    };
+    carry.Feed(reply.substr(0, cut), read);
+    carry.Feed(reply.substr(cut), read);
+    carry.Finish(read);
+    EXPECT_EQ(members, (std::vector<std::string>{"ann", "bob", "cy"})) << cut;
+    EXPECT_EQ(next, 21) << cut;
   }
 }
 

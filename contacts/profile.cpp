@@ -267,6 +267,13 @@ void ProfileWindow::Ok_Click() {
   Hide();
 }
 
+void LookUpProfile(const std::string& id) {
+  ProfileWindow& profile = *Profile();
+  profile.User.setText(id);
+  profile.CMD.setCaption("X");
+  profile.Show();
+}
+
 FormHolder<ProfileWindow>& Profile() {
   static FormHolder<ProfileWindow> holder;
   return holder;

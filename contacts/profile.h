@@ -69,4 +69,8 @@ class ProfileWindow : public Form {
 
 FormHolder<ProfileWindow>& Profile();
 
+// Looks a member up as the other windows do: the ID into User, "X" into CMD (which starts the
+// lookup at once), then the viewer is shown without waiting.
+void LookUpProfile(const std::string& id);
+
 }  // namespace quilm

@@ -222,10 +222,7 @@ void UserLWindow::UPM_Click() {
 void UserLWindow::UPo_Click() {
   const std::string member = Member();
   if (member.empty()) return;
-  ProfileWindow& profile = *Profile();
-  profile.User.setText(member);
-  profile.CMD.setCaption("X");
-  profile.Show();
+  LookUpProfile(member);
 }
 
 void UserLWindow::UGo_Click() {

@@ -1,3 +1,5 @@
+#include "contacts/pager_b.h"
+#include "contacts/pm_en.h"
 #include "tests/contacts/people_fixture.h"
 
 namespace quilm::test {
@@ -89,6 +91,24 @@ TEST_F(ProfileViewer, RequestBytesForAnAwkwardId) {
   EXPECT_EQ(p.ST.Caption(), "No line breaks in an ID.");
   EXPECT_EQ(p.CS.State(), TcpSocket::sckClosed);
   EXPECT_EQ(service_->WebRequests().size(), before);
+}
+
+TEST_F(ProfileViewer, TheBuddyListAndTheConversationWindowsLookUp) {
+  TheSession().BuddyNames[0] = "Hexlarkin9";
+  PagerBWindow& buddies = *PagerB();
+  buddies.Buddies.setListIndex(0);
+  Script().AnswerPopup([](Menu& menu) { static_cast<PagerBWindow&>(menu.Owner()).XVP.Click(); });
+  buddies.Buddies_MouseDown(0, kRightButton);
+  ProfileWindow& p = *Profile();
+  EXPECT_TRUE(p.Visible());
+  ASSERT_TRUE(PumpUntil([&] { return p.RName.Text() == "Hex Larkin"; }));
+  PagerB().Unload();
+
+  PMEnWindow& box = *PMEn();
+  box.Users.setText("demo");
+  box.mVP.Click();
+  ASSERT_TRUE(PumpUntil([&] { return p.RName.Text() == "Demo User"; }));
+  EXPECT_EQ(Requests("GET /").size(), 2u);
 }
 
 TEST_F(ProfileViewer, ThroughTheProxyTheRequestNamesTheHostBox) {

@@ -7,7 +7,6 @@
 #include "protocol/filters.h"
 #include "protocol/text_file.h"
 #include "render/controls/dir_f.h"
-#include "render/controls/status_hint.h"
 #include "render/main_link.h"
 
 namespace quilm {
@@ -55,9 +54,13 @@ IgnoreWindow::IgnoreWindow()
   CAN.onClick = [this] { CAN_Click(); };
   mnuI.onClick = [this] { mnuI_Click(); };
   mnuE.onClick = [this] { mnuE_Click(); };
-  Ad.onMouseMove = [](int, int, float, float) { ShowStatusHint("Add new person to ignore list"); };
-  Rm.onMouseMove = [](int, int, float, float) { ShowStatusHint("Remove selected"); };
-  Users.onMouseMove = [](int, int, float, float) { ShowStatusHint("List of users you have on ignore"); };
+  Ad.onMouseMove = [](int, int, float, float) {
+    TheMainLink().SetStatusText("Add new person to ignore list");
+  };
+  Rm.onMouseMove = [](int, int, float, float) { TheMainLink().SetStatusText("Remove selected"); };
+  Users.onMouseMove = [](int, int, float, float) {
+    TheMainLink().SetStatusText("List of users you have on ignore");
+  };
 }
 
 void IgnoreWindow::Form_Load() {

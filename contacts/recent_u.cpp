@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "render/main_link.h"
 
@@ -38,9 +39,9 @@ RecentUWindow::RecentUWindow()
 }
 
 void RecentUWindow::LoadCatchBoxes() {
-  const long optD = TheSettings().OptD;
-  Tal.setValue((optD & kCatchTalkers) != 0 ? vbChecked : vbUnchecked);
-  Joi.setValue((optD & kIgnoreJoins) == 0 ? vbChecked : vbUnchecked);
+  const long word = TheSettings().OptD;
+  Tal.setValue(Has(word, optD::kCatchRecentTalkers) ? vbChecked : vbUnchecked);
+  Joi.setValue(Has(word, optD::kNoRecentJoins) ? vbUnchecked : vbChecked);
 }
 
 void RecentUWindow::AddRecent(RecentEvent event, std::string_view sender) {
@@ -52,15 +53,15 @@ void RecentUWindow::AddRecent(RecentEvent event, std::string_view sender) {
 }
 
 void RecentUWindow::Joi_Click() {
-  long& optD = TheSettings().OptD;
-  optD |= kIgnoreJoins;
-  if (Joi.Value() == vbChecked) optD &= ~kIgnoreJoins;
+  long& word = TheSettings().OptD;
+  word |= optD::kNoRecentJoins;
+  if (Joi.Value() == vbChecked) word &= ~optD::kNoRecentJoins;
 }
 
 void RecentUWindow::Tal_Click() {
-  long& optD = TheSettings().OptD;
-  optD &= ~kCatchTalkers;
-  if (Tal.Value() == vbChecked) optD |= kCatchTalkers;
+  long& word = TheSettings().OptD;
+  word &= ~optD::kCatchRecentTalkers;
+  if (Tal.Value() == vbChecked) word |= optD::kCatchRecentTalkers;
 }
 
 void RecentUWindow::AOT_Click() {

@@ -4,7 +4,6 @@
 #include "contacts/profile.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
-#include "render/controls/status_hint.h"
 #include "render/main_link.h"
 #include "web/rules/http.h"
 
@@ -14,7 +13,7 @@ namespace {
 constexpr int kEnter = 13;
 
 void Hint(Control& control, const char* hint) {
-  control.onMouseMove = [hint](int, int, float, float) { ShowStatusHint(hint); };
+  control.onMouseMove = [hint](int, int, float, float) { TheMainLink().SetStatusText(hint); };
 }
 }  // namespace
 

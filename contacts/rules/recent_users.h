@@ -9,10 +9,6 @@ namespace quilm {
 
 inline constexpr int kRecentMax = 20;
 
-// OptD bits the recent-users window owns.
-inline constexpr long kCatchTalkers = 0x80;  // set: talkers are caught
-inline constexpr long kIgnoreJoins = 0x100;  // set: joins are not caught
-
 enum class RecentEvent {
   kJoin,     // a user entered the room
   kTalk,     // a talk line or an emote

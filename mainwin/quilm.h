@@ -109,11 +109,15 @@ class Quilm : public Form {
   ListBox CEmo;            // the names of the custom emotions of "Emotions.dat" (sorted)
   // The user menu, popped up over the user list; its items act on the picked user CurUser.
   Menu UOM;
-  Menu UEM;  // the picked emotion at the user
-  Menu UFU;  // follow / stop following
-  Menu UHU;  // highlight / stop highlighting
-  Menu UIM;  // ignore / stop ignoring
-  Menu USW;  // browse the web together
+  Menu UEM;             // the picked emotion at the user
+  Menu UFU;             // follow / stop following
+  Menu UHU;             // highlight / stop highlighting
+  Menu UIM;             // ignore / stop ignoring
+  Menu USW;             // browse the web together
+  Menu UVP;             // the picked user's profile
+  Menu UBA;             // "Show recent user list..."
+  Menu CVP;             // "&View a profile..." of the "&Chat" menu
+  CommandButton UsrOn;  // "Users...": the member search
   // What the format bar holds. TODO(formatbar): its controls, which fill it.
   FormatBar Fmt;
   CommandButton PMU;  // "PM User"
@@ -300,6 +304,12 @@ class Quilm : public Form {
   void ShowUserMenu();
   void ShowMemberSearch();
   void ShowProfile();
+  void UVP_Click();
+  void UBA_Click();
+  void CVP_Click();
+  void UsrOn_Click();
+  // The user menu's contact items, set up for CurUser each time it opens.
+  void ContactItems();
 
   // --- Command bus (command_bus.cpp) ---
   // A command word of the box CMD: exact words match only the whole text, prefix words the

@@ -58,6 +58,7 @@ TEST_F(ContactsInMain, CommandWordsOfTheContactWindows) {
   Script().AnswerPopup([](Menu& menu) { EXPECT_EQ(&menu, &MainForm()->UOM); });
   q_->CMD.setText("UOM");
   EXPECT_EQ(MainForm()->UIM.Caption(), "Ignore carol");
+  EXPECT_EQ(MainForm()->UVP.Caption(), "View carol's profile...");
   // The ignore editor's OK: the entry is struck through and the linked program told.
   links_.clear();
   TheSettings().IgnoreList = "*carol*";
@@ -80,6 +81,24 @@ TEST_F(ContactsInMain, CommandWordsOfTheContactWindows) {
   EXPECT_TRUE(UserL()->Visible());
   q_->CMD.setText("PRF");
   EXPECT_TRUE(Profile()->Visible());
+  UserL().Unload();
+  Profile().Unload();
+}
+
+TEST_F(ContactsInMain, MenuItemsAndTheUsersButton) {
+  TheSettings().ProfileHost = "127.0.0.1:" + std::to_string(service_->WebPort());
+  TheSession().CurUser = "bob";
+  q_->UVP.Click();
+  EXPECT_TRUE(Profile()->Visible());
+  EXPECT_EQ(Profile()->User.Text(), "bob");
+  EXPECT_EQ(Profile()->ST.Caption(), "Connecting...") << "the lookup started";
+  Profile()->OK.Click();
+  q_->CVP.Click();
+  EXPECT_TRUE(Profile()->Visible());
+  q_->UBA.Click();
+  EXPECT_TRUE(RecentU()->Visible());
+  q_->UsrOn.Click();
+  EXPECT_TRUE(UserL()->Visible());
   UserL().Unload();
   Profile().Unload();
 }

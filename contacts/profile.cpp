@@ -172,8 +172,14 @@ void ProfileWindow::CS_Connect() {
     ST.setCaption("No line breaks in an ID.");
     return;
   }
+  const std::string request = HTTPHdr(*start, "", Host.Text(), false);
+  if (request.empty()) {  // a line break in the host name or a setting: no request at all
+    CS.Close();
+    ST.setCaption("No request: a host name or setting holds a line break.");
+    return;
+  }
   ST.setCaption("Connected!  Requesting data...");
-  CS.SendData(HTTPHdr(*start, "", Host.Text(), false));
+  CS.SendData(request);
   FRM.setCaption("");
   PageText.clear();
 }

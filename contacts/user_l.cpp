@@ -142,7 +142,14 @@ void UserLWindow::CS_Connect() {
   query.age = std::max(0, Age.ListIndex());
   query.pics = pics.Value() == vbChecked;
   query.online = onl.Value() == vbChecked;
-  CS.SendData(HTTPHdr(MemberSearchStart(query, NextStart), "", CS.Tag(), true));
+  const std::string request = HTTPHdr(MemberSearchStart(query, NextStart), "", CS.Tag(), true);
+  if (request.empty()) {  // a line break in a host name or a setting: no request at all
+    NextStart = 0;
+    Closed(false);
+    ST.setCaption("No request: a host name or setting holds a line break.");
+    return;
+  }
+  CS.SendData(request);
   if (NextStart == 0) User.Clear();
   // Only a next link in this page asks for another one.
   NextStart = 0;

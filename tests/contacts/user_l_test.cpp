@@ -100,6 +100,15 @@ TEST_F(MemberSearch, StopLoadingKeepsWhatArrived) {
   EXPECT_EQ(w.CS.State(), TcpSocket::sckClosed);
 }
 
+TEST_F(MemberSearch, ASettingWithALineBreakMakesNoRequest) {
+  TheSession().LoginCookie = "Y=v\r\nX-Evil: 1";
+  UserLWindow& w = Search("golf");
+  ASSERT_TRUE(PumpUntil([&] { return w.ST.Caption() != "Connecting..."; }));
+  EXPECT_EQ(w.ST.Caption(), "No request: a host name or setting holds a line break.");
+  EXPECT_EQ(w.CS.State(), TcpSocket::sckClosed);
+  EXPECT_TRUE(service_->WebRequests().empty());
+}
+
 TEST_F(MemberSearch, ThroughTheProxyTheRequestNamesTheDirectory) {
   Settings& set = TheSettings();
   set.OptA |= 0x4000;

@@ -797,13 +797,15 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
     Log("web: " + Printable(page->logLine));
     reply = page->reply;
   } else {
+    request.body = body;
     const auto online = [this](std::string_view id) { return FindClient(id) != 0; };
     const std::optional<WebAnswer> people =
         AnswerPeopleRequest(request, profiles_, directory_, online, ProfileHost());
     const WebAnswer answer = people ? *people : AnswerAccountRequest(request, directory_, RandomToken);
     Log("web: " + Printable(answer.logLine));
     reply = answer.reply;
-    if (!answer.addedBuddy.empty()) TellAddedBuddy(answer.addedBuddyOf, answer.addedBuddy);
+    const AddedBuddy added = BuddyAdded(request, answer, directory_);
+    if (!added.buddy.empty()) TellAddedBuddy(added.owner, added.buddy);
   }
   if (webRequests_.size() < 1000) webRequests_.push_back(w.buffer);
   const auto hold = std::find(holdPaths_.begin(), holdPaths_.end(), request.path);

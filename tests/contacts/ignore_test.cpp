@@ -14,6 +14,7 @@ class IgnoreEditor : public PeopleTest {
   void SetUp() override {
     PeopleTest::SetUp();
     dir_ = fs::path(std::getenv("HOME")) / "ignore-files";
+    fs::remove_all(dir_);  // each test (and each repetition) starts without files
     fs::create_directories(dir_);
   }
   static std::vector<std::string> Rows() { return Ignore()->Rows(); }

@@ -95,6 +95,7 @@ TEST(IgnoreFile, ChangesBetweenLists) {
 TEST(IgnoreFile, SavingReplacesWholeOrKeepsTheOldFile) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(std::getenv("HOME")) / "save";
+  fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string path = (dir / "Ignored.txt").string();
   std::string error;

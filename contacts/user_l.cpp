@@ -150,6 +150,7 @@ void UserLWindow::CS_Connect() {
     return;
   }
   CS.SendData(request);
+  pageStart_ = NextStart;
   if (NextStart == 0) User.Clear();
   // Only a next link in this page asks for another one.
   NextStart = 0;
@@ -182,6 +183,7 @@ void UserLWindow::Closed(bool whole) {
   CS.Close();
   ST.setCaption("Ready.");
   NmC.setCaption(std::to_string(User.ListCount()));
+  if (!FollowsNextPage(pageStart_, NextStart)) NextStart = 0;
   if (NextStart > 0) {
     CS.Connect();
     ST.setCaption("Connecting...");

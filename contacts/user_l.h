@@ -74,6 +74,7 @@ class UserLWindow : public Form {
   void Command(const std::string& typed);
 
   LineCarry carry_{false};
+  std::int32_t pageStart_ = 0;  // the start the page being read was asked for with
 };
 
 FormHolder<UserLWindow>& UserL();

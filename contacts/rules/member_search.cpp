@@ -56,6 +56,10 @@ MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost) {
   return out;
 }
 
+bool FollowsNextPage(std::int32_t pageStart, std::int32_t next) {
+  return next > 0 && next > pageStart;
+}
+
 std::string MemberSearchStart(const MemberQuery& query, std::int32_t start) {
   return "GET /interests?.oc=t&.sb=0&.id=" + URLEnc(query.text) +
          "&.fn=&.ln=&.em=&.kw=&.g=" + std::to_string(query.gender) + "&.ar=" + std::to_string(query.age) +

@@ -25,6 +25,11 @@ struct MemberLine {
 // counts only when it is made of chat-ID characters.
 MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost);
 
+// Whether a page that started at `pageStart` and announced `next` asks for another page: only a
+// start beyond its own, so that a directory whose next link does not move on cannot keep the
+// search paging for ever.
+bool FollowsNextPage(std::int32_t pageStart, std::int32_t next);
+
 // The filters of a search as the request names them: gender 0 any, 1 male, 2 female; age 0 any,
 // 1 "13-18" up to 6 "70+".
 struct MemberQuery {

@@ -65,6 +65,14 @@ TEST(MemberSearch, MembersDoNotDependOnHowTheReplyWasCut) {
   }
 }
 
+TEST(MemberSearch, PagingOnlyMovesOn) {
+  EXPECT_TRUE(FollowsNextPage(0, 11));
+  EXPECT_TRUE(FollowsNextPage(11, 21));
+  EXPECT_FALSE(FollowsNextPage(0, 0));
+  EXPECT_FALSE(FollowsNextPage(21, 21));  // the same page again would page for ever
+  EXPECT_FALSE(FollowsNextPage(21, 11));
+}
+
 TEST(MemberSearch, RequestStart) {
   MemberQuery q;
   q.text = "golf";

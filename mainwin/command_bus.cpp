@@ -30,12 +30,20 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
        [](Quilm&, const std::string& text) { AddChat(TagsToCodes(text, 0) + kCrLf); }},
       // The room selector, beside the main window.
       {"RMC", BusMatch::Exact, [](Quilm& q, const std::string&) { Rooms()->Show(vbModeless, &q); }},
+      // The member search and the profile viewer ("Users...", "View a profile...").
+      {"USR", BusMatch::Exact, [](Quilm& q, const std::string&) { q.ShowMemberSearch(); }},
+      {"PRF", BusMatch::Exact, [](Quilm& q, const std::string&) { q.ShowProfile(); }},
       // A line handled exactly as if typed into the input line (the room windows' joins, the
-      // private-message windows' "/tell" road and menus).
+      // private-message windows' "/tell" road and menus, member search's "/goto" and "/invite").
       {"*", BusMatch::Prefix, [](Quilm& q, const std::string& line) { q.ProcInput(line); }},
       // A conversation window closed: its slot is free again ("xpm-1", the send box, frees none).
       {"xpm ", BusMatch::Prefix,
        [](Quilm& q, const std::string& slot) { q.PMs.Free(static_cast<int>(CLng(Val(slot)))); }},
+      // The user menu for CurUser, popped up for the recent-users window.
+      {"UOM", BusMatch::Exact, [](Quilm& q, const std::string&) { q.ShowUserMenu(); }},
+      // The ignore editor's OK: a name it added ("IG1") or removed ("IG0").
+      {"IG1", BusMatch::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, true); }},
+      {"IG0", BusMatch::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, false); }},
   };
   return words;
 }

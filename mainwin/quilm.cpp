@@ -40,6 +40,10 @@ Quilm::Quilm()
       UHU(UOM, "HU"),
       UIM(UOM, "IM"),
       USW(UOM, "SW"),
+      UVP(UOM, "VP"),
+      UBA(UOM, "Show recent user list..."),
+      CVP(mnChat, "&View a profile..."),
+      UsrOn(*this, "Users..."),
       PMU(*this, "PM User"),
       QTmr(this) {
   Session& s = TheSession();
@@ -58,6 +62,7 @@ Quilm::Quilm()
   WireLayout();
   WireShutdown();
   WirePools();
+  WireContacts();
 
   // The one place the window makes itself known to the rest of the program.
   SetMainLink(&link_);

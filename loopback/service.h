@@ -14,6 +14,7 @@
 #include "loopback/directory.h"
 #include "loopback/framing.h"
 
+class QObject;
 class QTcpServer;
 class QTcpSocket;
 
@@ -125,6 +126,8 @@ class LoopbackService {
   std::map<QTcpSocket*, std::unique_ptr<WebClient>> webClients_;
   ConnectionId nextId_ = 1;
   uint64_t joinSequence_ = 0;
+  // The receiver of the socket signals that are handled on a later pass of the event loop.
+  std::unique_ptr<QObject> context_;
 };
 
 }  // namespace quilm::loopback

@@ -29,11 +29,43 @@ namespace {
 
 constexpr int kPictureIdProperty = QTextFormat::UserProperty + 1;
 constexpr char16_t kObjectChar = 0xFFFC;
+// A lone CR or LF that code inserts is a character of its own: one position, shown as a break
+// inside its paragraph. The document holds it as a line separator; one that stands for an LF
+// carries this property.
+constexpr int kLoneLfProperty = QTextFormat::UserProperty + 2;
+constexpr char16_t kLoneBreakChar = 0x2028;
 
-// Our text as bytes: a picture reads as one space, like any one-character object.
-std::string ToBytes(QString text) {
+// Our text as bytes: a picture reads as one space, like any one-character object; a lone
+// break reads as the byte it was.
+std::string ToBytes(QString text, bool loneLf = false) {
   text.replace(QChar(kObjectChar), QChar(u' '));
+  text.replace(QChar(kLoneBreakChar), QChar(loneLf ? u'\n' : u'\r'));
   return FromQString(text);
+}
+
+// Inserts bytes as plain text in one format: a CR LF pair starts a paragraph, a lone CR or LF
+// stays one character.
+void InsertPlain(QTextCursor& c, std::string_view bytes, const QTextCharFormat& f) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char ch = bytes[i];
+    if (ch != '\r' && ch != '\n') continue;
+    if (ch == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    if (i > from) c.insertText(ToQString(bytes.substr(from, i - from)), f);
+    QTextCharFormat lone = f;
+    if (ch == '\n') lone.setProperty(kLoneLfProperty, true);
+    c.insertText(QString(QChar(kLoneBreakChar)), lone);
+    from = i + 1;
+  }
+  if (from == 0) {
+    c.insertText(ToQString(bytes), f);
+  } else {
+    if (from < bytes.size()) c.insertText(ToQString(bytes.substr(from)), f);
+    c.setCharFormat(f);
+  }
 }
 
 QColor ToQColor(long c) {
@@ -52,6 +84,7 @@ QTextCharFormat TextFormatOnly(QTextCharFormat f) {
   f.clearProperty(QTextFormat::ImageWidth);
   f.clearProperty(QTextFormat::ImageHeight);
   f.clearProperty(kPictureIdProperty);
+  f.clearProperty(kLoneLfProperty);
   return f;
 }
 
@@ -187,7 +220,19 @@ struct RichTextBox::Impl {
       if (b.position() > from) out += "\r\n";
       const int start = std::max(from, b.position()) - b.position();
       const int end = std::min(to, b.position() + b.length() - 1) - b.position();
-      if (end > start) out += ToBytes(b.text().mid(start, end - start));
+      if (end <= start) continue;
+      const QString text = b.text();
+      if (!text.contains(QChar(kLoneBreakChar))) {
+        out += ToBytes(text.mid(start, end - start));
+        continue;
+      }
+      // Each lone break reads as its own byte, which its format tells.
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        const int fs = std::max(start, frag.position() - b.position());
+        const int fe = std::min(end, frag.position() - b.position() + frag.length());
+        if (fe > fs) out += ToBytes(text.mid(fs, fe - fs), frag.charFormat().hasProperty(kLoneLfProperty));
+      }
     }
     return out;
   }
@@ -386,7 +431,7 @@ struct RichTextBox::Impl {
         // What follows a picture is typed as text in the picture's format, not as a picture.
         c.setCharFormat(TextFormatOnly(img));
       } else {
-        c.insertText(ToQString(r.text), f);
+        InsertPlain(c, r.text, f);
       }
     }
   }
@@ -410,7 +455,8 @@ struct RichTextBox::Impl {
       for (qsizetype i = 0; i <= text.size(); ++i) {
         const bool picture = i < text.size() && ours && text[i].unicode() == kObjectChar;
         if (i < text.size() && !picture) continue;
-        if (i > pieceStart) AppendText(runs, cf, ToBytes(text.mid(pieceStart, i - pieceStart)));
+        if (i > pieceStart)
+          AppendText(runs, cf, ToBytes(text.mid(pieceStart, i - pieceStart), f.hasProperty(kLoneLfProperty)));
         pieceStart = i + 1;
         if (!picture) continue;
         Run run;
@@ -629,10 +675,14 @@ void RichTextBox::setText(const std::string& text) {
   c.beginEditBlock();
   c.select(QTextCursor::Document);
   c.removeSelectedText();
-  c.insertText(ToQString(text), f);
+  InsertPlain(c, text, f);
   c.endEditBlock();
   c.setPosition(0);
   d_->SetCursor(c);
+}
+
+long RichTextBox::TextLength() const {
+  return d_->edit ? d_->Length() : 0;
 }
 
 std::string RichTextBox::TextRTF() const {
@@ -718,7 +768,7 @@ void RichTextBox::setSelText(const std::string& text) {
   }
   c.beginEditBlock();
   c.removeSelectedText();
-  if (!text.empty()) c.insertText(ToQString(text), f);
+  if (!text.empty()) InsertPlain(c, text, f);
   c.endEditBlock();
   d_->SetCursor(c);
 }

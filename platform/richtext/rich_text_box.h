@@ -33,6 +33,8 @@ class RichTextBox : public Control {
   void setText(const std::string& text);
   std::string TextRTF() const;
   void setTextRTF(const std::string& rtf);
+  // The length of Text, counted without building it.
+  long TextLength() const;
 
   // The selection. Setting SelStart collapses the selection there; lengths beyond the end are cut.
   long SelStart() const;

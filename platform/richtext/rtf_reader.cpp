@@ -233,18 +233,14 @@ class Reader {
 
   void TextByte(unsigned char c) {
     if (c == 0) return;
-    if (c == '\n' || c == '\r') {
-      // Only an escaped CR or LF reaches here (bare ones are RTF layout). A CR LF pair is one
-      // break; a lone one of either is a break too, so runs never hold a lone CR or LF.
-      if (c == '\n' && lastWasCr_) {
-        lastWasCr_ = false;
-        return;
-      }
-      Break(false);
-      lastWasCr_ = (c == '\r');
+    if (c == '\n' && lastWasCr_) {
+      // Only escaped CRs and LFs reach here (bare ones are RTF layout): an escaped CR LF pair
+      // is one line break, written as the break it is; a lone one of either is plain text.
+      lastWasCr_ = false;
+      runs_.back().text += '\n';  // the CR ends this run
       return;
     }
-    lastWasCr_ = false;
+    lastWasCr_ = (c == '\r');
     const char ch = static_cast<char>(c);
     AppendText(runs_, Cur().format, std::string_view(&ch, 1));
     closingPar_ = false;

@@ -493,8 +493,19 @@ void AddChat(const std::string& text) {
 
 void TrimTX(RichTextBox& box) {
   box.setRedraw(false);
+  // A cut that ends inside a line break, or right in front of one, takes the whole break, so the
+  // transcript never begins with an empty line.
   box.setSelStart(0);
-  box.setSelLength(kTrimLength);
+  box.setSelLength(kTrimLength + 2);
+  const std::string head = box.SelText();
+  long length = kTrimLength;
+  if (Mid(head, kTrimLength, 2) == kCrLf) {
+    length = kTrimLength + 1;
+  } else if (Mid(head, kTrimLength + 1, 2) == kCrLf) {
+    length = kTrimLength + 2;
+  }
+  box.setSelStart(0);
+  box.setSelLength(length);
   box.setSelText("");
   // At the top of the view, the caret (now at the start) is brought into view.
   if (box.ThumbPos() == 0) box.ScrollCaret();

@@ -489,6 +489,12 @@ TEST_F(Transcript, TrimCutsTheOldestText) {
   target_->setText("short");
   TrimTX(*target_);
   EXPECT_EQ(target_->Text(), "");
+  // A cut that falls inside or right in front of a line break takes the whole break.
+  for (const int before : {4998, 4999, 5000}) {
+    target_->setText(std::string(before, 'a') + "\r\nnext\r\n");
+    TrimTX(*target_);
+    EXPECT_EQ(target_->Text(), "next\r\n") << before;
+  }
 }
 
 TEST_F(Transcript, TrimmingFromTheChangeHandlerBoundsTheTranscript) {

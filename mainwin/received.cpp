@@ -8,6 +8,7 @@
 // case below as `case Handler::X: return ApplyX(Rule(p, ...), result);`, and write ApplyX here
 // (or Finish directly when the rule's plan is plain PacketValues).
 #include <filesystem>
+#include <utility>
 
 #include "core/numbers.h"
 #include "core/shared_state.h"
@@ -53,6 +54,13 @@ EntryMark AddedLook(const RosterAdd& add) {
 }  // namespace
 
 void Quilm::CheckCMD(std::string& data, Conn from) {
+  std::string shown;
+  ReadPackets(data, from, [&shown](const std::string& text) { shown += text; });
+  data = std::move(shown);
+}
+
+void Quilm::ReadPackets(const std::string& data, Conn from,
+                        const std::function<void(const std::string&)>& show) {
   if (WaitNotice) {
     AddChat("\x1B[2mPlease wait, retrieving information from the server...\r\n");
     WaitNotice = false;
@@ -69,9 +77,12 @@ void Quilm::CheckCMD(std::string& data, Conn from) {
   // The packets are taken out of the reader before any is handled: a handler that shows a
   // box lets further reads in, and they continue the stream behind these packets.
   const std::vector<std::string> packets = reader->Feed(data);
+  // Each packet's text is shown by itself, in order, before the next packet is handled.
   std::string result;
-  for (const std::string& packet : packets) ProcessPacket(ParsePacket(packet, rules), result);
-  data = std::move(result);
+  for (const std::string& packet : packets) {
+    ProcessPacket(ParsePacket(packet, rules), result);
+    if (!result.empty()) show(std::exchange(result, std::string()));
+  }
 }
 
 void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {

@@ -175,6 +175,8 @@ struct RichTextBox::Impl {
   long lastSelStart = 0;
   long lastSelLength = 0;
   int rightMargin = 0;
+  bool stickToEnd = false;
+  int lastMaximum = 0;  // of the vertical scroll bar, before its latest change
 
   // The selection. The widget scrolls its caret into view on every change of its cursor, which
   // lays out the caret's paragraph again; one long line written run by run into a hidden box
@@ -486,7 +488,9 @@ struct RichTextBox::Impl {
     return cache->rtf;
   }
 
-  std::string WholeRtf() const {
+  // The size of the paragraphs' RTF with the breaks between them, bringing every paragraph's
+  // RTF (and the tables it adds to) up to date.
+  std::size_t RtfBodySize() const {
     // Text without a format of its own is written in the box's font: when that changed, the
     // paragraphs kept from before are stale.
     const QString fontKey = doc->defaultFont().toString();
@@ -494,11 +498,21 @@ struct RichTextBox::Impl {
       tablesFontKey = fontKey;
       ResetTables();
     }
-    // The paragraphs first, since writing them may add to the tables in front of them; then
-    // everything is copied once into a string of the right size.
     std::size_t bodySize = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
       bodySize += ParagraphRtfOf(b).size() + kRtfLineBreak.size();
+    return bodySize - kRtfLineBreak.size();
+  }
+
+  long RtfLength() const {
+    const std::size_t body = RtfBodySize();
+    return static_cast<long>(tables.Header().size() + body + kRtfEnd.size());
+  }
+
+  std::string WholeRtf() const {
+    // The paragraphs first, since writing them may add to the tables in front of them; then
+    // everything is copied once into a string of the right size.
+    const std::size_t bodySize = RtfBodySize();
     std::string out = tables.Header();
     out.reserve(out.size() + bodySize + kRtfEnd.size());
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
@@ -648,6 +662,18 @@ RichTextBox::RichTextBox(QWidget* parent)
   };
   d->connections.push_back(QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit, selection));
   d->connections.push_back(QObject::connect(edit, &QTextEdit::selectionChanged, edit, selection));
+  // The scroll bar reports the user's actions only (the wheel comes to it as one), with the
+  // slider already at its new place.
+  d->connections.push_back(
+      QObject::connect(edit->verticalScrollBar(), &QScrollBar::actionTriggered, edit, [this] {
+        if (onScroll) onScroll();
+      }));
+  QScrollBar* bar = edit->verticalScrollBar();
+  d->connections.push_back(QObject::connect(bar, &QScrollBar::rangeChanged, edit, [d, bar](int, int maximum) {
+    const bool wasAtEnd = bar->value() >= d->lastMaximum;
+    d->lastMaximum = maximum;
+    if (d->stickToEnd && wasAtEnd) bar->setValue(maximum);
+  }));
 }
 
 RichTextBox::~RichTextBox() {
@@ -683,6 +709,10 @@ void RichTextBox::setText(const std::string& text) {
 
 long RichTextBox::TextLength() const {
   return d_->edit ? d_->Length() : 0;
+}
+
+long RichTextBox::TextRTFLength() const {
+  return d_->edit ? d_->RtfLength() : 0;
 }
 
 std::string RichTextBox::TextRTF() const {
@@ -892,6 +922,23 @@ void RichTextBox::setScrollPos(ScrollPoint point) {
   d_->CatchUp();  // so that a later catch-up does not scroll away from this position
   d_->edit->horizontalScrollBar()->setValue(point.x);
   d_->edit->verticalScrollBar()->setValue(point.y);
+}
+
+bool RichTextBox::AtEnd() const {
+  if (!d_->edit) return true;
+  const QScrollBar* bar = d_->edit->verticalScrollBar();
+  return bar->sliderPosition() >= bar->maximum();
+}
+
+void RichTextBox::ScrollToEnd() {
+  if (!d_->edit) return;
+  d_->CatchUp();
+  QScrollBar* bar = d_->edit->verticalScrollBar();
+  bar->setValue(bar->maximum());
+}
+
+void RichTextBox::setStickToEnd(bool on) {
+  d_->stickToEnd = on;
 }
 
 int RichTextBox::ThumbPos() const {

@@ -111,6 +111,8 @@ TEST(RichTextBox, LoneCrOrLfIsOneCharacter) {
     Append(box, ">");
     const std::string want = "<" + c.text + ">";
     EXPECT_EQ(box.Text(), want);
+    EXPECT_EQ(box.TextLength(), c.length + 2);
+    EXPECT_EQ(box.TextRTFLength(), Len(box.TextRTF()));
     EXPECT_EQ(box.SelStart(), c.length + 2);
     Select(box, 1, c.length);
     EXPECT_EQ(box.SelText(), c.text);
@@ -374,9 +376,13 @@ TEST(RichTextBox, MeasuringTheRtfOfAGrowingTranscriptStaysCheap) {
   for (int i = 0; i < 300; ++i) {
     Append(box, "line " + std::to_string(i) + "\r\n", i % 3 == 0, i);
     before = box.ParagraphsEncodedForTests();
-    (void)box.TextRTF().size();
+    const long measured = box.TextRTFLength();
     // Only the paragraphs the append touched are written again, not the whole transcript.
     EXPECT_LE(box.ParagraphsEncodedForTests() - before, 3) << "line " << i;
+    if (i % 50 == 0) {
+      EXPECT_EQ(measured, Len(box.TextRTF())) << "line " << i;
+      EXPECT_EQ(box.TextLength(), Len(box.Text())) << "line " << i;
+    }
   }
   // Edits in the middle are seen: the changed paragraphs are written again.
   Select(box, 50, 10);

@@ -10,14 +10,9 @@
 #include "mainwin/quilm.h"
 #include "markup/tags.h"
 #include "render/transcript.h"
+#include "web/rooms.h"
 
 namespace quilm {
-
-namespace {
-
-const std::string kCrLf = "\r\n";
-
-}  // namespace
 
 void Quilm::WireCommandBus() {
   CMD.setVisible(false);
@@ -32,6 +27,10 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       // A line of display text for the transcript (the log-on dialog's "Connecting...").
       {"PT", BusMatch::Prefix,
        [](Quilm&, const std::string& text) { AddChat(TagsToCodes(text, 0) + kCrLf); }},
+      // The room selector, beside the main window.
+      {"RMC", BusMatch::Exact, [](Quilm& q, const std::string&) { Rooms()->Show(vbModeless, &q); }},
+      // A line handled exactly as if typed into the input line (the room windows' joins).
+      {"*", BusMatch::Prefix, [](Quilm& q, const std::string& line) { q.ProcInput(line); }},
   };
   return words;
 }

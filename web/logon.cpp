@@ -3,8 +3,12 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "platform/prompts.h"
+#include "platform/system.h"
 #include "render/main_link.h"
+#include "render/media.h"
 #include "web/get_acct.h"
+#include "web/rules/logon_rules.h"
 
 namespace quilm {
 
@@ -14,34 +18,9 @@ constexpr int kMaxAlias = 255;
 
 }  // namespace
 
-std::vector<std::string> ServerList(const std::string& base) {
-  std::vector<std::string> list{base};
-  const int dot = InStr(base, ".");
-  const std::string head = dot > 0 ? Left(base, dot - 1) : base;
-  const std::string tail = dot > 0 ? Mid(base, dot) : std::string();
-  for (int i = 1; i <= 4; ++i) list.push_back(head + std::to_string(i) + tail);
-  return list;
-}
-
-std::string BuildNamesBlock(const std::vector<std::string>& names) {
-  const size_t count = std::min<size_t>(names.size(), kMaxAlias);
-  std::string block(1, static_cast<char>(count));
-  for (size_t i = 0; i < count; ++i) {
-    const std::string alias = names[i].substr(0, kMaxAlias);
-    block += static_cast<char>(alias.size());
-    for (const char ch : alias) block += static_cast<char>(255 - static_cast<unsigned char>(ch));
-  }
-  return block;
-}
-
-int PortFromText(const std::string& text) {
-  const double value = Val(text);
-  if (!(value >= 0 && value <= 65535)) return 0;
-  return static_cast<int>(CLng(value));
-}
-
 LogonWindow::LogonWindow()
-    : LNames(*this,
+    : LGO(*this),
+      LNames(*this,
              "Select a chat alias; You may change the letter-case to how you want it to appear in chat:"),
       Names(*this),
       ChAc(*this, "Change/Update account"),
@@ -64,6 +43,8 @@ LogonWindow::LogonWindow()
   setStartUpPosition(vbStartUpScreen);
   Move(Left(), Top(), 4455, 5175);
 
+  LGO.setBorderStyle(0);
+  LGO.setMousePointer(vbUpArrow);
   LNames.setFontBold(true);
   LNames.setWordWrap(true);
   LNames.Move(120, 120, 4100, 720);
@@ -99,6 +80,19 @@ LogonWindow::LogonWindow()
   Qt.onClick = [this] { Qt_Click(); };
   CMD.onChange = [this] { CMD_Change(); };
   ChAc.onClick = [this] { ChAc_Click(); };
+  SIR.onChange = [this] { UpdateGo(); };
+  Host.onChange = [this] { UpdateGo(); };
+  Host.onClick = [this] { UpdateGo(); };
+  Port.onChange = [this] { UpdateGo(); };
+  Port.onClick = [this] { UpdateGo(); };
+  LGO.onMouseDown = [this](int button, int shift, float, float) { LGO_MouseDown(button, shift); };
+  LGO.onMouseUp = [this](int button, int, float, float) { LGO_MouseUp(button); };
+  const auto hintOver = [](Control& control, std::string text) {
+    control.onMouseMove = [text](int, int, float, float) { TheMainLink().SetStatusText(text); };
+  };
+  hintOver(ChAc, "Brings up the password box");
+  hintOver(GO, "Lets start chatting!");
+  hintOver(SIR, "Enter the room title you wish to start chatting in");
 }
 
 void LogonWindow::Form_Load() {
@@ -120,7 +114,30 @@ void LogonWindow::Form_Load() {
 }
 
 void LogonWindow::UpdateGo() {
-  GO.setEnabled(!Cookie.Text().empty() && !Names.Text().empty() && !SIR.Text().empty());
+  // Log-on needs a cookie, an alias, a start room, a server and a port that is one.
+  GO.setEnabled(!Cookie.Text().empty() && !Names.Text().empty() && !SIR.Text().empty() &&
+                !Trim(Host.Text()).empty() && PortFromText(Port.Text()) != 0);
+}
+
+void LogonWindow::LGO_MouseDown(int button, int shift) {
+  if (button != kRightButton || (shift & (kShiftMask | kCtrlMask | kAltMask)) == 0) return;
+  // The current cookie is a credential: it is not shown, only replaced.
+  const std::string cookie = InputBox("Your cookie is");
+  if (!cookie.empty()) Cookie.setText(cookie);
+}
+
+void LogonWindow::LGO_MouseUp(int button) {
+  if (button == kLeftButton) OpenURL(TheSettings().HomeURL);
+}
+
+void LogonWindow::ApplyServerList(const std::vector<ServerListStep>& steps) {
+  if (steps.empty()) return;
+  const std::string chosen = Host.Text();
+  for (const ServerListStep& step : steps) {
+    if (step.replace) Host.Clear();
+    Host.AddItem(step.host);
+  }
+  Host.setText(chosen);
 }
 
 void LogonWindow::Cookie_Change() {

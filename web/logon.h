@@ -12,7 +12,10 @@
 #include "platform/form.h"
 #include "platform/label.h"
 #include "platform/list_box.h"
+#include "platform/picture_box.h"
 #include "platform/text_box.h"
+#include "web/rules/logon_rules.h"
+#include "web/rules/version_file.h"
 
 namespace quilm {
 
@@ -20,6 +23,7 @@ class LogonWindow : public Form {
  public:
   LogonWindow();
 
+  PictureBox LGO;  // the logo: a left click opens the home page
   Label LNames;
   ComboBox Names;      // the account's chat aliases; its text is the alias to log on with
   CommandButton ChAc;  // "Change/Update account": the account window
@@ -41,6 +45,11 @@ class LogonWindow : public Form {
   void Qt_Click();
   void CMD_Change();
   void ChAc_Click();
+  void LGO_MouseDown(int button, int shift);
+  void LGO_MouseUp(int button);
+
+  // The version check's changes to the server list: the list changes, the chosen host stays.
+  void ApplyServerList(const std::vector<ServerListStep>& steps);
 
  private:
   void UpdateGo();
@@ -48,18 +57,5 @@ class LogonWindow : public Form {
 
 // The one log-on dialog of the program.
 FormHolder<LogonWindow>& Logon();
-
-// The chat servers the server list offers: the base name, then four variants with the digits 1
-// to 4 added to its first label.
-std::vector<std::string> ServerList(const std::string& base);
-
-// The alias list as the preferences file keeps it: a count byte, then per alias a length byte
-// and the alias with every byte c stored as 255 - c. Lists and aliases longer than a byte can
-// count are cut at 255.
-std::string BuildNamesBlock(const std::vector<std::string>& names);
-
-// The chat port from the port box's text: the leading number rounded half to even; 0 when the
-// text does not start with a number or the value is no port.
-int PortFromText(const std::string& text);
 
 }  // namespace quilm

@@ -232,7 +232,7 @@ class Quilm : public Form {
   void ApplyRoom(const RoomPlan& plan, std::string& result);
   void ApplyLeave(const LeavePlan& leave, std::string& result);
   void ApplyInvite(std::optional<InvitePlan> invite, std::string& result);
-  void ApplyAway(const std::string& name, const AwayPlan& away, std::string& result);
+  void ApplyAway(const AwayPlan& away, std::string& result);
   void ApplyAvatar(const AvatarUpdate& update);
   void ApplyIgnore(const IgnoreOutcome& outcome);
   void ApplyIgnore(const std::string& name, const IgnoreOutcome& outcome);

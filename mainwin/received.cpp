@@ -118,7 +118,7 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
     case Handler::Invite:
       return ApplyInvite(Invitation(p, run_), result);
     case Handler::Away:
-      return ApplyAway(p.F(1), AwayNotice(p, SigIcons, run_), result);
+      return ApplyAway(AwayNotice(p, SigIcons, run_), result);
     case Handler::Talk:
       return Finish(TalkLine(p, run_), result);
     case Handler::Emotion:
@@ -177,7 +177,8 @@ void Quilm::ApplyLogin(LoginPlan login, std::string& result) {
 
 void Quilm::ApplyRoomOffer(const RoomOfferPlan& offer) {
   if (offer.ask) {
-    if (MsgBox(offer.question, vbYesNo) == vbYes && !offer.joinCommand.empty()) ProcInput(offer.joinCommand);
+    if (MsgBox(offer.question, vbYesNo | vbDefaultButton2) == vbYes && !offer.joinCommand.empty())
+      ProcInput(offer.joinCommand);
   } else if (!offer.joinCommand.empty()) {
     ProcInput(offer.joinCommand);
   }
@@ -211,14 +212,18 @@ void Quilm::ApplyRoom(const RoomPlan& plan, std::string& result) {
   }
   for (const std::string& name : plan.leftOut) hidden_.Hide(name);
 
-  if (plan.ownEntry && plan.arrival) {
+  if (plan.ownEntry && (plan.arrival || plan.alreadyIn)) {
     Say[1].setVisible(plan.event);
     ApplyVoiceRoom(plan);
+  }
+  if (plan.ownEntry && plan.arrival) {
     ApplyEventRoom(plan);
     Form_Resize();
     // TODO(whiteboard): clear the whiteboard at each room entry.
     LookInRoom();
     SendLink("LN" + s.OwnID);
+    // The entry sound plays here: the entry shows no line of its own for the finishing step.
+    PlayEvt(plan.values.soundSlot);
   }
   // TODO(contacts): "Recent joins" of entering users go to the recent-users window.
   Finish(plan.values, result);
@@ -237,13 +242,22 @@ void Quilm::ApplyLeave(const LeavePlan& leave, std::string& result) {
 
 void Quilm::ApplyInvite(std::optional<InvitePlan> invite, std::string& result) {
   if (!invite) return;
-  if (!invite->question.empty() && MsgBox(invite->question, vbYesNo) == vbYes) ProcInput(invite->joinCommand);
+  if (!invite->question.empty() && MsgBox(invite->question, vbYesNo | vbDefaultButton2) == vbYes)
+    ProcInput(invite->joinCommand);
   Finish(std::move(invite->values), result);
 }
 
-void Quilm::ApplyAway(const std::string& name, const AwayPlan& away, std::string& result) {
-  // The list changes stand even when away notices are not shown.
-  if (away.touchEntry) ApplyMark(name, away.mark);
+void Quilm::ApplyAway(const AwayPlan& away, std::string& result) {
+  // The list changes stand even when away notices are not shown. Only the user's first entry
+  // (any case) changes its look.
+  if (away.touchEntry && away.mark.apply) {
+    for (int i = 0; i < Users.ListCount(); ++i) {
+      if (EqualsCI(Users.List(i), away.name)) {
+        SetEntryLook(i, away.mark);
+        break;
+      }
+    }
+  }
   if (!away.ensureInList.empty()) EnsureInList(away.ensureInList);
   if (away.refreshOwnAvatar) SetMyA();
   Finish(away.values, result);

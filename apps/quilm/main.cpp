@@ -13,6 +13,12 @@ int main(int argc, char** argv) {
   quilm::IntColors();
   quilm::Quilm& main = *quilm::MainForm();
   main.Show();
+  // The start-up benchmark measures the time to the first window shown, then ends the program.
+  if (qEnvironmentVariableIsSet("QUILM_EXIT_WHEN_SHOWN")) {
+    QCoreApplication::processEvents();
+    quilm::UnloadAllForms();
+    return 0;
+  }
   // A first start has no account yet: the log-on dialog opens the account window by itself.
   quilm::Logon()->CMD.setCaption("?");
   quilm::Logon()->Show(quilm::vbModal, &main);

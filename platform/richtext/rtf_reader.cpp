@@ -121,6 +121,7 @@ class Reader {
     if (c == '{') {
       ++pos_;
       pendingSkip_ = 0;
+      lastWasCr_ = false;
       if (stack_.size() < kMaxDepth) {
         Group g = Cur();
         stack_.push_back(g);
@@ -184,6 +185,7 @@ class Reader {
   }
 
   void CloseGroup() {
+    lastWasCr_ = false;
     if (overflow_ > 0) {
       --overflow_;
       return;
@@ -369,6 +371,9 @@ class Reader {
   }
 
   void Word(const std::string& word, bool hasParam, int param) {
+    // An escaped CR and LF make one line break only side by side: a format between them (a
+    // run of another look) leaves each a character of its own.
+    if (word != "u") lastWasCr_ = false;
     Group& g = Cur();
     if (word == "bin") {
       star_ = false;

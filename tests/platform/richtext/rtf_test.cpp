@@ -135,6 +135,11 @@ TEST(RtfReader, ForeignRtf) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(PlainText(ReadRtf(c.rtf, base)), c.text);
   }
+  // An escaped CR and LF with a format change between them are two characters of two runs.
+  const RunList apart = ReadRtf("{\\rtf1 a\\'0d\\b\\'0a}", base);
+  ASSERT_EQ(apart.size(), 2u);
+  EXPECT_EQ(apart[0].text, "a\r");
+  EXPECT_EQ(apart[1].text, "\n");
 }
 
 TEST(RtfReader, FormatsFromTablesPlainAndGroups) {

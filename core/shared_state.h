@@ -3,6 +3,7 @@
 // run, reached through one accessor each. Later subsystems add their fields here.
 #include <array>
 #include <string>
+#include <vector>
 
 namespace quilm {
 
@@ -50,6 +51,11 @@ struct Session {
   // The room categories of the last categories fetch: id and name per row (60 rows); the
   // private-room dialog sends a row's id.
   std::array<std::array<std::string, 2>, 60> RoomCats;
+  // --- Private messages and contacts (contacts/) ---
+  // The recent private-message targets, oldest first (at most 100 after a Send); the
+  // preferences file keeps them.
+  std::vector<std::string> PMHistory;
+  std::string VerLine;  // the version line the client sends about itself
 };
 
 // One favourite room: the room joined and the title its menu item shows.
@@ -131,6 +137,14 @@ struct Settings {
   // The favourite rooms (100 rows) and how many are in use, from row 0.
   std::array<FavRoomRow, 100> FavRooms{{{"Quilm Newbies", "Quilm Newbies"}}};
   int FavCount = 1;
+  // --- Private messages and notices (protocol/, contacts/) ---
+  // The chat ID (lower case) whose "VERSION" private message is answered with VerLine.
+  std::string VersionAskerID = "orvanwildrun";
+  // The web mail page a new-mail notice links to.
+  std::string MailURL = "http://mail.example.net/";
+  // The account-edit web host that adds and removes buddies (":port" allowed, as above).
+  std::string AccountEditHost = "127.0.0.1:8080";
+  long TrnSize = 65536;  // a transcript whose rich text reaches this is trimmed
 };
 
 Session& TheSession();

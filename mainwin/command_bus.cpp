@@ -6,6 +6,7 @@
 // To add a word: add a row to the table in BusWords(), in the place the word has in the order
 // of the tests, with its match (exact or prefix) and a capture-less lambda that runs the
 // window's own handler; a prefix word's lambda receives the text after the word.
+#include "core/numbers.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "markup/tags.h"
@@ -29,8 +30,12 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
        [](Quilm&, const std::string& text) { AddChat(TagsToCodes(text, 0) + kCrLf); }},
       // The room selector, beside the main window.
       {"RMC", BusMatch::Exact, [](Quilm& q, const std::string&) { Rooms()->Show(vbModeless, &q); }},
-      // A line handled exactly as if typed into the input line (the room windows' joins).
+      // A line handled exactly as if typed into the input line (the room windows' joins, the
+      // private-message windows' "/tell" road and menus).
       {"*", BusMatch::Prefix, [](Quilm& q, const std::string& line) { q.ProcInput(line); }},
+      // A conversation window closed: its slot is free again ("xpm-1", the send box, frees none).
+      {"xpm ", BusMatch::Prefix,
+       [](Quilm& q, const std::string& slot) { q.PMs.Free(static_cast<int>(CLng(Val(slot)))); }},
   };
   return words;
 }

@@ -4,7 +4,6 @@
 namespace quilm {
 
 void Quilm::SendLink(const std::string& message) {
-  // TODO(dde): the inter-program link installs its sender in `linkSink`; until then nothing is sent.
   if (!message.empty() && linkSink) linkSink(message);
 }
 

@@ -39,7 +39,9 @@ Quilm::Quilm()
       UFU(UOM, "FU"),
       UHU(UOM, "HU"),
       UIM(UOM, "IM"),
-      USW(UOM, "SW") {
+      USW(UOM, "SW"),
+      PMU(*this, "PM User"),
+      QTmr(this) {
   Session& s = TheSession();
   if (s.AvatarCount == 0) s.AvatarCount = QMACount();
   setCaption("Quilm");
@@ -55,6 +57,7 @@ Quilm::Quilm()
   WireCommandBus();
   WireLayout();
   WireShutdown();
+  WirePools();
 
   // The one place the window makes itself known to the rest of the program.
   SetMainLink(&link_);

@@ -21,14 +21,17 @@
 //   main_link.cpp     QuilmLink, the window's MainLink for the other windows and lower code
 //   layout.cpp        Form_Resize                                                WireLayout
 //   shutdown.cpp      Form_Unload                                                WireShutdown
+//   pools.cpp         PMWin/PMSlot, "PM User", SendCtlPM, the queued questions   WirePools
 // A topic that gains its first code (start-up, preferences, lists, format bar, pools) gets its
 // own file of that name (startup.cpp, preferences.cpp, lists.cpp, format_bar.cpp, pools.cpp) and,
 // when it has controls to set up, its own Wire function called from the constructor.
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "contacts/pm_pool.h"
 #include "mainwin/main_link.h"
 #include "markup/outgoing.h"
 #include "platform/buttons.h"
@@ -44,7 +47,9 @@
 #include "platform/timer.h"
 #include "protocol/chat_lines.h"
 #include "protocol/filters.h"
+#include "protocol/notices.h"
 #include "protocol/packet.h"
+#include "protocol/private_messages.h"
 #include "protocol/room.h"
 #include "protocol/roster.h"
 #include "protocol/typed_input.h"
@@ -107,14 +112,21 @@ class Quilm : public Form {
   Menu UHU;  // highlight / stop highlighting
   Menu UIM;  // ignore / stop ignoring
   Menu USW;  // browse the web together
-  // What the format bar holds; its controls come with the format bar and fill it.
+  // What the format bar holds. TODO(formatbar): its controls, which fill it.
   FormatBar Fmt;
+  CommandButton PMU;  // "PM User"
+  // The ten conversation windows and their slot bytes (PMs.PMWin, PMs.PMSlot).
+  PMPool PMs;
+  // Asks the questions that received data raised, one at a time, after the read.
+  class Timer QTmr;
 
   // --- Sending ---
   // Encodes, frames and writes one packet on CS; the service is the first byte of `kind`.
   void SendPkt(const std::string& body, const std::string& kind);
   // Waits (at most 3 seconds) for the previous send to complete, after one pass of events.
   void WaitAck();
+  // How many of those waits ended at their limit with the send still busy: a stalled connection.
+  int AckWaitsAtLimit = 0;
   void CS_SendComplete();
 
   // --- The chat connection ---
@@ -182,10 +194,22 @@ class Quilm : public Form {
   void UHU_Click();
   void UIM_Click();
   void USW_Click();
-  // Sends one message to the linked program. Nothing is sent while no program is linked, which
-  // is all there is until the inter-program link installs its sender in `linkSink`.
+  // Sends one message to the linked program through `linkSink`; nothing while none is set.
+  // TODO(dde): the inter-program link sets `linkSink`.
   void SendLink(const std::string& message);
   std::function<void(const std::string&)> linkSink;
+
+  // --- Private messages and their pool (pools.cpp) ---
+  // Opens a conversation window for the user picked last in the room list.
+  void PMU_Click();
+  // Sends a client control code to a user ("$SURF" is remembered: only those users may accept).
+  void SendCtlPM(const std::string& target, const std::string& code);
+  std::string SimpCode(const std::string& text) const { return quilm::SimpCode(text); }
+  std::string SimpDeCode(const std::string& text) const { return quilm::SimpDeCode(text); }
+  // Users this client invited to browse together.
+  std::vector<std::string> SurfAsked;
+  // Questions waiting to be asked.
+  const std::deque<PMQuestion>& Questions() const { return questions_; }
 
   // Flags switched by typed commands of the input line (see kSigIconsWord, kRumorViewWord).
   bool SigIcons = false;
@@ -211,6 +235,7 @@ class Quilm : public Form {
   void WireCommandBus();
   void WireLayout();
   void WireShutdown();
+  void WirePools();
 
   // --- Transcript ---
   // A mouse button is held in the transcript (or the full-screen view): reads wait.
@@ -234,6 +259,13 @@ class Quilm : public Form {
   void ApplyInvite(std::optional<InvitePlan> invite, std::string& result);
   void ApplyAway(const AwayPlan& away, std::string& result);
   void ApplyAvatar(const AvatarUpdate& update);
+  void ApplyPM(const std::string& sender, PMPlan plan, std::string& result);
+  void ApplyBuddies(BuddyPlan plan, std::string& result);
+  void ApplyGraffiti(GraffitiPlan plan, std::string& result);
+  PMContext PMNow() const;
+  void QueueQuestion(PMQuestion question);
+  void AskQueued();
+  void Ask(const PMQuestion& question);
   void ApplyIgnore(const IgnoreOutcome& outcome);
   void ApplyIgnore(const std::string& name, const IgnoreOutcome& outcome);
   // The own room entry's parts for the voice panel (voice_panel.cpp) and the event socket
@@ -277,6 +309,7 @@ class Quilm : public Form {
   RunState run_;
   LineCounts counts_;
   HiddenUsers hidden_;
+  std::deque<PMQuestion> questions_;
   // What the window installs as the program's MainLink.
   QuilmLink link_{*this};
 };

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "contacts/pager_b.h"
 #include "core/clock.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -64,7 +65,10 @@ void Quilm::WaitAck() {
   while (s.SendBusy != 0) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+    if (left.count() <= 0) {
+      ++AckWaitsAtLimit;
+      break;
+    }
     if (CS.WaitSent(static_cast<int>(left.count()))) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -94,7 +98,7 @@ void Quilm::CS_Connect() {
   chatReader_.Clear();
   SendPkt(LoginBody(s.OwnID, s.LoginCookie), Chr(SvcLogin));
   WaitNotice = true;
-  // TODO(contacts): unload the buddy-list window here.
+  PagerB().Unload();
   mnAw.setEnabled(true);
   for (int i = 0; i < AWY.Count(); ++i) AWY[i].setChecked(i == 0);
   s.LastSendTime = Timer();
@@ -118,7 +122,8 @@ void Quilm::CS_Close() {
   Session& s = TheSession();
   s.RoomTopic.clear();
   CS.Close();
-  // TODO(voice): unload the voice users window here. TODO(contacts): and the buddy-list window.
+  // TODO(voice): unload the voice users window here.
+  PagerB().Unload();
   chatReader_.Clear();
   CS.setLocalPort(0);
   CS.setRemotePort(0);

@@ -39,6 +39,7 @@ void Quilm::Form_Unload(int&) {
   CRoom().Unload();
   EveL().Unload();
   ECS.Close();
+  PMs.UnloadAll();
   SoundDevice::Instance().Stop();
   EndProgram();
 }

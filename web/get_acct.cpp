@@ -181,6 +181,7 @@ void GetAcctWindow::Cnc_Click() {
 
 void GetAcctWindow::EndRetrieval() {
   active_ = false;
+  overflow_ = false;
   ReplyText.clear();
   pending_ = {};
   CS_Close();
@@ -189,6 +190,7 @@ void GetAcctWindow::EndRetrieval() {
 
 void GetAcctWindow::CS_Connect() {
   ReplyText.clear();
+  overflow_ = false;
   ST.setCaption("Asking for info...");
   // The real host goes into the request also when the socket reaches it through the proxy.
   const std::string host = TheSettings().AccountHost;
@@ -221,6 +223,19 @@ void GetAcctWindow::CS_DataArrival(long) {
     return;
   }
   ReplyText += data;
+}
+
+namespace {
+
+std::function<void()>& BuddyListReloaded() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetBuddyListReloaded(std::function<void()> hook) {
+  BuddyListReloaded() = std::move(hook);
 }
 
 void GetAcctWindow::CS_Close() {
@@ -274,6 +289,7 @@ void GetAcctWindow::Finish(bool validated) {
       for (size_t i = 0; i < pending_.buddies.buddies.size(); ++i)
         s.BuddyNames[i] = pending_.buddies.buddies[i];
       SortBud();
+      if (BuddyListReloaded()) BuddyListReloaded()();
     }
     Settings& set = TheSettings();
     set.OptA = GenderBits(s.LoginCookie, set.OptA);
@@ -316,7 +332,7 @@ void GetAcctWindow::ReadD(const std::string& inpp) {
     // must not validate a refused log-in.
     CMD.setCaption("");
     pending_ = {};
-    const LoginReply reply = ParseLoginReply(inpp);
+    const AccountLogin reply = ParseLoginReply(inpp);
     if (reply.accepted) {
       pending_.cookie = reply.cookie;
       CMD.setCaption("*");

@@ -10,6 +10,7 @@
 // window when it ends.
 #include <string>
 
+#include "core/options.h"
 #include "platform/buttons.h"
 #include "platform/form.h"
 #include "platform/label.h"
@@ -20,7 +21,7 @@
 namespace quilm {
 
 // OptA bit: check for a newer version at start-up.
-constexpr long kCheckUpdatesOnStartup = 0x4;
+inline constexpr long kCheckUpdatesOnStartup = optA::kCheckUpdates;
 
 class UpdateWindow : public Form {
  public:
@@ -54,6 +55,7 @@ class UpdateWindow : public Form {
 
  private:
   void ReadD(const std::string& inpp);
+  void ShownMeansVisible();
   unsigned run_ = 0;  // counts the checks, so that a box left open by an older one ends it
   std::string mouseURL_;
 };

@@ -6,6 +6,7 @@
 #include "markup/styles.h"
 #include "platform/system.h"
 #include "web/logon.h"
+#include "web/update.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     quilm::UnloadAllForms();
     return 0;
   }
+  // The version check runs silently while the user logs on; it speaks only of a newer version,
+  // and only when "Check for updates on startup" is on.
+  quilm::StartSilentVersionCheck();
   // A first start has no account yet: the log-on dialog opens the account window by itself.
   quilm::Logon()->CMD.setCaption("?");
   quilm::Logon()->Show(quilm::vbModal, &main);

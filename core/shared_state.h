@@ -144,7 +144,6 @@ struct Settings {
   std::string MailURL = "http://mail.example.net/";
   // The account-edit web host that adds and removes buddies (":port" allowed, as above).
   std::string AccountEditHost = "127.0.0.1:8080";
-  long TrnSize = 65536;  // a transcript whose rich text reaches this is trimmed
 };
 
 Session& TheSession();

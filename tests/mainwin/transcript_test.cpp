@@ -66,8 +66,11 @@ TEST_F(TranscriptTest, FollowingStaysAtTheEndThroughResizes) {
   Lines(0, 200);
   ASSERT_EQ(q_->TXT.Tag(), "0");
   for (const auto& [w, h] : std::vector<std::pair<int, int>>{{6000, 4000}, {12000, 9000}, {8000, 5000}}) {
+    const int before = Edit()->width();
     q_->Move(q_->Left(), q_->Top(), w, h);
-    PumpFor(20);
+    // The transcript has its new size; the events that lay its text out again follow.
+    ASSERT_TRUE(PumpUntil([&] { return Edit()->width() != before; }));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(q_->TXT.AtEnd()) << w << "x" << h;
     EXPECT_GT(Bar()->maximum(), 0);
   }

@@ -1,37 +1,29 @@
 // What entering a room and the room's notices do to the main window, against the loopback chat
 // service: the entry sound, the facts an "already in" reply brings, the away mark of one row and
 // names with bytes of 128 and more.
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <algorithm>
 
-#include "platform/services/sound_device.h"
 #include "tests/mainwin/session_fixture.h"
+#include "tests/support/fake_main_link.h"
 
 namespace quilm::test {
 namespace {
 
-// A short wave file the sound device accepts.
-std::string WriteWave(const QTemporaryDir& dir) {
-  const std::string path = dir.filePath("entered.wav").toStdString();
-  QFile file(QString::fromStdString(path));
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  const auto u32 = [](uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
-  const auto u16 = [](uint16_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
-  const QByteArray samples(800, '\x80');
-  file.write("RIFF" + u32(36 + samples.size()) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(8000) +
-             u32(8000) + u16(1) + u16(8) + "data" + u32(samples.size()) + samples);
-  return path;
-}
-
 TEST_F(SessionTest, EnteringARoomPlaysTheEnteredRoomSound) {
-  QTemporaryDir dir;
-  const std::string wave = WriteWave(dir);
-  TheSettings().SoundEvents[2] = "\x80" + wave;
-  SoundDevice::Instance().Stop();
+  // The sounds the window plays, heard through a recording link that shows lines in the
+  // window's own boxes.
+  FakeMainLink link;
+  link.scratch = &q_->TmTX;
+  link.transcript = &q_->TXT;
+  link.links = &q_->URLs;
+  TheSettings().SoundEvents[2] = "\x80/sounds/entered.wav";
+  TheSettings().SoundEvents[3] = "\x80/sounds/enters.wav";
   LogIn();
-  EXPECT_EQ(SoundDevice::Instance().CurrentFile(), wave);
-  SoundDevice::Instance().Stop();
+  const auto played = [&](const std::string& what) {
+    return std::count(link.calls.begin(), link.calls.end(), "play " + what);
+  };
+  EXPECT_EQ(played("/sounds/entered.wav"), 1);
+  EXPECT_EQ(played("/sounds/enters.wav"), 0);
 }
 
 TEST_F(SessionTest, AnAlreadyInReplyBringsTheVoiceAndEventFacts) {

@@ -151,7 +151,9 @@ class Quilm : public Form {
   void ECS_Error(int number, const std::string& description);
 
   // The packet reader: cuts `data` (the bytes just read on `from`) into packets, handles every
-  // complete one and replaces `data` with the text to display.
+  // complete one and hands each packet's text to display to `show`, one call per packet.
+  void ReadPackets(const std::string& data, Conn from, const std::function<void(const std::string&)>& show);
+  // The same, collecting the texts of all the packets into `data` (tests read it so).
   void CheckCMD(std::string& data, Conn from = Conn::Chat);
 
   // --- Room roster ---
@@ -245,6 +247,9 @@ class Quilm : public Form {
   // --- Transcript ---
   // A mouse button is held in the transcript (or the full-screen view): reads wait.
   bool Held();
+  void TXT_Change();
+  void TXT_Scroll();
+  bool heldByScroll_ = false;  // the transcript was paused by scrolling it away from its end
 
   // --- Received packets (received.cpp) ---
   // Each case of ProcessPacket is one line: a pure decision of protocol/, then its apply here.
@@ -259,7 +264,7 @@ class Quilm : public Form {
   void ApplyRoom(const RoomPlan& plan, std::string& result);
   void ApplyLeave(const LeavePlan& leave, std::string& result);
   void ApplyInvite(std::optional<InvitePlan> invite, std::string& result);
-  void ApplyAway(const std::string& name, const AwayPlan& away, std::string& result);
+  void ApplyAway(const AwayPlan& away, std::string& result);
   void ApplyAvatar(const AvatarUpdate& update);
   void ApplyPM(const std::string& sender, PMPlan plan, std::string& result);
   void ApplyBuddies(BuddyPlan plan, std::string& result);

@@ -94,6 +94,11 @@ struct Settings {
   int DefFontSize = 10;                  // ... in points
   std::string TimestampFmt = "hh:mm  ";  // the pattern of the transcript's time stamps
   std::string SoundDir;                  // the folder of sound-tag wave files
+  // A transcript whose rich text (its RTF, counted in characters) reaches TrnSize loses its
+  // oldest 5000 characters; TrnCut is the "then chop off" size the preferences keep and edit.
+  // Both in bytes; FixTranscriptSizes puts stored values right.
+  long TrnSize = 65536;
+  long TrnCut = 20480;
   // --- Shared controls (render/controls/) ---
   std::string SkinFile;  // the picture tiled behind the windows; empty for none
   // --- Room, roster and filters (protocol/) ---
@@ -118,6 +123,10 @@ struct Settings {
   // loopback chat service's web side, so that the client runs against it out of the box.
   std::string AccountHost = "127.0.0.1:8080";
   std::string HomeURL = "http://quilm.example.org/";  // the program's home page, sent as Referer
+  // The member directory (member search) and the profile pages; the member links of the
+  // directory's pages name the profile host.
+  std::string MemberHost = "127.0.0.1:8080";
+  std::string ProfileHost = "127.0.0.1:8080";
   // The maker's web space and its folder, where the version file lives (always reached
   // directly). The default is the loopback chat service's web side.
   std::string VersionHost = "127.0.0.1:8080";
@@ -145,8 +154,7 @@ struct Settings {
   std::string MailURL = "http://mail.example.net/";
   // The account-edit web host that adds and removes buddies (":port" allowed, as above).
   std::string AccountEditHost = "127.0.0.1:8080";
-  // --- Transcripts (mainwin/) ---
-  long TrnSize = 65536;  // a transcript whose rich text reaches this is trimmed
+  // --- Menus (mainwin/) ---
   // The chat service's pages of the main window's service menu: home and search, mail, games,
   // the personal portal.
   std::array<std::string, 4> ServicePages{{"http://www.example.net/", "http://mail.example.net/",
@@ -155,6 +163,11 @@ struct Settings {
 
 Session& TheSession();
 Settings& TheSettings();
+
+// The transcript sizes' fix-ups, run after the preferences are read (and when there are none):
+// a TrnSize below 10240 becomes 65536, a TrnCut below 2048 becomes 20480, and a TrnCut above
+// TrnSize becomes a third of TrnSize.
+void FixTranscriptSizes(Settings& settings);
 
 // Back to the values at start-up (tests).
 void ResetSharedState();

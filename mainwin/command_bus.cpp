@@ -57,6 +57,9 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       {"CLS", BusMatch::Exact, [](Quilm& q, const std::string&) { q.TCA_Click(); }},
       {"SND", BusMatch::Exact, [](Quilm& q, const std::string&) { q.SIS_Click(); }},
       {"RMC", BusMatch::Exact, [](Quilm& q, const std::string&) { q.RoomC_Click(); }},
+      // The member search and the profile viewer ("Users...", "View a profile...").
+      {"USR", BusMatch::Exact, [](Quilm& q, const std::string&) { q.ShowMemberSearch(); }},
+      {"PRF", BusMatch::Exact, [](Quilm& q, const std::string&) { q.ShowProfile(); }},
       {"PGR", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Pagr_Click(); }},
       {"GRF", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Grafi_Click(); }},
       {"IME", BusMatch::Exact,
@@ -73,6 +76,11 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       // A conversation window closed: its slot is free again ("xpm-1", the send box, frees none).
       {"xpm ", BusMatch::Prefix,
        [](Quilm& q, const std::string& slot) { q.PMs.Free(static_cast<int>(CLng(Val(slot)))); }},
+      // The user menu for CurUser, popped up for the recent-users window.
+      {"UOM", BusMatch::Exact, [](Quilm& q, const std::string&) { q.ShowUserMenu(); }},
+      // The ignore editor's OK: a name it added ("IG1") or removed ("IG0").
+      {"IG1", BusMatch::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, true); }},
+      {"IG0", BusMatch::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, false); }},
   };
   return words;
 }

@@ -26,7 +26,6 @@ void Quilm::WireMenus() {
   PauC.onClick = [this] { PauC_Click(); };
   BST.onClick = [this] { Tst_Click(); };
   CCR.onClick = [this] { TCA_Click(); };
-  CVP.onClick = [this] { ShowWindowNamed("Profile"); };
   CPg.onClick = [this] { Pagr_Click(); };
   CGs.onClick = [this] { Grafi_Click(); };
   ChF.onClick = [this] { ChF_Click(); };

@@ -178,6 +178,7 @@ Quilm::Quilm()
   WireLayout();
   WireShutdown();
   WirePools();
+  WireContacts();
 
   // The one place the window makes itself known to the rest of the program.
   SetMainLink(&link_);

@@ -22,6 +22,7 @@
 //   layout.cpp        Form_Resize                                                WireLayout
 //   shutdown.cpp      Form_Unload                                                WireShutdown
 //   pools.cpp         PMWin/PMSlot, "PM User", SendCtlPM, the queued questions   WirePools
+//   contacts.cpp      the recent users, the ignore editor's changes, member search  WireContacts
 // A topic that gains its first code (start-up, preferences, lists, format bar, pools) gets its
 // own file of that name (startup.cpp, preferences.cpp, lists.cpp, format_bar.cpp, pools.cpp) and,
 // when it has controls to set up, its own Wire function called from the constructor.
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "contacts/pm_pool.h"
+#include "contacts/rules/recent_users.h"
 #include "mainwin/main_link.h"
 #include "mainwin/rules/layout.h"
 #include "mainwin/rules/menu_model.h"
@@ -197,7 +199,9 @@ class Quilm : public Form {
   void ECS_Error(int number, const std::string& description);
 
   // The packet reader: cuts `data` (the bytes just read on `from`) into packets, handles every
-  // complete one and replaces `data` with the text to display.
+  // complete one and hands each packet's text to display to `show`, one call per packet.
+  void ReadPackets(const std::string& data, Conn from, const std::function<void(const std::string&)>& show);
+  // The same, collecting the texts of all the packets into `data` (tests read it so).
   void CheckCMD(std::string& data, Conn from = Conn::Chat);
 
   // --- Room roster ---
@@ -248,11 +252,8 @@ class Quilm : public Form {
   void Users_DblClick();
   void Users_TextClick(int row);
   void UPM_Click();
-  void UVP_Click();
   void USF_Click();
-  void UBA_Click();
   void UIU_Click();
-  void UsrOn_Click();
 
   // --- Layout and splitters (layout.cpp) ---
   void RsZ_MouseDown(int index, int button, int shift, float x, float y);
@@ -296,7 +297,6 @@ class Quilm : public Form {
   void TXT_LostFocus();
   void TXT_KeyDown(int& keyCode, int shift);
   void TXT_KeyUp(int& keyCode, int shift);
-  void TXT_Change();
   void PauC_Click();
   void TURL_Click();
   void TUG_Click();
@@ -374,8 +374,6 @@ class Quilm : public Form {
   std::map<std::string, std::function<void(const std::string&)>> labelWriters;
   // The sound picker: the chosen sound's name, "" when cancelled or not there.
   std::function<std::string()> soundPicker;
-  // The profile viewer's user box, set before its lookup starts.
-  std::function<void(const std::string&)> profileUser;
 
   // Sends one message to the linked program. Nothing is sent while no program is linked, which
   // is all there is until the inter-program link installs its sender in `linkSink`.
@@ -419,10 +417,14 @@ class Quilm : public Form {
   void WireLayout();
   void WireShutdown();
   void WirePools();
+  void WireContacts();
 
   // --- Transcript ---
   // A mouse button is held in the transcript (or the full-screen view): reads wait.
   bool Held();
+  void TXT_Change();
+  void TXT_Scroll();
+  bool heldByScroll_ = false;  // the transcript was paused by scrolling it away from its end
 
   // --- Received packets (received.cpp) ---
   // Each case of ProcessPacket is one line: a pure decision of protocol/, then its apply here.
@@ -437,7 +439,7 @@ class Quilm : public Form {
   void ApplyRoom(const RoomPlan& plan, std::string& result);
   void ApplyLeave(const LeavePlan& leave, std::string& result);
   void ApplyInvite(std::optional<InvitePlan> invite, std::string& result);
-  void ApplyAway(const std::string& name, const AwayPlan& away, std::string& result);
+  void ApplyAway(const AwayPlan& away, std::string& result);
   void ApplyAvatar(const AvatarUpdate& update);
   void ApplyPM(const std::string& sender, PMPlan plan, std::string& result);
   void ApplyBuddies(BuddyPlan plan, std::string& result);
@@ -473,6 +475,22 @@ class Quilm : public Form {
   void SendLine(const LineState& line, const std::string& tagBlock);
   void ShowLine(const std::string& line);
 
+  // --- Contact windows (contacts.cpp) ---
+  // A join, talk line or emote for the recent-users list.
+  void CatchRecent(RecentEvent event, const std::string& sender);
+  // The ignore editor added (or removed) a name: its entries' marks, voice and link message.
+  void ApplyIgnoreEdit(const std::string& name, bool added);
+  // The user menu for CurUser, as another window asks for it.
+  void ShowUserMenu();
+  void ShowMemberSearch();
+  void ShowProfile();
+  void UVP_Click();
+  void UBA_Click();
+  void CVP_Click();
+  void UsrOn_Click();
+  // The user menu's contact items, set up for CurUser each time it opens.
+  void ContactItems();
+
   // --- Command bus (command_bus.cpp) ---
   // A command word of the box CMD: exact words match only the whole text, prefix words the
   // start of it (the rest is the argument). CMD_Change tests the rows of BusWords() in order.
@@ -507,7 +525,6 @@ class Quilm : public Form {
   double emoClickTime_ = -1;  // the last emotion double-click (negative: none yet)
   double macroTime_ = -1;     // the last macro run attempt
   int highestFav_ = 0;        // the highest favourite-room item created
-  bool trimming_ = false;     // the transcript is being cut to its size
 
   PacketReader chatReader_;
   PacketReader eventReader_;

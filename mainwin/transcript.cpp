@@ -43,6 +43,34 @@ void Quilm::WireTranscript() {
   TXT.onKeyDown = [this](int& key, int shift) { TXT_KeyDown(key, shift); };
   TXT.onKeyUp = [this](int& key, int shift) { TXT_KeyUp(key, shift); };
   TXT.onChange = [this] { TXT_Change(); };
+  // Lines come from the chat only: the keyboard selects and copies but never edits, and
+  // neither box keeps an undo history of what the renderer wrote (it would grow with every
+  // line and let Ctrl+Z take other users' lines away).
+  TXT.setLocked(true);
+  TXT.setUndoLimit(0);
+  TmTX.setUndoLimit(0);
+  TXT.setStickToEnd(true);
+  TXT.onChange = [this] { TXT_Change(); };
+  TXT.onScroll = [this] { TXT_Scroll(); };
+}
+
+void Quilm::TXT_Change() {
+  // Each cut is a change of its own, so the trimming repeats until the rich text is short
+  // enough.
+  if (TXT.TextRTFLength() >= TheSettings().TrnSize) TrimTX(TXT);
+}
+
+void Quilm::TXT_Scroll() {
+  // The wheel scrolls the transcript without giving it the focus: scrolling away from the end
+  // holds the view as the focus does, and scrolling back to the end lets it follow again.
+  if (TXT.Tag() == "0") heldByScroll_ = false;  // followed again by other means meanwhile
+  if (TXT.Tag() == "0" && !TXT.AtEnd()) {
+    TXT.setTag("1");
+    heldByScroll_ = true;
+  } else if (heldByScroll_ && TXT.Tag() == "1" && TXT.AtEnd()) {
+    TXT.setTag("0");
+    heldByScroll_ = false;
+  }
 }
 
 bool Quilm::Held() {
@@ -147,14 +175,6 @@ void Quilm::TXT_KeyUp(int& keyCode, int) {
   if (!Voice.Visible()) return;
   if (keyCode == vbKeyF9) vcT_MouseUp(kLeftButton, 0, 0, 0);
   if (keyCode == vbKeyF9 + 1) vcT_MouseUp(kLeftButton, kShiftMask, 0, 0);
-}
-
-void Quilm::TXT_Change() {
-  // Each cut is a change itself; one loop here does the cutting instead of nested calls.
-  if (trimming_) return;
-  trimming_ = true;
-  while (static_cast<long>(TXT.TextRTF().size()) >= TheSettings().TrnSize && !TXT.Text().empty()) TrimTX(TXT);
-  trimming_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -47,16 +47,12 @@ void Quilm::WireUserList() {
   UIM.onClick = [this] { UIM_Click(); };
   USW.onClick = [this] { USW_Click(); };
   UPM.onClick = [this] { UPM_Click(); };
-  UVP.onClick = [this] { UVP_Click(); };
   USF.onClick = [this] { USF_Click(); };
-  UBA.onClick = [this] { UBA_Click(); };
-  UBA.setShortcut("Ctrl+U");
   Users.onMouseMove = [this](int row, int button, int shift, float x, float y) {
     Users_MouseMove(row, button, shift, x, y);
   };
   Users.onDblClick = [this] { Users_DblClick(); };
   Users.onTextClick = [this](int row) { Users_TextClick(row); };
-  UsrOn.onClick = [this] { UsrOn_Click(); };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,21 +201,9 @@ void Quilm::UPM_Click() {
   PMU.Click();
 }
 
-void Quilm::UVP_Click() {
-  const std::string& u = TheSession().CurUser;
-  if (!Typeable(u)) return;
-  if (profileUser) profileUser(u);
-  WriteLabel("Profile.CMD", "X");
-  ShowWindowNamed("Profile");
-}
-
 void Quilm::USF_Click() {
   // The file offer comes with the file-transfer windows.
   ShowWindowNamed("FileOffer");
-}
-
-void Quilm::UBA_Click() {
-  ShowWindowNamed("RecentU");
 }
 
 void Quilm::UIU_Click() {
@@ -227,10 +211,6 @@ void Quilm::UIU_Click() {
       Trim(InputBox("Who do you wish to invite to " + TheSession().RoomName + "?", "", TheSession().CurUser));
   if (answer.empty() || !Typeable(answer)) return;
   ProcInput("/invite " + answer);
-}
-
-void Quilm::UsrOn_Click() {
-  ShowWindowNamed("UserL");
 }
 
 void Quilm::Users_DblClick() {

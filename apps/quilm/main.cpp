@@ -14,6 +14,12 @@ int main(int argc, char** argv) {
   quilm::IntColors();
   quilm::Quilm& main = *quilm::MainForm();
   main.Show();
+  // The start-up benchmark measures the time to the first window shown, then ends the program.
+  if (qEnvironmentVariableIsSet("QUILM_EXIT_WHEN_SHOWN")) {
+    QCoreApplication::processEvents();
+    quilm::UnloadAllForms();
+    return 0;
+  }
   // The version check runs silently while the user logs on; it speaks only of a newer version,
   // and only when "Check for updates on startup" is on.
   quilm::StartSilentVersionCheck();

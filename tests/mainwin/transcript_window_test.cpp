@@ -238,15 +238,10 @@ TEST_F(TranscriptWindowTest, MacroRunnerSendsOnceWithinTwoSeconds) {
 
 TEST_F(TranscriptWindowTest, UserMenuItemsReachTheirWindows) {
   std::vector<std::string> reached;
-  for (const char* name : {"Profile", "RecentU", "UserL", "Opts", "Avatars"})
+  for (const char* name : {"Opts", "Avatars"})
     q_->windowOpeners[name] = [&reached, name](int mode) {
       reached.push_back(std::string(name) + "#" + std::to_string(mode));
     };
-  q_->labelWriters["Profile.CMD"] = [&reached](const std::string& t) {
-    reached.push_back("Profile.CMD=" + t);
-  };
-  std::string profileUser;
-  q_->profileUser = [&profileUser](const std::string& u) { profileUser = u; };
   TheSession().CurUser.clear();
   q_->UOM_Click();
   EXPECT_EQ(q_->UPM.Caption(), "Send private message to ...");
@@ -256,15 +251,11 @@ TEST_F(TranscriptWindowTest, UserMenuItemsReachTheirWindows) {
   TheSession().CurUser = "Bob";
   q_->UOM_Click();
   EXPECT_EQ(q_->UVP.Caption(), "View Bob's profile...");
-  q_->UVP.Click();
-  q_->UBA.Click();
-  q_->UsrOn.Click();
+  // The own row: a double-click opens the preferences, a click on its picture the avatars.
   q_->Users.setListIndex(0);
   q_->Users.onDblClick();
   q_->Users.onIconClick(0);
-  EXPECT_EQ(profileUser, "Bob");
-  EXPECT_EQ(reached, (std::vector<std::string>{"Profile.CMD=X", "Profile#0", "RecentU#0", "UserL#0", "Opts#1",
-                                               "Avatars#1"}));
+  EXPECT_EQ(reached, (std::vector<std::string>{"Opts#1", "Avatars#1"}));
   // The pointer over the list: the status line, the list's tooltip and the row's.
   q_->Users.setListIndex(Row("Bob"));
   q_->Users.onMouseMove(Row("Bob"), 0, 0, 100, 0);

@@ -21,8 +21,9 @@ namespace quilm {
 namespace {
 
 constexpr int kTimerMs = 10000;
-// Bytes read and shown in one pass of the event loop: some 50 chat lines.
-constexpr long kReadSlice = 4096;
+// Bytes read and shown in one pass of the event loop: some 15 chat lines, so that a flood never
+// holds the window still for long.
+constexpr long kReadSlice = 1024;
 
 }  // namespace
 

@@ -205,6 +205,8 @@ void PMEnWindow::Form_Resize() {
   LMH.Move(m * kTwips, MSG.Top() + MSG.Height());
   UCL.Move(m * kTwips, LMH.Top() + LMH.Height());
   AOT.Move(m * kTwips, UCL.Top() + UCL.Height());
+  // The boxes are as wide as their captions, which a fixed width would cut off.
+  for (CheckBox* box : {&STN, &LMH, &UCL, &AOT}) box->setWidth(box->CaptionWidth());
   TXT.setRightMargin(std::max(TXT.Width() - 30 * kTwips, 0));
   LBL[2].Move(Width() - LBL[2].Width() - m * kTwips, LBL[1].Top());
 }

@@ -109,6 +109,11 @@ void CheckBox::setCaption(const std::string& caption) {
   if (Widget()) static_cast<QCheckBox*>(Widget())->setText(ToQString(caption));
 }
 
+int CheckBox::CaptionWidth() const {
+  if (!Widget()) return 0;
+  return static_cast<int>(static_cast<float>(Widget()->sizeHint().width()) * GeometryUnitsPerPixel());
+}
+
 int CheckBox::Value() const {
   if (!Widget()) return vbUnchecked;
   switch (static_cast<QCheckBox*>(Widget())->checkState()) {

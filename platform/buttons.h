@@ -37,6 +37,8 @@ class CheckBox : public Control {
   explicit CheckBox(Control& parent, const std::string& caption = "");
   std::string Caption() const;
   void setCaption(const std::string& caption);
+  // The width (in the container's units) that shows the box and its whole caption.
+  int CaptionWidth() const;
   // 0 unchecked, 1 checked, 2 grey. A user's click checks a box that is not checked and clears
   // one that is.
   int Value() const;

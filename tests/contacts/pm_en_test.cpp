@@ -1,5 +1,6 @@
 #include "contacts/pm_en.h"
 
+#include <QCheckBox>
 #include <filesystem>
 
 #include "contacts/pm_pool.h"
@@ -192,6 +193,23 @@ TEST_F(PMWindow, PMUserPicksTheLowestFreeWindow) {
   EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "bob");
   pool_.PickFor("");
   EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "");
+}
+
+TEST_F(PMWindow, CheckBoxCaptionsAreShownWhole) {
+  // Both kinds of window: the send box and a conversation window with text to read.
+  PMEnWindow& chat = Conversation("bob");
+  chat.ShowIncoming("hello\r\n");
+  for (PMEnWindow* w : {&*PMEn(), &chat}) {
+    w->Form_Resize();
+    const QRect send = w->GO.Widget()->geometry();
+    for (CheckBox* box : {&w->STN, &w->LMH, &w->UCL, &w->AOT}) {
+      const QWidget& q = *box->Widget();
+      SCOPED_TRACE(box->Caption());
+      EXPECT_GE(q.width(), q.sizeHint().width());
+      EXPECT_LE(q.geometry().right(), q.parentWidget()->width());
+      EXPECT_FALSE(q.geometry().intersects(send));
+    }
+  }
 }
 
 }  // namespace

@@ -159,7 +159,8 @@ Quilm::Quilm()
   Session& s = TheSession();
   if (s.AvatarCount == 0) s.AvatarCount = QMACount();
   setCaption("Quilm");
-  Move(Left(), Top(), 9600, 7200);
+  // Wide enough on the first start for the whole button row beside the format bar.
+  Move(Left(), Top(), 10500, 7200);
 
   WireSession();
   WireTranscript();

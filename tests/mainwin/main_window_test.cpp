@@ -73,6 +73,18 @@ TEST_F(MainWindowTest, TheLayoutFollowsTheWindowAndTheSplitterBars) {
   EXPECT_EQ(Px(q_->TXT.Height()), txtHeight - 13);
 }
 
+TEST_F(SessionTest, AFreshWindowShowsEveryButtonWhole) {
+  q_->Form_Resize();
+  const int width = static_cast<int>(q_->ScaleWidth());
+  const int height = static_cast<int>(q_->ScaleHeight());
+  for (Control* button :
+       std::initializer_list<Control*>{&q_->CM, &q_->Grafi, &q_->BPref, &q_->UsrOn, &q_->RoomC, &q_->Pagr,
+                                       &q_->Say[0], &q_->PMU, &q_->Cncl}) {
+    EXPECT_LE(button->Left() + button->Width(), width) << button->Left();
+    EXPECT_LE(button->Top() + button->Height(), height) << button->Top();
+  }
+}
+
 TEST_F(MainWindowTest, AvailabilitySendsTheAwayPacketAndMarksTheOwnEntry) {
   const auto away = [&](size_t n) {
     EXPECT_TRUE(PumpUntil([&] { return SentBodies(SvcAway).size() >= n; }));

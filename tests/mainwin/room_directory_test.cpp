@@ -3,6 +3,7 @@
 #include "tests/mainwin/session_fixture.h"
 #include "web/c_room.h"
 #include "web/club_l.h"
+#include "web/fav_r.h"
 #include "web/rooms.h"
 
 namespace quilm::test {
@@ -17,6 +18,7 @@ class RoomDirectoryTest : public SessionTest {
         "127.0.0.1:" + std::to_string(service_->WebPort());
   }
   void TearDown() override {
+    FavR().Unload();
     ClubL().Unload();
     CRoom().Unload();
     Rooms().Unload();
@@ -80,6 +82,35 @@ TEST_F(RoomDirectoryTest, APrivateRoomIsMadeAndEnteredAndAClubJoined) {
   clubs.Club.setListIndex(0);
   clubs.Club.onDblClick();
   ASSERT_TRUE(PumpUntil([&] { return service_->RoomOf(me) == "c_linux_club_1"; }));
+}
+
+TEST_F(RoomDirectoryTest, FavouritesEditedReachTheSubmenuAndItsJoin) {
+  const ConnectionId me = LogIn("Lobby");
+  Script().AnswerModal([](Form& f) {
+    auto& fav = static_cast<FavRWindow&>(f);
+    fav.Add.Click();  // the current room, "Lobby"
+    fav.RT.setText("The Lobby");
+    fav.MvU.Click();
+    fav.GO.Click();
+  });
+  q_->MaFR.onClick();
+  q_->RomS.onClick();  // the menu opens: its favourite items follow the table
+  ASSERT_TRUE(q_->FRI.Exists(1));
+  EXPECT_EQ(q_->FRI[0].Caption(), "The Lobby");
+  EXPECT_EQ(q_->FRI[1].Caption(), "Quilm Newbies");
+  q_->FRI[1].onClick();
+  ASSERT_TRUE(PumpUntil([&] { return service_->RoomOf(me) == "Quilm Newbies"; }));
+
+  Script().AnswerModal([](Form& f) {
+    auto& fav = static_cast<FavRWindow&>(f);
+    fav.Room.setListIndex(1);
+    fav.Rmv.Click();
+    fav.GO.Click();
+  });
+  q_->MaFR.onClick();
+  q_->RomS.onClick();
+  EXPECT_FALSE(q_->FRI.Exists(1));
+  EXPECT_EQ(TheSettings().FavCount, 1);
 }
 
 }  // namespace

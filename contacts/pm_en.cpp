@@ -237,7 +237,12 @@ void PMEnWindow::GO_Click() {
       for (const std::string& item : TheSession().PMHistory) Users.AddItem(item);
       Users.setText(target);
     }
-    if (compose.empty() || target.empty()) {
+    // A message with nobody to send it to stays, with the window, until a name is given.
+    if (!compose.empty() && Trim(target).empty()) {
+      Users.SetFocus();
+      return;
+    }
+    if (compose.empty()) {
       ResetCompose();
       if (LMH.Value() == 0) Unload();
       return;

@@ -212,5 +212,23 @@ TEST_F(PMWindow, CheckBoxCaptionsAreShownWhole) {
   }
 }
 
+TEST_F(PMWindow, AMessageWithoutARecipientIsKept) {
+  PMEnWindow& box = *PMEn();
+  box.LMH.setValue(0);
+  for (const char* target : {"", "   "}) {
+    box.Users.setText(target);
+    box.MSG.setText("hello there");
+    box.GO_Click();
+    EXPECT_NE(PMEn().IfLoaded(), nullptr);
+    EXPECT_EQ(box.MSG.Text(), "hello there");
+  }
+  EXPECT_TRUE(Calls("command").empty());
+  // Once a name is given the kept message goes out, and the window closes as usual.
+  box.Users.setText("bob");
+  box.GO_Click();
+  test::PumpPosted();
+  EXPECT_EQ(Calls("command"), (std::vector<std::string>{"*/tell bob hello there", "xpm-1"}));
+}
+
 }  // namespace
 }  // namespace quilm

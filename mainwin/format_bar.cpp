@@ -7,6 +7,8 @@
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
+#include "markup/styles.h"
+#include "platform/colors.h"
 
 namespace quilm {
 
@@ -20,6 +22,7 @@ void Quilm::WireFormatBar() {
   Italic.setFontItalic(true);
   Underline.setFontUnderline(true);
   Bold.setFontBold(true);
+  ArrangeFormatBar();
 
   Bold.onClick = [this] { Bold_Click(); };
   Italic.onClick = [this] { Italic_Click(); };
@@ -28,6 +31,67 @@ void Quilm::WireFormatBar() {
   FSz.onClick = [this] { FSz_Click(); };
   LCD.onLostFocus = [this] { LCD_LostFocus(); };
   Blnd.onClick = [this] { Blnd_Click(); };
+}
+
+namespace {
+
+// The colour a colour-tag code draws: "ESC [" + a fixed code or "#" + hex digits + "m".
+long TagColour(const std::string& code) {
+  std::string inner = code;
+  if (inner.size() >= 3 && inner[0] == '\x1B' && inner[1] == '[' && inner.back() == 'm')
+    inner = inner.substr(2, inner.size() - 3);
+  Rgb c;
+  if (!inner.empty() && inner[0] == '#')
+    c = HexColor(std::string_view(inner).substr(1));
+  else if (!FixedColor(inner, c))
+    return RGB(192, 192, 192);
+  return RGB(c.red, c.green, c.blue);
+}
+
+}  // namespace
+
+void Quilm::ArrangeFormatBar() {
+  // Three rows in the bar's fixed size, in a small font so every control fits: the text style
+  // and font boxes; the sixteen colour boxes (each showing its colour), the colour spacing and
+  // the colour choices; the text effects.
+  constexpr double kPoints = 7;
+  constexpr int kRow = 14 * kTwipsPerPixel;
+  constexpr int kGap = 2 * kTwipsPerPixel;
+  const int barWidth = kToolbarWidth * kTwipsPerPixel;
+  int x = kGap, y = kTwipsPerPixel;
+  auto put = [&](Control& c, int width) {
+    c.setFontSize(kPoints);
+    if (x + width > barWidth && x > kGap) {
+      x = kGap;
+      y += kRow;
+    }
+    c.Move(x, y, width, kRow - kTwipsPerPixel);
+    x += width + kGap;
+  };
+  auto boxWidth = [&](CheckBox& c) {
+    c.setFontSize(kPoints);
+    return c.CaptionWidth();
+  };
+  put(Bold, boxWidth(Bold));
+  put(Italic, boxWidth(Italic));
+  put(Underline, boxWidth(Underline));
+  put(Fnt, 125 * kTwipsPerPixel);
+  put(FSz, 60 * kTwipsPerPixel);
+  x = barWidth;  // the colours start their own row
+  const auto& tags = TheSettings().ColorTags;
+  for (int i = 0; i < 16; ++i) {
+    CLC[i].setCaption("");
+    CLC[i].setBackColor(TagColour(tags[static_cast<size_t>(i)].Code));
+    put(CLC[i], 13 * kTwipsPerPixel);
+  }
+  put(LCD, 20 * kTwipsPerPixel);
+  put(Blnd, boxWidth(Blnd));
+  put(Rand, boxWidth(Rand));
+  x = barWidth;  // the effects start their own row
+  put(NCL, boxWidth(NCL));
+  put(Screwed, boxWidth(Screwed));
+  put(BackW, boxWidth(BackW));
+  put(AC, boxWidth(AC));
 }
 
 void Quilm::RestyleInput(const std::function<void()>& apply) {

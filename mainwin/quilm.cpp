@@ -16,7 +16,7 @@ Quilm::Quilm()
       URLs(*this),
       Emote(*this),
       Say([this](int) { return std::make_unique<CommandButton>(*this); }),
-      CLC([this](int) { return std::make_unique<CheckBox>(*this); }),
+      CLC([this](int) { return std::make_unique<CheckBox>(CMn); }),
       LBL([this](int) { return std::make_unique<Label>(*this); }),
       Voice(*this),
       vcM(Voice, "Mute"),

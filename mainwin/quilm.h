@@ -504,6 +504,7 @@ class Quilm : public Form {
 
   // --- Wiring of the topics added with the full window ---
   void WireFormatBar();
+  void ArrangeFormatBar();  // places the bar's controls inside it
   void WireInputKeys();
   void WireTranscriptMenus();
   void WireLists();

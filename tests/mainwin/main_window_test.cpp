@@ -85,6 +85,28 @@ TEST_F(SessionTest, AFreshWindowShowsEveryButtonWhole) {
   }
 }
 
+TEST_F(SessionTest, EveryFormatBarControlHasItsOwnPlaceInsideTheBar) {
+  // The bar's controls were once all stacked at its corner, where only one could be used.
+  std::vector<Control*> controls{&q_->Bold, &q_->Italic, &q_->Underline, &q_->Fnt,     &q_->FSz,   &q_->LCD,
+                                 &q_->Blnd, &q_->Rand,   &q_->NCL,       &q_->Screwed, &q_->BackW, &q_->AC};
+  for (int i = 0; i < 16; ++i) controls.push_back(&q_->CLC[i]);
+  const int barWidth = q_->CMn.Width();
+  const int barHeight = q_->CMn.Height();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const Control& a = *controls[i];
+    EXPECT_GE(a.Left(), 0) << i;
+    EXPECT_GE(a.Top(), 0) << i;
+    EXPECT_LE(a.Left() + a.Width(), barWidth) << i;
+    EXPECT_LE(a.Top() + a.Height(), barHeight) << i;
+    for (size_t j = 0; j < i; ++j) {
+      const Control& b = *controls[j];
+      const bool apart = a.Left() >= b.Left() + b.Width() || b.Left() >= a.Left() + a.Width() ||
+                         a.Top() >= b.Top() + b.Height() || b.Top() >= a.Top() + a.Height();
+      EXPECT_TRUE(apart) << i << " overlaps " << j;
+    }
+  }
+}
+
 TEST_F(MainWindowTest, AvailabilitySendsTheAwayPacketAndMarksTheOwnEntry) {
   const auto away = [&](size_t n) {
     EXPECT_TRUE(PumpUntil([&] { return SentBodies(SvcAway).size() >= n; }));

@@ -46,6 +46,15 @@ struct Session {
   // 2 chat, 4 games).
   std::array<std::string, 256> BuddyNames;
   std::array<int, 256> BuddyFlags{};
+  // --- Start-up, preferences file and the link to other programs (mainwin/) ---
+  std::string PrefsPath;  // the preferences file of this run (the command line's, or the default)
+  std::string AppVer;     // the program's version: major.minor.revision
+  std::string ExePath;    // the program file itself
+  std::string HelpFile;   // the program's file name + ".hlp", no folder
+  std::string VerLine;    // the version line the client sends about itself
+  std::string SepLine;    // CR LF, "-", forty "=", "-", CR LF
+  int ThoughtCount = 0;   // the lines of "Thoughts.dat" a random thought is drawn from
+  int PluginWnd = 0;      // the linked program's command box (0: none)
 };
 
 // What the user sets and the preferences file keeps.
@@ -99,7 +108,44 @@ struct Settings {
   // The HTTP proxy the web windows go through while OptA has 0x4000.
   std::string ProxyHost;
   int ProxyPort = 8080;
+  // --- Preferences file (mainwin/) ---
+  // Everything else the preferences file keeps. Start-up puts the file's defaults in place
+  // with SetStartupDefaults (the members above start from a neutral baseline that tests rely
+  // on; the program itself always starts from the file's defaults).
+  std::string SpareText = "BBCBBD";  // kept from reading to writing, with no other use
+  std::string ListFontName;          // the font of the lists (empty: the chat font)
+  int ListFontSize = 0;
+  long ChatBackColor = 0;                      // the chat display's background (0: white)
+  long TrnSize = 65536;                        // a transcript whose rich text reaches this is trimmed
+  long TrnCut = 20480;                         // ... by this much
+  std::string RoomListHost;                    // the web host of the room catalogue (empty: ChatWebHost)
+  std::string ChatWebHost = "127.0.0.1:8080";  // the chat service's own web host
+  // Favourite rooms: name and title, rows 0 to FavCount - 1.
+  struct FavRoom {
+    std::string name, title;
+  };
+  std::array<FavRoom, 100> FavRooms{{{"Quilm Newbies", "Quilm Newbies"}}};
+  int FavCount = 1;
+  // The blender's saved colour schemes; row 0 is "(Default)". Colours are red, green, blue
+  // bytes per colour, the form of BlendColors.
+  struct BlendScheme {
+    std::string name, colors;
+  };
+  std::array<BlendScheme, 100> BlendSchemes{{{"(Default)", ""}}};
+  int BlendSel = 0;    // the selected scheme
+  int BlendCount = 0;  // the schemes in use (0 until the blender publishes them)
 };
+
+// The option words' values before the preferences file is read.
+inline constexpr long kDefaultOptA = 0x2014;
+inline constexpr long kDefaultOptB = 0x1081;
+inline constexpr long kDefaultOptC = 0x0624;
+inline constexpr long kDefaultOptD = 0x0002;
+
+// Every setting the preferences file keeps gets the value it has when there is no file: the
+// option words, the event sounds, the sound folder (in the program folder) and the rest of
+// the neutral baseline. Display styles and colour tags come from IntColors.
+void SetStartupDefaults();
 
 Session& TheSession();
 Settings& TheSettings();

@@ -3,6 +3,7 @@
 // run, reached through one accessor each. Later subsystems add their fields here.
 #include <array>
 #include <string>
+#include <vector>
 
 namespace quilm {
 
@@ -55,6 +56,21 @@ struct Session {
   std::string SepLine;    // CR LF, "-", forty "=", "-", CR LF
   int ThoughtCount = 0;   // the lines of "Thoughts.dat" a random thought is drawn from
   int PluginWnd = 0;      // the linked program's command box (0: none)
+  // The recent private-message targets, oldest first (at most 100 after a Send); the
+  // preferences file keeps them.
+  std::vector<std::string> PMHistory;
+};
+
+// One favourite room: the room joined and the title its menu item shows.
+struct FavRoomRow {
+  std::string Room;
+  std::string Title;
+};
+
+// One saved colour scheme of the blender: its name and its colours.
+struct BlendScheme {
+  std::string Name;
+  std::string Colors;
 };
 
 // What the user sets and the preferences file keeps.
@@ -115,22 +131,17 @@ struct Settings {
   std::string SpareText = "BBCBBD";  // kept from reading to writing, with no other use
   std::string ListFontName;          // the font of the lists (empty: the chat font)
   int ListFontSize = 0;
-  long ChatBackColor = 0;                      // the chat display's background (0: white)
-  long TrnSize = 65536;                        // a transcript whose rich text reaches this is trimmed
-  long TrnCut = 20480;                         // ... by this much
-  std::string RoomListHost;                    // the web host of the room catalogue (empty: ChatWebHost)
-  std::string ChatWebHost = "127.0.0.1:8080";  // the chat service's own web host
-  // Favourite rooms: name and title, rows 0 to FavCount - 1.
-  struct FavRoom {
-    std::string name, title;
-  };
-  std::array<FavRoom, 100> FavRooms{{{"Quilm Newbies", "Quilm Newbies"}}};
+  long ChatBackColor = 0;  // the chat display's background (0: white)
+  long TrnSize = 65536;    // a transcript whose rich text reaches this is trimmed
+  long TrnCut = 20480;     // ... by this much
+  // The chat web host and the room-list web host (an empty one becomes the chat web host).
+  std::string ChatWebHost = "127.0.0.1:8080";
+  std::string RoomListHost = "127.0.0.1:8080";
+  // The favourite rooms (100 rows) and how many are in use, from row 0.
+  std::array<FavRoomRow, 100> FavRooms{{{"Quilm Newbies", "Quilm Newbies"}}};
   int FavCount = 1;
   // The blender's saved colour schemes; row 0 is "(Default)". Colours are red, green, blue
   // bytes per colour, the form of BlendColors.
-  struct BlendScheme {
-    std::string name, colors;
-  };
   std::array<BlendScheme, 100> BlendSchemes{{{"(Default)", ""}}};
   int BlendSel = 0;    // the selected scheme
   int BlendCount = 0;  // the schemes in use (0 until the blender publishes them)

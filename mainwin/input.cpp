@@ -1,7 +1,6 @@
 // The main window's road from a typed line to the chat connection: the input line and its Say
-// buttons, the typed-input processor ProcInput (emotions, the named commands, styling, the send
-// wait, the client tag block, "BCK"), and the user list's clicks and user menu, which hand their
-// commands to the same processor.
+// buttons, its history, the emotion lists, and the typed-input processor ProcInput (emotions,
+// the named commands, styling, the send wait, the client tag block, "BCK").
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -20,7 +19,6 @@ namespace quilm {
 
 namespace {
 
-constexpr long kRemoveIgnoredFromList = 0x10;  // OptD
 constexpr int kHistoryLines = 20;
 const std::string kCrLf = "\r\n";
 const std::string kReset = "\x1B[0m";
@@ -29,13 +27,25 @@ bool StartsWithCI(const std::string& text, const std::string& word) {
   return LCase(quilm::Left(text, Len(word))) == word;
 }
 
-// Names in the user list came from the server: one goes into a typed command only when it
-// cannot start a second line or carry a control byte.
-bool Typeable(const std::string& name) {
-  return CommandArgument(name).has_value();
-}
-
 }  // namespace
+
+void Quilm::WireInput() {
+  Emote.setVisible(false);
+  for (const std::string& verb : BuiltInEmotions()) Emote.AddItem(verb);
+  CEmo.setVisible(false);
+  IPtL.setVisible(false);
+  Say.Add(0).setCaption("Say");
+  Say.Add(1).setCaption("Ask");
+  Say[1].setVisible(false);
+  Say[0].setEnabled(false);
+  Say[1].setEnabled(false);
+
+  Say.ForEach(
+      [this](CommandButton& button, int index) { button.onClick = [this, index] { Say_Click(index); }; });
+  IPt.onKeyPress = [this](int& keyAscii) { IPt_KeyPress(keyAscii); };
+  IPt.onChange = [this] { IPt_Change(); };
+  procInput = [this](const std::string& text) { TypedInput(text); };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Input line
@@ -50,8 +60,9 @@ void Quilm::Say_Click(int index) {
   if (quilm::Left(t, 8) == kRumorViewWord) RumorView = !RumorView;
   if (quilm::Left(t, 12) == kSigIconsWord) {
     SigIcons = !SigIcons;
-    for (int i = 1; i < Users.ListCount(); ++i)
-      Users.setItemIcon(i, SigIcons ? static_cast<std::int16_t>(s.AvatarCount - 15) : Users.DefIcon());
+    EntryMark look;
+    look.icon = SigIcons ? IconChoice::At(s.AvatarCount - 15) : IconChoice::Def();
+    for (int i = 1; i < Users.ListCount(); ++i) SetEntryLook(i, look);
   }
   if (quilm::Left(t, 7) == "/setava") {
     const std::string name = Mid(typed, 9);
@@ -152,6 +163,10 @@ void Quilm::TypedInput(const std::string& text) {
   }
 }
 
+void Quilm::ProcInput(const std::string& line) {
+  if (procInput) procInput(line);
+}
+
 void Quilm::SendLine(const LineState& line, const std::string& tagBlock) {
   const std::string body = PrepareBody(line, Fmt, CurrentTagValues(Entries()));
   if (CS.State() == TcpSocket::sckClosed) return;
@@ -192,11 +207,11 @@ Quilm::LineEnd Quilm::NamedCommands(LineState& line) {
     line.styling = false;
     Session& s = TheSession();
     ShowLine("You stop following " + StyleCode(1) + s.FollowedUser + kReset + ".");
-    for (int i = 0; i < Users.ListCount(); ++i) {
-      if (!EqualsCI(Users.List(i), s.FollowedUser)) continue;
-      Users.setItemFontUnderline(i, false);
-      Users.setItemIcon(i, Users.DefIcon());
-    }
+    EntryMark unfollowed;
+    unfollowed.underline = false;
+    unfollowed.icon = IconChoice::Def();
+    for (int i = 0; i < Users.ListCount(); ++i)
+      if (EqualsCI(Users.List(i), s.FollowedUser)) SetEntryLook(i, unfollowed);
     s.FollowedUser.clear();
     return LineEnd::Ends;
   }
@@ -272,111 +287,17 @@ Quilm::LineEnd Quilm::HighlightCommand(LineState& line) {
 void Quilm::FollowCommand(const std::string& name) {
   Session& s = TheSession();
   ShowLine("You start following " + StyleCode(1) + name + kReset + ".");
+  EntryMark unfollowed;
+  unfollowed.underline = false;
+  unfollowed.icon = IconChoice::Def();
+  EntryMark followed;
+  followed.underline = true;
+  followed.icon = IconChoice::At(s.AvatarCount - 11);
   for (int i = 0; i < Users.ListCount(); ++i) {
-    if (!s.FollowedUser.empty() && EqualsCI(Users.List(i), s.FollowedUser)) {
-      Users.setItemFontUnderline(i, false);
-      Users.setItemIcon(i, Users.DefIcon());
-    }
-    if (EqualsCI(Users.List(i), name)) {
-      Users.setItemFontUnderline(i, true);
-      Users.setItemIcon(i, static_cast<std::int16_t>(s.AvatarCount - 11));
-    }
+    if (!s.FollowedUser.empty() && EqualsCI(Users.List(i), s.FollowedUser)) SetEntryLook(i, unfollowed);
+    if (EqualsCI(Users.List(i), name)) SetEntryLook(i, followed);
   }
   s.FollowedUser = name;
-}
-
-void Quilm::RemarkIgnored() {
-  std::vector<std::string> names;
-  for (int i = 1; i < Users.ListCount(); ++i)
-    if (Users.ItemFontStrikethru(i)) names.push_back(Users.List(i));
-  // The users left out of the list are in the room still: the re-mark brings them back.
-  for (const std::string& name : hidden_.Names()) names.push_back(name);
-  for (const std::string& name : names) ApplyMark(name, IgnoreU(name, 9).mark);
-}
-
-// ---------------------------------------------------------------------------------------------
-// User list and user menu
-
-void Quilm::Users_MouseDown(int, int button, int, float, float) {
-  if (button != kLeftButton && button != kRightButton) return;
-  Session& s = TheSession();
-  if (Users.ListIndex() >= 0) s.CurUser = Users.List(Users.ListIndex());
-  if (button != kRightButton) return;
-  if (Trim(s.CurUser) == s.OwnID) {
-    PopupMenu(mnAw);
-    return;
-  }
-  UOM_Click();
-  PopupMenu(UOM);
-}
-
-void Quilm::Users_IconClick(int row) {
-  if (row < 0 || row >= Users.ListCount()) return;
-  if (row == 0) {
-    // The avatar picker comes with the preferences; the own entry shows the current choice.
-    SetMyA();
-    return;
-  }
-  Session& s = TheSession();
-  s.CurUser = Users.List(row);
-  if (!Typeable(s.CurUser)) return;
-  if (IsIgnored(s.CurUser)) {
-    ProcInput("/ignore remove " + s.CurUser);
-    return;
-  }
-  if ((TheSettings().OptD & kRemoveIgnoredFromList) != 0 &&
-      MsgBox(
-          "You are in 'remove ignored users from list' mode, this is an accident precaution, is ignoring & "
-          "removing " +
-              s.CurUser + " ok?",
-          vbOKCancel, "Ignore") != vbOK)
-    return;
-  ProcInput("/ignore add " + s.CurUser);
-}
-
-void Quilm::UOM_Click() {
-  const Session& s = TheSession();
-  const std::string& u = s.CurUser;
-  const bool any = !u.empty();
-  UEM.setCaption(s.CurEmotion + " at " + u);
-  UEM.setEnabled(any && !s.CurEmotion.empty());
-  UFU.setCaption("Following " + u + ".");
-  UFU.setEnabled(any);
-  UFU.setChecked(EqualsCI(u, s.FollowedUser));
-  UHU.setCaption("Hilight " + u);
-  UHU.setEnabled(any);
-  UHU.setChecked(IsHighlighted(u));
-  UIM.setCaption("Ignore " + u);
-  UIM.setEnabled(any);
-  UIM.setChecked(InStr(UCase(TheSettings().IgnoreList), UCase("*" + u + "*")) > 0);
-  USW.setCaption("Surf with " + u);
-  USW.setEnabled(any);
-}
-
-void Quilm::UEM_Click() {
-  if (!Typeable(TheSession().CurEmotion) || !Typeable(TheSession().CurUser)) return;
-  ProcInput("/" + TheSession().CurEmotion + " " + TheSession().CurUser);
-}
-
-void Quilm::UFU_Click() {
-  const Session& s = TheSession();
-  if (!Typeable(s.CurUser)) return;
-  ProcInput(EqualsCI(s.CurUser, s.FollowedUser) ? std::string("/stopfollow") : "/follow " + s.CurUser);
-}
-
-void Quilm::UHU_Click() {
-  if (!Typeable(TheSession().CurUser)) return;
-  ProcInput((UHU.Checked() ? "/highlight remove " : "/highlight add ") + TheSession().CurUser);
-}
-
-void Quilm::UIM_Click() {
-  if (!Typeable(TheSession().CurUser)) return;
-  ProcInput((UIM.Checked() ? "/ignore remove " : "/Ignore add ") + TheSession().CurUser);
-}
-
-void Quilm::USW_Click() {
-  if (!Typeable(TheSession().CurUser)) return;
-  ProcInput("/surf " + TheSession().CurUser);
 }
 
 }  // namespace quilm

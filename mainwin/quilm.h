@@ -4,9 +4,32 @@
 // bytes into packets and dispatches each one; the event-room socket ECS; the command box CMD.
 // The rules themselves (framing, fields, room entry, received lines, filters) are the pure code
 // of protocol/; this window applies what they decide to its controls.
+//
+// Quilm is one class; its definitions live in one file per topic, and the constructor
+// (quilm.cpp) builds the controls and then calls one wiring function per topic, which sets that
+// topic's controls up and connects their events to the handlers:
+//   session.cpp       CS, ECS, Tmr: sending, log-in, keep-alive, reconnection   WireSession
+//   received.cpp      CheckCMD and one line per received-packet case, the applies
+//   transcript.cpp    TXT, TmTX, URLs and the chat display                     WireTranscript
+//   voice_panel.cpp   Voice, vcM, vcT and the voice-room markers                 WireVoicePanel
+//   input.cpp         IPt, Say, the typed-input processor and its commands       WireInput
+//   user_list.cpp     Users, the user menu, the entries' look (SetEntryLook)     WireUserList
+//   availability.cpp  mnAw, AWY, the own avatar                                  WireAvailability
+//   menus.cpp         mnChat and its items                                       WireMenus
+//   command_bus.cpp   CMD and its table of command words                         WireCommandBus
+//   dde.cpp           SendLink, the messages to a linked program
+//   main_link.cpp     QuilmLink, the window's MainLink for the other windows and lower code
+//   layout.cpp        Form_Resize                                                WireLayout
+//   shutdown.cpp      Form_Unload                                                WireShutdown
+// A topic that gains its first code (start-up, preferences, lists, format bar, pools) gets its
+// own file of that name (startup.cpp, preferences.cpp, lists.cpp, format_bar.cpp, pools.cpp) and,
+// when it has controls to set up, its own Wire function called from the constructor.
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "mainwin/main_link.h"
 #include "markup/outgoing.h"
 #include "platform/buttons.h"
 #include "platform/control_array.h"
@@ -89,6 +112,8 @@ class Quilm : public Form {
   void CS_SendComplete();
 
   // --- The chat connection ---
+  // Opens CS to the session's ChatHost and ChatPort.
+  void ConnectChat();
   void CS_Connect();
   void CS_DataArrival(long bytesTotal);
   void CS_Close();
@@ -167,12 +192,55 @@ class Quilm : public Form {
   LineCounts& Counts() { return counts_; }
 
  private:
-  bool Held() const;
+  // --- Wiring, one per topic, called in this order by the constructor ---
+  void WireSession();
+  void WireTranscript();
+  void WireVoicePanel();
+  void WireInput();
+  void WireUserList();
+  void WireAvailability();
+  void WireMenus();
+  void WireCommandBus();
+  void WireLayout();
+  void WireShutdown();
+
+  // --- Transcript ---
+  // A mouse button is held in the transcript (or the full-screen view): reads wait.
+  bool Held();
+
+  // --- Received packets (received.cpp) ---
+  // Each case of ProcessPacket is one line: a pure decision of protocol/, then its apply here.
   void ProcessPacket(const ParsedPacket& packet, std::string& result);
+  // The finishing step every handled packet ends in; nothing for a packet that shows nothing.
   void Finish(PacketValues values, std::string& result);
-  void ApplyMark(const std::string& name, const EntryMark& mark);
+  void Finish(std::optional<PacketValues> values, std::string& result);
+  // What the room rules read from the window.
+  RoomContext RoomNow() const;
+  void ApplyLogin(LoginPlan login, std::string& result);
+  void ApplyRoomOffer(const RoomOfferPlan& offer);
+  void ApplyRoom(const RoomPlan& plan, std::string& result);
+  void ApplyLeave(const LeavePlan& leave, std::string& result);
+  void ApplyInvite(std::optional<InvitePlan> invite, std::string& result);
+  void ApplyAway(const std::string& name, const AwayPlan& away, std::string& result);
+  void ApplyAvatar(const AvatarUpdate& update);
   void ApplyIgnore(const IgnoreOutcome& outcome);
   void ApplyIgnore(const std::string& name, const IgnoreOutcome& outcome);
+  // The own room entry's parts for the voice panel (voice_panel.cpp) and the event socket
+  // (session.cpp).
+  void ApplyVoiceRoom(const RoomPlan& plan);
+  void ApplyEventRoom(const RoomPlan& plan);
+  void ResetEventSocket();
+
+  // --- User list (user_list.cpp) ---
+  // The one place an entry's look changes: every set part of `look` (strike-through, bold,
+  // italic, underline, icon) is applied to row `row`; unset parts stay as they are.
+  void SetEntryLook(int row, const EntryMark& look);
+  // Applies a mark of the filters to the entries equal to `name` (any case).
+  void ApplyMark(const std::string& name, const EntryMark& mark);
+  // After the ignore list was emptied: the entries marked or left out as ignored come back.
+  void RemarkIgnored();
+
+  // --- Input (input.cpp) ---
   // What a line does after the named commands have looked at it.
   enum class LineEnd { GoesOn, Sends, Ends, EndsCall };
   LineEnd NamedCommands(LineState& line);
@@ -181,19 +249,25 @@ class Quilm : public Form {
   void FollowCommand(const std::string& name);
   void SendLine(const LineState& line, const std::string& tagBlock);
   void ShowLine(const std::string& line);
-  // After the ignore list was emptied: the entries marked or left out as ignored come back.
-  void RemarkIgnored();
-  void ApplyAvatar(const AvatarUpdate& update);
-  void ApplyRoom(const RoomPlan& plan, std::string& result);
-  void HandleLogin(const ParsedPacket& packet, std::string& result);
-  void HandleRoomOffer(const ParsedPacket& packet);
-  void ResetEventSocket();
+
+  // --- Command bus (command_bus.cpp) ---
+  // A command word of the box CMD: exact words match only the whole text, prefix words the
+  // start of it (the rest is the argument). CMD_Change tests the rows of BusWords() in order.
+  enum class BusMatch { Exact, Prefix };
+  struct BusWord {
+    const char* word;
+    BusMatch match;
+    void (*run)(Quilm& window, const std::string& argument);
+  };
+  static const std::vector<BusWord>& BusWords();
 
   PacketReader chatReader_;
   PacketReader eventReader_;
   RunState run_;
   LineCounts counts_;
   HiddenUsers hidden_;
+  // What the window installs as the program's MainLink.
+  QuilmLink link_{*this};
 };
 
 // The one main window of the program.

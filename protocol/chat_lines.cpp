@@ -7,6 +7,7 @@
 #include "markup/styles.h"
 #include "markup/tags.h"
 #include "markup/text_utils.h"
+#include "protocol/dispatch.h"
 #include "protocol/wire.h"
 
 namespace quilm {
@@ -15,6 +16,7 @@ namespace {
 constexpr long kStripCodes = 0x40;      // OptA: override colours and formatting
 constexpr long kNoMultiLine = 0x80;     // OptA: ignore multi-line chat
 constexpr long kAutoIgnoreFlood = 0x1;  // OptB
+constexpr long kIgnoreGames = 0x200;    // OptB
 constexpr long kIgnoreGuests = 0x800;   // OptC
 constexpr long kIgnoreLinkSpam = 0x1000;
 
@@ -101,6 +103,47 @@ void RunState::StartNew(std::string_view speaker) {
 
 PacketValues ServerNotice(const ParsedPacket& packet) {
   return Notice(packet);
+}
+
+PacketValues CodeFreeNotice(const ParsedPacket& packet) {
+  PacketValues v;
+  v.service = packet.service;
+  v.text = StripCodes(packet.F(1));
+  return v;
+}
+
+PacketValues BodyNotice(const ParsedPacket& packet) {
+  PacketValues v;
+  v.service = packet.service;
+  v.text = packet.body.substr(0, packet.body.find('\0'));
+  return v;
+}
+
+PacketValues GameLine(const ParsedPacket& packet, RunState& run) {
+  PacketValues v;
+  v.service = packet.service;
+  if (!Has(TheSettings().OptB, kIgnoreGames)) {
+    v.speaker = packet.F(1);
+    v.displayLine = packet.F(2).substr(0, packet.F(2).find('\0'));
+    v.repeatText = v.displayLine;
+  }
+  run.Update(v.speaker);
+  return v;
+}
+
+PacketValues ErrorNotice(const ParsedPacket& packet, std::string_view errorText) {
+  PacketValues v;
+  v.service = packet.service;
+  v.text = ErrorLine(errorText);
+  v.linkMessage = ErrorLinkMessage(errorText);
+  return v;
+}
+
+PacketValues RawNotice(const ParsedPacket& packet) {
+  PacketValues v;
+  v.service = packet.service;
+  v.text = RawPacketText(packet);
+  return v;
 }
 
 std::optional<PacketValues> TalkLine(const ParsedPacket& packet, RunState& run) {

@@ -42,6 +42,22 @@ struct RunState {
 // Service 0x25 and any packet shown as a plain server notice: the body as text, "MS" + body.
 PacketValues ServerNotice(const ParsedPacket& packet);
 
+// Service 0x64: F1 without its display codes, as a notice.
+PacketValues CodeFreeNotice(const ParsedPacket& packet);
+
+// Service 0x7A: the body up to its first byte 00, as a notice.
+PacketValues BodyNotice(const ParsedPacket& packet);
+
+// Service 0x47, a game's line: F1 says F2 (up to its first byte 00). Nothing but the run's
+// update while the option to ignore games is on.
+PacketValues GameLine(const ParsedPacket& packet, RunState& run);
+
+// A failed request shown through the finishing step (ErrorLine and its link message).
+PacketValues ErrorNotice(const ParsedPacket& packet, std::string_view errorText);
+
+// An unknown service shown raw to a privileged ID (RawPacketText).
+PacketValues RawNotice(const ParsedPacket& packet);
+
 // Service 0x41. Nothing (not even the run) when the text is blank.
 std::optional<PacketValues> TalkLine(const ParsedPacket& packet, RunState& run);
 

@@ -17,6 +17,8 @@ constexpr long kIgnoreMovement = 0x2;    // OptA
 constexpr long kIgnoreInvites = 0x100;   // OptA
 constexpr long kForwardUserList = 0x8;   // OptD
 constexpr long kLeaveOutIgnored = 0x10;  // OptD
+constexpr long kJoinOffers = 0x4;        // OptB: room offers are not asked about
+constexpr long kJoinOffersQuiet = 0x8;   // OptB: ... and joined without asking
 
 bool Has(long word, long bit) {
   return (word & bit) != 0;
@@ -265,6 +267,16 @@ std::optional<InvitePlan> Invitation(const ParsedPacket& packet, RunState& run) 
   run.Update(packet.F(3));
   plan.values.soundSlot = 6;
   plan.values.repeatText = "invite";
+  return plan;
+}
+
+RoomOfferPlan RoomOffer(const ParsedPacket& packet) {
+  const long optB = TheSettings().OptB;
+  RoomOfferPlan plan;
+  const auto room = CommandArgument(packet.F(2));
+  plan.ask = !Has(optB, kJoinOffers);
+  if (plan.ask) plan.question = packet.F(1);
+  if (room && (plan.ask || Has(optB, kJoinOffersQuiet))) plan.joinCommand = "/join " + *room;
   return plan;
 }
 

@@ -101,6 +101,17 @@ struct AwayPlan {
 };
 AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons, RunState& run);
 
+// A failed request that offers a room (F1 the question, F2 the room).
+struct RoomOfferPlan {
+  bool ask = false;  // ask `question` with Yes and No; join on Yes
+  std::string question;
+  std::string joinCommand;  // for ProcInput; empty when the room is not joined
+};
+// Asks unless the option to take offers without asking is on; with it, joins only when the
+// quiet-join option is on as well. A room name that could carry a second command line is
+// never joined.
+RoomOfferPlan RoomOffer(const ParsedPacket& packet);
+
 // The availability captions by code, "Availiable" to "Auto Away...".
 const std::vector<std::string>& AvailabilityCaptions();
 

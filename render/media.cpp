@@ -1,30 +1,15 @@
 #include "render/media.h"
 
 #include "core/shared_state.h"
+#include "render/main_link.h"
 
 namespace quilm {
-namespace {
-
-MediaOutlet*& Outlet() {
-  static MediaOutlet* outlet = nullptr;
-  return outlet;
-}
-
-}  // namespace
-
-void SetMediaOutlet(MediaOutlet* outlet) {
-  Outlet() = outlet;
-}
-
-MediaOutlet* TheMediaOutlet() {
-  return Outlet();
-}
 
 void PlayEvt(int slot) {
   std::string path;
   switch (EventSound(slot, &path)) {
     case SoundAction::Beep:
-      if (Outlet()) Outlet()->Beep();
+      TheMainLink().Beep();
       break;
     case SoundAction::PlayFile:
       PlayWav(path);
@@ -35,22 +20,21 @@ void PlayEvt(int slot) {
 }
 
 void PlayWav(const std::string& path) {
-  if (Outlet()) Outlet()->PlayFile(path);
+  TheMainLink().PlayFile(path);
 }
 
 void OpenURL(std::string_view url) {
-  MediaOutlet* out = Outlet();
-  if (!out) return;
+  MainLink& link = TheMainLink();
   const LinkDecision d = DecideLink(url, TheSettings().OptB);
   if (d.route == LinkRoute::Surf) {
-    out->SurfTo(d.address);
+    link.SurfTo(d.address);
     return;
   }
-  if (d.route == LinkRoute::Shell && out->OpenAddress(d.address)) return;
+  if (d.route == LinkRoute::Shell && link.OpenAddress(d.address)) return;
   std::string text(url);
   if (!text.empty() && text[0] == '\0') text.erase(0, 1);
-  out->SetClipboardText(text);
-  out->ShowMessage("Failed to launch associated application.  Link was copied to the clipboard instead.");
+  link.SetClipboardText(text);
+  link.ShowMessage("Failed to launch associated application.  Link was copied to the clipboard instead.");
 }
 
 }  // namespace quilm

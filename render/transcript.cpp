@@ -17,15 +17,11 @@
 #include "markup/transcript_rules.h"
 #include "platform/list_box.h"
 #include "platform/richtext/rich_text_box.h"
+#include "render/main_link.h"
 #include "render/media.h"
 
 namespace quilm {
 namespace {
-
-ChatDisplay& Display() {
-  static ChatDisplay display;
-  return display;
-}
 
 constexpr int kMaxTextLength = 32767;  // positions are 16-bit
 constexpr int kReadLimit = 32000;      // reading stops past this position
@@ -66,7 +62,7 @@ bool FileOpens(const std::string& path) {
 }
 
 void Beep() {
-  if (MediaOutlet* outlet = TheMediaOutlet()) outlet->Beep();
+  TheMainLink().Beep();
 }
 
 // One call of the renderer: the text being read and the format state that codes change.
@@ -169,7 +165,7 @@ void Renderer::Link(int behind) {
 void Renderer::EndLink(int codeStart, int behind) {
   if (linkStart_ >= 1 && codeStart >= linkStart_) {
     const std::string address = Mid(text_, linkStart_, codeStart - linkStart_);
-    if (ListBox* links = Display().links) {
+    if (ListBox* links = TheMainLink().LinkList()) {
       bool found = false;
       for (int i = 0; i < links->ListCount(); ++i) {
         if (EqualsCI(links->List(i), address)) {
@@ -418,14 +414,6 @@ void Renderer::Run() {
 
 }  // namespace
 
-void SetChatDisplay(ChatDisplay display) {
-  Display() = std::move(display);
-}
-
-const ChatDisplay& TheChatDisplay() {
-  return Display();
-}
-
 void Render(std::string text, RichTextBox& box, RichTextBox& target) {
   if (TheSettings().OptA & 0x20) text = StripCodes(text);
   // A "{\" never reaches the box in one run: the no-effect code "." splits it.
@@ -441,11 +429,12 @@ void Render(std::string text, RichTextBox& box, RichTextBox& target) {
 }
 
 void AddChat(const std::string& text) {
-  const ChatDisplay& d = Display();
-  if (!d.scratch) return;
-  const bool full = d.fullViewShown && d.fullViewShown();
-  RichTextBox* target = full ? d.fullView : d.transcript;
-  if (target) Render(text, *d.scratch, *target);
+  MainLink& link = TheMainLink();
+  RichTextBox* scratch = link.ScratchBox();
+  if (!scratch) return;
+  RichTextBox* target = link.FullViewBox();
+  if (!target) target = link.TranscriptBox();
+  if (target) Render(text, *scratch, *target);
 }
 
 void TrimTX(RichTextBox& box) {
@@ -470,8 +459,7 @@ std::string WordAt(RichTextBox& box, float x, float y, long& end) {
 }
 
 void RawAdd(const std::string& text) {
-  const ChatDisplay& d = Display();
-  if (d.rawAppend) d.rawAppend(text);
+  TheMainLink().RawAppend(text);
 }
 
 }  // namespace quilm

@@ -3,25 +3,16 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
-#include "platform/net/tcp_socket.h"
+#include "render/main_link.h"
 #include "web/get_acct.h"
 
 namespace quilm {
 
 namespace {
 
-LogonLinks& Links() {
-  static LogonLinks links;
-  return links;
-}
-
 constexpr int kMaxAlias = 255;
 
 }  // namespace
-
-void SetLogonLinks(LogonLinks links) {
-  Links() = std::move(links);
-}
 
 std::vector<std::string> ServerList(const std::string& base) {
   std::vector<std::string> list{base};
@@ -155,14 +146,8 @@ void LogonWindow::GO_Click() {
   s.ChatPort = PortFromText(Port.Text());
   s.LoginCookie = Cookie.Text();
   s.RoomName = SIR.Text();
-  if (Links().mainCommand) Links().mainCommand("PT\x1B[1m\x1B[2mConnecting...");
-  if (TcpSocket* cs = Links().chatSocket ? Links().chatSocket() : nullptr) {
-    cs->setLocalPort(0);
-    cs->setRemotePort(0);
-    cs->setRemotePort(s.ChatPort);
-    cs->setRemoteHost(s.ChatHost);
-    cs->Connect();
-  }
+  TheMainLink().Command("PT\x1B[1m\x1B[2mConnecting...");
+  TheMainLink().ConnectChat();
   Qt_Click();
 }
 

@@ -3,10 +3,8 @@
 // cookie, and the button that opens the chat connection. It is hidden, not unloaded, when it
 // closes, so its lists and texts last for the whole run.
 //
-// The dialog knows nothing of the main window: the main window installs LogonLinks, through
-// which "Log On..." writes its notice into the main window's command box and reaches the chat
-// socket.
-#include <functional>
+// The dialog knows nothing of the main window: "Log On..." writes its notice into the main
+// window's command box and opens the chat connection through the MainLink.
 #include <string>
 #include <vector>
 
@@ -17,16 +15,6 @@
 #include "platform/text_box.h"
 
 namespace quilm {
-
-class TcpSocket;
-
-struct LogonLinks {
-  // Writes a command into the main window's command box.
-  std::function<void(const std::string& command)> mainCommand;
-  // The main window's chat socket (nullptr when there is none).
-  std::function<TcpSocket*()> chatSocket;
-};
-void SetLogonLinks(LogonLinks links);
 
 class LogonWindow : public Form {
  public:

@@ -7,44 +7,18 @@
 #include <vector>
 
 #include "tests/markup/markup_fixture.h"
+#include "tests/support/fake_main_link.h"
 
 namespace quilm::test {
 namespace {
-
-// Stands in for the platform's devices and windows, which live outside this library.
-class RecordingOutlet : public MediaOutlet {
- public:
-  std::vector<std::string> calls;
-  bool openerWorks = true;
-
-  bool PlayFile(const std::string& path) override {
-    calls.push_back("play " + path);
-    return true;
-  }
-  void Beep() override { calls.push_back("beep"); }
-  bool OpenAddress(const std::string& address) override {
-    calls.push_back("open " + address);
-    return openerWorks;
-  }
-  void SurfTo(const std::string& address) override { calls.push_back("surf " + address); }
-  void SetClipboardText(const std::string& text) override { calls.push_back("clip " + text); }
-  void ShowMessage(const std::string& text) override { calls.push_back("msg " + text); }
-};
 
 const std::string kFailed =
     "msg Failed to launch associated application.  Link was copied to the clipboard instead.";
 
 class Media : public MarkupTest {
  protected:
-  void SetUp() override {
-    MarkupTest::SetUp();
-    SetMediaOutlet(&outlet);
-  }
-  void TearDown() override {
-    SetMediaOutlet(nullptr);
-    MarkupTest::TearDown();
-  }
-  RecordingOutlet outlet;
+  // Stands in for the platform's devices and windows, which live outside this library.
+  FakeMainLink outlet;
 };
 
 TEST_F(Media, EventSoundDecision) {

@@ -1,7 +1,7 @@
 // The transcript renderer and its neighbours, rendering into real rich-text boxes under Qt's
 // offscreen platform and read back through their text and selection formats.
-#include "render/media.h"
 #include "render/transcript.h"
+#include "render/media.h"
 
 #include <QTextCursor>
 #include <QTextEdit>
@@ -19,6 +19,7 @@
 #include "platform/richtext/rich_text_box.h"
 #include "platform/richtext/rtf_reader.h"
 #include "tests/markup/markup_fixture.h"
+#include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 
 namespace quilm::test {
@@ -29,20 +30,6 @@ constexpr long kRed192 = 192;             // code "38"
 constexpr long kLinkBlue = 255L * 65536;  // style 10
 constexpr long kNameRed = 192;            // style 1
 constexpr long kGreen = 255L * 256;
-
-class RecordingOutlet : public MediaOutlet {
- public:
-  std::vector<std::string> calls;
-  bool PlayFile(const std::string& path) override {
-    calls.push_back("play " + path);
-    return true;
-  }
-  void Beep() override { calls.push_back("beep"); }
-  bool OpenAddress(const std::string&) override { return true; }
-  void SurfTo(const std::string&) override {}
-  void SetClipboardText(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
-};
 
 struct Look {
   std::optional<bool> bold, italic, underline;
@@ -55,7 +42,6 @@ class Transcript : public MarkupTest {
  protected:
   void SetUp() override {
     MarkupTest::SetUp();
-    SetMediaOutlet(&outlet_);
     window_.resize(420, 260);
     scratch_ = std::make_unique<RichTextBox>(&window_);
     scratch_->setVisible(false);
@@ -63,17 +49,15 @@ class Transcript : public MarkupTest {
     target_->Move(0, 0, 400 * 15, 240 * 15);
     target_->setTag("0");
     links_ = std::make_unique<ListBox>(listHost_);
-    ChatDisplay d;
-    d.scratch = scratch_.get();
-    d.transcript = target_.get();
-    d.links = links_.get();
-    SetChatDisplay(d);
+    outlet_.scratch = scratch_.get();
+    outlet_.transcript = target_.get();
+    outlet_.links = links_.get();
     window_.show();
     ASSERT_TRUE(PumpUntil([&] { return target_->Widget()->isVisible(); }));
   }
   void TearDown() override {
-    SetChatDisplay({});
-    SetMediaOutlet(nullptr);
+    outlet_.scratch = outlet_.transcript = nullptr;
+    outlet_.links = nullptr;
     MarkupTest::TearDown();
   }
 
@@ -103,7 +87,7 @@ class Transcript : public MarkupTest {
     return out;
   }
 
-  RecordingOutlet outlet_;
+  FakeMainLink outlet_;
   QWidget window_;
   Control listHost_{new QWidget};  // the list box only needs a container
   std::unique_ptr<RichTextBox> scratch_, target_;
@@ -417,23 +401,17 @@ TEST_F(Transcript, SameBoxWritesAtTheEndOfThatBox) {
 TEST_F(Transcript, AddChatGoesToTheFullViewWhileItIsShown) {
   RichTextBox full(&window_);
   full.setTag("0");
-  bool shown = true;
-  ChatDisplay d = TheChatDisplay();
-  d.fullView = &full;
-  d.fullViewShown = [&] { return shown; };
-  std::string raw;
-  d.rawAppend = [&](const std::string& text) { raw += text; };
-  SetChatDisplay(d);
+  outlet_.fullView = &full;
   AddChat("to full\r\n");
   EXPECT_EQ(full.Text(), "to full\r\n");
   EXPECT_EQ(target_->Text(), "");
-  shown = false;
+  outlet_.fullView = nullptr;
   AddChat("to main\r\n");
   EXPECT_EQ(target_->Text(), "to main\r\n");
   EXPECT_EQ(full.Text(), "to full\r\n");
   RawAdd("YCHT");
   RawAdd("...");
-  EXPECT_EQ(raw, "YCHT...");
+  EXPECT_EQ(outlet_.raw, "YCHT...");
 }
 
 TEST_F(Transcript, TrimCutsTheOldestText) {

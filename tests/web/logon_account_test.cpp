@@ -1,9 +1,25 @@
 // The log-on dialog and the account window together: the command label and the
 // "Change/Update account" button bring up the account window, whose retrieval enables log-on.
+#include "tests/support/fake_main_link.h"
 #include "tests/web/account_fixture.h"
 
 namespace quilm::test {
 namespace {
+
+// "Log On..." reaches the main window only through the MainLink: the notice goes into its
+// command box, then the chat connection opens to what the dialog stored.
+TEST_F(AccountTest, LogOnGoesThroughTheMainLink) {
+  FakeMainLink main;
+  LogonWindow& logon = *Logon();
+  logon.Names.setText("demo");
+  logon.Cookie.setText("c");
+  logon.Host.setText("127.0.0.1");
+  logon.Port.setText("8001");
+  logon.GO.Click();
+  EXPECT_EQ(main.calls, (std::vector<std::string>{"command PT\x1B[1m\x1B[2mConnecting...", "connect"}));
+  EXPECT_EQ(TheSession().ChatPort, 8001);
+  EXPECT_FALSE(logon.Visible());
+}
 
 TEST_F(AccountTest, CommandLabelAsksForTheAccountWhenNoneIsKnown) {
   LogonWindow& logon = *Logon();

@@ -1,0 +1,90 @@
+// The main window's MainLink: commands go into the box CMD, packets out on CS, lines into the
+// chat display; sounds go to the one wave device, links to the desktop's URL opener.
+#include "mainwin/main_link.h"
+
+#include "mainwin/quilm.h"
+#include "platform/prompts.h"
+#include "platform/services/sound_device.h"
+#include "platform/services/url_opener.h"
+#include "platform/system.h"
+#include "render/transcript.h"
+
+namespace quilm {
+
+void QuilmLink::Command(const std::string& command) {
+  window_.CMD.setText(command);
+}
+
+void QuilmLink::SendPacket(const std::string& body, const std::string& kind) {
+  window_.SendPkt(body, kind);
+}
+
+void QuilmLink::ConnectChat() {
+  window_.ConnectChat();
+}
+
+void QuilmLink::ShowLine(const std::string& displayText) {
+  AddChat(displayText + "\r\n");
+}
+
+std::string QuilmLink::StatusText() const {
+  return window_.ST.Caption();
+}
+
+void QuilmLink::SetStatusText(const std::string& text) {
+  window_.ST.setCaption(text);
+}
+
+RichTextBox* QuilmLink::ScratchBox() {
+  return &window_.TmTX;
+}
+
+RichTextBox* QuilmLink::TranscriptBox() {
+  return &window_.TXT;
+}
+
+RichTextBox* QuilmLink::FullViewBox() {
+  // TODO(fullview): the full-screen view's transcript while FSV is checked.
+  return nullptr;
+}
+
+ListBox* QuilmLink::LinkList() {
+  return &window_.URLs;
+}
+
+bool QuilmLink::RawVisible() {
+  // TODO(raw): the raw-data window.
+  return false;
+}
+
+void QuilmLink::RawAppend(const std::string&) {
+  // TODO(raw): append to the raw-data window.
+}
+
+bool QuilmLink::PlayFile(const std::string& path) {
+  return SoundDevice::Instance().Play(path);
+}
+
+void QuilmLink::Beep() {
+  SoundDevice::Instance().Beep();
+}
+
+bool QuilmLink::OpenAddress(const std::string& address) {
+  return OpenUrlInDesktop(address);
+}
+
+void QuilmLink::SurfTo(const std::string& address) {
+  // TODO(surf): the browse-together window; until then the desktop opens the page.
+  OpenUrlInDesktop(address);
+}
+
+void QuilmLink::SetClipboardText(const std::string& text) {
+  ClipboardClear();
+  ClipboardSetText(text);
+}
+
+void QuilmLink::ShowMessage(const std::string& text) {
+  MsgBox(text);
+}
+
+}  // namespace quilm

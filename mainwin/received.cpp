@@ -1,0 +1,298 @@
+// Received packets: the packet reader CheckCMD cuts the bytes of a connection into packets and
+// ProcessPacket handles each one. A case is one line: a pure decision of protocol/ (PlanPacket,
+// then the handler's rule: RoomService, TalkLine, ...) and an apply here that does to the
+// window's controls what the decision says, ending in the finishing step Finish.
+//
+// To handle a new service: give protocol/dispatch.h's Handler its value, write the rule in
+// protocol/ (a function from the packet, and the run and counts it needs, to a plan), add its
+// case below as `case Handler::X: return ApplyX(Rule(p, ...), result);`, and write ApplyX here
+// (or Finish directly when the rule's plan is plain PacketValues).
+#include <filesystem>
+
+#include "core/numbers.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "mainwin/quilm.h"
+#include "markup/styles.h"
+#include "platform/canvas.h"
+#include "platform/prompts.h"
+#include "platform/services/avatar_library.h"
+#include "protocol/dispatch.h"
+#include "protocol/wire.h"
+#include "render/media.h"
+#include "render/transcript.h"
+#include "web/logon.h"
+
+namespace quilm {
+
+namespace {
+
+// The picture `name` in `folder`, matched without regard to case when there is no exact match:
+// senders write names upper-cased, as file systems that ignore case let them.
+std::string AvatarFile(const std::string& folder, const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(folder + name, ec)) return folder + name;
+  std::filesystem::directory_iterator it(folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (EqualsCI(file, name)) return folder + file;
+  }
+  return folder + name;
+}
+
+// The look of a user the room list receives; only the marks he has are set.
+EntryMark AddedLook(const RosterAdd& add) {
+  EntryMark look;
+  if (add.strike) look.strike = true;
+  if (add.bold) look.bold = true;
+  if (add.underline) look.underline = true;
+  look.icon = add.icon;
+  return look;
+}
+
+}  // namespace
+
+void Quilm::CheckCMD(std::string& data, Conn from) {
+  if (WaitNotice) {
+    AddChat("\x1B[2mPlease wait, retrieving information from the server...\r\n");
+    WaitNotice = false;
+  }
+  BodyRules rules;
+  PacketReader* reader = &eventReader_;
+  if (from == Conn::Chat) {
+    reader = &chatReader_;
+    rules.nameStyle = StyleCode(1);
+    rules.emotionStyle = StyleCode(4);
+  } else {
+    rules.lfToCr = false;
+  }
+  // The packets are taken out of the reader before any is handled: a handler that shows a
+  // box lets further reads in, and they continue the stream behind these packets.
+  const std::vector<std::string> packets = reader->Feed(data);
+  std::string result;
+  for (const std::string& packet : packets) ProcessPacket(ParsePacket(packet, rules), result);
+  data = std::move(result);
+}
+
+void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
+  const Session& s = TheSession();
+  const PacketPlan plan = PlanPacket(p, s.OwnID, s.RoomName);
+  if (!plan.notice.empty()) AddChat(plan.notice);
+  switch (plan.action) {
+    case Action::Drop:
+      return;
+    case Action::RoomOffer:
+      return ApplyRoomOffer(RoomOffer(p));
+    case Action::ShowError:
+      return Finish(ErrorNotice(p, plan.errorText), result);
+    case Action::AlreadyIn:
+      return ApplyRoom(AlreadyIn(p, RoomNow(), run_, counts_), result);
+    case Action::ShowRaw:
+      return Finish(RawNotice(p), result);
+    case Action::Dispatch:
+      break;
+  }
+
+  switch (plan.handler) {
+    case Handler::LoginReply:
+      return ApplyLogin(LoginReply(p), result);
+    case Handler::Notice02:
+      return Finish(ServerNotice(p), result);
+    case Handler::Notice25:
+      return Finish(ServerNotice(p), result);
+    case Handler::Join:
+      return ApplyRoom(RoomService(p, RoomNow(), run_, counts_), result);
+    case Handler::Leave:
+      return ApplyLeave(UserLeaves(p, run_, counts_), result);
+    case Handler::Invite:
+      return ApplyInvite(Invitation(p, run_), result);
+    case Handler::Away:
+      return ApplyAway(p.F(1), AwayNotice(p, SigIcons, run_), result);
+    case Handler::Talk:
+      return Finish(TalkLine(p, run_), result);
+    case Handler::Emotion:
+      return Finish(EmotionLine(p, run_), result);
+    case Handler::Emote:
+      return Finish(EmoteLine(p, run_), result);
+    case Handler::GameMsg:
+      return Finish(GameLine(p, run_), result);
+    case Handler::Notice64:
+      return Finish(CodeFreeNotice(p), result);
+    case Handler::Notice7A:
+      return Finish(BodyNotice(p), result);
+    // TODO(pager): private messages and client control codes.
+    case Handler::PM:
+      return;
+    // TODO(contacts): buddy status and the mail count.
+    case Handler::BuddyStatus:
+      return;
+    case Handler::MailCount:
+      return;
+    // TODO(events): event questions and answers.
+    case Handler::EventQA:
+      return;
+    // TODO(whiteboard): whiteboard strokes and rumours.
+    case Handler::Graffiti:
+      return;
+    case Handler::Unknown:
+      return;
+  }
+}
+
+RoomContext Quilm::RoomNow() const {
+  return RoomContext{Entries(), CLC[3].Tag() == "0", Val(LBL[0].Tag()) != 0, SigIcons};
+}
+
+void Quilm::ApplyLogin(LoginPlan login, std::string& result) {
+  if (login.accepted) {
+    Session& s = TheSession();
+    if (!login.aliasToAdd.empty()) {
+      ComboBox& names = Logon()->Names;
+      bool listed = false;
+      for (int i = 0; i < names.ListCount() && !listed; ++i)
+        listed = EqualsCI(names.List(i), login.aliasToAdd);
+      if (!listed) names.AddItem(login.aliasToAdd);
+    }
+    setCaption(kCapPrefix + s.OwnID);
+    if (login.replaceEmotions) {
+      Emote.Clear();
+      for (const std::string& verb : login.emotions) Emote.AddItem(verb);
+    }
+    SendPkt(login.joinBody, Chr(SvcJoin));
+    s.ReconnLeft = 3;
+  }
+  Finish(std::move(login.values), result);
+}
+
+void Quilm::ApplyRoomOffer(const RoomOfferPlan& offer) {
+  if (offer.ask) {
+    if (MsgBox(offer.question, vbYesNo) == vbYes && !offer.joinCommand.empty()) ProcInput(offer.joinCommand);
+  } else if (!offer.joinCommand.empty()) {
+    ProcInput(offer.joinCommand);
+  }
+}
+
+void Quilm::ApplyRoom(const RoomPlan& plan, std::string& result) {
+  Session& s = TheSession();
+  if (plan.ended) {
+    Finish(plan.values, result);
+    return;
+  }
+  if (!plan.voiceMarker.empty()) CLC[3].setTag(plan.voiceMarker);
+  RoomC.setCaption(Replace(s.RoomName, "&", "&&"));
+  for (const std::string& link : plan.immediateLinks) SendLink(link);
+  if (plan.rebuild) {
+    Users.Clear();
+    hidden_.Clear();
+    Users.setDraw(false);  // the finishing step draws the list again
+    Users.InsertItem(s.OwnID, 0);
+    SetMyA();
+    EntryMark own;
+    own.bold = true;
+    SetEntryLook(0, own);
+    Users.setItemColor(0, 255);
+  }
+  for (const RosterAdd& add : plan.adds) {
+    Users.AddItem(add.name);
+    const int i = Users.NewIndex();
+    Users.setItemTag(i, add.stamp);
+    SetEntryLook(i, AddedLook(add));
+  }
+  for (const std::string& name : plan.leftOut) hidden_.Hide(name);
+
+  if (plan.ownEntry && plan.arrival) {
+    Say[1].setVisible(plan.event);
+    ApplyVoiceRoom(plan);
+    ApplyEventRoom(plan);
+    Form_Resize();
+    // TODO(whiteboard): clear the whiteboard at each room entry.
+    LookInRoom();
+    SendLink("LN" + s.OwnID);
+  }
+  // TODO(contacts): "Recent joins" of entering users go to the recent-users window.
+  Finish(plan.values, result);
+}
+
+void Quilm::ApplyLeave(const LeavePlan& leave, std::string& result) {
+  // Every index present at the start is tested once, upwards, as the list shrinks.
+  const int last = Users.ListCount() - 1;
+  for (int i = 0; i <= last; ++i)
+    if (Users.List(i) == leave.removeExact) Users.RemoveItem(i);
+  // A user left out of the list for being ignored is gone from the room too.
+  hidden_.Take(leave.removeExact);
+  if (!leave.followCommand.empty()) ProcInput(leave.followCommand);
+  Finish(leave.values, result);
+}
+
+void Quilm::ApplyInvite(std::optional<InvitePlan> invite, std::string& result) {
+  if (!invite) return;
+  if (!invite->question.empty() && MsgBox(invite->question, vbYesNo) == vbYes) ProcInput(invite->joinCommand);
+  Finish(std::move(invite->values), result);
+}
+
+void Quilm::ApplyAway(const std::string& name, const AwayPlan& away, std::string& result) {
+  // The list changes stand even when away notices are not shown.
+  if (away.touchEntry) ApplyMark(name, away.mark);
+  if (!away.ensureInList.empty()) EnsureInList(away.ensureInList);
+  if (away.refreshOwnAvatar) SetMyA();
+  Finish(away.values, result);
+}
+
+void Quilm::Finish(std::optional<PacketValues> values, std::string& result) {
+  if (values) Finish(std::move(*values), result);
+}
+
+void Quilm::Finish(PacketValues values, std::string& result) {
+  FinishContext context;
+  context.sigIcons = SigIcons;
+  const FinishResult r = FinishPacket(std::move(values), run_, counts_, context);
+  if (!r.ensureInList.empty()) EnsureInList(r.ensureInList);
+  if (r.avatar) ApplyAvatar(*r.avatar);
+  if (!r.link.empty()) SendLink(r.link);
+  if (r.sound >= 0) PlayEvt(r.sound);
+  for (const IgnoreOutcome& outcome : r.ignores) ApplyIgnore(outcome);
+  result += r.shown;
+  if (!Users.Draw()) {
+    Users.setDraw(true);
+    Users.Redraw();
+  }
+}
+
+void Quilm::ApplyIgnore(const IgnoreOutcome& outcome) {
+  // The filters only ever add to the list, whose link message is "I1" + the name.
+  if (quilm::Left(outcome.link, 2) == "I1" || quilm::Left(outcome.link, 2) == "I0")
+    ApplyIgnore(Mid(outcome.link, 3), outcome);
+}
+
+void Quilm::ApplyIgnore(const std::string& name, const IgnoreOutcome& outcome) {
+  ApplyMark(name, outcome.mark);
+  // TODO(voice): mute or unmute an ignored user's voice (outcome.voice).
+  SendLink(outcome.link);
+}
+
+void Quilm::ApplyAvatar(const AvatarUpdate& update) {
+  const std::string speaker = UCase(Trim(update.speaker));
+  int index = -1;
+  for (int i = 0; i < Users.ListCount() && index < 0; ++i)
+    if (UCase(Trim(Users.List(i))) == speaker) index = i;
+  if (index < 0) return;
+  Users.setItemTag(index, ActivityStamp());
+  if (!update.customFile.empty()) {
+    const std::string path = AvatarFile(TheSession().AppDir + "Avatars/", update.customFile);
+    const quilm::Picture picture = LoadPicture(path);
+    if (!picture.Empty() && picture.Width() <= 20 && picture.Height() <= 16) {
+      Users.setCustomItemIcon(index, path);
+      return;
+    }
+  }
+  EntryMark look;
+  if (update.sigIcon) {
+    look.icon = IconChoice::At(*update.sigIcon);
+  } else if (!update.standardCode.empty()) {
+    const int icon = QMAGetIndexByName(update.standardCode, Len(update.standardCode));
+    if (icon >= 0) look.icon = IconChoice::At(icon);
+  }
+  SetEntryLook(index, look);
+}
+
+}  // namespace quilm

@@ -1,0 +1,217 @@
+// The chat session's sockets: sending on the chat connection CS and its send wait, the log-in on
+// connect, the keep-alive and auto-away timer, the close with its reconnection, and the
+// event-room connection ECS of event rooms.
+#include <chrono>
+#include <thread>
+
+#include "core/clock.h"
+#include "core/numbers.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "mainwin/quilm.h"
+#include "platform/prompts.h"
+#include "protocol/wire.h"
+#include "render/transcript.h"
+#include "web/logon.h"
+
+namespace quilm {
+
+namespace {
+
+constexpr long kAutoAway = 0x800;  // OptB
+constexpr long kKeepAlive = 0x4;   // OptC
+constexpr int kTimerMs = 10000;
+constexpr int kAwayAuto = 11;
+
+const std::string kCrLf = "\r\n";
+
+bool Has(long word, long bit) {
+  return (word & bit) != 0;
+}
+
+}  // namespace
+
+void Quilm::WireSession() {
+  Tmr.setInterval(kTimerMs);
+  Tmr.setEnabled(false);
+  CS.onConnect = [this] { CS_Connect(); };
+  CS.onDataArrival = [this](long n) { CS_DataArrival(n); };
+  CS.onSendComplete = [this] { CS_SendComplete(); };
+  CS.onClose = [this] { CS_Close(); };
+  CS.onError = [this](int number, std::string text) { CS_Error(number, text); };
+  ECS.onConnect = [this] { ECS_Connect(); };
+  ECS.onDataArrival = [this](long n) { ECS_DataArrival(n); };
+  ECS.onClose = [this] { ECS_Close(); };
+  ECS.onError = [this](int number, std::string text) { ECS_Error(number, text); };
+  Tmr.onTimer = [this] { Tmr_Timer(); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sending
+
+void Quilm::SendPkt(const std::string& body, const std::string& kind) {
+  Session& s = TheSession();
+  const std::string bytes = SendPktBytes(body, kind, s.Utf8Off);
+  s.LastSendTime = Timer();
+  // A socket that is not connected refuses the bytes; the packet is lost, as a send to a
+  // closed connection is.
+  if (!bytes.empty()) CS.SendData(bytes);
+  s.SendBusy = 1;
+}
+
+void Quilm::WaitAck() {
+  Session& s = TheSession();
+  // Measured on a steady clock: the time of day may be replaced or jump, a wait must still end.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  DoEvents();
+  // No events run during the rest of the wait, so nothing can re-enter the caller. The socket's
+  // completion event needs more than the one pass, so the wait asks the socket itself whether
+  // the bytes have gone out; a send that has not completed ends the wait at its limit.
+  while (s.SendBusy != 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (CS.WaitSent(static_cast<int>(left.count()))) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  s.SendBusy = 0;
+}
+
+void Quilm::CS_SendComplete() {
+  TheSession().SendBusy = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The chat connection
+
+void Quilm::ConnectChat() {
+  const Session& s = TheSession();
+  CS.setLocalPort(0);
+  CS.setRemotePort(0);
+  CS.setRemotePort(s.ChatPort);
+  CS.setRemoteHost(s.ChatHost);
+  CS.Connect();
+}
+
+void Quilm::CS_Connect() {
+  Session& s = TheSession();
+  CLC[3].setTag("0");
+  AddChat("\x1B[1m\x1B[2mYou have connected!\r\n\x1B[2mSending login information...\r\n");
+  chatReader_.Clear();
+  SendPkt(LoginBody(s.OwnID, s.LoginCookie), Chr(SvcLogin));
+  WaitNotice = true;
+  // TODO(contacts): unload the buddy-list window here.
+  mnAw.setEnabled(true);
+  for (int i = 0; i < AWY.Count(); ++i) AWY[i].setChecked(i == 0);
+  s.LastSendTime = Timer();
+  Tmr.setEnabled(true);
+}
+
+void Quilm::CS_DataArrival(long) {
+  // While a mouse button is held in the transcript the bytes stay in the socket; the next
+  // arrival after the hold offers them again.
+  if (Held()) return;
+  std::string data;
+  CS.GetData(data);
+  if (!data.empty() && link_.RawVisible()) RawAdd(RawFeedText(data));
+  if (data.empty()) return;
+  CheckCMD(data, Conn::Chat);
+  if (!data.empty()) AddChat(data);
+}
+
+void Quilm::CS_Close() {
+  Session& s = TheSession();
+  s.RoomTopic.clear();
+  CS.Close();
+  // TODO(voice): unload the voice users window here. TODO(contacts): and the buddy-list window.
+  chatReader_.Clear();
+  CS.setLocalPort(0);
+  CS.setRemotePort(0);
+  AddChat("\x1B[1m\x1B[2mYou have disconnected.\r\n");
+  Tmr.setEnabled(false);
+  Users.Clear();
+  hidden_.Clear();
+  mnAw.setEnabled(false);
+  AWY_Click(0);
+  ResetEventSocket();
+  if (s.ReconnLeft > 0) {
+    ConnectChat();
+    --s.ReconnLeft;
+    return;
+  }
+  // TODO(rooms): unload the private-room dialog here.
+  LogonWindow& logon = *Logon();
+  logon.SIR.setText(s.RoomName);
+  logon.Names.setText(s.OwnID);
+  logon.Show(vbModal, this);
+}
+
+void Quilm::CS_Error(int number, const std::string& description) {
+  AddChat("Connection error #" + NumText(number) + "; " + description + kCrLf);
+  CS_Close();
+}
+
+void Quilm::Tmr_Timer() {
+  Session& s = TheSession();
+  const Settings& set = TheSettings();
+  const double now = Timer();
+  if (Has(set.OptB, kAutoAway) && !AWY[kAwayAuto].Checked() &&
+      Interval(s.LastSendTime, now) >= set.AwayMins * 60.0) {
+    AWY_Click(kAwayAuto);
+  }
+  if (Has(set.OptC, kKeepAlive) && Interval(LastPingTime, now) >= set.PingMins * 60.0) {
+    LastPingTime = now;
+    SendPkt("", Chr(SvcPing));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The event-room connection
+
+void Quilm::ResetEventSocket() {
+  ECS_Close();
+  ECS.setLocalPort(0);
+  ECS.setRemotePort(0);
+  ECS.setRemoteHost("");
+}
+
+void Quilm::ApplyEventRoom(const RoomPlan& plan) {
+  ResetEventSocket();
+  if (!plan.event) return;
+  ECS.setTag(plan.eventId);
+  const std::string prompt =
+      FSV.Checked() ? "Type /ask and then your question" : "Type your question and click the ASK button";
+  AddChat("\x1B[2mThis appears to be an event room. \x1B[x2m\x1B[1m" + prompt +
+          " to ask questions to the event's guest(s).\x1B[x1m\r\n");
+  ECS.setLocalPort(0);
+  ECS.Connect(CS.RemoteHost(), TheSettings().EventPort);
+}
+
+void Quilm::ECS_Connect() {
+  AddChat("\x1B[2mEvents initialized and ready!\x1B[x2m\r\n");
+  // An event id too long for the hello's one-byte length gets no hello: the event server
+  // would misread anything we could send.
+  const std::string hello = EventHello(ECS.Tag());
+  if (!hello.empty()) ECS.SendData(hello);
+}
+
+void Quilm::ECS_DataArrival(long) {
+  if (Held()) return;
+  std::string data;
+  ECS.GetData(data);
+  if (data.empty()) return;
+  CheckCMD(data, Conn::Event);
+  if (!data.empty()) AddChat(data);
+}
+
+void Quilm::ECS_Close() {
+  ECS.Close();
+  eventReader_.Clear();
+}
+
+void Quilm::ECS_Error(int, const std::string&) {
+  ECS_Close();
+  AddChat("\x1B[2mCould not connect to the event!\x1B[x2m\r\n");
+}
+
+}  // namespace quilm

@@ -1,0 +1,218 @@
+// The room user list Users (entry 0 is the user himself, the others in alphabetical order), the
+// look of its entries, and the user menu UOM popped up over it, whose items act on the picked
+// user CurUser by handing typed commands to the input processor.
+#include "core/clock.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "mainwin/quilm.h"
+#include "platform/prompts.h"
+#include "render/transcript.h"
+
+namespace quilm {
+
+namespace {
+
+constexpr long kRemoveIgnoredFromList = 0x10;  // OptD
+
+// Names in the user list came from the server: one goes into a typed command only when it
+// cannot start a second line or carry a control byte.
+bool Typeable(const std::string& name) {
+  return CommandArgument(name).has_value();
+}
+
+}  // namespace
+
+void Quilm::WireUserList() {
+  const Session& s = TheSession();
+  Users.setDefIcon(static_cast<std::int16_t>(s.AvatarCount - 1));
+  // Row 0, the user himself, stays first; the others are kept in alphabetical order.
+  Users.setSorted(true);
+  Users.setSortTop(1);
+  Users.setFontName("Arial");
+  Users.setFontSize(9.75);
+  // The icon column: 24 pixels when there are pictures to show, 1 when there are none.
+  Users.setXIndent(s.AvatarCount > 0 || !TheSettings().AvatarTag.empty() ? 24 : 1);
+  UOM.setVisible(false);
+
+  Users.onMouseDown = [this](int row, int button, int shift, float x, float y) {
+    Users_MouseDown(row, button, shift, x, y);
+  };
+  Users.onIconClick = [this](int row) { Users_IconClick(row); };
+  UOM.onClick = [this] { UOM_Click(); };
+  UEM.onClick = [this] { UEM_Click(); };
+  UFU.onClick = [this] { UFU_Click(); };
+  UHU.onClick = [this] { UHU_Click(); };
+  UIM.onClick = [this] { UIM_Click(); };
+  USW.onClick = [this] { USW_Click(); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entries and their look
+
+RosterTexts Quilm::Entries() const {
+  RosterTexts entries;
+  for (int i = 0; i < Users.ListCount(); ++i) entries.push_back(Users.List(i));
+  return entries;
+}
+
+void Quilm::EnsureInList(const std::string& user) {
+  if (!EnsureInListAdds(Entries(), user)) return;
+  Users.AddItem(user);
+  Users.setItemTag(Users.NewIndex(), ActivityStamp());
+}
+
+bool Quilm::VUser(const std::string& user) const {
+  return quilm::VUser(Entries(), user);
+}
+
+std::int16_t Quilm::UserLinC(const std::string& user, const std::string& line, int mode) {
+  return counts_.UserLinC(user, line, mode);
+}
+
+void Quilm::LookInRoom() {
+  const Session& s = TheSession();
+  AddChat(RoomGreeting(s.RoomName, s.RoomTopic, Entries()));
+  Tmr.setEnabled(true);
+  TheSession().LastSendTime = Timer();
+}
+
+void Quilm::SetEntryLook(int row, const EntryMark& look) {
+  if (look.strike) Users.setItemFontStrikethru(row, *look.strike);
+  if (look.bold) Users.setItemFontBold(row, *look.bold);
+  if (look.italic) Users.setItemFontItalic(row, *look.italic);
+  if (look.underline) Users.setItemFontUnderline(row, *look.underline);
+  if (look.icon.kind == IconChoice::Index)
+    Users.setItemIcon(row, static_cast<std::int16_t>(look.icon.index));
+  else if (look.icon.kind == IconChoice::Default)
+    Users.setItemIcon(row, Users.DefIcon());
+}
+
+void Quilm::ApplyMark(const std::string& name, const EntryMark& mark) {
+  if (!mark.apply || name.empty()) return;
+  bool restored = false;
+  if (mark.restore && hidden_.Take(name) && !VUser(name)) {
+    Users.AddItem(name);
+    Users.setItemTag(Users.NewIndex(), ActivityStamp());
+    restored = true;
+  }
+  if (mark.removeFirst) {
+    for (int i = 0; i < Users.ListCount(); ++i) {
+      if (EqualsCI(Users.List(i), name)) {
+        Users.RemoveItem(i);
+        hidden_.Hide(name);
+        break;
+      }
+    }
+    return;
+  }
+  for (int i = 0; i < Users.ListCount(); ++i)
+    if (EqualsCI(Users.List(i), name)) SetEntryLook(i, mark);
+  // A user back in the list gets the look a user entering the room would get.
+  if (restored) {
+    ApplyMark(name, HiLite(name, 9).mark);
+    const std::string& followed = TheSession().FollowedUser;
+    if (!followed.empty() && EqualsCI(name, followed)) {
+      EntryMark follow;
+      follow.apply = true;
+      follow.underline = true;
+      follow.icon = IconChoice::At(TheSession().AvatarCount - 11);
+      ApplyMark(name, follow);
+    }
+  }
+}
+
+void Quilm::RemarkIgnored() {
+  std::vector<std::string> names;
+  for (int i = 1; i < Users.ListCount(); ++i)
+    if (Users.ItemFontStrikethru(i)) names.push_back(Users.List(i));
+  // The users left out of the list are in the room still: the re-mark brings them back.
+  for (const std::string& name : hidden_.Names()) names.push_back(name);
+  for (const std::string& name : names) ApplyMark(name, IgnoreU(name, 9).mark);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clicks and the user menu
+
+void Quilm::Users_MouseDown(int, int button, int, float, float) {
+  if (button != kLeftButton && button != kRightButton) return;
+  Session& s = TheSession();
+  if (Users.ListIndex() >= 0) s.CurUser = Users.List(Users.ListIndex());
+  if (button != kRightButton) return;
+  if (Trim(s.CurUser) == s.OwnID) {
+    PopupMenu(mnAw);
+    return;
+  }
+  UOM_Click();
+  PopupMenu(UOM);
+}
+
+void Quilm::Users_IconClick(int row) {
+  if (row < 0 || row >= Users.ListCount()) return;
+  if (row == 0) {
+    // TODO(prefs): open the avatar picker; until then the own entry shows the current choice.
+    SetMyA();
+    return;
+  }
+  Session& s = TheSession();
+  s.CurUser = Users.List(row);
+  if (!Typeable(s.CurUser)) return;
+  if (IsIgnored(s.CurUser)) {
+    ProcInput("/ignore remove " + s.CurUser);
+    return;
+  }
+  if ((TheSettings().OptD & kRemoveIgnoredFromList) != 0 &&
+      MsgBox(
+          "You are in 'remove ignored users from list' mode, this is an accident precaution, is ignoring & "
+          "removing " +
+              s.CurUser + " ok?",
+          vbOKCancel, "Ignore") != vbOK)
+    return;
+  ProcInput("/ignore add " + s.CurUser);
+}
+
+void Quilm::UOM_Click() {
+  const Session& s = TheSession();
+  const std::string& u = s.CurUser;
+  const bool any = !u.empty();
+  UEM.setCaption(s.CurEmotion + " at " + u);
+  UEM.setEnabled(any && !s.CurEmotion.empty());
+  UFU.setCaption("Following " + u + ".");
+  UFU.setEnabled(any);
+  UFU.setChecked(EqualsCI(u, s.FollowedUser));
+  UHU.setCaption("Hilight " + u);
+  UHU.setEnabled(any);
+  UHU.setChecked(IsHighlighted(u));
+  UIM.setCaption("Ignore " + u);
+  UIM.setEnabled(any);
+  UIM.setChecked(InStr(UCase(TheSettings().IgnoreList), UCase("*" + u + "*")) > 0);
+  USW.setCaption("Surf with " + u);
+  USW.setEnabled(any);
+}
+
+void Quilm::UEM_Click() {
+  if (!Typeable(TheSession().CurEmotion) || !Typeable(TheSession().CurUser)) return;
+  ProcInput("/" + TheSession().CurEmotion + " " + TheSession().CurUser);
+}
+
+void Quilm::UFU_Click() {
+  const Session& s = TheSession();
+  if (!Typeable(s.CurUser)) return;
+  ProcInput(EqualsCI(s.CurUser, s.FollowedUser) ? std::string("/stopfollow") : "/follow " + s.CurUser);
+}
+
+void Quilm::UHU_Click() {
+  if (!Typeable(TheSession().CurUser)) return;
+  ProcInput((UHU.Checked() ? "/highlight remove " : "/highlight add ") + TheSession().CurUser);
+}
+
+void Quilm::UIM_Click() {
+  if (!Typeable(TheSession().CurUser)) return;
+  ProcInput((UIM.Checked() ? "/ignore remove " : "/Ignore add ") + TheSession().CurUser);
+}
+
+void Quilm::USW_Click() {
+  if (!Typeable(TheSession().CurUser)) return;
+  ProcInput("/surf " + TheSession().CurUser);
+}
+
+}  // namespace quilm

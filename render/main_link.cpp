@@ -1,0 +1,46 @@
+#include "render/main_link.h"
+
+namespace quilm {
+namespace {
+
+// What lower code meets while no main window is installed.
+class NoMainLink : public MainLink {
+ public:
+  void Command(const std::string&) override {}
+  void SendPacket(const std::string&, const std::string&) override {}
+  void ConnectChat() override {}
+  void ShowLine(const std::string&) override {}
+  std::string StatusText() const override { return {}; }
+  void SetStatusText(const std::string&) override {}
+  RichTextBox* ScratchBox() override { return nullptr; }
+  RichTextBox* TranscriptBox() override { return nullptr; }
+  RichTextBox* FullViewBox() override { return nullptr; }
+  ListBox* LinkList() override { return nullptr; }
+  bool RawVisible() override { return false; }
+  void RawAppend(const std::string&) override {}
+  bool PlayFile(const std::string&) override { return false; }
+  void Beep() override {}
+  bool OpenAddress(const std::string&) override { return false; }
+  void SurfTo(const std::string&) override {}
+  void SetClipboardText(const std::string&) override {}
+  void ShowMessage(const std::string&) override {}
+};
+
+MainLink*& Installed() {
+  static MainLink* link = nullptr;
+  return link;
+}
+
+}  // namespace
+
+void SetMainLink(MainLink* link) {
+  Installed() = link;
+}
+
+MainLink& TheMainLink() {
+  static NoMainLink none;
+  MainLink* link = Installed();
+  return link ? *link : none;
+}
+
+}  // namespace quilm

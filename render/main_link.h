@@ -1,0 +1,73 @@
+#pragma once
+// MainLink: the one way from lower code and from every other window down to the main window.
+// The main window implements it and installs it once, when it is built (SetMainLink); tests
+// install a recording fake (tests/support/fake_main_link.h). Until one is installed, and after
+// it is taken away, TheMainLink() is a link that does nothing: it sends nothing, shows nothing,
+// plays nothing, opens nothing and has no boxes.
+//
+// A window never includes the main window's header. It makes the main window act by writing a
+// command word into the command box (Command: "PT" + text shows a line, "*" + line runs a typed
+// line, ...; mainwin/command_bus.cpp lists the words) and uses the other methods below for
+// what the main window does for everybody. Add a method here only when several windows need
+// it; a thing one window asks of the main window once is a command word.
+#include <string>
+
+namespace quilm {
+
+class RichTextBox;
+class ListBox;
+
+class MainLink {
+ public:
+  virtual ~MainLink() = default;
+
+  // --- Command box and chat session ---
+  // Writes `command` into the main window's command box; the command has run when this returns.
+  virtual void Command(const std::string& command) = 0;
+  // Encodes, frames and sends one packet on the chat connection; the service is the first byte
+  // of `kind`. A packet for a connection that is not open is lost, as on a closed socket.
+  virtual void SendPacket(const std::string& body, const std::string& kind) = 0;
+  // Opens the chat connection to the session's ChatHost and ChatPort (the log-on dialog's
+  // "Log On...").
+  virtual void ConnectChat() = 0;
+
+  // --- Transcript and status line ---
+  // Shows display text (codes already converted from tags) as one line of the chat display;
+  // the line end is added.
+  virtual void ShowLine(const std::string& displayText) = 0;
+  // The status and hint line under the transcript.
+  virtual std::string StatusText() const = 0;
+  virtual void SetStatusText(const std::string& text) = 0;
+
+  // --- The chat display's boxes, for the renderer (render/transcript.h) ---
+  // Any may be null (a window not built): a step that needs a missing box is skipped.
+  virtual RichTextBox* ScratchBox() = 0;     // the hidden box the renderer builds lines in
+  virtual RichTextBox* TranscriptBox() = 0;  // the main transcript
+  virtual RichTextBox* FullViewBox() = 0;    // the full-screen view's transcript while it is shown
+  virtual ListBox* LinkList() = 0;           // the links seen in chat
+  // The raw-data window: whether it is visible, and appending received bytes to it.
+  virtual bool RawVisible() = 0;
+  virtual void RawAppend(const std::string& text) = 0;
+
+  // --- Media (render/media.h) ---
+  // Plays a wave file from its start on the one wave device, cutting off a sound still
+  // playing. The path is a file path, never part of a command. False when it cannot play.
+  virtual bool PlayFile(const std::string& path) = 0;
+  // The standard system beep.
+  virtual void Beep() = 0;
+  // Asks the desktop to open an absolute address; false on any failure.
+  virtual bool OpenAddress(const std::string& address) = 0;
+  // Shows the browse-together window without waiting for it and navigates it to the address.
+  virtual void SurfTo(const std::string& address) = 0;
+  // Replaces the clipboard's contents with the text.
+  virtual void SetClipboardText(const std::string& text) = 0;
+  // A message box with an OK button.
+  virtual void ShowMessage(const std::string& text) = 0;
+};
+
+// Installs the link (nullptr: the link that does nothing).
+void SetMainLink(MainLink* link);
+// The installed link; never null.
+MainLink& TheMainLink();
+
+}  // namespace quilm

@@ -1,0 +1,68 @@
+#pragma once
+// A MainLink for tests of code below or beside the main window: it installs itself while it
+// lives, records what it is asked in `calls` (one readable line per call), and hands out the
+// boxes a test gives it.
+#include <string>
+#include <vector>
+
+#include "render/main_link.h"
+
+namespace quilm::test {
+
+class FakeMainLink : public MainLink {
+ public:
+  FakeMainLink() { SetMainLink(this); }
+  ~FakeMainLink() override {
+    if (&TheMainLink() == this) SetMainLink(nullptr);
+  }
+  FakeMainLink(const FakeMainLink&) = delete;
+  FakeMainLink& operator=(const FakeMainLink&) = delete;
+
+  // "command PT...", "send <kind> <body>", "connect", "line <text>", "status <text>",
+  // "play <path>", "beep", "open <address>", "surf <address>", "clip <text>", "msg <text>".
+  std::vector<std::string> calls;
+  // What the raw-data window received.
+  std::string raw;
+
+  // The boxes and answers handed out.
+  RichTextBox* scratch = nullptr;
+  RichTextBox* transcript = nullptr;
+  RichTextBox* fullView = nullptr;  // set while the full-screen view is shown
+  ListBox* links = nullptr;
+  bool rawVisible = false;
+  bool openerWorks = true;
+  bool playerWorks = true;
+  std::string status;
+
+  void Command(const std::string& command) override { calls.push_back("command " + command); }
+  void SendPacket(const std::string& body, const std::string& kind) override {
+    calls.push_back("send " + kind + " " + body);
+  }
+  void ConnectChat() override { calls.push_back("connect"); }
+  void ShowLine(const std::string& displayText) override { calls.push_back("line " + displayText); }
+  std::string StatusText() const override { return status; }
+  void SetStatusText(const std::string& text) override {
+    status = text;
+    calls.push_back("status " + text);
+  }
+  RichTextBox* ScratchBox() override { return scratch; }
+  RichTextBox* TranscriptBox() override { return transcript; }
+  RichTextBox* FullViewBox() override { return fullView; }
+  ListBox* LinkList() override { return links; }
+  bool RawVisible() override { return rawVisible; }
+  void RawAppend(const std::string& text) override { raw += text; }
+  bool PlayFile(const std::string& path) override {
+    calls.push_back("play " + path);
+    return playerWorks;
+  }
+  void Beep() override { calls.push_back("beep"); }
+  bool OpenAddress(const std::string& address) override {
+    calls.push_back("open " + address);
+    return openerWorks;
+  }
+  void SurfTo(const std::string& address) override { calls.push_back("surf " + address); }
+  void SetClipboardText(const std::string& text) override { calls.push_back("clip " + text); }
+  void ShowMessage(const std::string& text) override { calls.push_back("msg " + text); }
+};
+
+}  // namespace quilm::test

@@ -6,8 +6,10 @@
 // To add a word: add a row to the table in BusWords(), in the place the word has in the order
 // of the tests, with its match (exact or prefix) and a capture-less lambda that runs the
 // window's own handler; a prefix word's lambda receives the text after the word.
+#include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
+#include "mainwin/rules/command_words.h"
 #include "markup/tags.h"
 #include "render/transcript.h"
 
@@ -16,6 +18,7 @@ namespace quilm {
 namespace {
 
 const std::string kCrLf = "\r\n";
+constexpr long kForwardUsers = 0x8;  // OptD: room user lists go to the linked program
 
 }  // namespace
 
@@ -26,12 +29,103 @@ void Quilm::WireCommandBus() {
 }
 
 const std::vector<Quilm::BusWord>& Quilm::BusWords() {
+  using M = BusMatch;
   static const std::vector<BusWord> words = {
       // A line was sent while away: available again.
-      {"BCK", BusMatch::Exact, [](Quilm& q, const std::string&) { q.AWY_Click(0); }},
+      {"BCK", M::Exact, [](Quilm& q, const std::string&) { q.AWY_Click(0); }},
+      // The full-screen view ends: the check mark first, so the toggle always ends it.
+      {"FSX", M::Exact,
+       [](Quilm& q, const std::string&) {
+         q.FSV.setChecked(true);
+         q.FSV_Click();
+       }},
+      {"SYC", M::Exact, [](Quilm& q, const std::string&) { q.Say_Click(0); }},
+      // The linked program asks for the room: "R", then the room, its topic and the others in it.
+      {"XPR", M::Prefix,
+       [](Quilm& q, const std::string&) {
+         std::vector<std::string> users;
+         for (int i = 1; i < q.Users.ListCount(); ++i) users.push_back(q.Users.List(i));
+         const Session& s = TheSession();
+         q.SendLink("R");
+         q.SendLink(RoomMessage(s.RoomName, s.RoomTopic, users));
+       }},
+      // Push-to-talk: the last character of the text says pressed (not 0) or released (0).
+      {"YVC", M::Prefix,
+       [](Quilm& q, const std::string&) {
+         const bool pressed = VoiceTalkPressed(q.CMD.Text());
+         auto& event = pressed ? q.vcT.onMouseDown : q.vcT.onMouseUp;
+         if (event) event(kLeftButton, 0, 0, 0);
+       }},
+      {"VCK", M::Prefix, [](Quilm& q, const std::string&) { q.SendLink("VI" + TheSession().VoiceAuth); }},
+      {"FD", M::Prefix,
+       [](Quilm& q, const std::string& arg) {
+         const Settings& set = TheSettings();
+         const FontChoice f = ParseFontCommand(arg, set.DefFontName, set.DefFontSize);
+         q.DoFonts(f.name, f.size);
+       }},
+      {"PCC", M::Exact, [](Quilm& q, const std::string&) { q.PauC_Click(); }},
+      {"SVXS", M::Exact, [](Quilm& q, const std::string&) { q.Tst_Click(); }},
+      {"FSR", M::Exact,
+       [](Quilm& q, const std::string&) {
+         q.Fnt_Click();
+         q.FSz_Click();
+       }},
+      // A private-message window closed: its slot is free again.
+      {"xpm ", M::Prefix,
+       [](Quilm& q, const std::string& arg) {
+         const int slot = PmSlotArgument(arg);
+         if (slot >= 0) q.PMSlot[static_cast<std::size_t>(slot)] = 0;
+       }},
+      {"FB", M::Prefix,
+       [](Quilm& q, const std::string& arg) {
+         const Settings& set = TheSettings();
+         const FontChoice f = ParseFontCommand(arg, set.DefFontName, set.DefFontSize);
+         q.DoFts(f.name, f.size);
+       }},
+      // The cookie's first part goes to the linked program only; it is shown nowhere.
+      {"GETCK", M::Exact,
+       [](Quilm& q, const std::string&) { q.SendLink("CK" + CookieFirstPart(TheSession().LoginCookie)); }},
+      {"WRE", M::Exact, [](Quilm&, const std::string&) { TheSettings().OptD |= kForwardUsers; }},
       // A line of display text for the transcript (the log-on dialog's "Connecting...").
-      {"PT", BusMatch::Prefix,
-       [](Quilm&, const std::string& text) { AddChat(TagsToCodes(text, 0) + kCrLf); }},
+      {"PT", M::Prefix, [](Quilm&, const std::string& text) { AddChat(TagsToCodes(text, 0) + kCrLf); }},
+      {"DMAC", M::Prefix, [](Quilm& q, const std::string&) { q.Macros_DblClick(); }},
+      {"LK", M::Exact, [](Quilm& q, const std::string&) { q.LookInRoom(); }},
+      {"CLS", M::Exact, [](Quilm& q, const std::string&) { q.TCA_Click(); }},
+      {"SP", M::Exact, [](Quilm& q, const std::string&) { q.SavePrefs(); }},
+      {"PM", M::Exact, [](Quilm& q, const std::string&) { q.PMU_Click(); }},
+      {"SND", M::Exact, [](Quilm& q, const std::string&) { q.SIS_Click(); }},
+      {"RMC", M::Exact, [](Quilm& q, const std::string&) { q.RoomC.Click(); }},
+      {"USR", M::Exact, [](Quilm& q, const std::string&) { q.UsrOn_Click(); }},
+      {"PRF", M::Exact, [](Quilm& q, const std::string&) { q.CVP_Click(); }},
+      {"PGR", M::Exact, [](Quilm& q, const std::string&) { q.Pagr_Click(); }},
+      {"GRF", M::Exact, [](Quilm& q, const std::string&) { q.Grafi_Click(); }},
+      {"PFS", M::Exact, [](Quilm& q, const std::string&) { q.BPref_Click(); }},
+      {"IME", M::Exact,
+       [](Quilm& q, const std::string&) {
+         q.IntEmotion();
+         q.IntMacro();
+       }},
+      {"RlM", M::Exact, [](Quilm& q, const std::string&) { q.IntMacro(); }},
+      {"RlE", M::Exact, [](Quilm& q, const std::string&) { q.IntEmotion(); }},
+      {"FRSZ", M::Exact, [](Quilm& q, const std::string&) { q.Form_Resize(); }},
+      // A linked program registers its command box ("@0": it goes).
+      {"@", M::Prefix,
+       [](Quilm& q, const std::string& arg) {
+         const int handle = LinkHandleArgument(arg);
+         TheSession().PluginWnd = handle;
+         bool cancel = false;
+         if (handle != 0)
+           q.Form_LinkOpen(cancel);
+         else
+           q.Form_LinkClose();
+         q.SendLink("LA" + TheSession().OwnID);
+       }},
+      {"^", M::Prefix,
+       [](Quilm& q, const std::string& arg) {
+         bool cancel = false;
+         q.Form_LinkExecute(arg, cancel);
+       }},
+      {"*", M::Prefix, [](Quilm& q, const std::string& line) { q.ProcInput(line); }},
   };
   return words;
 }

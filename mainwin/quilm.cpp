@@ -39,7 +39,10 @@ Quilm::Quilm()
       UFU(UOM, "FU"),
       UHU(UOM, "HU"),
       UIM(UOM, "IM"),
-      USW(UOM, "SW") {
+      USW(UOM, "SW"),
+      Fnt(*this),
+      FSz(*this),
+      Macros(*this, true) {
   Session& s = TheSession();
   if (s.AvatarCount == 0) s.AvatarCount = QMACount();
   setCaption("Quilm");
@@ -55,6 +58,8 @@ Quilm::Quilm()
   WireCommandBus();
   WireLayout();
   WireShutdown();
+  WireStartup();
+  WireLink();
 
   // The one place the window makes itself known to the rest of the program.
   SetMainLink(&link_);

@@ -24,12 +24,16 @@
 // A topic that gains its first code (start-up, preferences, lists, format bar, pools) gets its
 // own file of that name (startup.cpp, preferences.cpp, lists.cpp, format_bar.cpp, pools.cpp) and,
 // when it has controls to set up, its own Wire function called from the constructor.
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "mainwin/main_link.h"
+#include "mainwin/rules/prefs_file.h"
 #include "markup/outgoing.h"
 #include "platform/buttons.h"
 #include "platform/control_array.h"
@@ -40,6 +44,8 @@
 #include "platform/net/tcp_socket.h"
 #include "platform/picture_box.h"
 #include "platform/richtext/rich_text_box.h"
+#include "platform/services/dde.h"
+#include "platform/services/program_link.h"
 #include "platform/text_box.h"
 #include "platform/timer.h"
 #include "protocol/chat_lines.h"
@@ -174,10 +180,67 @@ class Quilm : public Form {
   void UHU_Click();
   void UIM_Click();
   void USW_Click();
-  // Sends one message to the linked program. Nothing is sent while no program is linked, which
-  // is all there is until the inter-program link installs its sender in `linkSink`.
+  // --- Start-up (startup.cpp) ---
+  // The start-up: every setting's default, the preferences file that `commandLine` (the
+  // program's whole command line) names, the font and emotion lists, the welcome text, then the
+  // log-on dialog, modally. The program's entry point runs it once, before the window is first
+  // shown; a window made without it (in tests) keeps the controls' design state.
+  void Form_Load(const std::string& commandLine);
+  ComboBox Fnt;    // the format bar's font box: "(default)" first, then the installed families
+  ComboBox FSz;    // the size box: the font box's first entry, then 6 to 32
+  ListBox Macros;  // the names of the macros of "Macros.dat" (sorted)
+
+  // --- Preferences file (preferences.cpp) ---
+  void LoadPrefs();
+  // Writes the preferences file; a file that cannot be written is reported and keeps what it
+  // held.
+  void SavePrefs();
+  void OSP_Click();  // "&Save Prefs now...": saves and keeps the window state
+
+  // --- Fonts and lists (lists.cpp) ---
+  void DoFonts(const std::string& name, int size);  // the chat font
+  void DoFts(const std::string& name, int size);    // the lists' font
+  // Refills Macros from "Macros.dat" in the program folder.
+  void IntMacro();
+
+  // --- Link to another program and DDE (dde.cpp) ---
+  // Sends one message to the linked program (the box registered with "@") and to the DDE
+  // server CMD is linked to; nothing when neither is there. `linkSink`, when set, sees every
+  // message asked for (tests record them).
   void SendLink(const std::string& message);
   std::function<void(const std::string&)> linkSink;
+  // The window as another program sees it: its caption and the command box CMD.
+  int LinkCommandBox() const { return linkBox_; }
+  void Form_LinkOpen(bool& cancel);
+  void Form_LinkClose();
+  void Form_LinkError(int error);
+  void Form_LinkExecute(const std::string& command, bool& cancel);
+  void CMD_LinkOpen(bool& cancel);
+  void CMD_LinkClose();
+  void CMD_LinkError(int error);
+  void CMD_LinkNotify();
+  DdeLink CMDLink;  // CMD's DDE destination side (link topic, item and mode)
+
+  // The private-message windows' slots in use (1) or free (0), and how the shut-down closes
+  // the window of a slot in use (installed by the private-message pool).
+  std::array<std::uint8_t, 10> PMSlot{};
+  std::function<void(int slot)> UnloadPMWin;
+  // How the shut-down ends the program; the program's entry point installs it (a window in a
+  // test has none, and the test goes on).
+  std::function<void()> EndProgram;
+
+  // Handlers of topics still to come that the command bus runs by their names (the menus,
+  // panels, transcript saving, full-screen view). Each does nothing until its topic installs it
+  // with `Install` (or defines a method of the same name, which replaces the member).
+  struct PendingHandler {
+    std::function<void()> run;
+    void Install(std::function<void()> handler) { run = std::move(handler); }
+    void operator()() const {
+      if (run) run();
+    }
+  };
+  PendingHandler PauC_Click, Tst_Click, Fnt_Click, FSz_Click, Macros_DblClick, TCA_Click, PMU_Click,
+      SIS_Click, UsrOn_Click, CVP_Click, Pagr_Click, Grafi_Click, BPref_Click, FSV_Click;
 
   // Flags switched by typed commands of the input line (see kSigIconsWord, kRumorViewWord).
   bool SigIcons = false;
@@ -203,6 +266,15 @@ class Quilm : public Form {
   void WireCommandBus();
   void WireLayout();
   void WireShutdown();
+  void WireStartup();
+  void WireLink();
+
+  // --- Preferences (preferences.cpp) ---
+  // The record of the current settings and controls; `windowState` is the state to keep.
+  PrefsRecord PrefsNow(int windowState);
+  // Applies the fields read up to `last` (the codec's count).
+  void ApplyPrefs(const PrefsRecord& record, int last);
+  void PrefsFixUps();
 
   // --- Transcript ---
   // A mouse button is held in the transcript (or the full-screen view): reads wait.
@@ -268,6 +340,11 @@ class Quilm : public Form {
   HiddenUsers hidden_;
   // What the window installs as the program's MainLink.
   QuilmLink link_{*this};
+  // The window published for other programs, with CMD as its command box, and the DDE source
+  // that answers under the program's name and the topic "QMCx".
+  std::unique_ptr<LinkWindow> linkWindow_;
+  int linkBox_ = 0;
+  std::unique_ptr<DdeSource> dde_;
 };
 
 // The one main window of the program.

@@ -1,20 +1,59 @@
-// The main window's shut-down: Form_Unload.
+// The main window's shut-down: Form_Unload disconnects, saves, tells a linked program, closes
+// the other windows in a fixed order and ends the program. Every step runs whatever the steps
+// before it did.
+#include <vector>
+
 #include "core/shared_state.h"
+#include "mainwin/lod.h"
 #include "mainwin/quilm.h"
+#include "platform/services/sound_device.h"
+#include "render/controls/dir_f.h"
+#include "render/media.h"
+#include "web/get_acct.h"
+#include "web/logon.h"
 
 namespace quilm {
+
+namespace {
+
+// The windows the shut-down closes, in its order. Windows that come with later work take
+// their place in this order: the avatar picker, the voice users window, browse-together, the
+// profile viewer and the raw-data window before the log-on dialog; the private-message send box
+// after it; then after the account window the blender, the room selector, the proxy settings,
+// the sound settings, the buddy list, the member search, the font changer, the emotion and
+// macro editor, the club search, the colours dialog, the character map, the full-screen view,
+// the about box and the private-room dialog; after the file picker the live events list, the
+// first file-transfer window, the "File already exists" dialog and the whiteboard.
+std::vector<FormHolderBase*> ClosingOrder() {
+  return {&Logon(), &GetAcct(), &DirF()};
+}
+
+}  // namespace
 
 void Quilm::WireShutdown() {
   onUnload = [this](int& cancel) { Form_Unload(cancel); };
 }
 
 void Quilm::Form_Unload(int&) {
-  // TODO(shutdown): stop the sound, save the preferences and unload the other windows. Today
-  // the connections end here without reconnecting.
-  TheSession().ReconnLeft = 0;
+  Session& s = TheSession();
+  s.ReconnLeft = 0;
   Tmr.setEnabled(false);
-  CS.Close();
+  CS.Close();  // nothing is sent to the server first
   ECS.Close();
+  PlayEvt(1);
+  SavePrefs();
+  Hide();
+  // Every file the client reads or writes is closed when the step that used it ends; there
+  // are none left open here.
+  SendLink("!X!");
+  for (FormHolderBase* window : ClosingOrder()) window->Unload();
+  // Each pooled private-message window that is in use; its own unload frees its slot through
+  // the command box, which does not disturb this walk.
+  for (int slot = 0; slot < 10; ++slot)
+    if (PMSlot[static_cast<std::size_t>(slot)] != 0 && UnloadPMWin) UnloadPMWin(slot);
+  Lod().Unload();
+  SoundDevice::Instance().Stop();
+  if (EndProgram) EndProgram();
 }
 
 }  // namespace quilm

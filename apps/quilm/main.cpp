@@ -1,22 +1,17 @@
-// The chat client: the main window, then the log-on dialog.
+// The chat client. The whole command line names the preferences file (a bare name is taken
+// from the program folder); the main window's start-up does the rest and opens the log-on
+// dialog.
 #include <QApplication>
 
-#include "core/shared_state.h"
 #include "mainwin/quilm.h"
-#include "markup/styles.h"
 #include "platform/system.h"
-#include "web/logon.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  quilm::TheSession().AppDir = quilm::AppPath();
-  quilm::IntColors();
   quilm::Quilm& main = *quilm::MainForm();
-  main.Show();
-  // A first start has no account yet: the log-on dialog opens the account window by itself.
-  quilm::Logon()->CMD.setCaption("?");
-  quilm::Logon()->Show(quilm::vbModal, &main);
+  main.EndProgram = [] { QCoreApplication::exit(0); };
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, [] { quilm::MainForm().Unload(); });
+  main.Form_Load(quilm::CommandLine());
   const int result = app.exec();
   quilm::UnloadAllForms();
   return result;

@@ -8,16 +8,6 @@
 
 namespace quilm {
 
-bool CmdMatches(const CmdWord& word, std::string_view text) {
-  if (word.match == CmdMatch::Exact) return text == word.word;
-  return text.substr(0, word.word.size()) == word.word;
-}
-
-std::string CmdArgument(const CmdWord& word, std::string_view text) {
-  if (text.size() <= word.word.size()) return {};
-  return std::string(text.substr(word.word.size()));
-}
-
 FontChoice ParseFontCommand(std::string_view argument, std::string_view defName, int defSize) {
   FontChoice f;
   std::string sizeText;

@@ -25,9 +25,9 @@ std::string VerLineText(std::string_view appVer, int year, int month, int day, s
 }
 
 std::string WelcomeText(std::string_view homeURL, std::string_view sepLine) {
-  const std::string banner = AttrCode("1") + AttrCode("38") + "Quilm" + AttrCode("30") + ", a " + AttrCode("2") +
-                             AttrCode("38") + "Yahoo!\x99 " + AttrCode("39") + "Chat" + AttrCode("30") +
-                             AttrCode("x2") + " client written by Orvan K. Marrow";
+  const std::string banner = AttrCode("1") + AttrCode("38") + "Quilm" + AttrCode("30") + ", a " +
+                             AttrCode("2") + AttrCode("38") + "Yahoo!\x99 " + AttrCode("39") + "Chat" +
+                             AttrCode("30") + AttrCode("x2") + " client written by Orvan K. Marrow";
   return banner + std::string(sepLine) + AttrCode("l") + std::string(homeURL) + AttrCode("xl") +
          std::string(sepLine);
 }

@@ -5,55 +5,6 @@
 namespace quilm {
 namespace {
 
-// The words a text runs, in the box's order.
-std::vector<std::string> WordsRun(std::string_view text) {
-  std::vector<std::string> words;
-  for (const CmdWord& w : kCmdWords)
-    if (CmdMatches(w, text)) words.emplace_back(w.word);
-  return words;
-}
-
-TEST(CommandWords, WhichWordsATextRuns) {
-  using W = std::vector<std::string>;
-  struct Case {
-    const char* text;
-    W words;
-  } cases[] = {
-      {"?", {}},
-      {"BCK", {"BCK"}},
-      {"BCKX", {}},
-      {"bck", {}},
-      {"XPR", {"XPR"}},
-      {"XPRanything", {"XPR"}},
-      {"GETCK", {"GETCK"}},
-      {"GETCKx", {}},
-      {"YVC1", {"YVC"}},
-      {"FDArial@12", {"FD"}},
-      {"FBArial@9", {"FB"}},
-      {"xpm 3", {"xpm "}},
-      {"xpm3", {}},
-      {"XPM 3", {}},
-      {"RlM", {"RlM"}},
-      {"RLM", {}},
-      {"RlE", {"RlE"}},
-      {"PT", {"PT"}},
-      {"PTtext", {"PT"}},
-      {"PM", {"PM"}},
-      {"PMx", {}},
-      {"SP", {"SP"}},
-      {"@1234", {"@"}},
-      {"^*hello", {"^"}},
-      {"*/refresh", {"*"}},
-      {"DMACx", {"DMAC"}},
-      {"FRSZ", {"FRSZ"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(WordsRun(c.text), c.words) << c.text;
-  EXPECT_EQ(kCmdWords.front().word, "BCK");
-  EXPECT_EQ(kCmdWords.back().word, "*");
-  EXPECT_EQ(CmdArgument(kCmdWords[14], "PT"), "");
-  EXPECT_EQ(CmdArgument(kCmdWords[14], "PTabc"), "abc");
-}
-
 TEST(CommandWords, Arguments) {
   struct FontCase {
     const char* arg;

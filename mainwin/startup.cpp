@@ -52,7 +52,7 @@ void Quilm::Form_Load(const std::string& commandLine) {
   lod.Refresh();
   DoEvents();
 
-  s.AppDir = AppPath();
+  if (s.AppDir.empty()) s.AppDir = AppPath();  // a test may have put the program folder elsewhere
   s.ExePath = s.AppDir + AppExeName();
   s.HelpFile = AppExeName() + ".hlp";
   // Every stored setting starts from its default (the values the file's absence leaves).

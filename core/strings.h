@@ -7,6 +7,9 @@
 
 namespace quilm {
 
+// The line end of the chat display, the wire and the files: CR LF.
+inline constexpr char kCrLf[] = "\r\n";
+
 int Len(std::string_view s);
 
 // Position of `find` in `s` at or after `start` (1-based), or 0. An empty `find` gives `start`

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "web/account_reply.h"
+#include "web/rules/account_reply.h"
 
 namespace {
 void Check(bool condition) {

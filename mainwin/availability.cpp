@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/numbers.h"
 #include "core/shared_state.h"
+#include "core/status_icons.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "platform/canvas.h"
@@ -14,10 +15,7 @@ namespace quilm {
 
 namespace {
 
-constexpr int kAwayItems = 12;
-constexpr int kAwayAuto = 11;
-constexpr int kAwayCustom = 10;
-// Status icon code of each availability item, counted from AvatarCount - 8.
+// The away-mode icon of each availability item.
 constexpr int kAwayIcon[kAwayItems] = {0, 0, 2, 4, 1, 1, 5, 6, 3, 4, 0, 0};
 
 }  // namespace
@@ -38,7 +36,7 @@ void Quilm::AWY_Click(int item) {
   if (item == 0)
     SetMyA();
   else
-    own.icon = IconChoice::At(s.AvatarCount - 8 + kAwayIcon[item]);
+    own.icon = IconChoice::At(AwayIcon(kAwayIcon[item]));
   SetEntryLook(0, own);
   std::string message;
   if (item == kAwayAuto) {

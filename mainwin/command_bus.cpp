@@ -6,6 +6,7 @@
 // To add a word: add a row to the table in BusWords(), in the place the word has in the order
 // of the tests, with its match (exact or prefix) and a capture-less lambda that runs the
 // window's own handler; a prefix word's lambda receives the text after the word.
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
@@ -14,13 +15,6 @@
 #include "render/transcript.h"
 
 namespace quilm {
-
-namespace {
-
-const std::string kCrLf = "\r\n";
-constexpr long kForwardUsers = 0x8;  // OptD: room user lists go to the linked program
-
-}  // namespace
 
 void Quilm::WireCommandBus() {
   CMD.setVisible(false);
@@ -85,7 +79,7 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       // The cookie's first part goes to the linked program only; it is shown nowhere.
       {"GETCK", M::Exact,
        [](Quilm& q, const std::string&) { q.SendLink("CK" + CookieFirstPart(TheSession().LoginCookie)); }},
-      {"WRE", M::Exact, [](Quilm&, const std::string&) { TheSettings().OptD |= kForwardUsers; }},
+      {"WRE", M::Exact, [](Quilm&, const std::string&) { TheSettings().OptD |= optD::kForwardUserList; }},
       // A line of display text for the transcript (the log-on dialog's "Connecting...").
       {"PT", M::Prefix, [](Quilm&, const std::string& text) { AddChat(TagsToCodes(text, 0) + kCrLf); }},
       {"DMAC", M::Prefix, [](Quilm& q, const std::string&) { q.Macros_DblClick(); }},

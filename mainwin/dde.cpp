@@ -7,6 +7,7 @@
 // the messages as executes too. Only the same user's programs reach either (the platform's
 // link checks the peer).
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
@@ -17,12 +18,10 @@ namespace quilm {
 
 namespace {
 
-const std::string kCrLf = "\r\n";
-constexpr long kForwardUsers = 0x8;  // OptD: room user lists go to the linked program
 constexpr const char* kTopic = "QMCx";
 
 void ShowStatus(const std::string& text) {
-  AddChat(text + kCrLf);
+  AddChat(text + std::string(kCrLf));
 }
 
 }  // namespace
@@ -67,13 +66,13 @@ void Quilm::SendLink(const std::string& message) {
 void Quilm::Form_LinkOpen(bool& cancel) {
   ShowStatus("External program connected.");
   cancel = false;
-  TheSettings().OptD &= ~kForwardUsers;
+  TheSettings().OptD &= ~optD::kForwardUserList;
 }
 
 void Quilm::Form_LinkClose() {
   ShowStatus("External program disconnected.");
   CMDLink.setLinkMode(DdeLink::kNone);
-  TheSettings().OptD &= ~kForwardUsers;
+  TheSettings().OptD &= ~optD::kForwardUserList;
 }
 
 void Quilm::Form_LinkError(int error) {

@@ -2,7 +2,9 @@
 // buttons, its history, the emotion lists, and the typed-input processor ProcInput (emotions,
 // the named commands, styling, the send wait, the client tag block, "BCK").
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
+#include "core/status_icons.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "markup/styles.h"
@@ -13,6 +15,7 @@
 #include "protocol/packet.h"
 #include "protocol/room.h"
 #include "protocol/text_file.h"
+#include "protocol/wire.h"
 #include "render/transcript.h"
 
 namespace quilm {
@@ -20,7 +23,6 @@ namespace quilm {
 namespace {
 
 constexpr int kHistoryLines = 20;
-const std::string kCrLf = "\r\n";
 const std::string kReset = "\x1B[0m";
 
 bool StartsWithCI(const std::string& text, const std::string& word) {
@@ -61,13 +63,13 @@ void Quilm::Say_Click(int index) {
   if (quilm::Left(t, 12) == kSigIconsWord) {
     SigIcons = !SigIcons;
     EntryMark look;
-    look.icon = SigIcons ? IconChoice::At(s.AvatarCount - 15) : IconChoice::Def();
+    look.icon = SigIcons ? IconChoice::At(StatusIcon(kAvatarSigPlain)) : IconChoice::Def();
     for (int i = 1; i < Users.ListCount(); ++i) SetEntryLook(i, look);
   }
   if (quilm::Left(t, 7) == "/setava") {
     const std::string name = Mid(typed, 9);
     const int idx = name.empty() ? -1 : QMAGetIndexByName(name, Len(name));
-    if (idx >= 0 && idx <= s.AvatarCount - 16) {
+    if (idx >= 0 && idx <= StatusIcon(kAvatarStatusCount)) {
       TheSettings().AvatarIdx = idx;
       SetMyA();
     }
@@ -125,7 +127,7 @@ void Quilm::IntEmotion() {
     for (const EmotionRecord& r : EmotionRecords(contents)) CEmo.AddItem(r.name);
   }
   // Custom emotions without any to use would make every emotion a server command.
-  if (CEmo.ListCount() == 0) TheSettings().OptA &= ~0x2000L;
+  if (CEmo.ListCount() == 0) TheSettings().OptA &= ~optA::kUseCustomEmotions;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -171,7 +173,7 @@ void Quilm::SendLine(const LineState& line, const std::string& tagBlock) {
   const std::string body = PrepareBody(line, Fmt, CurrentTagValues(Entries()));
   if (CS.State() == TcpSocket::sckClosed) return;
   WaitAck();
-  SendPkt(WithTagBlock(body, line.service, tagBlock), std::string(1, line.service));
+  SendPkt(WithTagBlock(body, line.service, tagBlock), Chr(line.service));
   if (WritesBack(line, !AWY[0].Checked())) CMD.setText("BCK");
 }
 
@@ -193,7 +195,7 @@ Quilm::LineEnd Quilm::NamedCommands(LineState& line) {
   }
   if (StartsWithCI(text, "/emote ") || StartsWithCI(text, "/me ")) {
     text = Mid(text, InStr(text, " ") + 1);
-    line.service = 'C';
+    line.service = SvcEmote;
     return LineEnd::Sends;
   }
   if (StartsWithCI(text, "/ignore")) return IgnoreCommand(line);
@@ -217,13 +219,13 @@ Quilm::LineEnd Quilm::NamedCommands(LineState& line) {
   }
   if (quilm::Left(text, 1) == "/") {
     text = Mid(text, 2);
-    line.service = 'q';
+    line.service = SvcCommand;
     line.styling = false;
     SendLink("CC" + text);
   }
   if (quilm::Left(text, 1) == ":") {
     text = Mid(text, 2);
-    line.service = 'C';
+    line.service = SvcEmote;
     return LineEnd::Sends;
   }
   return LineEnd::GoesOn;
@@ -235,7 +237,7 @@ Quilm::LineEnd Quilm::IgnoreCommand(LineState& line) {
   const int p = Len(text) < 8 ? 0 : InStr(9, text + " ", " ");
   const auto emptyTalk = [&line] {
     line.text.clear();
-    line.service = 'A';
+    line.service = SvcTalk;
     return LineEnd::Sends;
   };
   if (p == 0) return emptyTalk();
@@ -244,12 +246,12 @@ Quilm::LineEnd Quilm::IgnoreCommand(LineState& line) {
   Settings& set = TheSettings();
   if (word == "REMOVE") {
     if (p >= Len(text)) return emptyTalk();
-    ApplyIgnore(name, IgnoreU(name, 0));
+    ApplyIgnore(name, IgnoreU(name, NameListOp::Remove));
     ShowLine("You stopped ignoring " + StyleCode(1) + name + kReset + ".");
   } else if (word == "ADD") {
     if (p >= Len(text)) return emptyTalk();
     ShowLine("You start ignoring everything from " + StyleCode(1) + name + kReset + ".");
-    ApplyIgnore(name, IgnoreU(name, 1));
+    ApplyIgnore(name, IgnoreU(name, NameListOp::Add));
   } else if (word == "CLEAR") {
     ShowLine("Ignore list cleared.");
     set.IgnoreList.clear();
@@ -269,17 +271,17 @@ Quilm::LineEnd Quilm::HighlightCommand(LineState& line) {
   const int p = InStr(12, text, " ");
   if (p == 0) {
     line.text.clear();
-    line.service = 'A';
+    line.service = SvcTalk;
     return LineEnd::Sends;
   }
   const std::string word = UCase(Trim(Mid(text, 11, p - 11)));
   const std::string name = StripCodes(Mid(text, p + 1));
   if (word == "REMOVE") {
     ShowLine("You stop highlighting " + StyleCode(1) + name + kReset + ".");
-    ApplyMark(name, HiLite(name, 0).mark);
+    ApplyMark(name, HiLite(name, NameListOp::Remove).mark);
   } else if (word == "ADD") {
     ShowLine("You start highlighting " + StyleCode(1) + name + kReset + ".");
-    ApplyMark(name, HiLite(name, 1).mark);
+    ApplyMark(name, HiLite(name, NameListOp::Add).mark);
   }
   return LineEnd::EndsCall;
 }
@@ -292,7 +294,7 @@ void Quilm::FollowCommand(const std::string& name) {
   unfollowed.icon = IconChoice::Def();
   EntryMark followed;
   followed.underline = true;
-  followed.icon = IconChoice::At(s.AvatarCount - 11);
+  followed.icon = IconChoice::At(StatusIcon(kAvatarFollowed));
   for (int i = 0; i < Users.ListCount(); ++i) {
     if (!s.FollowedUser.empty() && EqualsCI(Users.List(i), s.FollowedUser)) SetEntryLook(i, unfollowed);
     if (EqualsCI(Users.List(i), name)) SetEntryLook(i, followed);

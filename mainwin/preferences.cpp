@@ -7,6 +7,7 @@
 
 #include "core/file_save.h"
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/lod.h"
@@ -68,7 +69,7 @@ PrefsRecord Quilm::PrefsNow(int windowState) {
   r.proxyHost = set.ProxyHost;
   r.proxyPort = WordOf(set.ProxyPort);
   r.hiliteList = set.HiliteList;
-  r.optB = WordOf(Fmt.Blnd ? set.OptB | 0x10 : set.OptB & ~0x10L);
+  r.optB = WordOf(Fmt.Blnd ? set.OptB | optB::kBlend : set.OptB & ~optB::kBlend);
   r.floodLines = ByteOf(set.FloodLines);
   for (int i = 0; i < URLs.ListCount(); ++i) r.urls.push_back(URLs.List(i));
 
@@ -129,7 +130,7 @@ void Quilm::SavePrefs() {
   const int state = WindowState() == vbMaximized ? vbMaximized : vbNormal;
   setWindowState(vbNormal);  // the bounds kept are the normal ones
   // Without "remember password" nothing that signs the account in is kept, in memory either.
-  const bool forget = set.OptB & 0x4000;
+  const bool forget = Has(set.OptB, optB::kForgetPassword);
   if (forget) {
     s.LoginPass.clear();
     s.BuddyNames.fill({});
@@ -237,7 +238,7 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
   if (has(28)) set.HiliteList = r.hiliteList;
   if (has(29)) {
     set.OptB = OptionBits(r.optB);
-    Fmt.Blnd = set.OptB & 0x10;
+    Fmt.Blnd = Has(set.OptB, optB::kBlend);
   }
   if (has(30)) set.FloodLines = r.floodLines;
   if (has(31)) {

@@ -61,6 +61,12 @@ namespace quilm {
 // The fixed part of the main window's caption; a linked program finds the client by it.
 inline constexpr const char* kCapPrefix = "Quilm - ";
 
+// The availability items AWY: 0 available, 1 to 9 the away modes, then the custom message and
+// auto-away.
+inline constexpr int kAwayItems = 12;
+inline constexpr int kAwayCustom = 10;
+inline constexpr int kAwayAuto = 11;
+
 // The two typed words that switch the client-signature icons and the rumour lines (lower case,
 // compared with the start of the typed line lowered).
 inline constexpr const char* kSigIconsWord = "/clientsigns";  // 12 characters

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
@@ -18,16 +19,7 @@ namespace quilm {
 
 namespace {
 
-constexpr long kAutoAway = 0x800;  // OptB
-constexpr long kKeepAlive = 0x4;   // OptC
 constexpr int kTimerMs = 10000;
-constexpr int kAwayAuto = 11;
-
-const std::string kCrLf = "\r\n";
-
-bool Has(long word, long bit) {
-  return (word & bit) != 0;
-}
 
 }  // namespace
 
@@ -155,11 +147,11 @@ void Quilm::Tmr_Timer() {
   Session& s = TheSession();
   const Settings& set = TheSettings();
   const double now = Timer();
-  if (Has(set.OptB, kAutoAway) && !AWY[kAwayAuto].Checked() &&
+  if (Has(set.OptB, optB::kAutoAway) && !AWY[kAwayAuto].Checked() &&
       Interval(s.LastSendTime, now) >= set.AwayMins * 60.0) {
     AWY_Click(kAwayAuto);
   }
-  if (Has(set.OptC, kKeepAlive) && Interval(LastPingTime, now) >= set.PingMins * 60.0) {
+  if (Has(set.OptC, optC::kPingServer) && Interval(LastPingTime, now) >= set.PingMins * 60.0) {
     LastPingTime = now;
     SendPkt("", Chr(SvcPing));
   }

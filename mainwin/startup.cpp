@@ -2,6 +2,7 @@
 // named on the command line is read, the font, emotion and macro lists are filled, the welcome
 // text is shown, and the log-on dialog opens. The splash Lod shows how far it got.
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/random.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -21,17 +22,6 @@
 #include "web/logon.h"
 
 namespace quilm {
-
-namespace {
-
-constexpr long kSystemColors = 0x1;       // OptC: the system's window colour for the lists and boxes
-constexpr long kNoFontBox = 0x2;          // OptC: the font box is disabled
-constexpr long kNoSizeBox = 0x8;          // OptC: the size box is disabled
-constexpr long kInputStyle = 0x40;        // OptC: the input line takes the chosen font
-constexpr long kCustomEmotions = 0x2000;  // OptA
-constexpr long kRetrieveAtStart = 0x20;   // OptD
-
-}  // namespace
 
 void Quilm::WireStartup() {
   Fnt.setVisible(false);
@@ -103,22 +93,22 @@ void Quilm::Form_Load(const std::string& commandLine) {
   if (ReadTextFile("Thoughts.dat", thoughts)) s.ThoughtCount = CountThoughts(thoughts);
 
   PlayEvt(0);
-  (set.OptA & kCustomEmotions ? CEmo : Emote).ZOrder(0);
+  (set.OptA & optA::kUseCustomEmotions ? CEmo : Emote).ZOrder(0);
 
   if (set.ChatBackColor == 0) set.ChatBackColor = vbWhite;
-  const long back = set.OptC & kSystemColors ? vbWindowBackground : set.ChatBackColor;
+  const long back = set.OptC & optC::kSystemBackColor ? vbWindowBackground : set.ChatBackColor;
   TXT.setBackColor(back);
   IPt.setBackColor(back);
   Users.setBackColor(back);
   for (ListBox* list : {&Emote, &CEmo, &Macros, &URLs}) list->setBackColor(back);
   // The full-screen view and the private-message send box take the colour when they are built.
 
-  Fnt.setEnabled(!(set.OptC & kNoFontBox));
-  FSz.setEnabled(!(set.OptC & kNoSizeBox));
+  Fnt.setEnabled(!(set.OptC & optC::kKeepFontName));
+  FSz.setEnabled(!(set.OptC & optC::kKeepFontSize));
 
   lod.St.setCaption("WELCOME!");
   CMD.setText("FD" + set.DefFontName + "@ " + NumText(set.DefFontSize));
-  if (set.OptC & kInputStyle) {
+  if (set.OptC & optC::kInputTakesStyle) {
     IPt.setFontName(Fnt.Text());
     const double size = Val(FSz.Text());
     if (size > 0) IPt.setFontSize(size);
@@ -132,7 +122,7 @@ void Quilm::Form_Load(const std::string& commandLine) {
 
   // The silent version check starts from the version window's command label when that window
   // is built.
-  if ((set.OptD & kRetrieveAtStart) && !(set.OptB & kForgetPassword)) {
+  if ((set.OptD & optD::kAlwaysRetrieve) && !(set.OptB & optB::kForgetPassword)) {
     Logon()->Cookie.setText("");
     GetAcctWindow& account = *GetAcct();
     account.AlGet.setValue(1);

@@ -2,7 +2,9 @@
 // look of its entries, and the user menu UOM popped up over it, whose items act on the picked
 // user CurUser by handing typed commands to the input processor.
 #include "core/clock.h"
+#include "core/options.h"
 #include "core/shared_state.h"
+#include "core/status_icons.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "platform/prompts.h"
@@ -11,8 +13,6 @@
 namespace quilm {
 
 namespace {
-
-constexpr long kRemoveIgnoredFromList = 0x10;  // OptD
 
 // Names in the user list came from the server: one goes into a typed command only when it
 // cannot start a second line or carry a control byte.
@@ -24,7 +24,7 @@ bool Typeable(const std::string& name) {
 
 void Quilm::WireUserList() {
   const Session& s = TheSession();
-  Users.setDefIcon(static_cast<std::int16_t>(s.AvatarCount - 1));
+  Users.setDefIcon(static_cast<std::int16_t>(StatusIcon(kAvatarDefault)));
   // Row 0, the user himself, stays first; the others are kept in alphabetical order.
   Users.setSorted(true);
   Users.setSortTop(1);
@@ -109,13 +109,13 @@ void Quilm::ApplyMark(const std::string& name, const EntryMark& mark) {
     if (EqualsCI(Users.List(i), name)) SetEntryLook(i, mark);
   // A user back in the list gets the look a user entering the room would get.
   if (restored) {
-    ApplyMark(name, HiLite(name, 9).mark);
+    ApplyMark(name, HiLite(name, NameListOp::Remark).mark);
     const std::string& followed = TheSession().FollowedUser;
     if (!followed.empty() && EqualsCI(name, followed)) {
       EntryMark follow;
       follow.apply = true;
       follow.underline = true;
-      follow.icon = IconChoice::At(TheSession().AvatarCount - 11);
+      follow.icon = IconChoice::At(StatusIcon(kAvatarFollowed));
       ApplyMark(name, follow);
     }
   }
@@ -127,7 +127,7 @@ void Quilm::RemarkIgnored() {
     if (Users.ItemFontStrikethru(i)) names.push_back(Users.List(i));
   // The users left out of the list are in the room still: the re-mark brings them back.
   for (const std::string& name : hidden_.Names()) names.push_back(name);
-  for (const std::string& name : names) ApplyMark(name, IgnoreU(name, 9).mark);
+  for (const std::string& name : names) ApplyMark(name, IgnoreU(name, NameListOp::Remark).mark);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -160,7 +160,7 @@ void Quilm::Users_IconClick(int row) {
     ProcInput("/ignore remove " + s.CurUser);
     return;
   }
-  if ((TheSettings().OptD & kRemoveIgnoredFromList) != 0 &&
+  if (Has(TheSettings().OptD, optD::kRemoveIgnored) &&
       MsgBox(
           "You are in 'remove ignored users from list' mode, this is an accident precaution, is ignoring & "
           "removing " +

@@ -1,21 +1,14 @@
 // The voice panel: the frame Voice with its mute box vcM and talk picture vcT, shown in voice
 // rooms, and the markers that tell a voice room (CLC(3)'s Tag) and the voice lock (LBL(0)'s Tag).
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "mainwin/quilm.h"
 #include "render/transcript.h"
 
 namespace quilm {
 
-namespace {
-
-constexpr long kNoVoice = 0x80;  // OptC
-
-bool Has(long word, long bit) {
-  return (word & bit) != 0;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Quilm::WireVoicePanel() {
   for (int i = 0; i < 16; ++i) CLC.Add(i).setVisible(false);
@@ -30,7 +23,7 @@ void Quilm::WireVoicePanel() {
 void Quilm::ApplyVoiceRoom(const RoomPlan& plan) {
   // TODO(voice): unload and restart the voice users window at each room entry.
   if (Val(LBL[0].Tag()) != 0) return;  // the voice lock keeps the panel as it is
-  Voice.setVisible(plan.voiceRoom && !Has(TheSettings().OptC, kNoVoice));
+  Voice.setVisible(plan.voiceRoom && !Has(TheSettings().OptC, optC::kNoVoiceAtStart));
   if (!plan.voiceRoom) return;
   vcT.setTop(0);
   vcT.setTag("False");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "core/url_policy.h"
@@ -68,7 +69,7 @@ LinkDecision DecideLink(std::string_view url, long optB) {
   if (d.address.empty() && fromClient) d.address = ProgramDocument(url);
   if (d.address.empty()) {
     d.route = LinkRoute::Refuse;
-  } else if (!fromClient && (optB & 0x100)) {
+  } else if (!fromClient && Has(optB, optB::kLinksInSurfBox)) {
     d.route = LinkRoute::Surf;
   } else {
     d.route = LinkRoute::Shell;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/random.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -263,8 +264,8 @@ std::string FmtOut(std::string_view text, const FormatBar& bar) {
     const std::string& colours = s.BlendColors;
     if (colours.size() / 3 == 1) {
       t = HexCode(Byte(colours, 0), Byte(colours, 1), Byte(colours, 2), false) + t;
-    } else if (s.OptC & 0x100) {
-      const std::string kind = (s.OptC & 0x10) ? "alt" : "fade";
+    } else if (Has(s.OptC, optC::kBlendColors)) {
+      const std::string kind = Has(s.OptC, optC::kBlendAlternate) ? "alt" : "fade";
       std::string list;
       for (std::size_t i = 0; i + 2 < colours.size(); i += 3) {
         list += i == 0 ? " #" : ",#";

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "markup/outgoing.h"
@@ -54,10 +55,10 @@ std::string FontCode(std::string_view tag) {
   const Settings& s = TheSettings();
   const std::string lowTag = LCase(tag);
   std::string face, size, value;
-  if (!(s.OptC & 0x2) && AttrValue(tag, lowTag, "face=", value)) face = value;
-  if (!(s.OptC & 0x8) && AttrValue(tag, lowTag, "size=", value)) {
+  if (!Has(s.OptC, optC::kKeepFontName) && AttrValue(tag, lowTag, "face=", value)) face = value;
+  if (!Has(s.OptC, optC::kKeepFontSize) && AttrValue(tag, lowTag, "size=", value)) {
     int n = CInt(Val(value));  // sizes beyond 16 bits are held at its ends
-    if (s.OptC & 0x20) {
+    if (Has(s.OptC, optC::kFontSizeRange)) {
       if (n < s.FontMin) n = s.FontMin;
       if (n > s.FontMax) n = s.FontMax;
     }
@@ -70,7 +71,7 @@ std::string FontCode(std::string_view tag) {
 // result is built as it goes.
 std::string FontTags(const std::string& t) {
   const std::string low = LCase(t);
-  const bool drop = TheSettings().OptA & 0x60;
+  const bool drop = Has(TheSettings().OptA, optA::kNoTextStyling | optA::kOverrideColors);
   std::string out;
   std::size_t pos = 0;
   while (true) {
@@ -309,7 +310,7 @@ std::string TagsToCodes(std::string_view text, int mode) {
   t = ReplaceText(t, "<gray>", s.ColorTags[7].Code);
   t = ReplaceText(t, "</purple>", black);
   t = ReplaceText(t, "</gray>", black);
-  if (s.OptA & 0x20) t = StripCodes(t);
+  if (Has(s.OptA, optA::kNoTextStyling)) t = StripCodes(t);
   if (!raw) t = Replace(t, "\r\n", "\r\n:");
   return t;
 }

@@ -2,7 +2,9 @@
 
 #include "core/clock.h"
 #include "core/file_names.h"
+#include "core/options.h"
 #include "core/shared_state.h"
+#include "core/status_icons.h"
 #include "core/strings.h"
 #include "markup/styles.h"
 #include "markup/tags.h"
@@ -12,19 +14,6 @@
 
 namespace quilm {
 namespace {
-
-constexpr long kStripCodes = 0x40;      // OptA: override colours and formatting
-constexpr long kNoMultiLine = 0x80;     // OptA: ignore multi-line chat
-constexpr long kAutoIgnoreFlood = 0x1;  // OptB
-constexpr long kIgnoreGames = 0x200;    // OptB
-constexpr long kIgnoreGuests = 0x800;   // OptC
-constexpr long kIgnoreLinkSpam = 0x1000;
-
-const std::string kCrLf = "\r\n";
-
-bool Has(long word, long bit) {
-  return (word & bit) != 0;
-}
 
 int NameStyle(std::string_view speaker) {
   return IsHighlighted(speaker) ? 9 : 1;
@@ -37,7 +26,7 @@ std::string DropLeadingCr(std::string text) {
 
 // A multi-line line while "ignore multi-line chat" is on shows nothing.
 void HideMultiLine(PacketValues& v) {
-  if (Has(TheSettings().OptA, kNoMultiLine) && InStr(v.displayLine, "\r") > 0) {
+  if (Has(TheSettings().OptA, optA::kIgnoreMultiLine) && InStr(v.displayLine, "\r") > 0) {
     v.speaker.clear();
     v.text.clear();
     v.displayLine.clear();
@@ -60,7 +49,7 @@ PacketValues ActionLine(const ParsedPacket& packet, RunState& run, bool emotion)
   v.speaker = packet.F(2);
   v.text = packet.F(3);
   v.tagBlock = packet.F(4);
-  if (Has(TheSettings().OptA, kStripCodes)) v.text = StripCodes(v.text);
+  if (Has(TheSettings().OptA, optA::kOverrideColors)) v.text = StripCodes(v.text);
   const std::string& own = TheSession().OwnID;
   if (emotion && !own.empty()) v.text = ReplaceText(v.text, StyleCode(1) + own, "you");
   v.repeatText = v.text;
@@ -77,7 +66,7 @@ PacketValues ActionLine(const ParsedPacket& packet, RunState& run, bool emotion)
 // The flood rule, on the run as it stands after the line was shown.
 bool FloodFires(const RunState& run) {
   const Settings& s = TheSettings();
-  if (run.speakerRun + 1 < s.FloodLines || s.FloodLines <= 1 || !Has(s.OptB, kAutoIgnoreFlood)) return false;
+  if (run.speakerRun + 1 < s.FloodLines || s.FloodLines <= 1 || !Has(s.OptB, optB::kAutoIgnore)) return false;
   if (EqualsCI(run.lastSpeaker, TheSession().OwnID)) return false;
   return s.FloodSecs == 0 || Interval(run.runStart, Timer()) < s.FloodSecs;
 }
@@ -122,7 +111,7 @@ PacketValues BodyNotice(const ParsedPacket& packet) {
 PacketValues GameLine(const ParsedPacket& packet, RunState& run) {
   PacketValues v;
   v.service = packet.service;
-  if (!Has(TheSettings().OptB, kIgnoreGames)) {
+  if (!Has(TheSettings().OptB, optB::kIgnoreGames)) {
     v.speaker = packet.F(1);
     v.displayLine = packet.F(2).substr(0, packet.F(2).find('\0'));
     v.repeatText = v.displayLine;
@@ -162,8 +151,8 @@ PacketValues TalkDisplay(int service, std::string_view speaker, std::string_view
                                  ? std::string("You say, ")
                                  : StyleCode(NameStyle(speaker)) + v.speaker + StyleCode(0) + " says, ";
   v.text = DropLeadingCr(std::string(text));
-  if (Has(TheSettings().OptA, kStripCodes)) v.text = StripCodes(v.text);
-  v.text = ReplaceText(v.text, "\r", "\"" + kCrLf + prefix + "\"" + StyleCode(2));
+  if (Has(TheSettings().OptA, optA::kOverrideColors)) v.text = StripCodes(v.text);
+  v.text = ReplaceText(v.text, "\r", std::string("\"") + kCrLf + prefix + "\"" + StyleCode(2));
   v.displayLine = prefix + "\"" + StyleCode(2) + v.text + StyleCode(0) + "\"";
   v.repeatText = v.text;
   v.linkMessage = "SY" + v.speaker + "\x01" + v.text;
@@ -195,14 +184,13 @@ AvatarUpdate ReadTagBlock(std::string_view speaker, std::string_view block, bool
     if (IsBareFileName(name)) out.customFile = name;
     rest = Mid(block, close + 2);
   }
-  const int count = TheSession().AvatarCount;
   if (sigIcons) {
     if (InStr(rest, "\x1B[^m") > 0 || InStr(rest, "\x1B[$m") > 0 || InStr(rest, "\x1B[!m") > 0)
-      out.sigIcon = count - 14;
+      out.sigIcon = StatusIcon(kAvatarSigOther);
     else if (InStr(rest, "\x1B[@") > 0)
-      out.sigIcon = count - 12;
+      out.sigIcon = StatusIcon(kAvatarSigAt);
     else if (InStr(rest, "\x1B[~") > 0)
-      out.sigIcon = count - 13;
+      out.sigIcon = StatusIcon(kAvatarSigTilde);
   }
   const int m = InStr(3, rest, "m");
   if (Left(rest, 3) == "\x1B[#" && m > 4) out.standardCode = Mid(rest, 4, m - 4);
@@ -220,13 +208,13 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   v.linkMessage = FromUTF8(v.linkMessage);
   if (v.speaker.empty()) v.displayLine = v.text;
 
-  if (Has(s.OptC, kIgnoreGuests) && LCase(Right(v.speaker, 6)) == ".guest") {
+  if (Has(s.OptC, optC::kIgnoreGuests) && LCase(Right(v.speaker, 6)) == ".guest") {
     r.dropped = true;
     return r;
   }
   const std::string lowered = LCase(v.text);
-  if (Has(s.OptC, kIgnoreLinkSpam) && InStr(lowered, "http://") > 0 && InStr(lowered, "click") > 0) {
-    if (!v.speaker.empty()) r.ignores.push_back(IgnoreU(v.speaker, 1));
+  if (Has(s.OptC, optC::kIgnoreUrlBots) && InStr(lowered, "http://") > 0 && InStr(lowered, "click") > 0) {
+    if (!v.speaker.empty()) r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
     r.dropped = true;
     return r;
   }
@@ -246,7 +234,7 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   if (other && (talkOrEmote || v.service == SvcPM)) {
     if (context.catchRecentTalkers) r.recentTalker = v.speaker;
     if (InFilter(LCase(StripCodes(v.text)), context.patternFile)) {
-      r.ignores.push_back(IgnoreU(v.speaker, 1));
+      r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
       r.shown += AutoIgnoredLine(v.speaker);
       r.dropped = true;
       return r;
@@ -261,10 +249,10 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   // Only a line somebody said counts towards the flood and repeat rules: a notice between two
   // lines must not ignore the last speaker once more.
   if (v.speaker.empty()) return r;
-  const bool repeats = repeatCount >= s.RepeatLines && Has(s.OptB, kAutoIgnoreFlood);
+  const bool repeats = repeatCount >= s.RepeatLines && Has(s.OptB, optB::kAutoIgnore);
   if (FloodFires(run) || repeats) {
     r.shown += AutoIgnoredLine(run.lastSpeaker);
-    r.ignores.push_back(IgnoreU(run.lastSpeaker, 1));
+    r.ignores.push_back(IgnoreU(run.lastSpeaker, NameListOp::Add));
   }
   return r;
 }

@@ -1,6 +1,8 @@
 #include "protocol/filters.h"
 
+#include "core/options.h"
 #include "core/shared_state.h"
+#include "core/status_icons.h"
 #include "core/strings.h"
 #include "markup/text_utils.h"
 #include "protocol/text_file.h"
@@ -8,17 +10,15 @@
 namespace quilm {
 namespace {
 
-constexpr long kRemoveIgnoredFromList = 0x10;  // OptD
-
 // The list operations both lists share: the entry is delimiter + name + delimiter.
-int ListOp(std::string& list, std::string_view name, std::string_view delimiter, int op) {
+int ApplyListOp(std::string& list, std::string_view name, std::string_view delimiter, NameListOp op) {
   const std::string entry = std::string(delimiter) + std::string(name) + std::string(delimiter);
   const int pos = InStr(UCase(list), UCase(entry));
-  if (op == 0) {
+  if (op == NameListOp::Remove) {
     list = ReplaceText(list, entry, "");
     return 0;
   }
-  if (op == 1) {
+  if (op == NameListOp::Add) {
     list = ReplaceText(list, entry, "") + entry;
     return -1;
   }
@@ -47,45 +47,49 @@ bool GlobMatch(std::string_view text, std::string_view pattern) {
   return p == pattern.size();
 }
 
+// Every operation but the three that change or re-mark only asks.
+bool Marks(NameListOp op) {
+  return op == NameListOp::Remove || op == NameListOp::Add || op == NameListOp::Remark;
+}
+
 }  // namespace
 
-IgnoreOutcome IgnoreU(std::string_view name, int op) {
+IgnoreOutcome IgnoreU(std::string_view name, NameListOp op) {
   IgnoreOutcome out;
   if (name.empty() || name == TheSession().OwnID) return out;
-  out.result = ListOp(TheSettings().IgnoreList, name, "*", op);
-  if (op == 0) out.link = "I0" + std::string(name);
-  if (op == 1) out.link = "I1" + std::string(name);
-  if (op != 0 && op != 1 && op != 9) return out;
+  out.result = ApplyListOp(TheSettings().IgnoreList, name, "*", op);
+  if (op == NameListOp::Remove) out.link = "I0" + std::string(name);
+  if (op == NameListOp::Add) out.link = "I1" + std::string(name);
+  if (!Marks(op)) return out;
 
   const bool ignored = out.result != 0;
-  if (op != 9) out.voice = ignored ? VoiceAction::Mute : VoiceAction::Unmute;
+  if (op != NameListOp::Remark) out.voice = ignored ? VoiceAction::Mute : VoiceAction::Unmute;
   out.mark.apply = true;
-  if ((TheSettings().OptD & kRemoveIgnoredFromList) != 0 && ignored) {
+  if (Has(TheSettings().OptD, optD::kRemoveIgnored) && ignored) {
     out.mark.removeFirst = true;
     return out;
   }
   // A user who is not (or no longer) ignored keeps his entry, and one left out of the list
   // while he was ignored comes back.
-  out.mark.restore = (TheSettings().OptD & kRemoveIgnoredFromList) != 0;
+  out.mark.restore = Has(TheSettings().OptD, optD::kRemoveIgnored);
   out.mark.strike = ignored;
-  out.mark.icon = ignored ? IconChoice::At(TheSession().AvatarCount - 9) : IconChoice::Def();
+  out.mark.icon = ignored ? IconChoice::At(StatusIcon(kAvatarIgnored)) : IconChoice::Def();
   return out;
 }
 
-HighlightOutcome HiLite(std::string_view name, int op) {
+HighlightOutcome HiLite(std::string_view name, NameListOp op) {
   HighlightOutcome out;
   if (name.empty()) return out;
-  out.result = ListOp(TheSettings().HiliteList, name, "\x01", op);
-  if (op != 0 && op != 1 && op != 9) return out;
+  out.result = ApplyListOp(TheSettings().HiliteList, name, "\x01", op);
+  if (!Marks(op)) return out;
 
   const bool lit = out.result != 0;
   out.mark.apply = true;
   if (!EqualsCI(name, TheSession().OwnID)) out.mark.bold = lit;
-  const int count = TheSession().AvatarCount;
   if (IsIgnored(name))
-    out.mark.icon = IconChoice::At(count - 9);
+    out.mark.icon = IconChoice::At(StatusIcon(kAvatarIgnored));
   else
-    out.mark.icon = lit ? IconChoice::At(count - 10) : IconChoice::Def();
+    out.mark.icon = lit ? IconChoice::At(StatusIcon(kAvatarHighlighted)) : IconChoice::Def();
   return out;
 }
 

@@ -40,10 +40,18 @@ struct IgnoreOutcome {
   EntryMark mark;
 };
 
-// Ignore-list operations: op 0 removes the name, 1 adds it (moving an existing entry to the
-// end in the new letter case), 9 only re-marks the room list, anything else asks. The user's
-// own ID and an empty name are never touched (result 0, no mark, no link).
-IgnoreOutcome IgnoreU(std::string_view name, int op);
+// The operations on the ignore and highlight lists, numbered as callers and stored scripts
+// number them.
+enum class NameListOp {
+  Ask = -1,    // only tell whether the name is on the list (so does any number not below)
+  Remove = 0,  // take the name off the list
+  Add = 1,     // put it on (moving an existing entry to the end in the new letter case)
+  Remark = 9,  // only mark the room list again as the list says
+};
+
+// Ignore-list operations. The user's own ID and an empty name are never touched (result 0, no
+// mark, no link).
+IgnoreOutcome IgnoreU(std::string_view name, NameListOp op);
 
 struct HighlightOutcome {
   int result = 0;
@@ -51,14 +59,14 @@ struct HighlightOutcome {
 };
 
 // The same operations on the highlight list.
-HighlightOutcome HiLite(std::string_view name, int op);
+HighlightOutcome HiLite(std::string_view name, NameListOp op);
 
 // Shorthands for the query forms.
 inline bool IsIgnored(std::string_view name) {
-  return IgnoreU(name, -1).result != 0;
+  return IgnoreU(name, NameListOp::Ask).result != 0;
 }
 inline bool IsHighlighted(std::string_view name) {
-  return HiLite(name, -1).result != 0;
+  return HiLite(name, NameListOp::Ask).result != 0;
 }
 
 // How many entries the ignore list holds.

@@ -4,25 +4,15 @@
 #include <unordered_set>
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
+#include "core/status_icons.h"
 #include "core/strings.h"
 #include "markup/styles.h"
 #include "protocol/wire.h"
 
 namespace quilm {
 namespace {
-
-constexpr long kIgnoreAway = 0x1;        // OptA
-constexpr long kIgnoreMovement = 0x2;    // OptA
-constexpr long kIgnoreInvites = 0x100;   // OptA
-constexpr long kForwardUserList = 0x8;   // OptD
-constexpr long kLeaveOutIgnored = 0x10;  // OptD
-constexpr long kJoinOffers = 0x4;        // OptB: room offers are not asked about
-constexpr long kJoinOffersQuiet = 0x8;   // OptB: ... and joined without asking
-
-bool Has(long word, long bit) {
-  return (word & bit) != 0;
-}
 
 int NameStyle(std::string_view speaker) {
   return IsHighlighted(speaker) ? 9 : 1;
@@ -61,16 +51,15 @@ void UserLoop(const std::string& list, const RosterTexts& entries, RoomPlan& pla
   std::unordered_set<std::string> listed;
   for (const std::string& entry : entries) listed.insert(LCase(entry));
   const long optD = TheSettings().OptD;
-  const int count = session.AvatarCount;
   for (const std::string& rawItem : Split(list, ",")) {
     const std::string item = LTrim(rawItem);
     const int sep = InStr(item, AttrSep);
     const std::string name = sep > 0 ? Left(item, sep - 1) : item;
     const std::string attribute = sep > 0 ? Mid(item, sep + 1, 1) : std::string();
     if (name.empty() || name == session.OwnID || listed.contains(LCase(name))) continue;
-    if (Has(optD, kForwardUserList)) plan.immediateLinks.push_back("EW" + attribute + name);
+    if (Has(optD, optD::kForwardUserList)) plan.immediateLinks.push_back("EW" + attribute + name);
     const bool ignored = IsIgnored(name);
-    if (Has(optD, kLeaveOutIgnored) && ignored) {
+    if (Has(optD, optD::kRemoveIgnored) && ignored) {
       plan.leftOut.push_back(name);
       continue;
     }
@@ -79,12 +68,12 @@ void UserLoop(const std::string& list, const RosterTexts& entries, RoomPlan& pla
     add.stamp = ActivityStamp();
     counts.UserLinC(name, "", 9);
     add.strike = ignored;
-    const HighlightOutcome lit = HiLite(name, 9);
+    const HighlightOutcome lit = HiLite(name, NameListOp::Remark);
     add.bold = lit.mark.bold.value_or(false);
     add.icon = lit.mark.icon;
-    if (sigIcons) add.icon = IconChoice::At(count - 15);
+    if (sigIcons) add.icon = IconChoice::At(StatusIcon(kAvatarSigPlain));
     if (EqualsCI(name, session.FollowedUser) && !session.FollowedUser.empty()) {
-      add.icon = IconChoice::At(count - 11);
+      add.icon = IconChoice::At(StatusIcon(kAvatarFollowed));
       add.underline = true;
     }
     listed.insert(LCase(name));
@@ -94,7 +83,7 @@ void UserLoop(const std::string& list, const RosterTexts& entries, RoomPlan& pla
 
 void Rebuild(RoomPlan& plan, std::string_view f7, LineCounts& counts) {
   plan.rebuild = true;
-  if (Has(TheSettings().OptD, kForwardUserList)) plan.immediateLinks.push_back("EWX" + std::string(f7));
+  if (Has(TheSettings().OptD, optD::kForwardUserList)) plan.immediateLinks.push_back("EWX" + std::string(f7));
   counts.FreeAll();
 }
 
@@ -202,7 +191,7 @@ RoomPlan RoomService(const ParsedPacket& packet, const RoomContext& context, Run
   const int sep = InStr(list, AttrSep);
   plan.values.speaker = sep > 0 ? Left(list, sep - 1) : list;
   const std::string& speaker = plan.values.speaker;
-  if (!Has(TheSettings().OptA, kIgnoreMovement))
+  if (!Has(TheSettings().OptA, optA::kIgnoreMovement))
     plan.values.displayLine = StyleCode(NameStyle(speaker)) + speaker + StyleCode(6) + " enters.";
   plan.values.linkMessage = "EN" + speaker;
   plan.recentJoin = true;
@@ -231,7 +220,7 @@ LeavePlan UserLeaves(const ParsedPacket& packet, RunState& run, LineCounts& coun
   PacketValues& v = plan.values;
   v.service = packet.service;
   v.speaker = packet.F(2);
-  if (!Has(TheSettings().OptA, kIgnoreMovement))
+  if (!Has(TheSettings().OptA, optA::kIgnoreMovement))
     v.displayLine = StyleCode(NameStyle(v.speaker)) + v.speaker + StyleCode(7) + " leaves.";
   v.linkMessage = "LV" + v.speaker;
   plan.removeExact = v.speaker;
@@ -253,7 +242,7 @@ std::optional<InvitePlan> Invitation(const ParsedPacket& packet, RunState& run) 
     plan.values.text = packet.body;
     return plan;
   }
-  if (Has(TheSettings().OptA, kIgnoreInvites)) return std::nullopt;
+  if (Has(TheSettings().OptA, optA::kIgnoreInvites)) return std::nullopt;
   if (packet.F(2) == TheSession().RoomName || packet.F(3) == TheSession().OwnID) return std::nullopt;
   if (!packet.F(1).empty()) {
     plan.values.text = "Invitation from " + packet.F(3) + " to join " + packet.F(2);
@@ -274,9 +263,9 @@ RoomOfferPlan RoomOffer(const ParsedPacket& packet) {
   const long optB = TheSettings().OptB;
   RoomOfferPlan plan;
   const auto room = CommandArgument(packet.F(2));
-  plan.ask = !Has(optB, kJoinOffers);
+  plan.ask = !Has(optB, optB::kIgnoreRoomFull);
   if (plan.ask) plan.question = packet.F(1);
-  if (room && (plan.ask || Has(optB, kJoinOffersQuiet))) plan.joinCommand = "/join " + *room;
+  if (room && (plan.ask || Has(optB, optB::kRoomFullNext))) plan.joinCommand = "/join " + *room;
   return plan;
 }
 
@@ -304,17 +293,16 @@ AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons, RunState& run) {
   if (!IsIgnored(v.speaker)) {
     plan.touchEntry = true;
     plan.away = code != 0;
-    const int count = TheSession().AvatarCount;
     if (plan.away) {
       if (!Trim(message).empty()) status += " (" + StyleCode(2) + message + StyleCode(0) + ")";
       const int offset = (code > 0 && code < static_cast<int>(kOffsets.size())) ? kOffsets[code] : 0;
       plan.mark.apply = true;
-      plan.mark.icon = IconChoice::At(count - 8 + offset);
+      plan.mark.icon = IconChoice::At(AwayIcon(offset));
       plan.mark.italic = true;
       plan.ensureInList = v.speaker;
     } else {
-      plan.mark = HiLite(v.speaker, 9).mark;
-      if (sigIcons) plan.mark.icon = IconChoice::At(count - 15);
+      plan.mark = HiLite(v.speaker, NameListOp::Remark).mark;
+      if (sigIcons) plan.mark.icon = IconChoice::At(StatusIcon(kAvatarSigPlain));
       plan.mark.italic = false;
       plan.refreshOwnAvatar = true;
     }
@@ -322,7 +310,7 @@ AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons, RunState& run) {
   v.displayLine = StyleCode(NameStyle(v.speaker)) + v.speaker + StyleCode(0) + " is " + status;
   v.repeatText = status;
   run.Update(v.speaker);
-  if (Has(TheSettings().OptA, kIgnoreAway)) {
+  if (Has(TheSettings().OptA, optA::kIgnoreAway)) {
     v.speaker.clear();
     v.text.clear();
     v.displayLine.clear();

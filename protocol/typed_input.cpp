@@ -1,6 +1,7 @@
 #include "protocol/typed_input.h"
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "markup/tags.h"
@@ -11,11 +12,6 @@
 
 namespace quilm {
 namespace {
-
-constexpr long kUseCustomEmotions = 0x2000;   // OptA
-constexpr long kMale = 0x800;                 // OptA
-constexpr long kFemale = 0x1000;              // OptA
-constexpr long kProcessSpecialTags = 0x4000;  // OptC
 
 constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
@@ -173,15 +169,15 @@ EmotionMatch EmotionLookup(LineState& line, const EmotionSources& sources) {
       if (EqualsCI(user, typed)) arg = user;
   }
 
-  const long optA = TheSettings().OptA;
-  if ((optA & kUseCustomEmotions) != 0) {
+  const long options = TheSettings().OptA;
+  if (Has(options, optA::kUseCustomEmotions)) {
     for (const std::string& name : sources.custom) {
       if (!EqualsCI(name, word)) continue;
       std::string emotion = CustomEmotionText(sources.emotionsFile, word, !arg.empty());
       if (emotion.empty()) continue;
-      const Gender gender = (optA & kFemale) != 0 ? Gender::Female
-                            : (optA & kMale) != 0 ? Gender::Male
-                                                  : Gender::None;
+      const Gender gender = Has(options, optA::kFemale) ? Gender::Female
+                            : Has(options, optA::kMale) ? Gender::Male
+                                                        : Gender::None;
       emotion = ApplyGender(emotion, gender);
       emotion = ReplaceText(emotion, "%N", kTargetOpen + arg + kTargetClose);
       emotion = ProcTags(emotion, sources.tags);
@@ -197,10 +193,10 @@ EmotionMatch EmotionLookup(LineState& line, const EmotionSources& sources) {
     if (!EqualsCI(verb, word)) continue;
     line.styling = false;
     if (!arg.empty()) {
-      line.service = 'C';
+      line.service = SvcEmote;
       line.text = "\x1B[36m\x1B[x1m\x1B[*m" + word + "s at \x1B[38m\x1B[1m\x1B[%m" + arg;
     } else {
-      line.service = 'B';
+      line.service = SvcEmotion;
       line.text = word;
     }
     return EmotionMatch::BuiltIn;
@@ -228,13 +224,14 @@ std::string PrepareBody(LineState line, const FormatBar& bar, const TagValues& t
   bool found = false;
   text = AutoLink(text, found);
   text = Cut512(text);
-  if ((TheSettings().OptC & kProcessSpecialTags) != 0) text = ProcTags(text, tags);
-  if (line.roomPrefix && line.service != 'q' && line.service != 'E') text = tags.roomName + "\x01" + text;
+  if (Has(TheSettings().OptC, optC::kProcessSpecialTags)) text = ProcTags(text, tags);
+  if (line.roomPrefix && line.service != SvcCommand && line.service != SvcPM)
+    text = tags.roomName + "\x01" + text;
   return text;
 }
 
-std::string WithTagBlock(std::string_view body, char service, std::string_view tagBlock) {
-  if (service == 'A' || (service == 'C' && Len(body) + Len(tagBlock) < 512))
+std::string WithTagBlock(std::string_view body, int service, std::string_view tagBlock) {
+  if (service == SvcTalk || (service == SvcEmote && Len(body) + Len(tagBlock) < 512))
     return std::string(body) + std::string(tagBlock);
   return std::string(body);
 }

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "markup/outgoing.h"
+#include "protocol/wire.h"
 
 namespace quilm {
 
 // The line state ProcInput keeps for each line.
 struct LineState {
   std::string text;
-  char service = 'A';      // the packet's service byte as a character: 'A' talk, 'B' emotion...
+  int service = SvcTalk;   // the packet's service (SvcTalk, SvcEmotion, SvcEmote, SvcCommand...)
   bool styling = true;     // the outgoing style is applied
   bool roomPrefix = true;  // RoomName + the byte 01 go in front
   bool back = true;        // sending while away writes "BCK" into the command bus
@@ -64,8 +65,8 @@ struct EmotionSources {
   TagValues tags;                    // for ProcTags on custom emotions
 };
 
-// The emotion lookup of a line that begins with "/". Reads OptA 0x2000 (custom emotions),
-// 0x800 (male) and 0x1000 (female).
+// The emotion lookup of a line that begins with "/". Reads optA::kUseCustomEmotions,
+// optA::kMale and optA::kFemale.
 EmotionMatch EmotionLookup(LineState& line, const EmotionSources& sources);
 
 // One record of "Emotions.dat": name + "]" + self text + "|" + at-user text.
@@ -92,13 +93,13 @@ std::string AvatarCode(std::string_view caption, int avatarCount);
 std::string ClientTagBlock(std::string_view avatarTag, std::string_view avatarCode);
 
 // The sending pipeline's text steps: the outgoing style, tag conversion, automatic links, the
-// 512 limit, the special tags (OptC 0x4000) and the room prefix. Styling also goes off for a
+// 512 limit, the special tags (optC::kProcessSpecialTags) and the room prefix. Styling also goes off for a
 // text that begins with the byte 01 (which stays in the text).
 std::string PrepareBody(LineState line, const FormatBar& bar, const TagValues& tags);
 
 // The body as sent: talk always carries the tag block, an emote only while it stays below 512
 // characters with it.
-std::string WithTagBlock(std::string_view body, char service, std::string_view tagBlock);
+std::string WithTagBlock(std::string_view body, int service, std::string_view tagBlock);
 
 // After sending: "BCK" goes into the command bus when the user is marked away and the line's
 // back flag is on.

@@ -15,7 +15,7 @@ void PlayEvt(int slot);
 // Plays a wave file from its start; a missing or unplayable file makes no sound and no message.
 void PlayWav(const std::string& path);
 
-// Opens a link: the browse-together window when OptB has 0x100, else the desktop's opener.
+// Opens a link: the browse-together window with optB::kLinksInSurfBox, else the desktop's opener.
 // A refused link, or one the opener fails to open, is put on the clipboard instead and the
 // user is told so.
 void OpenURL(std::string_view url);

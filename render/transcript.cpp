@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "markup/smiley_pic.h"
@@ -29,7 +30,6 @@ constexpr int kMaxLinks = 250;
 constexpr long kTrimLength = 5000;
 constexpr long kBoxEnd = std::numeric_limits<long>::max();  // the box cuts it to its end
 
-const std::string kCrLf = "\r\n";
 const std::string kCodeStart = "\x1B[";
 
 // The smiley's picture group, the only RTF the renderer writes itself.
@@ -174,7 +174,7 @@ void Renderer::EndLink(int codeStart, int behind) {
           break;
         }
       }
-      if (!found && (settings_.OptB & 0x2000)) {
+      if (!found && Has(settings_.OptB, optB::kSaveUrls)) {
         links->AddItem(StripCodes(address));
         links->setListIndex(links->NewIndex());
       }
@@ -235,7 +235,7 @@ void Renderer::ApplyCode(const std::string& code, int behind) {
 }
 
 void Renderer::ReadLoop() {
-  const bool smileys = (settings_.OptB & 0x2) && !noSmiley_;
+  const bool smileys = Has(settings_.OptB, optB::kSmileyPictures) && !noSmiley_;
   const std::string soundOpen = "<" + settings_.SoundTag;
   while (p_ <= Len(text_)) {
     // 1. The next place where something other than plain text may start.
@@ -269,16 +269,16 @@ void Renderer::ReadLoop() {
     if (LCase(Mid(text_, p_, Len(soundOpen))) == soundOpen) {
       const int e = Find(p_, "=");
       if (e == 0) {
-        if (settings_.OptB & 0x20) Beep();
+        if (Has(settings_.OptB, optB::kBeepMissingSounds)) Beep();
         const int g = Find(p_ + 2, ">");
         if (g > 0) p_ = g + 1;
       } else if (const int g = Find(e, ">"); g > 0) {
         const std::string name = Trim(Mid(text_, e + 1, g - e - 1));
-        if (settings_.OptA & 0x10) {
+        if (Has(settings_.OptA, optA::kPlaySentSounds)) {
           // Only a bare name inside the sound folder is ever opened.
           const std::string file = SoundTagFile(settings_.SoundDir, name);
           if (!FileOpens(file)) {
-            if (settings_.OptB & 0x20) Beep();
+            if (Has(settings_.OptB, optB::kBeepMissingSounds)) Beep();
           } else {
             PlayWav(file);
           }
@@ -373,7 +373,7 @@ void Renderer::Run() {
   }
   ApplyStyle(0);
 
-  if (settings_.OptA & 0x8) {
+  if (Has(settings_.OptA, optA::kFilterBadWords)) {
     for (const std::string& word : Split(TheSession().BadWords + ",", ",")) {
       if (!word.empty()) text_ = ReplaceText(text_, word, StringOf(Len(word), '*'));
     }
@@ -391,7 +391,8 @@ void Renderer::Run() {
     savedScroll = target_.ScrollPos();
   }
 
-  if (TheSettings().OptD & 0x40) box_.setSelText(FormatTimestamp(settings_.TimestampFmt, Now()));
+  if (Has(TheSettings().OptD, optD::kTimestamp))
+    box_.setSelText(FormatTimestamp(settings_.TimestampFmt, Now()));
 
   ReadLoop();
   Flush();
@@ -415,7 +416,7 @@ void Renderer::Run() {
 }  // namespace
 
 void Render(std::string text, RichTextBox& box, RichTextBox& target) {
-  if (TheSettings().OptA & 0x20) text = StripCodes(text);
+  if (Has(TheSettings().OptA, optA::kNoTextStyling)) text = StripCodes(text);
   // A "{\" never reaches the box in one run: the no-effect code "." splits it.
   text = ReplaceText(text, "{\\", "{\x1B[.m\\");
   bool noSmiley = false;

@@ -4,9 +4,9 @@
 #include "core/strings.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
-#include "web/account_reply.h"
-#include "web/http.h"
 #include "web/logon.h"
+#include "web/rules/account_reply.h"
+#include "web/rules/http.h"
 
 namespace quilm {
 
@@ -84,8 +84,8 @@ GetAcctWindow::GetAcctWindow()
 
 void GetAcctWindow::Form_Load() {
   const Settings& set = TheSettings();
-  RemP.setValue((set.OptB & kForgetPassword) == 0 ? vbChecked : vbUnchecked);
-  AlGet.setValue((set.OptD & kAlwaysRetrieve) != 0 ? vbChecked : vbUnchecked);
+  RemP.setValue(!Has(set.OptB, kForgetPassword) ? vbChecked : vbUnchecked);
+  AlGet.setValue(Has(set.OptD, kAlwaysRetrieve) ? vbChecked : vbUnchecked);
   RemP_Click();
   CS_Close();
 }

@@ -9,6 +9,7 @@
 // accepted, from its parse until the buddy-list reply has been handled.
 #include <string>
 
+#include "core/options.h"
 #include "platform/buttons.h"
 #include "platform/form.h"
 #include "platform/label.h"
@@ -20,9 +21,9 @@ namespace quilm {
 class LogonWindow;
 
 // OptB bit: the password is not remembered in the preferences.
-constexpr long kForgetPassword = 0x4000;
+inline constexpr long kForgetPassword = optB::kForgetPassword;
 // OptD bit: retrieve the account at every start.
-constexpr long kAlwaysRetrieve = 0x20;
+inline constexpr long kAlwaysRetrieve = optD::kAlwaysRetrieve;
 
 // The message shown when the log-in was refused.
 inline constexpr const char* kAccountFailure =

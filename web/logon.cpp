@@ -5,6 +5,7 @@
 #include "core/strings.h"
 #include "render/main_link.h"
 #include "web/get_acct.h"
+#include "web/rules/logon_rules.h"
 
 namespace quilm {
 
@@ -13,32 +14,6 @@ namespace {
 constexpr int kMaxAlias = 255;
 
 }  // namespace
-
-std::vector<std::string> ServerList(const std::string& base) {
-  std::vector<std::string> list{base};
-  const int dot = InStr(base, ".");
-  const std::string head = dot > 0 ? Left(base, dot - 1) : base;
-  const std::string tail = dot > 0 ? Mid(base, dot) : std::string();
-  for (int i = 1; i <= 4; ++i) list.push_back(head + std::to_string(i) + tail);
-  return list;
-}
-
-std::string BuildNamesBlock(const std::vector<std::string>& names) {
-  const size_t count = std::min<size_t>(names.size(), kMaxAlias);
-  std::string block(1, static_cast<char>(count));
-  for (size_t i = 0; i < count; ++i) {
-    const std::string alias = names[i].substr(0, kMaxAlias);
-    block += static_cast<char>(alias.size());
-    for (const char ch : alias) block += static_cast<char>(255 - static_cast<unsigned char>(ch));
-  }
-  return block;
-}
-
-int PortFromText(const std::string& text) {
-  const double value = Val(text);
-  if (!(value >= 0 && value <= 65535)) return 0;
-  return static_cast<int>(CLng(value));
-}
 
 LogonWindow::LogonWindow()
     : LNames(*this,

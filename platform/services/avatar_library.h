@@ -7,24 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/status_icons.h"
+
 class QImage;
 class QPainter;
 
 namespace quilm {
 
-// Positions of the status icons, counted back from QMACount().
-enum AvatarStatusOffset {
-  kAvatarDefault = 1,       // count - 1: a plain user
-  kAvatarAwayBase = 8,      // count - 8 to count - 2: the away modes (offset 0 to 6)
-  kAvatarIgnored = 9,       // count - 9
-  kAvatarHighlighted = 10,  // count - 10
-  kAvatarFollowed = 11,     // count - 11
-  kAvatarSigAt = 12,        // count - 12 to count - 15: client-signature marks
-  kAvatarSigTilde = 13,
-  kAvatarSigOther = 14,
-  kAvatarSigPlain = 15,
-  kAvatarStatusCount = 16,
-};
 constexpr int kBuddyIconBase = 4080;  // 4080 to 4087
 
 // Number of pictures in the library (the buddy icons 4080 to 4087 are extra and not counted).

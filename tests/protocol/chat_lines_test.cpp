@@ -39,7 +39,7 @@ TEST_F(ChatLines, TalkDisplay) {
   EXPECT_EQ(r.ensureInList, "Bob");
   EXPECT_EQ(Talk("me", "hi").shown, "You say, \"" + S(2) + "hi" + S(0) + "\"\r\n");
   // A highlighted speaker's name takes style 9.
-  HiLite("Bob", 1);
+  HiLite("Bob", NameListOp::Add);
   EXPECT_EQ(Left(Talk("Bob", "x").shown, Len(S(9))), S(9));
 }
 
@@ -112,7 +112,7 @@ TEST_F(ChatLines, GuestAndLinkSpamFilters) {
 
 TEST_F(ChatLines, IgnoredSpeakerIsDroppedAndEndsTheRun) {
   Talk("Ann", "hi");
-  IgnoreU("Bob", 1);
+  IgnoreU("Bob", NameListOp::Add);
   const FinishResult r = Talk("Bob", "hello");
   EXPECT_TRUE(r.dropped);
   EXPECT_TRUE(r.link.empty());

@@ -11,26 +11,26 @@ class Filters : public RulesTest {};
 
 TEST_F(Filters, IgnoreListOperations) {
   Settings& s = TheSettings();
-  EXPECT_EQ(IgnoreU("Bob", 1).result, -1);
-  EXPECT_EQ(IgnoreU("al", 1).link, "I1al");
+  EXPECT_EQ(IgnoreU("Bob", NameListOp::Add).result, -1);
+  EXPECT_EQ(IgnoreU("al", NameListOp::Add).link, "I1al");
   EXPECT_EQ(s.IgnoreList, "*Bob**al*");
   // Adding again in another letter case keeps one entry, now at the end and in the new case.
-  IgnoreU("BOB", 1);
+  IgnoreU("BOB", NameListOp::Add);
   EXPECT_EQ(s.IgnoreList, "*al**BOB*");
-  EXPECT_EQ(IgnoreU("bob", -1).result, 5);
+  EXPECT_EQ(IgnoreU("bob", NameListOp::Ask).result, 5);
   // Removing a name that is not there changes nothing but still tells the linked program.
-  const IgnoreOutcome absent = IgnoreU("zed", 0);
+  const IgnoreOutcome absent = IgnoreU("zed", NameListOp::Remove);
   EXPECT_EQ(absent.result, 0);
   EXPECT_EQ(absent.link, "I0zed");
   EXPECT_EQ(s.IgnoreList, "*al**BOB*");
-  EXPECT_EQ(IgnoreU("Al", 0).result, 0);
+  EXPECT_EQ(IgnoreU("Al", NameListOp::Remove).result, 0);
   EXPECT_EQ(s.IgnoreList, "*BOB*");
   // One-letter names A and B: asking for B finds the entry at 4.
   s.IgnoreList = "*A**B*";
-  EXPECT_EQ(IgnoreU("B", -1).result, 4);
+  EXPECT_EQ(IgnoreU("B", NameListOp::Ask).result, 4);
   // The user's own ID and an empty name are never touched.
   for (const char* name : {"me", ""}) {
-    const IgnoreOutcome o = IgnoreU(name, 1);
+    const IgnoreOutcome o = IgnoreU(name, NameListOp::Add);
     EXPECT_EQ(o.result, 0);
     EXPECT_TRUE(o.link.empty());
     EXPECT_FALSE(o.mark.apply);
@@ -39,16 +39,16 @@ TEST_F(Filters, IgnoreListOperations) {
 }
 
 TEST_F(Filters, IgnoreMarksAndVoice) {
-  const IgnoreOutcome added = IgnoreU("Bob", 1);
+  const IgnoreOutcome added = IgnoreU("Bob", NameListOp::Add);
   EXPECT_TRUE(added.mark.apply);
   EXPECT_EQ(added.mark.strike, true);
   EXPECT_EQ(added.mark.icon, IconChoice::At(91));
   EXPECT_EQ(added.voice, VoiceAction::Mute);
-  const IgnoreOutcome remark = IgnoreU("bob", 9);
+  const IgnoreOutcome remark = IgnoreU("bob", NameListOp::Remark);
   EXPECT_EQ(remark.voice, VoiceAction::None);
   EXPECT_EQ(remark.mark.strike, true);
-  EXPECT_FALSE(IgnoreU("bob", -1).mark.apply);
-  const IgnoreOutcome removed = IgnoreU("Bob", 0);
+  EXPECT_FALSE(IgnoreU("bob", NameListOp::Ask).mark.apply);
+  const IgnoreOutcome removed = IgnoreU("Bob", NameListOp::Remove);
   EXPECT_EQ(removed.voice, VoiceAction::Unmute);
   EXPECT_EQ(removed.mark.strike, false);
   EXPECT_EQ(removed.mark.icon, IconChoice::Def());
@@ -57,38 +57,38 @@ TEST_F(Filters, IgnoreMarksAndVoice) {
 
 TEST_F(Filters, LeavingIgnoredUsersOutOfTheList) {
   TheSettings().OptD = 0x10;
-  const IgnoreOutcome added = IgnoreU("Bob", 1);
+  const IgnoreOutcome added = IgnoreU("Bob", NameListOp::Add);
   EXPECT_TRUE(added.mark.removeFirst);
   // Un-ignoring keeps a listed entry (unmarked) and brings back one that was left out.
-  const IgnoreOutcome removed = IgnoreU("Bob", 0);
+  const IgnoreOutcome removed = IgnoreU("Bob", NameListOp::Remove);
   EXPECT_FALSE(removed.mark.removeFirst);
   EXPECT_TRUE(removed.mark.restore);
   EXPECT_EQ(removed.mark.strike, false);
   // Re-marking a user who is not ignored never removes him.
-  EXPECT_FALSE(IgnoreU("Carl", 9).mark.removeFirst);
+  EXPECT_FALSE(IgnoreU("Carl", NameListOp::Remark).mark.removeFirst);
 }
 
 TEST_F(Filters, Highlight) {
   Settings& s = TheSettings();
-  const HighlightOutcome lit = HiLite("Ann", 1);
+  const HighlightOutcome lit = HiLite("Ann", NameListOp::Add);
   EXPECT_EQ(lit.result, -1);
   EXPECT_EQ(s.HiliteList,
             "\x01"
             "Ann\x01");
   EXPECT_EQ(lit.mark.bold, true);
   EXPECT_EQ(lit.mark.icon, IconChoice::At(90));
-  EXPECT_EQ(HiLite("ANN", -1).result, 1);
-  EXPECT_FALSE(HiLite("", 1).mark.apply);
+  EXPECT_EQ(HiLite("ANN", NameListOp::Ask).result, 1);
+  EXPECT_FALSE(HiLite("", NameListOp::Add).mark.apply);
   // Highlighted and ignored: the ignored icon, still bold.
-  IgnoreU("Ann", 1);
-  const HighlightOutcome both = HiLite("Ann", 9);
+  IgnoreU("Ann", NameListOp::Add);
+  const HighlightOutcome both = HiLite("Ann", NameListOp::Remark);
   EXPECT_EQ(both.mark.icon, IconChoice::At(91));
   EXPECT_EQ(both.mark.bold, true);
   // The own entry gets the icon but never a change of bold.
-  const HighlightOutcome own = HiLite("ME", 1);
+  const HighlightOutcome own = HiLite("ME", NameListOp::Add);
   EXPECT_EQ(own.mark.icon, IconChoice::At(90));
   EXPECT_FALSE(own.mark.bold.has_value());
-  const HighlightOutcome off = HiLite("me", 0);
+  const HighlightOutcome off = HiLite("me", NameListOp::Remove);
   EXPECT_EQ(off.mark.icon, IconChoice::Def());
   EXPECT_EQ(s.HiliteList,
             "\x01"

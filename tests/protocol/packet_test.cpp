@@ -11,7 +11,9 @@ namespace {
 using test::Bytes;
 using test::Hexed;
 
-std::string Body(std::initializer_list<std::string_view> fields) { return test::Fields(fields); }
+std::string Body(std::initializer_list<std::string_view> fields) {
+  return test::Fields(fields);
+}
 
 // A packet as the server sends it: status and fields.
 std::string ServerPkt(int service, int status, std::string_view body) {

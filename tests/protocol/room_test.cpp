@@ -152,7 +152,7 @@ TEST_F(Room, UsersEntering) {
   // Already listed (any case): no second entry.
   EXPECT_TRUE(Join("", "ANN").adds.empty());
   // Ignored users are struck through, or left out with "remove ignored users".
-  IgnoreU("Dee", 1);
+  IgnoreU("Dee", NameListOp::Add);
   const RoomPlan struck = Join("", "Dee");
   ASSERT_EQ(struck.adds.size(), 1u);
   EXPECT_TRUE(struck.adds[0].strike);
@@ -170,7 +170,7 @@ TEST_F(Room, UsersEntering) {
 }
 
 TEST_F(Room, EntryMarks) {
-  HiLite("Ann", 1);
+  HiLite("Ann", NameListOp::Add);
   TheSession().FollowedUser = "BOB";
   const RoomPlan plan = Join("abcd", kMeAnnBob);
   ASSERT_EQ(plan.adds.size(), 2u);
@@ -246,7 +246,7 @@ TEST_F(Room, AwayAndBack) {
   EXPECT_EQ(back.mark.icon, IconChoice::At(85));
   EXPECT_TRUE(back.refreshOwnAvatar);
 
-  IgnoreU("Ann", 1);
+  IgnoreU("Ann", NameListOp::Add);
   EXPECT_FALSE(AwayNotice(Received(SvcAway, {"Ann", "", "2", "x"}), false, run_).touchEntry);
   TheSettings().OptA = 0x1;
   EXPECT_TRUE(AwayNotice(Received(SvcAway, {"Cy", "", "2", "x"}), false, run_).values.displayLine.empty());

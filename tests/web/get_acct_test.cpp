@@ -1,8 +1,8 @@
 // The account retrieval against the loopback chat service's account web host (directly and
 // through the proxy option) and against a canned host for replies the service never sends.
 #include "tests/web/account_fixture.h"
-#include "web/account_reply.h"
-#include "web/http.h"
+#include "web/rules/account_reply.h"
+#include "web/rules/http.h"
 
 namespace quilm::test {
 namespace {

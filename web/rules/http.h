@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/options.h"
+
 namespace quilm {
 
 // OptA bit: web requests go through the HTTP proxy (ProxyHost, ProxyPort).
-constexpr long kUseProxy = 0x4000;
+inline constexpr long kUseProxy = optA::kUseProxy;
 
 // Where a web window connects.
 struct WebTarget {

@@ -1,4 +1,4 @@
-#include "web/account_reply.h"
+#include "web/rules/account_reply.h"
 
 #include <algorithm>
 #include <numeric>

@@ -8,13 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/options.h"
+
 namespace quilm {
 
 constexpr int kMaxBuddies = 256;
 
 // OptA bits of the account's gender, taken from the cookie.
-constexpr long kGenderMale = 0x800;
-constexpr long kGenderFemale = 0x1000;
+inline constexpr long kGenderMale = optA::kMale;
+inline constexpr long kGenderFemale = optA::kFemale;
 
 // The complete lines of a reply: CR counts as a line end, empty lines are skipped, and a last
 // line without a line end is not read (it may be cut short).

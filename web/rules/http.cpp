@@ -1,4 +1,4 @@
-#include "web/http.h"
+#include "web/rules/http.h"
 
 #include "core/numbers.h"
 #include "core/shared_state.h"
@@ -7,8 +7,6 @@
 namespace quilm {
 
 namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -108,7 +106,7 @@ WebTarget WebHostPort(std::string_view hostSetting) {
 
 WebTarget WebConnectTarget(std::string_view hostSetting) {
   const Settings& set = TheSettings();
-  if (set.OptA & kUseProxy) return {set.ProxyHost, set.ProxyPort};
+  if (Has(set.OptA, kUseProxy)) return {set.ProxyHost, set.ProxyPort};
   return WebHostPort(hostSetting);
 }
 
@@ -118,7 +116,7 @@ std::string HTTPHdr(std::string_view start, std::string_view body, std::string_v
   const std::string tail =
       std::string(" HTTP/1.0") + std::string(kCrLf) + "Referer: " + set.HomeURL + std::string(kCrLf);
   std::string out;
-  if (set.OptA & kUseProxy) {
+  if (Has(set.OptA, kUseProxy)) {
     // The proxy needs the host in the request line; a start without a path keeps the
     // direct form.
     const size_t slash = start.find('/');

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/shared_state.h"
-#include "web/http.h"
+#include "web/rules/http.h"
 
 namespace quilm {
 namespace {

@@ -1,7 +1,7 @@
 // Reading the account web host's replies: the log-in cookie, the buddy list and the identities.
 #include <gtest/gtest.h>
 
-#include "web/account_reply.h"
+#include "web/rules/account_reply.h"
 
 namespace quilm {
 namespace {

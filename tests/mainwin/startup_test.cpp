@@ -322,5 +322,30 @@ TEST_F(StartupTest, AnOlderFilesPlainPasswordAndCookieAreReadAndNotWrittenAgain)
   EXPECT_EQ(StoredSecret(account.sealedPass, account.legacyPass, UnprotectForUser), "secret");
 }
 
+TEST_F(StartupTest, TheEndSavesThenTellsTheLinkedProgramThenClosesTheWindows) {
+  Quilm& q = Start("");
+  TheSession().OwnID = "alice";
+  ASSERT_TRUE(Logon().Loaded());
+  bool savedFirst = false, windowsStillOpen = false;
+  q.linkSink = [&](const std::string& message) {
+    if (message != "!X!") return;
+    savedFirst = ReadAccountFields(Contents(dir_ / "QuilmCL.dat")).ownID == "alice";
+    windowsStillOpen = Logon().Loaded();
+  };
+  q.PMSlot[5] = 1;
+  q.PMSlot[2] = 1;
+  std::vector<int> closed;
+  q.UnloadPMWin = [&](int slot) {
+    closed.push_back(slot);
+    q.CMD.setText("xpm " + std::to_string(slot));  // what a closing window writes
+  };
+  MainForm().Unload();
+  EXPECT_TRUE(savedFirst);
+  EXPECT_TRUE(windowsStillOpen);
+  EXPECT_FALSE(Logon().Loaded());
+  EXPECT_EQ(closed, (std::vector<int>{2, 5}));
+  EXPECT_FALSE(Lod().Loaded());
+}
+
 }  // namespace
 }  // namespace quilm::test

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -320,6 +321,18 @@ TEST_F(StartupTest, AnOlderFilesPlainPasswordAndCookieAreReadAndNotWrittenAgain)
   EXPECT_EQ(account.ownID, "al");
   EXPECT_EQ(account.legacyPass, "");
   EXPECT_EQ(StoredSecret(account.sealedPass, account.legacyPass, UnprotectForUser), "secret");
+}
+
+TEST_F(StartupTest, TheSplashShowsEveryProgressTextCentred) {
+  LodWindow& lod = *Lod();
+  for (const char* text :
+       {"", "Loading preferences...", "A much longer progress text than any the start-up shows"}) {
+    lod.St.setCaption(text);
+    EXPECT_LE(std::abs(lod.St.Left() + lod.St.Width() / 2 - lod.Width() / 2), 15) << text;
+  }
+  lod.LBL[0].setCaption("Quilm v1.2.3 - Please wait.");
+  EXPECT_LE(std::abs(lod.LBL[0].Left() + lod.LBL[0].Width() / 2 - lod.Width() / 2), 15);
+  Lod().Unload();
 }
 
 TEST_F(StartupTest, TheEndSavesThenTellsTheLinkedProgramThenClosesTheWindows) {

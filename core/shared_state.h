@@ -47,6 +47,10 @@ struct Session {
   // 2 chat, 4 games).
   std::array<std::string, 256> BuddyNames;
   std::array<int, 256> BuddyFlags{};
+  // --- Room directory (web/) ---
+  // The room categories of the last categories fetch: id and name per row (60 rows); the
+  // private-room dialog sends a row's id.
+  std::array<std::array<std::string, 2>, 60> RoomCats;
   // --- Start-up, preferences file and the link to other programs (mainwin/) ---
   std::string PrefsPath;  // the preferences file of this run (the command line's, or the default)
   std::string AppVer;     // the program's version: major.minor.revision
@@ -121,9 +125,26 @@ struct Settings {
   // loopback chat service's web side, so that the client runs against it out of the box.
   std::string AccountHost = "127.0.0.1:8080";
   std::string HomeURL = "http://quilm.example.org/";  // the program's home page, sent as Referer
+  // The maker's web space and its folder, where the version file lives (always reached
+  // directly). The default is the loopback chat service's web side.
+  std::string VersionHost = "127.0.0.1:8080";
+  std::string VersionFolder = "quilm";
   // The HTTP proxy the web windows go through while OptA has 0x4000.
   std::string ProxyHost;
   int ProxyPort = 8080;
+  // --- Room directory (web/) ---
+  // The chat web host (private rooms, live events) and the room-list web host (the room
+  // catalogue; one of two presets or any typed host). Both are the loopback service's web side
+  // by default.
+  std::string ChatWebHost = "127.0.0.1:8080";
+  std::string RoomListHost = "127.0.0.1:8080";
+  // The club-search web host, and the club web host whose "/clubs/" addresses name the clubs
+  // in the search results (and open a club's page).
+  std::string ClubSearchHost = "127.0.0.1:8080";
+  std::string ClubHost = "clubs.example.net";
+  // The favourite rooms (100 rows) and how many are in use, from row 0.
+  std::array<FavRoomRow, 100> FavRooms{{{"Quilm Newbies", "Quilm Newbies"}}};
+  int FavCount = 1;
   // --- Preferences file (mainwin/) ---
   // Everything else the preferences file keeps. Start-up puts the file's defaults in place
   // with SetStartupDefaults (the members above start from a neutral baseline that tests rely
@@ -134,12 +155,6 @@ struct Settings {
   long ChatBackColor = 0;  // the chat display's background (0: white)
   long TrnSize = 65536;    // a transcript whose rich text reaches this is trimmed
   long TrnCut = 20480;     // ... by this much
-  // The chat web host and the room-list web host (an empty one becomes the chat web host).
-  std::string ChatWebHost = "127.0.0.1:8080";
-  std::string RoomListHost = "127.0.0.1:8080";
-  // The favourite rooms (100 rows) and how many are in use, from row 0.
-  std::array<FavRoomRow, 100> FavRooms{{{"Quilm Newbies", "Quilm Newbies"}}};
-  int FavCount = 1;
   // The blender's saved colour schemes; row 0 is "(Default)". Colours are red, green, blue
   // bytes per colour, the form of BlendColors.
   std::array<BlendScheme, 100> BlendSchemes{{{"(Default)", ""}}};

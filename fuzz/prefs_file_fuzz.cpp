@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quilm::ReadPrefs(bytes, record);
   quilm::ReadAccountFields(bytes);
   quilm::NamesFromBlock(bytes);
-  record.dispStyles.resize(quilm::kMaxDispStyles);
+  record.dispStyles.resize(quilm::kPrefsDispStyles);
   for (std::string& style : record.dispStyles) style.resize(4, '\0');
   record.soundEvents.resize(16);
   for (auto& row : record.blendRows) row.colors.resize(row.colors.size() / 3 * 3);

@@ -93,12 +93,13 @@ const Account* Directory::CookieOwner(std::string_view cookie) const {
 
 std::optional<Account> ParseAccount(std::string_view text) {
   const std::vector<std::string> parts = Split(text, ":");
-  if (parts.size() < 2 || parts.size() > 4 || !Clean(Trim(parts[0])) || !Clean(parts[1])) return std::nullopt;
+  if (parts.size() < 2 || parts.size() > 5 || !Clean(Trim(parts[0])) || !Clean(parts[1])) return std::nullopt;
   Account a;
   a.id = Trim(parts[0]);
   a.password = parts[1];
   if (parts.size() > 2) a.aliases = NameList(parts[2]);
   if (parts.size() > 3) a.buddies = NameList(parts[3]);
+  if (parts.size() > 4) a.ignored = NameList(parts[4]);
   return a;
 }
 

@@ -12,9 +12,10 @@ struct Account {
   std::string id;  // the account's main chat ID
   std::string password;
   std::vector<std::string> aliases;  // further chat IDs of the same account
-  std::vector<std::string> buddies;
-  char gender = 'm';     // 'm', 'f' or anything else for none; carried in the cookie
-  char attribute = '0';  // the attribute character behind the name in room user lists
+  std::vector<std::string> buddies;  // "Group/name" puts a buddy in a group
+  std::vector<std::string> ignored;  // the account's ignore list
+  char gender = 'm';                 // 'm', 'f' or anything else for none; carried in the cookie
+  char attribute = '0';              // the attribute character behind the name in room user lists
 };
 
 struct Room {
@@ -57,8 +58,8 @@ class Directory {
   std::vector<Issued> issued_;
 };
 
-// An account from "ID:PASSWORD[:ALIAS,ALIAS...[:BUDDY,BUDDY...]]"; nothing when the ID or the
-// password is missing or holds a control byte.
+// An account from "ID:PASSWORD[:ALIAS,ALIAS...[:BUDDY,BUDDY...[:IGNORED,IGNORED...]]]";
+// nothing when the ID or the password is missing or holds a control byte.
 std::optional<Account> ParseAccount(std::string_view text);
 // A room from "NAME[|TOPIC[|CAPACITY[|EVENT ID[|ATTRIBUTES]]]]" ("|" because room names hold ":");
 // nothing when the name is missing or the capacity is not a number.

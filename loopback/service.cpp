@@ -1,6 +1,8 @@
 #include "loopback/service.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -106,7 +108,18 @@ QElapsedTimer& Clock() {
 }
 }  // namespace
 
-LoopbackService::LoopbackService(ServiceOptions options) : options_(std::move(options)) {}
+LoopbackService::LoopbackService(ServiceOptions options)
+    : options_(std::move(options)), roomPages_(options_.clubHost) {
+  const QString file = options_.roomDirectoryFile.empty()
+                           ? QCoreApplication::applicationDirPath() + "/room_catalogue.txt"
+                           : QString::fromStdString(options_.roomDirectoryFile);
+  QFile data(file);
+  if (data.open(QIODevice::ReadOnly)) {
+    const QByteArray text = data.readAll();
+    roomPages_.Load(ParseRoomDirectory(std::string_view(text.constData(), static_cast<size_t>(text.size()))),
+                    directory_);
+  }
+}
 
 LoopbackService::~LoopbackService() {
   Stop();
@@ -571,7 +584,10 @@ void LoopbackService::HandleJoin(Connection& c, const std::string& wireRoom, uin
   if (name.size() > kMaxRoomName) return Fail(c, service, kStatusRoomNameTooLong);
   if (!directory_.FindRoom(name)) {
     if (!options_.createRooms) return Fail(c, service, kStatusNoSuchRoom);
-    directory_.AddRoom(Room{name, "A room made on the loopback chat service.", "", "", "", 0, false});
+    Room made;
+    made.name = name;
+    made.topic = "A room made on the loopback chat service.";
+    directory_.AddRoom(std::move(made));
     Log("room " + name + " made");
   }
   const Room room = *directory_.FindRoom(name);
@@ -587,8 +603,10 @@ void LoopbackService::HandleJoin(Connection& c, const std::string& wireRoom, uin
     Send(c, AlreadyInReply(WireEncode(c.chatId), fields, items(Members(room.name))));
     return;
   }
-  if (room.isPrivate && std::none_of(c.invitedTo.begin(), c.invitedTo.end(),
-                                     [&](const std::string& r) { return EqualsCI(r, room.name); })) {
+  // A private room lets in those invited to it and the account that made it.
+  if (room.isPrivate && !EqualsCI(roomPages_.OwnerOf(room.name), c.accountId) &&
+      std::none_of(c.invitedTo.begin(), c.invitedTo.end(),
+                   [&](const std::string& r) { return EqualsCI(r, room.name); })) {
     return Fail(c, service, kStatusRoomPrivate);
   }
   std::vector<Connection*> members = Members(room.name);
@@ -734,8 +752,15 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
   if (w.answered) return;
   w.buffer.append(data.constData(), static_cast<size_t>(data.size()));
   HttpRequest request;
-  const HttpParse parsed = ParseHttpRequest(w.buffer, request);
+  HttpParse parsed = ParseHttpRequest(w.buffer, request);
   if (parsed == HttpParse::kNeedMore) return;
+  // A form is answered once its whole body is in.
+  std::string body;
+  if (parsed == HttpParse::kOk) {
+    const BodyState state = RequestBody(w.buffer, request, body);
+    if (state == BodyState::kNeedMore) return;
+    if (state == BodyState::kTooLong) parsed = HttpParse::kBad;
+  }
   w.answered = true;
   w.timer->stop();
   std::string reply;
@@ -748,13 +773,22 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
              })) {
     Log("web: " + request.method + " " + Printable(request.host) + request.path + ": host not served");
     reply = HttpReply(502, "Bad Gateway", {}, "This proxy does not reach that host.\r\n");
+  } else if (request.path == VersionFilePath(options_.versionFolder)) {
+    Log("web: " + request.method + " " + Printable(request.host) + request.path +
+        (options_.versionFile ? ": version file" : ": no version file"));
+    reply = options_.versionFile ? HttpReply(200, "OK", {}, *options_.versionFile)
+                                 : HttpReply(404, "Not Found", {}, "Not found.\r\n");
+  } else if (auto page = roomPages_.Answer(request, body, directory_, {[this](const std::string& room) {
+                                             return static_cast<int>(Members(room).size());
+                                           }})) {
+    Log("web: " + Printable(page->logLine));
+    reply = page->reply;
   } else {
     const WebAnswer answer = AnswerAccountRequest(request, directory_, RandomToken);
     Log("web: " + Printable(answer.logLine));
     reply = answer.reply;
   }
-  socket->write(reply.data(), static_cast<qint64>(reply.size()));
-  socket->disconnectFromHost();  // HTTP/1.0: the reply ends with the connection
+  WriteWebReply(socket, parsed == HttpParse::kOk ? request.path : std::string(), reply);
 }
 
 }  // namespace quilm::loopback

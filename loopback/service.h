@@ -7,12 +7,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "loopback/directory.h"
 #include "loopback/framing.h"
+#include "loopback/web_account.h"
+#include "loopback/web_rooms.h"
 
 class QTcpServer;
 class QTcpSocket;
@@ -37,6 +40,15 @@ struct ServiceOptions {
   int incompleteTimeoutMs = 10000;
   // Pause between the pieces of a write that the script splits.
   int splitGapMs = 20;
+  // The maker's web space: the folder of the version file and the file itself (nothing: the
+  // file is not there).
+  std::string versionFolder = "quilm";
+  std::optional<std::string> versionFile = DefaultVersionFile();
+  // The room directory's data file (catalogue, clubs, live events); empty: the file shipped
+  // with the service, "room_catalogue.txt" in the program's folder, when there is one.
+  std::string roomDirectoryFile;
+  // The club web host named in the club search's results.
+  std::string clubHost = "clubs.example.net";
 };
 
 class LoopbackService {
@@ -55,6 +67,8 @@ class LoopbackService {
   uint16_t WebPort() const;
 
   Directory& Tables() { return directory_; }
+  // The room directory pages of the web side (catalogue, private rooms, clubs, live events).
+  RoomPages& DirectoryPages() { return roomPages_; }
   void AddAccount(Account account) { directory_.AddAccount(std::move(account)); }
   void AddRoom(Room room) { directory_.AddRoom(std::move(room)); }
   // A log-in cookie for an account ID or alias, as the web side issues it (empty: no such account).
@@ -82,6 +96,12 @@ class LoopbackService {
   void SplitWrites(ConnectionId id, std::vector<size_t> offsets);
   // Everything written to the connection from now on waits `ms` milliseconds (0: no delay).
   void DelayReplies(ConnectionId id, int ms);
+  // Web connections open now (a request being read or a reply being written).
+  size_t WebConnections() const { return webClients_.size(); }
+  // The version file served from now on (nothing: not there).
+  void SetVersionFile(std::optional<std::string> content) { options_.versionFile = std::move(content); }
+  // The shape of every web reply from now on (a default shape: whole, at once).
+  void ShapeWebReplies(WebReplyShape shape) { webShape_ = std::move(shape); }
   // Every packet the connection has sent, in order (kept after it closed; the first 10000).
   std::vector<Packet> Received(ConnectionId id) const;
 
@@ -116,13 +136,16 @@ class LoopbackService {
   std::vector<Connection*> Members(const std::string& room) const;
   std::string Label(const Connection& c) const;
   void OnWebReadable(QTcpSocket* socket);
+  void WriteWebReply(QTcpSocket* socket, const std::string& path, const std::string& reply);
 
   ServiceOptions options_;
   Directory directory_;
+  RoomPages roomPages_;
   std::function<void(const std::string&)> log_;
   std::unique_ptr<QTcpServer> chatServer_, eventServer_, webServer_;
   std::map<ConnectionId, std::unique_ptr<Connection>> connections_;
   std::map<QTcpSocket*, std::unique_ptr<WebClient>> webClients_;
+  WebReplyShape webShape_;
   ConnectionId nextId_ = 1;
   uint64_t joinSequence_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "loopback/web.h"
 
 #include "core/strings.h"
+#include "loopback/web_account.h"
 
 namespace quilm::loopback {
 
@@ -24,12 +25,6 @@ std::string Crlf(std::string_view s) {
   for (const std::string& line : Split(s, "\n")) {
     if (!line.empty()) out += line + "\r\n";
   }
-  return out;
-}
-
-std::string JoinList(const std::vector<std::string>& items) {
-  std::string out;
-  for (const std::string& item : items) out += (out.empty() ? "" : ",") + item;
   return out;
 }
 
@@ -163,12 +158,7 @@ WebAnswer AnswerAccountRequest(const HttpRequest& request, Directory& directory,
       answer.logLine = where + ": no valid cookie";
       return answer;
     }
-    std::string body = "OK\nBEGIN BUDDYLIST\n";
-    if (!account->buddies.empty()) body += "Friends:" + JoinList(account->buddies) + "\n";
-    body += "END BUDDYLIST\nBEGIN IGNORELIST\nEND IGNORELIST\nBEGIN IDENTITIES\n";
-    std::vector<std::string> ids{account->id};
-    ids.insert(ids.end(), account->aliases.begin(), account->aliases.end());
-    body += JoinList(ids) + "\nEND IDENTITIES\n";
+    const std::string body = BuddyListBody(*account);
     answer.reply = HttpReply(200, "OK", {}, Crlf(body));
     answer.logLine = where + ": buddy list of " + account->id;
     return answer;

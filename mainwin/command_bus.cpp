@@ -88,6 +88,7 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       {"SP", M::Exact, [](Quilm& q, const std::string&) { q.SavePrefs(); }},
       {"PM", M::Exact, [](Quilm& q, const std::string&) { q.PMU_Click(); }},
       {"SND", M::Exact, [](Quilm& q, const std::string&) { q.SIS_Click(); }},
+      // The room selector, as the room button shows it.
       {"RMC", M::Exact, [](Quilm& q, const std::string&) { q.RoomC.Click(); }},
       {"USR", M::Exact, [](Quilm& q, const std::string&) { q.UsrOn_Click(); }},
       {"PRF", M::Exact, [](Quilm& q, const std::string&) { q.CVP_Click(); }},

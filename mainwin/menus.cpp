@@ -4,12 +4,14 @@
 #include "mainwin/quilm.h"
 #include "platform/prompts.h"
 #include "web/logon.h"
+#include "web/rooms.h"
 
 namespace quilm {
 
 void Quilm::WireMenus() {
   FSV.setShortcut("Shift+F2");
   BLO.onClick = [this] { BLO_Click(); };
+  RoomC.onClick = [this] { Rooms()->Show(vbModeless, this); };
   mnChat.onClick = [this] {
     BLO.setCaption(CS.State() == TcpSocket::sckClosed ? "Log &In..." : "Log &Out...");
   };

@@ -4,13 +4,18 @@
 #include <vector>
 
 #include "core/shared_state.h"
+#include "mainwin/account_window.h"
 #include "mainwin/lod.h"
 #include "mainwin/quilm.h"
 #include "platform/services/sound_device.h"
 #include "render/controls/dir_f.h"
 #include "render/media.h"
-#include "web/get_acct.h"
+#include "web/c_room.h"
+#include "web/club_l.h"
+#include "web/eve_l.h"
 #include "web/logon.h"
+#include "web/proxy_config.h"
+#include "web/rooms.h"
 
 namespace quilm {
 
@@ -19,13 +24,13 @@ namespace {
 // The windows the shut-down closes, in its order. Windows that come with later work take
 // their place in this order: the avatar picker, the voice users window, browse-together, the
 // profile viewer and the raw-data window before the log-on dialog; the private-message send box
-// after it; then after the account window the blender, the room selector, the proxy settings,
-// the sound settings, the buddy list, the member search, the font changer, the emotion and
-// macro editor, the club search, the colours dialog, the character map, the full-screen view,
-// the about box and the private-room dialog; after the file picker the live events list, the
-// first file-transfer window, the "File already exists" dialog and the whiteboard.
+// after it; the blender after the account window; the sound settings, the buddy list, the
+// member search, the font changer and the emotion and macro editor after the proxy settings;
+// the colours dialog, the character map, the full-screen view and the about box after the club
+// search; the first file-transfer window, the "File already exists" dialog and the whiteboard
+// last.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Logon(), &GetAcct(), &DirF()};
+  return {&Logon(), &AccountWindow(), &Rooms(), &ProxyC(), &ClubL(), &CRoom(), &DirF(), &EveL()};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/random.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "mainwin/account_window.h"
 #include "mainwin/lod.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/data_files.h"
@@ -18,8 +19,8 @@
 #include "protocol/text_file.h"
 #include "render/media.h"
 #include "render/transcript.h"
-#include "web/get_acct.h"
 #include "web/logon.h"
+#include "web/update.h"
 
 namespace quilm {
 
@@ -120,13 +121,11 @@ void Quilm::Form_Load(const std::string& commandLine) {
   lod.Hide();
   Lod().Unload();
 
-  // The silent version check starts from the version window's command label when that window
-  // is built.
+  // The version window's command label: loading it starts the check, "*" makes it silent.
+  StartSilentVersionCheck();
   if ((set.OptD & optD::kAlwaysRetrieve) && !(set.OptB & optB::kForgetPassword)) {
     Logon()->Cookie.setText("");
-    GetAcctWindow& account = *GetAcct();
-    account.AlGet.setValue(1);
-    account.ST.setCaption("***");
+    StartAccountRetrieval();
   }
   setScreenMousePointer(vbDefault);
   Show();

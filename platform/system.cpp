@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -101,6 +102,19 @@ std::string AppPath() {
   std::string dir = FromQString(QCoreApplication::applicationDirPath());
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
+}
+
+ProgramFileFacts ProgramFile() {
+  const QFileInfo info(QCoreApplication::applicationFilePath());
+  ProgramFileFacts facts;
+  const QDateTime when = info.lastModified();
+  facts.year = when.date().year();
+  facts.month = when.date().month();
+  facts.day = when.date().day();
+  facts.hour = when.time().hour();
+  facts.minute = when.time().minute();
+  facts.size = info.size();
+  return facts;
 }
 
 std::string AppExeName() {

@@ -38,6 +38,13 @@ int TwipsPerPixelY();
 std::string AppPath();
 // The program's file name without its folder.
 std::string AppExeName();
+
+// The running program's own file: its local modification time and its size in bytes.
+struct ProgramFileFacts {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  long long size = 0;
+};
+ProgramFileFacts ProgramFile();
 // The program's version as set by its entry point ("1.3.18"), split into its three numbers.
 int AppMajor();
 int AppMinor();

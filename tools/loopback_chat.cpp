@@ -66,6 +66,14 @@ int main(int argc, char** argv) {
       {"accounts-file", "A file with one account a line (# starts a comment).", "file"},
       {"room", "A room NAME[|TOPIC[|CAPACITY[|EVENT ID[|ATTRIBUTES]]]] (repeatable).", "value"},
       {"no-new-rooms", "Refuse joins to rooms not given with --room."},
+      {"version-folder", "Folder of the version file on the web side (default quilm).", "name"},
+      {"version-file", "A file served as the client's version file (default: the client's own version).",
+       "file"},
+      {"no-version-file", "Serve no version file (the client's check then finds none)."},
+      {"room-directory",
+       "The room catalogue, clubs and live events of the web side (default: room_catalogue.txt in "
+       "the program's folder).",
+       "file"},
   });
   parser.process(app);
 
@@ -76,9 +84,29 @@ int main(int argc, char** argv) {
   }
   for (const QString& host : parser.values("web-host")) options.webHosts.push_back(Bytes(host));
   options.createRooms = !parser.isSet("no-new-rooms");
+  if (parser.isSet("version-folder")) options.versionFolder = Bytes(parser.value("version-folder"));
+  if (parser.isSet("no-version-file")) options.versionFile.reset();
+  if (parser.isSet("version-file")) {
+    QFile file(parser.value("version-file"));
+    if (!file.open(QIODevice::ReadOnly)) {
+      LogLine("cannot read the version file " + Bytes(file.fileName()));
+      return 2;
+    }
+    const QByteArray content = file.readAll();
+    options.versionFile = std::string(content.constData(), static_cast<size_t>(content.size()));
+  }
+  if (parser.isSet("room-directory")) options.roomDirectoryFile = Bytes(parser.value("room-directory"));
 
   quilm::loopback::LoopbackService service(options);
   service.SetLog(LogLine);
+  {
+    const auto& directory = service.DirectoryPages().Data();
+    size_t rooms = 0;
+    for (const auto& category : directory.categories) rooms += category.rooms.size();
+    LogLine("room directory: " + std::to_string(directory.categories.size()) + " categories, " +
+            std::to_string(rooms) + " main rooms, " + std::to_string(directory.clubs.size()) + " clubs, " +
+            std::to_string(directory.events.size()) + " live events");
+  }
 
   QStringList accountTexts = parser.values("account");
   if (parser.isSet("accounts-file")) {

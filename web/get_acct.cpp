@@ -4,7 +4,9 @@
 #include "core/strings.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
+#include "render/main_link.h"
 #include "web/logon.h"
+#include "web/proxy_config.h"
 #include "web/rules/account_reply.h"
 #include "web/rules/http.h"
 
@@ -30,6 +32,7 @@ GetAcctWindow::GetAcctWindow()
       AlGet(*this, "Always retrieve account when loading"),
       GO(*this, "OK"),
       Cnc(*this, "Cancel"),
+      Prx(*this, "Proxy..."),
       ST(*this, "?"),
       CMD(*this) {
   setCaption("Update account:");
@@ -55,12 +58,13 @@ GetAcctWindow::GetAcctWindow()
   ST.Move(120, 1890, 3960, 255);
   ST.setAlignment(2);
   ST.setBackStyle(0);
-  GO.Move(720, 2220, 1200, 375);
+  GO.Move(120, 2220, 1200, 375);
   GO.setFontBold(true);
   GO.setDefault(true);
   GO.setEnabled(false);
-  Cnc.Move(2280, 2220, 1200, 375);
+  Cnc.Move(1500, 2220, 1200, 375);
   Cnc.setCancel(true);
+  Prx.Move(2880, 2220, 1200, 375);
   CMD.setVisible(false);
 
   onLoad = [this] { Form_Load(); };
@@ -74,11 +78,19 @@ GetAcctWindow::GetAcctWindow()
   User.onKeyPress = [this](int& k) { User_KeyPress(k); };
   Pass.onKeyPress = [this](int& k) { Pass_KeyPress(k); };
   RemP.onClick = [this] { RemP_Click(); };
+  Prx.onClick = [this] { Prx_Click(); };
+  User.onMouseMove = [](int, int, float, float) {
+    TheMainLink().SetStatusText("Enter any one of your Yahoo! aliases in here");
+  };
+  Pass.onMouseMove = [](int, int, float, float) {
+    TheMainLink().SetStatusText("Enter the password for the account of the name entered");
+  };
+  Prx.onMouseMove = [](int, int, float, float) { TheMainLink().SetStatusText("Set up proxy connection"); };
   ST.onChange = [this] { ST_Change(); };
   CMD.onChange = [this] { CMD_Change(); };
   CS.onConnect = [this] { CS_Connect(); };
   CS.onDataArrival = [this](long n) { CS_DataArrival(n); };
-  CS.onClose = [this] { CS_Close(); };
+  CS.onClose = [this] { CS_Ended(); };
   CS.onError = [this](int number, std::string text) { CS_Error(number, text); };
 }
 
@@ -87,11 +99,15 @@ void GetAcctWindow::Form_Load() {
   RemP.setValue(!Has(set.OptB, kForgetPassword) ? vbChecked : vbUnchecked);
   AlGet.setValue(Has(set.OptD, kAlwaysRetrieve) ? vbChecked : vbUnchecked);
   RemP_Click();
-  CS_Close();
+  EndRetrieval();
 }
 
 void GetAcctWindow::RemP_Click() {
   AlGet.setEnabled(RemP.Value() == vbChecked);
+}
+
+void GetAcctWindow::Prx_Click() {
+  ProxyC()->Show(vbModal, this);
 }
 
 void GetAcctWindow::User_Change() {
@@ -130,8 +146,7 @@ void GetAcctWindow::CMD_Change() {
 
 void GetAcctWindow::GO_Click() {
   ++run_;
-  ReqStep = 0;
-  identitiesRead_ = false;
+  inFailure_ = false;
   Settings& set = TheSettings();
   if (RemP.Value() == vbChecked)
     set.OptB &= ~kForgetPassword;
@@ -143,9 +158,9 @@ void GetAcctWindow::GO_Click() {
     set.OptD &= ~kAlwaysRetrieve;
   // A retrieval still under way is abandoned: what it collected so far is no reply to read
   // (it would count as a refused log-in and chain its own next request).
-  ReplyText.clear();
-  CS_Close();
+  EndRetrieval();
   ReqStep = 0;
+  active_ = true;
   CS.setRemotePort(0);
   CS.setRemoteHost("");
   CS.setLocalPort(0);
@@ -158,10 +173,18 @@ void GetAcctWindow::GO_Click() {
 }
 
 void GetAcctWindow::Cnc_Click() {
-  // Cancel stops the retrieval: a reply cut short here is not read as an answer.
-  ReplyText.clear();
-  CS_Close();
+  // Cancel stops the retrieval: a reply cut short here is not read as an answer. Shown after a
+  // refused log-in, the window only hides: that retrieval goes on to its end.
+  if (!inFailure_) EndRetrieval();
   Hide();
+}
+
+void GetAcctWindow::EndRetrieval() {
+  active_ = false;
+  ReplyText.clear();
+  pending_ = {};
+  CS_Close();
+  if (CMD.Caption() == "*") CMD.setCaption("");
 }
 
 void GetAcctWindow::CS_Connect() {
@@ -175,7 +198,14 @@ void GetAcctWindow::CS_Connect() {
         "GET /config/login?.src=bl&login=" + URLEnc(User.Text()) + "&passwd=" + URLEnc(Pass.Text()) + "&n=1",
         "", host, false);
   } else {
-    request = HTTPHdr("GET /config/get_buddylist?.src=bl", "", host, true);
+    // The cookie just issued, not yet the session's: it is taken only when the whole retrieval
+    // has been validated.
+    request = HTTPHdrWith("GET /config/get_buddylist?.src=bl", "", host, pending_.cookie, TheSession().OwnID);
+  }
+  if (request.empty()) {
+    EndRetrieval();
+    ST.setCaption("User not validated");
+    return;
   }
   CS.SendData(request);
 }
@@ -184,94 +214,78 @@ void GetAcctWindow::CS_DataArrival(long) {
   ST.setCaption("Getting info...");
   std::string data;
   CS.GetData(data);
-  if (!data.empty()) ReplyText += data;
+  if (data.empty()) return;
+  // A reply past any account's size is not one; it is read no further and counts as cut.
+  if (ReplyText.size() + data.size() > kMaxAccountReply) {
+    overflow_ = true;
+    return;
+  }
+  ReplyText += data;
 }
 
 void GetAcctWindow::CS_Close() {
   setScreenMousePointer(vbDefault);
   CS.Close();
-  if (ReplyText.empty()) return;
-  // A reply is parsed once; running this again only closes the socket.
+}
+
+void GetAcctWindow::CS_Ended() {
+  setScreenMousePointer(vbDefault);
+  CS.Close();
   std::string reply;
   reply.swap(ReplyText);
+  const bool whole = !overflow_ && ReplyComplete(reply);
+  overflow_ = false;
+  if (!active_) return;
+  if (!whole) {
+    // Cut short: nothing of it is taken, and the retrieval ends here.
+    Finish(false);
+    return;
+  }
   const unsigned run = run_;
   ReadD(reply);
   // A refused log-in shows this window modally; a retrieval started from there has run in the
   // meantime and its outcome stands, and an unloaded window has nothing left to do.
-  if (run != run_ || Unloaded()) return;
+  if (run != run_ || Unloaded() || !active_) return;
 
   if (ReqStep == 0) {
     // The buddy-list request follows, whether the log-in was accepted or not.
     ReqStep = 1;
     CS.setLocalPort(0);
     CS.Connect();
+    setScreenMousePointer(vbHourglass);
     return;
   }
+  Finish(CMD.Caption() == "*");
+}
 
-  Session& s = TheSession();
+void GetAcctWindow::Finish(bool validated) {
+  active_ = false;
   ST.setCaption("Ready.");
-  if (CMD.Caption() == "*") {
+  if (validated) {
+    Session& s = TheSession();
     s.OwnID = User.Text();
     s.LoginPass = Pass.Text();
-    SortBud();
+    s.LoginCookie = pending_.cookie;
+    // Only a reply that holds a whole buddy list replaces the list: an error page or a list cut
+    // short leaves the stored buddies alone.
+    if (pending_.buddies.buddyListRead) {
+      s.BuddyNames.fill(std::string());
+      s.BuddyFlags.fill(0);
+      for (size_t i = 0; i < pending_.buddies.buddies.size(); ++i)
+        s.BuddyNames[i] = pending_.buddies.buddies[i];
+      SortBud();
+    }
     Settings& set = TheSettings();
     set.OptA = GenderBits(s.LoginCookie, set.OptA);
     ST.setCaption("User validated");
     Hide();
-    ComboBox& names = LogonDialog().Names;
-    if (!identitiesRead_) {
-      names.Clear();
-      names.AddItem(User.Text());
-    }
-    names.setText(User.Text());
-  } else {
-    ST.setCaption("User not validated");
-    User.SetFocus();
-  }
-  CMD.setCaption("");
-}
-
-void GetAcctWindow::CS_Error(int, const std::string& description) {
-  CS_Close();
-  ST.setCaption(description);
-}
-
-void GetAcctWindow::ReadD(const std::string& inpp) {
-  Session& s = TheSession();
-  if (ReqStep == 0) {
-    // The marker belongs to this retrieval's log-in alone: one left by an abandoned retrieval
-    // must not validate a refused log-in.
-    CMD.setCaption("");
-    identitiesRead_ = false;
-    const LoginReply reply = ParseLoginReply(inpp);
-    s.LoginCookie = reply.cookie;
-    if (reply.accepted) {
-      LogonDialog().Cookie.setText(s.LoginCookie);
-      CMD.setCaption("*");
-      return;
-    }
-    LogonDialog().Cookie.setText("");
-    MsgBox(kAccountFailure, vbOKOnly);
-    if (!Visible()) {
-      User.SetFocus();  // taken when the window shows
-      Show(vbModal);
-    }
-    return;
-  }
-
-  const BuddyReply reply = ParseBuddyReply(inpp);
-  // Only a reply that holds a whole buddy list replaces the list: an error page (a refused
-  // log-in, a proxy's refusal) or a reply cut short leaves the stored buddies alone.
-  if (reply.buddyListRead) {
-    s.BuddyNames.fill(std::string());
-    s.BuddyFlags.fill(0);
-    for (size_t i = 0; i < reply.buddies.size(); ++i) s.BuddyNames[i] = reply.buddies[i];
-  }
-  if (reply.identities) {
-    identitiesRead_ = true;
-    ComboBox& names = LogonDialog().Names;
+    LogonWindow& logon = LogonDialog();
+    logon.Cookie.setText(s.LoginCookie);
+    ComboBox& names = logon.Names;
     names.Clear();
-    for (const std::string& id : *reply.identities) names.AddItem(id);
+    const std::vector<std::string> ids =
+        pending_.buddies.identities ? *pending_.buddies.identities : std::vector<std::string>{User.Text()};
+    for (const std::string& id : ids) names.AddItem(id);
     int selected = 0;
     for (int i = 0; i < names.ListCount(); ++i) {
       if (EqualsCI(names.List(i), User.Text())) {
@@ -281,7 +295,43 @@ void GetAcctWindow::ReadD(const std::string& inpp) {
     }
     if (names.ListCount() > 0) names.setListIndex(selected);
     names.setText(User.Text());
+  } else {
+    // The cookie, the buddies and the aliases of the last validated retrieval stay.
+    ST.setCaption("User not validated");
+    User.SetFocus();
   }
+  pending_ = {};
+  CMD.setCaption("");
+}
+
+void GetAcctWindow::CS_Error(int, const std::string& description) {
+  // What arrived before the failure is no whole reply: nothing of it is taken.
+  EndRetrieval();
+  ST.setCaption(description);
+}
+
+void GetAcctWindow::ReadD(const std::string& inpp) {
+  if (ReqStep == 0) {
+    // The marker belongs to this retrieval's log-in alone: one left by an abandoned retrieval
+    // must not validate a refused log-in.
+    CMD.setCaption("");
+    pending_ = {};
+    const LoginReply reply = ParseLoginReply(inpp);
+    if (reply.accepted) {
+      pending_.cookie = reply.cookie;
+      CMD.setCaption("*");
+      return;
+    }
+    inFailure_ = true;
+    MsgBox(kAccountFailure, vbOKOnly);
+    if (!Visible()) {
+      User.SetFocus();  // taken when the window shows
+      Show(vbModal);
+    }
+    inFailure_ = false;
+    return;
+  }
+  pending_.buddies = ParseBuddyReply(inpp);
 }
 
 LogonWindow& GetAcctWindow::LogonDialog() {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "core/options.h"
+#include "web/rules/account_reply.h"
+
 #include "platform/buttons.h"
 #include "platform/form.h"
 #include "platform/label.h"
@@ -24,6 +26,9 @@ class LogonWindow;
 inline constexpr long kForgetPassword = optB::kForgetPassword;
 // OptD bit: retrieve the account at every start.
 inline constexpr long kAlwaysRetrieve = optD::kAlwaysRetrieve;
+
+// The most of a reply the retrieval reads; a longer one counts as cut.
+constexpr size_t kMaxAccountReply = 1 << 20;
 
 // The message shown when the log-in was refused.
 inline constexpr const char* kAccountFailure =
@@ -43,6 +48,7 @@ class GetAcctWindow : public Form {
   CheckBox AlGet;
   CommandButton GO;   // "OK": start a retrieval
   CommandButton Cnc;  // "Cancel": stop and hide
+  CommandButton Prx;  // "Proxy...": the proxy settings
   Label ST;           // status; "***" starts a retrieval
   Label CMD;          // hidden: "$" starts a retrieval; "*" marks an accepted log-in
   TcpSocket CS;
@@ -57,7 +63,10 @@ class GetAcctWindow : public Form {
   void Cnc_Click();
   void CS_Connect();
   void CS_DataArrival(long bytesTotal);
+  // Closes the socket (the close handling run before a new start, by Cancel and at load).
   void CS_Close();
+  // The host ended the reply: it is read, and the retrieval goes on or ends.
+  void CS_Ended();
   void CS_Error(int number, const std::string& description);
   void ReadD(const std::string& inpp);
   void SortBud();
@@ -67,14 +76,27 @@ class GetAcctWindow : public Form {
   void User_KeyPress(int& keyAscii);
   void Pass_KeyPress(int& keyAscii);
   void RemP_Click();
+  void Prx_Click();
 
  private:
   LogonWindow& LogonDialog();
+  // Stops a retrieval under way and drops what it had read.
+  void EndRetrieval();
+  // The end of a retrieval: a validated one takes its cookie, buddies and aliases.
+  void Finish(bool validated);
 
+  // What the retrieval under way has read so far; taken only at a validated end.
+  struct Pending {
+    std::string cookie;
+    BuddyReply buddies;
+  };
+  Pending pending_;
   // Counts the retrievals started, so that a handling that waited on a modal window can tell
   // that a newer retrieval has taken over.
   unsigned run_ = 0;
-  bool identitiesRead_ = false;
+  bool active_ = false;     // a retrieval is under way
+  bool overflow_ = false;   // the reply outgrew kMaxAccountReply
+  bool inFailure_ = false;  // the refused log-in's message or window is up
 };
 
 // The one account window of the program.

@@ -3,7 +3,10 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "platform/prompts.h"
+#include "platform/system.h"
 #include "render/main_link.h"
+#include "render/media.h"
 #include "web/get_acct.h"
 #include "web/rules/logon_rules.h"
 
@@ -16,7 +19,8 @@ constexpr int kMaxAlias = 255;
 }  // namespace
 
 LogonWindow::LogonWindow()
-    : LNames(*this,
+    : LGO(*this),
+      LNames(*this,
              "Select a chat alias; You may change the letter-case to how you want it to appear in chat:"),
       Names(*this),
       ChAc(*this, "Change/Update account"),
@@ -39,6 +43,8 @@ LogonWindow::LogonWindow()
   setStartUpPosition(vbStartUpScreen);
   Move(Left(), Top(), 4455, 5175);
 
+  LGO.setBorderStyle(0);
+  LGO.setMousePointer(vbUpArrow);
   LNames.setFontBold(true);
   LNames.setWordWrap(true);
   LNames.Move(120, 120, 4100, 720);
@@ -74,6 +80,19 @@ LogonWindow::LogonWindow()
   Qt.onClick = [this] { Qt_Click(); };
   CMD.onChange = [this] { CMD_Change(); };
   ChAc.onClick = [this] { ChAc_Click(); };
+  SIR.onChange = [this] { UpdateGo(); };
+  Host.onChange = [this] { UpdateGo(); };
+  Host.onClick = [this] { UpdateGo(); };
+  Port.onChange = [this] { UpdateGo(); };
+  Port.onClick = [this] { UpdateGo(); };
+  LGO.onMouseDown = [this](int button, int shift, float, float) { LGO_MouseDown(button, shift); };
+  LGO.onMouseUp = [this](int button, int, float, float) { LGO_MouseUp(button); };
+  const auto hintOver = [](Control& control, std::string text) {
+    control.onMouseMove = [text](int, int, float, float) { TheMainLink().SetStatusText(text); };
+  };
+  hintOver(ChAc, "Brings up the password box");
+  hintOver(GO, "Lets start chatting!");
+  hintOver(SIR, "Enter the room title you wish to start chatting in");
 }
 
 void LogonWindow::Form_Load() {
@@ -95,7 +114,30 @@ void LogonWindow::Form_Load() {
 }
 
 void LogonWindow::UpdateGo() {
-  GO.setEnabled(!Cookie.Text().empty() && !Names.Text().empty() && !SIR.Text().empty());
+  // Log-on needs a cookie, an alias, a start room, a server and a port that is one.
+  GO.setEnabled(!Cookie.Text().empty() && !Names.Text().empty() && !SIR.Text().empty() &&
+                !Trim(Host.Text()).empty() && PortFromText(Port.Text()) != 0);
+}
+
+void LogonWindow::LGO_MouseDown(int button, int shift) {
+  if (button != kRightButton || (shift & (kShiftMask | kCtrlMask | kAltMask)) == 0) return;
+  // The current cookie is a credential: it is not shown, only replaced.
+  const std::string cookie = InputBox("Your cookie is");
+  if (!cookie.empty()) Cookie.setText(cookie);
+}
+
+void LogonWindow::LGO_MouseUp(int button) {
+  if (button == kLeftButton) OpenURL(TheSettings().HomeURL);
+}
+
+void LogonWindow::ApplyServerList(const std::vector<ServerListStep>& steps) {
+  if (steps.empty()) return;
+  const std::string chosen = Host.Text();
+  for (const ServerListStep& step : steps) {
+    if (step.replace) Host.Clear();
+    Host.AddItem(step.host);
+  }
+  Host.setText(chosen);
 }
 
 void LogonWindow::Cookie_Change() {

@@ -12,8 +12,10 @@
 #include "platform/form.h"
 #include "platform/label.h"
 #include "platform/list_box.h"
+#include "platform/picture_box.h"
 #include "platform/text_box.h"
 #include "web/rules/logon_rules.h"
+#include "web/rules/version_file.h"
 
 namespace quilm {
 
@@ -21,6 +23,7 @@ class LogonWindow : public Form {
  public:
   LogonWindow();
 
+  PictureBox LGO;  // the logo: a left click opens the home page
   Label LNames;
   ComboBox Names;      // the account's chat aliases; its text is the alias to log on with
   CommandButton ChAc;  // "Change/Update account": the account window
@@ -42,6 +45,11 @@ class LogonWindow : public Form {
   void Qt_Click();
   void CMD_Change();
   void ChAc_Click();
+  void LGO_MouseDown(int button, int shift);
+  void LGO_MouseUp(int button);
+
+  // The version check's changes to the server list: the list changes, the chosen host stays.
+  void ApplyServerList(const std::vector<ServerListStep>& steps);
 
  private:
   void UpdateGo();

@@ -182,7 +182,7 @@ int ReadFields(Reader& in, PrefsRecord& r) {
     for (int i = 0; i <= *c; ++i) {
       auto style = in.Raw(4);
       if (!style) return last;
-      if (styles.size() < kMaxDispStyles) styles.push_back(std::move(*style));
+      if (styles.size() < kPrefsDispStyles) styles.push_back(std::move(*style));
     }
     r.dispStyles = std::move(styles);
     done(25);
@@ -233,7 +233,7 @@ int ReadFields(Reader& in, PrefsRecord& r) {
     for (int i = 0; i <= *k; ++i) {
       auto s = in.Str8();
       if (!s) return last;
-      if (buddies.size() < kMaxBuddies) buddies.push_back(std::move(*s));
+      if (buddies.size() < kPrefsBuddies) buddies.push_back(std::move(*s));
     }
     r.buddyNames = std::move(buddies);
     done(41);
@@ -249,7 +249,7 @@ int ReadFields(Reader& in, PrefsRecord& r) {
       if (!name || !n) return last;
       auto colors = in.Raw(static_cast<std::size_t>(std::max(*n + 1, 0)) * 3);
       if (!colors) return last;
-      if (rows.size() < kMaxBlendRows) rows.push_back({std::move(*name), std::move(*colors)});
+      if (rows.size() < kPrefsBlendRows) rows.push_back({std::move(*name), std::move(*colors)});
     }
     r.blendRows = std::move(rows);
     done(43);
@@ -261,7 +261,7 @@ int ReadFields(Reader& in, PrefsRecord& r) {
     for (int i = 0; i <= *c; ++i) {
       auto s = in.Str16();
       if (!s) return last;
-      if (sounds.size() < kMaxSoundSlots) sounds.push_back(std::move(*s));
+      if (sounds.size() < kPrefsSoundSlots) sounds.push_back(std::move(*s));
     }
     r.soundEvents = std::move(sounds);
     done(44);
@@ -277,7 +277,7 @@ int ReadFields(Reader& in, PrefsRecord& r) {
       auto name = in.Str8();
       auto title = in.Str8();
       if (!name || !title) return last;
-      if (rooms.size() < kMaxFavRooms) rooms.push_back({std::move(*name), std::move(*title)});
+      if (rooms.size() < kPrefsFavRooms) rooms.push_back({std::move(*name), std::move(*title)});
     }
     r.favRooms = std::move(rooms);
     done(48);
@@ -345,8 +345,8 @@ std::string WritePrefs(const PrefsRecord& r) {
   const std::string blend = Triples(r.defaultBlend).substr(0, 32767 * 3);
   out.I16(LastIndexOf(blend.size() / 3));
   out.Raw(blend);
-  out.U8(kMaxDispStyles - 1);
-  for (std::size_t i = 0; i < kMaxDispStyles; ++i) {
+  out.U8(kPrefsDispStyles - 1);
+  for (std::size_t i = 0; i < kPrefsDispStyles; ++i) {
     std::string style = i < r.dispStyles.size() ? r.dispStyles[i].substr(0, 4) : std::string();
     style.resize(4, '\0');  // an unset style is black and plain
     out.Raw(style);
@@ -374,11 +374,11 @@ std::string WritePrefs(const PrefsRecord& r) {
   for (std::size_t i = 0; i < nameCount; ++i) out.Str8Inv(names[i]);
   // Stage 3
   std::size_t buddies = 0;
-  while (buddies < r.buddyNames.size() && buddies < kMaxBuddies && !r.buddyNames[buddies].empty()) ++buddies;
+  while (buddies < r.buddyNames.size() && buddies < kPrefsBuddies && !r.buddyNames[buddies].empty()) ++buddies;
   out.I16(LastIndexOf(buddies));
   for (std::size_t i = 0; i < buddies; ++i) out.Str8(r.buddyNames[i]);
   out.U8(r.blendSel);
-  const std::size_t rows = std::min(r.blendRows.size(), kMaxBlendRows);
+  const std::size_t rows = std::min(r.blendRows.size(), kPrefsBlendRows);
   out.U8(static_cast<unsigned>(rows));
   for (std::size_t i = 0; i < rows; ++i) {
     const std::string colors = Triples(r.blendRows[i].colors).substr(0, 32767 * 3);
@@ -391,7 +391,7 @@ std::string WritePrefs(const PrefsRecord& r) {
   out.F32(r.awayMins);
   out.U8(r.repeatLines);
   out.Str8(r.roomListHost);
-  const std::size_t rooms = std::min(r.favRooms.size(), kMaxFavRooms);
+  const std::size_t rooms = std::min(r.favRooms.size(), kPrefsFavRooms);
   out.I16(static_cast<int>(rooms));
   for (std::size_t i = 0; i < rooms; ++i) {
     out.Str8(r.favRooms[i].name);

@@ -103,11 +103,11 @@ struct PrefsRecord {
 };
 
 // Table sizes the reader keeps to; entries past them are read and dropped.
-inline constexpr std::size_t kMaxBuddies = 256;
-inline constexpr std::size_t kMaxBlendRows = 99;  // rows 1 to 99; row 0 is field 24
-inline constexpr std::size_t kMaxSoundSlots = 20;
-inline constexpr std::size_t kMaxFavRooms = 100;
-inline constexpr std::size_t kMaxDispStyles = 20;
+inline constexpr std::size_t kPrefsBuddies = 256;
+inline constexpr std::size_t kPrefsBlendRows = 99;  // rows 1 to 99; row 0 is field 24
+inline constexpr std::size_t kPrefsSoundSlots = 20;
+inline constexpr std::size_t kPrefsFavRooms = 100;
+inline constexpr std::size_t kPrefsDispStyles = 20;
 
 // Reads a file's bytes into `record`. Every field the file holds whole replaces the record's
 // value; the others keep what the record had (the defaults). Returns the number of the last

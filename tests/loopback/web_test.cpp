@@ -122,7 +122,10 @@ TEST(LoopbackTables, AccountsAndRooms) {
   EXPECT_EQ(full->password, "pw");
   EXPECT_EQ(full->aliases, (std::vector<std::string>{"bobby", "rob"}));
   EXPECT_EQ(full->buddies, (std::vector<std::string>{"alice", "carol"}));
-  for (const char* bad : {"", "bob", "bob:", ":pw", "a:b:c:d:e",
+  const auto ignoring = ParseAccount("eve:pw:::mallory,trent");
+  ASSERT_TRUE(ignoring);
+  EXPECT_EQ(ignoring->ignored, (std::vector<std::string>{"mallory", "trent"}));
+  for (const char* bad : {"", "bob", "bob:", ":pw", "a:b:c:d:e:f",
                           "bo\x01"
                           "b:pw"}) {
     EXPECT_FALSE(ParseAccount(bad)) << bad;

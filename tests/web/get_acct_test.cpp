@@ -43,6 +43,7 @@ TEST_F(AccountTest, DemoRetrievalFillsTheCookieAndAliasesAndEnablesLogOn) {
 TEST_F(AccountTest, AWrongPasswordShowsTheFailureAndKeepsTheBuddies) {
   TheSession().BuddyNames[0] = "kept";
   TheSession().OwnID = "demo";
+  TheSession().LoginCookie = "old cookie";
   Logon()->Cookie.setText("old cookie");
   // A retrieval abandoned after its log-in was accepted leaves nothing that validates the next.
   CannedWebHost silent;
@@ -60,10 +61,10 @@ TEST_F(AccountTest, AWrongPasswordShowsTheFailureAndKeepsTheBuddies) {
   ASSERT_EQ(Script().Asked().size(), 2u);
   EXPECT_EQ(Script().Asked()[0].prompt, kAccountFailure);
   EXPECT_EQ(Script().Asked()[1].prompt, "Update account:");
-  EXPECT_EQ(Logon()->Cookie.Text(), "");
-  EXPECT_EQ(TheSession().LoginCookie, "");
+  // A refused log-in takes nothing: the cookie of the last validated retrieval stays.
+  EXPECT_EQ(Logon()->Cookie.Text(), "old cookie");
+  EXPECT_EQ(TheSession().LoginCookie, "old cookie");
   EXPECT_EQ(TheSession().LoginPass, "");
-  EXPECT_FALSE(Logon()->GO.Enabled());
   // The buddy-list request still went out, and its refusal page replaced nothing.
   EXPECT_EQ(Logged("/config/get_buddylist: no valid cookie"), 1);
   EXPECT_EQ(Buddies(), (std::vector<std::string>{"kept"}));
@@ -207,15 +208,40 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
        "",
        {"kept"},
        {"old"}},
-      {"log-in cut inside its cookie line",
+      {"log-in cut inside its header lines",
        "HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1&n=ab",
        "x\n",
-       true,
+       false,
        "User not validated",
        "",
        {"kept"},
        {"old"}},
-      {"an empty log-in reply", "", "", false, "", "", {"kept"}, {"old"}},
+      // The reply has ended with the connection: a last line without its line end is read.
+      {"a last line without its line end",
+       "HTTP/1.0 200 OK\r\n\r\nSet-Cookie: Y=v=1&n=ab",
+       "BEGIN BUDDYLIST\nF:a\nEND BUDDYLIST",
+       false,
+       "User validated",
+       "Y=v=1&n=ab",
+       {"a"},
+       {"user"}},
+      {"an empty log-in reply", "", "", true, "User not validated", "", {"kept"}, {"old"}},
+      {"a log-in reply shorter than it says",
+       "HTTP/1.0 200 OK\r\nContent-Length: 40\r\nSet-Cookie: Y=v=1&n=x\r\n\r\nOK\r\n",
+       "",
+       false,
+       "User not validated",
+       "",
+       {"kept"},
+       {"old"}},
+      {"a buddy list shorter than it says",
+       kGoodLogin,
+       "HTTP/1.0 200 OK\r\nContent-Length: 99\r\n\r\nBEGIN BUDDYLIST\r\nF:a\r\nEND BUDDYLIST\r\n",
+       false,
+       "User not validated",
+       "",
+       {"kept"},
+       {"old"}},
       {"ok alone", "ok\n", "OK\n", false, "User validated", "", {"kept"}, {"user"}},
       {"buddy list without any line end",
        kGoodLogin,
@@ -239,9 +265,9 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
        false,
        "User validated",
        "Y=v=1&n=x",
-       {"a", "b"},
-       {"user"}},
-      {"a 257th buddy", kGoodLogin, manyNames, false, "User validated", "Y=v=1&n=x", {}, {"user"}},
+       {"a", "b", "c"},
+       {"me"}},
+      {"a 257th buddy", kGoodLogin, manyNames, false, "User validated", "Y=v=1&n=x", {}, {"me", "you"}},
       {"identities",
        kGoodLogin,
        "BEGIN IDENTITIES\nme, USER ,x\nEND IDENTITIES\n",
@@ -264,16 +290,9 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
     names.AddItem("old");
     if (c.refused) ExpectRefusal();
     GetAcctWindow& a = Retrieve("user", "pw");
-    if (c.status.empty()) {
-      // Nothing came back: the connection ends, nothing is parsed and nothing changes.
-      ASSERT_TRUE(
-          PumpUntil([&] { return host.requests.size() == 1 && a.CS.State() == TcpSocket::sckClosed; }));
-      PumpFor(50);
-      EXPECT_EQ(host.requests.size(), 1u);
-    } else {
-      ASSERT_TRUE(PumpUntil(Ended));
-      EXPECT_EQ(a.ST.Caption(), c.status);
-    }
+    ASSERT_TRUE(PumpUntil(Ended));
+    EXPECT_EQ(a.ST.Caption(), c.status);
+    EXPECT_EQ(ScreenMousePointer(), vbDefault);
     EXPECT_EQ(TheSession().LoginCookie, c.cookie);
     if (std::string(c.name) == "a 257th buddy") {
       ASSERT_EQ(Buddies().size(), 256u);

@@ -23,12 +23,36 @@ std::string CookiePart(std::string_view value) {
 std::vector<std::string> ReplyLines(std::string_view reply) {
   std::vector<std::string> lines;
   size_t from = 0;
-  for (size_t i = 0; i < reply.size(); ++i) {
-    if (reply[i] != '\r' && reply[i] != '\n') continue;
+  for (size_t i = 0; i <= reply.size(); ++i) {
+    if (i < reply.size() && reply[i] != '\r' && reply[i] != '\n') continue;
     if (i > from) lines.emplace_back(reply.substr(from, i - from));
     from = i + 1;
   }
   return lines;
+}
+
+bool ReplyComplete(std::string_view reply) {
+  size_t headEnd = reply.find("\r\n\r\n");
+  size_t bodyStart = headEnd + 4;
+  if (headEnd == std::string_view::npos) {
+    headEnd = reply.find("\n\n");
+    bodyStart = headEnd + 2;
+  }
+  // A reply that starts as HTTP but never ends its header block was cut inside it; one without
+  // a status line is a bare body.
+  if (headEnd == std::string_view::npos) return reply.substr(0, 5) != "HTTP/";
+  for (const std::string& line : ReplyLines(reply.substr(0, headEnd))) {
+    if (LCase(Left(line, 15)) != "content-length:") continue;
+    const std::string digits = Trim(Mid(line, 16));
+    if (digits.empty() || digits.size() > 12) return false;
+    size_t length = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return false;
+      length = length * 10 + static_cast<size_t>(c - '0');
+    }
+    return reply.size() - bodyStart >= length;
+  }
+  return true;
 }
 
 LoginReply ParseLoginReply(std::string_view reply) {
@@ -84,17 +108,12 @@ BuddyReply ParseBuddyReply(std::string_view reply) {
       continue;
     }
     if (section == Section::kBuddies) {
-      // "group:name,name,..."; the group names are not kept.
+      // "group:name,name,..."; the group names are not kept. A line without ":" is no buddy
+      // line and is passed over; names past the table's end are dropped.
       const size_t colon = line.find(':');
-      if (colon == std::string::npos) {
-        result.buddyListRead = true;
-        return result;
-      }
+      if (colon == std::string::npos) continue;
       for (std::string& name : CommaFields(std::string_view(line).substr(colon + 1))) {
-        if (result.buddies.size() >= static_cast<size_t>(kMaxBuddies)) {
-          result.buddyListRead = true;
-          return result;
-        }
+        if (result.buddies.size() >= static_cast<size_t>(kMaxBuddies)) break;
         result.buddies.push_back(std::move(name));
       }
     } else if (section == Section::kIdentities) {

@@ -18,9 +18,14 @@ constexpr int kMaxBuddies = 256;
 inline constexpr long kGenderMale = optA::kMale;
 inline constexpr long kGenderFemale = optA::kFemale;
 
-// The complete lines of a reply: CR counts as a line end, empty lines are skipped, and a last
-// line without a line end is not read (it may be cut short).
+// The lines of a whole reply: CR counts as a line end, empty lines are skipped, and a last
+// line without a line end is read too (the reply is read once it has ended).
 std::vector<std::string> ReplyLines(std::string_view reply);
+
+// False when the reply was cut: its header block declares a "Content-Length" that its body
+// falls short of (or one that is no number), or a reply with a status line never ends its
+// header block.
+bool ReplyComplete(std::string_view reply);
 
 struct LoginReply {
   bool accepted = false;  // an "OK" line or a usable cookie line
@@ -29,14 +34,15 @@ struct LoginReply {
 LoginReply ParseLoginReply(std::string_view reply);
 
 struct BuddyReply {
-  // The buddy list was read to its end marker, or up to a line or name that ends the reading;
-  // a reply cut short inside the list leaves it false.
+  // The buddy list was read to its end marker; a reply cut short inside the list, or without
+  // one, leaves it false.
   bool buddyListRead = false;
   std::vector<std::string> buddies;  // in reply order, at most kMaxBuddies
   // The account's IDs from the (last) identities line, when one was read.
   std::optional<std::vector<std::string>> identities;
 };
-// A buddy line without ":" or a name past kMaxBuddies ends the reading there.
+// A buddy line without ":" is skipped, names past kMaxBuddies are dropped; the later sections
+// are read in every case.
 BuddyReply ParseBuddyReply(std::string_view reply);
 
 // The fields of a comma list up to the first empty one, trimmed.

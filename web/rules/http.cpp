@@ -1,5 +1,7 @@
 #include "web/rules/http.h"
 
+#include <optional>
+
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -28,12 +30,16 @@ std::string ReplaceCI(std::string_view s, std::string_view find, std::string_vie
   return out;
 }
 
-// The character a reference names ("amp", "#65"), "" for a name it does not know.
-std::string ReferenceText(const std::string& name) {
+// The text a reference names ("amp", "#65"): "" for a name it does not know or a number past
+// 255; nothing at all for a reference that would give the byte 00 (a number reference that
+// is no decimal number, or is 0), which then stays as it was written.
+std::optional<std::string> ReferenceText(const std::string& name) {
   if (!name.empty() && name[0] == '#') {
     const double code = Val(name.substr(1));
-    if (!(code > -0.5 && code < 255.5)) return {};
-    return Chr(CLng(code));
+    if (!(code > -0.5 && code < 255.5)) return std::string();
+    const long value = CLng(code);
+    if (value == 0) return std::nullopt;
+    return Chr(value);
   }
   static const struct {
     std::string_view name;
@@ -44,7 +50,7 @@ std::string ReferenceText(const std::string& name) {
   for (const auto& entry : kNames) {
     if (entry.name == name) return Chr(entry.code);
   }
-  return {};
+  return std::string();
 }
 
 std::string DecodeReferences(std::string_view s) {
@@ -57,7 +63,8 @@ std::string DecodeReferences(std::string_view s) {
     if (semi == std::string_view::npos) break;
     out.append(s.substr(i, amp - i));
     // The search goes on after the replacement, so "&amp;lt;" leaves "&lt;".
-    out += ReferenceText(LCase(s.substr(amp + 1, semi - amp - 1)));
+    const std::optional<std::string> text = ReferenceText(LCase(s.substr(amp + 1, semi - amp - 1)));
+    out += text ? *text : std::string(s.substr(amp, semi - amp + 1));
     i = semi + 1;
   }
   out.append(s.substr(i));
@@ -72,10 +79,15 @@ std::string DecodeForm(std::string_view s) {
     if (c == '+') {
       out += ' ';
     } else if (c == '%' && i + 2 < s.size()) {
-      // The leading hex digits of the two characters; 0 when the first is none.
+      // The leading hex digits of the two characters. An escape that would give the byte 00
+      // ("%zz", "%00") stays as it was written.
       const int high = HexValue(s[i + 1]);
       const int low = HexValue(s[i + 2]);
       const int code = high < 0 ? 0 : low < 0 ? high : high * 16 + low;
+      if (code == 0) {
+        out += c;
+        continue;
+      }
       out += static_cast<char>(code);
       i += 2;
     } else {
@@ -83,6 +95,10 @@ std::string DecodeForm(std::string_view s) {
     }
   }
   return out;
+}
+
+bool HasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
 }  // namespace
@@ -111,8 +127,18 @@ WebTarget WebConnectTarget(std::string_view hostSetting) {
 }
 
 std::string HTTPHdr(std::string_view start, std::string_view body, std::string_view host, bool withCookie) {
+  return HTTPHdrWith(start, body, host,
+                     withCookie ? std::optional<std::string_view>(TheSession().LoginCookie) : std::nullopt,
+                     TheSession().OwnID);
+}
+
+std::string HTTPHdrWith(std::string_view start, std::string_view body, std::string_view host,
+                        std::optional<std::string_view> cookie, std::string_view ownId) {
   const Settings& set = TheSettings();
-  const Session& s = TheSession();
+  // A line break inside a value would end its header line and start one of the sender's
+  // choosing: such a request is not built at all.
+  if (HasLineBreak(start) || HasLineBreak(host) || HasLineBreak(set.HomeURL)) return {};
+  if (cookie && (HasLineBreak(*cookie) || HasLineBreak(ownId))) return {};
   const std::string tail =
       std::string(" HTTP/1.0") + std::string(kCrLf) + "Referer: " + set.HomeURL + std::string(kCrLf);
   std::string out;
@@ -134,7 +160,8 @@ std::string HTTPHdr(std::string_view start, std::string_view body, std::string_v
   out += "User-Agent: Mozilla (Quilm)\r\n";
   out += "Host: " + std::string(host) + "\r\n";
   out += "Accept: */*\r\n";
-  if (withCookie) out += "Cookie: " + s.LoginCookie + "; PU=t=1; CHT=chid=" + s.OwnID + "&face=\r\n";
+  if (cookie)
+    out += "Cookie: " + std::string(*cookie) + "; PU=t=1; CHT=chid=" + std::string(ownId) + "&face=\r\n";
   if (!body.empty()) {
     out += "Content-type: application/x-www-form-urlencoded\r\n";
     out += "Content-length: " + std::to_string(body.size()) + "\r\n\r\n";

@@ -2,6 +2,7 @@
 // The hand-built HTTP/1.0 requests of the web windows and the small text procedures they use
 // on what they send and receive. Pure text in and out (plus the shared settings the request
 // reads), so that every web window builds its request the same way.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,14 +31,20 @@ WebTarget WebConnectTarget(std::string_view hostSetting);
 // the form body ("" for none), `host` the real web host (never the proxy's), `withCookie` adds
 // the log-in cookie line. With the proxy option the request line names the host in an
 // absolute target and the connection line is the proxy's. Reads OptA, HomeURL, LoginCookie
-// and OwnID.
+// and OwnID. A start, host, home address, cookie or ID holding CR or LF gives "" (no request).
 std::string HTTPHdr(std::string_view start, std::string_view body, std::string_view host, bool withCookie);
+
+// The same with the cookie line's values given (no cookie line when `cookie` is empty): for a
+// request that must carry a cookie not yet taken into the session.
+std::string HTTPHdrWith(std::string_view start, std::string_view body, std::string_view host,
+                        std::optional<std::string_view> cookie, std::string_view ownId);
 
 // Form encoding: letters, digits and "." stay, a blank becomes "+", every other byte "%XX".
 std::string URLEnc(std::string_view text);
 
 // Decoding: mode 1 replaces HTML character references, mode 0 undoes form encoding (a text
-// holding a blank is taken as already decoded); any other mode gives "".
+// holding a blank is taken as already decoded); any other mode gives "". It never gives the
+// byte 00: a reference or escape that would is left as it was written.
 std::string UnEsc(std::string_view text, int mode);
 
 // Removes tags from an HTML fragment; a line-break tag becomes CR LF and an image tag's start

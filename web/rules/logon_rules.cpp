@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/numbers.h"
 #include "core/strings.h"
 #include "markup/text_utils.h"
 
@@ -33,9 +32,14 @@ std::string BuildNamesBlock(const std::vector<std::string>& names) {
 }
 
 int PortFromText(const std::string& text) {
-  const double value = Val(text);
-  if (!(value >= 0 && value <= 65535)) return 0;
-  return static_cast<int>(CLng(value));
+  const std::string digits = Trim(text);
+  if (digits.empty() || digits.size() > 5) return 0;
+  int port = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    port = port * 10 + (c - '0');
+  }
+  return port <= 65535 ? port : 0;
 }
 
 }  // namespace quilm

@@ -15,8 +15,8 @@ std::vector<std::string> ServerList(const std::string& base);
 // count are cut at 255.
 std::string BuildNamesBlock(const std::vector<std::string>& names);
 
-// The chat port from the port box's text: the leading number rounded half to even; 0 when the
-// text does not start with a number or the value is no port.
+// The port from a port box's text: a whole number from 1 to 65535 (blanks around it allowed);
+// 0 for any other text, which is no port.
 int PortFromText(const std::string& text);
 
 }  // namespace quilm

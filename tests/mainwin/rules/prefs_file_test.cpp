@@ -225,7 +225,7 @@ TEST(PrefsFile, EveryFieldHasTheBytesOfTheLayout) {
 TEST(PrefsFile, EveryFieldReadsBackAsWritten) {
   PrefsRecord written = Sample();
   written.dispStyles[0] = std::string(4, '\0');  // an empty style is written black and plain
-  written.dispStyles.resize(kMaxDispStyles, std::string(4, '\0'));  // and every style is written
+  written.dispStyles.resize(kPrefsDispStyles, std::string(4, '\0'));  // and every style is written
   PrefsRecord read;
   EXPECT_EQ(ReadPrefs(WritePrefs(written), read), 67);
   EXPECT_EQ(read, written);
@@ -354,7 +354,7 @@ TEST(PrefsFile, ListsAtTheirLimitsAndEmptyLists) {
   EXPECT_EQ(read.buddyNames, r.buddyNames);
   EXPECT_TRUE(read.pmTargets.empty());
   EXPECT_TRUE(read.favRooms.empty());
-  ASSERT_EQ(read.blendRows.size(), kMaxBlendRows);
+  ASSERT_EQ(read.blendRows.size(), kPrefsBlendRows);
   EXPECT_EQ(read.blendRows[0].colors, "\x01\x02\x03");
 
   // A gap in the buddy list ends it; the names after it are not kept.
@@ -380,7 +380,7 @@ TEST(PrefsFile, CountsBeyondTheTablesAreReadAndDropped) {
   file.replace(at, 1 + 80, more);
   PrefsRecord read;
   EXPECT_EQ(ReadPrefs(file, read), 67);
-  EXPECT_EQ(read.dispStyles.size(), kMaxDispStyles);
+  EXPECT_EQ(read.dispStyles.size(), kPrefsDispStyles);
   EXPECT_EQ(read.proxyHost, "proxy");
   EXPECT_EQ(read.sealedCookie, "sealed-cookie");
 }

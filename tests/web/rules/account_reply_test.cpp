@@ -6,10 +6,28 @@
 namespace quilm {
 namespace {
 
-TEST(AccountReply, LinesNeedTheirLineEnd) {
-  EXPECT_EQ(ReplyLines("a\r\n\r\nb\rc\n\nlast"), (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_TRUE(ReplyLines("no line end").empty());
+TEST(AccountReply, LinesIncludeALastOneWithoutLineEnd) {
+  EXPECT_EQ(ReplyLines("a\r\n\r\nb\rc\n\nlast"), (std::vector<std::string>{"a", "b", "c", "last"}));
+  EXPECT_EQ(ReplyLines("no line end"), (std::vector<std::string>{"no line end"}));
   EXPECT_TRUE(ReplyLines("").empty());
+  EXPECT_TRUE(ReplyLines("\r\n\n").empty());
+}
+
+TEST(AccountReply, DeclaredLengthTellsACutReply) {
+  const struct {
+    std::string reply;
+    bool complete;
+  } cases[] = {{"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nOK\r\n", true},
+               {"HTTP/1.0 200 OK\r\ncontent-length:5\r\n\r\nOK\r\n", false},
+               {"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n", false},
+               {"HTTP/1.0 200 OK\r\nContent-Length: x\r\n\r\nOK\r\n", false},
+               {"HTTP/1.0 200 OK\nContent-Length: 3\n\nOK\n", true},
+               {"HTTP/1.0 200 OK\r\n\r\nOK", true},  // no length declared
+               {"HTTP/1.0 200 OK\r\nContent-Le", false},
+               {"HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1\r\n", false},
+               {"OK\r\nBEGIN BUDDYLIST", true},  // a bare body
+               {"", true}};
+  for (const auto& c : cases) EXPECT_EQ(ReplyComplete(c.reply), c.complete) << c.reply;
 }
 
 constexpr char kGarbage[] = "\0\xFF\x13Set-Cookie\x80\nY=v\n\x01\x02";
@@ -29,7 +47,7 @@ TEST(AccountReply, LogInReplies) {
       {"ok alone", "ok\n", true, ""},
       {"cookie of another kind", "Set-Cookie: B=abc; path=/\n", false, ""},
       {"refusal page", "HTTP/1.0 200 OK\r\n\r\nERROR\r\nInvalid ID or password.\r\n", false, ""},
-      {"cut inside the cookie line", "HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1&n=ab", false, ""},
+      {"a last line without its line end", "HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1&n=ab", true, "Y=v=1&n=ab"},
       {"OK not alone on its line", "OKAY\n OK\n", false, ""},
       {"binary garbage", std::string(kGarbage, sizeof kGarbage - 1), false, ""},
   };
@@ -58,21 +76,34 @@ TEST(AccountReply, BuddyListAndIdentities) {
   EXPECT_FALSE(ParseBuddyReply("BEGIN BUDDYLIST\nF:a\n").buddyListRead);
 }
 
-TEST(AccountReply, ReadingStopsAtABadBuddyLineOrTheTableEnd) {
+TEST(AccountReply, ABadBuddyLineOrAFullTableLeavesTheLaterSectionsRead) {
   const BuddyReply colonless =
       ParseBuddyReply("BEGIN BUDDYLIST\nF:anna\nno colon\nG:bob\nEND BUDDYLIST\nBEGIN IDENTITIES\nme\n");
-  EXPECT_EQ(colonless.buddies, (std::vector<std::string>{"anna"}));
+  EXPECT_EQ(colonless.buddies, (std::vector<std::string>{"anna", "bob"}));
   EXPECT_TRUE(colonless.buddyListRead);
-  EXPECT_FALSE(colonless.identities);
+  ASSERT_TRUE(colonless.identities);
+  EXPECT_EQ(*colonless.identities, (std::vector<std::string>{"me"}));
 
   std::string names;
   for (int i = 0; i < 257; ++i) names += (i ? "," : "") + std::string("b") + std::to_string(i);
   const BuddyReply full =
-      ParseBuddyReply("BEGIN BUDDYLIST\nF:" + names + "\nEND BUDDYLIST\nBEGIN IDENTITIES\nme\n");
+      ParseBuddyReply("BEGIN BUDDYLIST\nF:" + names + "\nG:late\nEND BUDDYLIST\nBEGIN IDENTITIES\nme,you\n");
   ASSERT_EQ(full.buddies.size(), 256u);
   EXPECT_EQ(full.buddies.back(), "b255");
   EXPECT_TRUE(full.buddyListRead);
-  EXPECT_FALSE(full.identities);
+  ASSERT_TRUE(full.identities);
+  EXPECT_EQ(*full.identities, (std::vector<std::string>{"me", "you"}));
+}
+
+// A reply that declares its length is known to be cut wherever the connection ended early.
+TEST(AccountReply, EveryShorterPrefixIsKnownToBeCut) {
+  const std::string body =
+      "OK\r\nBEGIN BUDDYLIST\r\nF:anna,bob\r\nEND BUDDYLIST\r\nBEGIN IDENTITIES\r\nme\r\nEND";
+  const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  const std::string reply = head + body;
+  EXPECT_TRUE(ReplyComplete(reply));
+  for (size_t cut = head.size(); cut < reply.size(); ++cut)
+    EXPECT_FALSE(ReplyComplete(reply.substr(0, cut))) << cut;
 }
 
 TEST(AccountReply, SortingKeepsFlagsWithTheirNames) {

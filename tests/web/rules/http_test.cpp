@@ -49,6 +49,42 @@ TEST_F(HttpHdrTest, RequestTexts) {
   }
 }
 
+TEST_F(HttpHdrTest, CookieOffAndGivenCookie) {
+  const std::string direct =
+      HTTPHdr("GET /config/login?.src=bl&login=demo&passwd=x&n=1", "", "acct.test", false);
+  EXPECT_EQ(direct,
+            "GET /config/login?.src=bl&login=demo&passwd=x&n=1 HTTP/1.0\r\nReferer: http://home.test/\r\n"
+            "Connection: Close\r\nUser-Agent: Mozilla (Quilm)\r\nHost: acct.test\r\nAccept: */*\r\n\r\n");
+  // An empty cookie still gives the line; a given cookie replaces the session's.
+  TheSession().LoginCookie.clear();
+  EXPECT_NE(HTTPHdr("GET /", "", "h", true).find("Cookie: ; PU=t=1; CHT=chid=demo&face=\r\n"),
+            std::string::npos);
+  EXPECT_NE(HTTPHdrWith("GET /", "", "h", "Y=v=new", "other")
+                .find("Cookie: Y=v=new; PU=t=1; CHT=chid=other&face=\r\n"),
+            std::string::npos);
+  EXPECT_EQ(HTTPHdrWith("GET /", "", "h", std::nullopt, "other").find("Cookie"), std::string::npos);
+}
+
+TEST_F(HttpHdrTest, ValuesWithLineBreaksAreRefused) {
+  const auto request = [](bool cookie) { return HTTPHdr("GET /x", "", "acct.test", cookie); };
+  ASSERT_FALSE(request(true).empty());
+  TheSession().LoginCookie = "Y=v=1\r\nX-Evil: 1";
+  EXPECT_EQ(request(true), "");
+  EXPECT_FALSE(request(false).empty());  // no cookie line, nothing to refuse
+  TheSession().LoginCookie = "Y=v=1";
+  TheSession().OwnID = "demo\n";
+  EXPECT_EQ(request(true), "");
+  TheSession().OwnID = "demo";
+  EXPECT_EQ(HTTPHdr("GET /x\r\nHost: evil", "", "acct.test", false), "");
+  EXPECT_EQ(HTTPHdr("GET /x", "", "acct.test\r", false), "");
+  TheSettings().HomeURL = "http://home.test/\n";
+  EXPECT_EQ(request(false), "");
+  // A body is counted, not split into lines: line breaks in it are its own.
+  TheSettings().HomeURL = "http://home.test/";
+  EXPECT_NE(HTTPHdr("POST /x", "a\r\nb", "acct.test", false).find("Content-length: 4\r\n\r\na\r\nb\r\n\r\n"),
+            std::string::npos);
+}
+
 TEST_F(HttpHdrTest, ConnectTargetFollowsTheProxyOption) {
   TheSettings().ProxyHost = "proxy.test";
   TheSettings().ProxyPort = 3128;
@@ -91,26 +127,20 @@ TEST(WebText, Decoding) {
     int mode;
     std::string expected;
   } cases[] = {
-      {"a+b%21", 0, "a b!"},
-      {"a+b c", 0, "a+b c"},  // a blank: taken as decoded already
-      {"100%", 0, "100%"},
-      {"%4", 0, "%4"},
-      {"%41%", 0, "A%"},
-      {"%4zq", 0, "\x04q"},
-      {"%zz!", 0, std::string("\0!", 2)},
+      {"a+b%21", 0, "a b!"},      {"a+b c", 0, "a+b c"},  // a blank: taken as decoded already
+      {"100%", 0, "100%"},        {"%4", 0, "%4"},
+      {"%41%", 0, "A%"},          {"%4zq", 0, "\x04q"},
+      {"%zz!", 0, "%zz!"},  // never the byte 00: a malformed escape stays
+      {"%00%41", 0, "%00A"},      {"%z", 0, "%z"},
       {"%2541", 0, "%41"},  // a decoded "%" is not decoded again
-      {"&amp;", 1, "&"},
-      {"&#65;", 1, "A"},
-      {"&QUOT;", 1, "\""},
-      {"&hellip;", 1, ""},
-      {"AT&T; yes", 1, "AT yes"},
-      {"a & b", 1, "a & b"},
-      {"&amp;lt;", 1, "&lt;"},
-      {"&#300;x", 1, "x"},
-      {"&#x41;", 1, std::string(1, '\0')},
-      {"&nbsp;&copy;&yen;", 1, " \xA9\xA5"},
-      {"a&b;&lt;", 1, "a<"},
-      {"anything", 2, ""},
+      {"&amp;", 1, "&"},          {"&#65;", 1, "A"},
+      {"&QUOT;", 1, "\""},        {"&hellip;", 1, ""},
+      {"AT&T; yes", 1, "AT yes"}, {"a & b", 1, "a & b"},
+      {"&amp;lt;", 1, "&lt;"},    {"&#300;x", 1, "x"},
+      {"&#x27;", 1, "&#x27;"},  // never the byte 00: a malformed reference stays
+      {"&#0;&#65;", 1, "&#0;A"},  {"&hellip;&amp;", 1, "&"},
+      {"&#65abc;", 1, "A"},       {"&nbsp;&copy;&yen;", 1, " \xA9\xA5"},
+      {"a&b;&lt;", 1, "a<"},      {"anything", 2, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(UnEsc(c.text, c.mode), c.expected) << c.text << " mode " << c.mode;
 }

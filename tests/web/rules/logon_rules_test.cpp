@@ -23,7 +23,9 @@ TEST(LogonRules, PortAndServerList) {
   const struct {
     std::string text;
     int port;
-  } ports[] = {{"8001", 8001}, {"8002x", 8002}, {"x", 0}, {"", 0}, {"8001.5", 8002}, {"70000", 0}, {"-1", 0}};
+  } ports[] = {{"8001", 8001}, {" 8002 ", 8002}, {"1", 1},      {"65535", 65535}, {"8002x", 0},
+               {"x", 0},       {"", 0},          {"8001.5", 0}, {"0", 0},         {"65536", 0},
+               {"70000", 0},   {"-1", 0},        {"1e3", 0},    {"008001", 0}};
   for (const auto& c : ports) EXPECT_EQ(PortFromText(c.text), c.port) << c.text;
   EXPECT_EQ(ServerList("chat.example.net"),
             (std::vector<std::string>{"chat.example.net", "chat1.example.net", "chat2.example.net",

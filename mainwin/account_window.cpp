@@ -1,0 +1,17 @@
+#include "mainwin/account_window.h"
+
+#include "web/get_acct.h"
+
+namespace quilm {
+
+void StartAccountRetrieval() {
+  GetAcctWindow& account = *GetAcct();
+  account.AlGet.setValue(1);
+  account.ST.setCaption("***");
+}
+
+FormHolderBase& AccountWindow() {
+  return GetAcct();
+}
+
+}  // namespace quilm

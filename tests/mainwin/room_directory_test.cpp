@@ -1,0 +1,86 @@
+// The room windows joined to a logged-in main window: a room picked in the selector, a private
+// room made through the dialog and a club from the club search are entered on the chat side.
+#include "tests/mainwin/session_fixture.h"
+#include "web/c_room.h"
+#include "web/club_l.h"
+#include "web/rooms.h"
+
+namespace quilm::test {
+namespace {
+
+class RoomDirectoryTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    Settings& set = TheSettings();
+    set.RoomListHost = set.ChatWebHost = set.ClubSearchHost =
+        "127.0.0.1:" + std::to_string(service_->WebPort());
+  }
+  void TearDown() override {
+    ClubL().Unload();
+    CRoom().Unload();
+    Rooms().Unload();
+    SessionTest::TearDown();
+  }
+  static bool Done(int mode) {
+    RoomsWindow* w = Rooms().IfLoaded();
+    return w && w->ListMode == mode && w->ST.Caption() == "Done.";
+  }
+  static int IndexOf(const ListBox& list, const std::string& text) {
+    for (int i = 0; i < list.ListCount(); ++i)
+      if (list.List(i) == text) return i;
+    return -1;
+  }
+};
+
+TEST_F(RoomDirectoryTest, TheSelectorsChoiceIsEnteredOnTheChatSide) {
+  const ConnectionId me = LogIn("Lobby");
+  q_->CMD.setText("RMC");  // the command word shows the selector beside the main window
+  RoomsWindow& w = *Rooms();
+  EXPECT_TRUE(w.Visible());
+  ASSERT_TRUE(PumpUntil([] { return Done(kCategories); }));
+  w.RCate.setListIndex(IndexOf(w.RCate, "Quilm"));
+  ASSERT_TRUE(PumpUntil([] { return Done(kUserRooms); }));
+  w.Rooms.setListIndex(IndexOf(w.Rooms, "Quilm Lounge"));
+  ASSERT_TRUE(PumpUntil([] { return Done(kInstances); }));
+  w.Rooms.setListIndex(IndexOf(w.Rooms, "Quilm Lounge:2"));
+  w.GO.Click();
+  ASSERT_TRUE(PumpUntil([&] { return service_->RoomOf(me) == "Quilm Lounge:2"; }));
+  EXPECT_EQ(TheSession().RoomName, "Quilm Lounge:2");
+
+  // The count of the room now follows the client standing in it.
+  q_->RoomC.Click();
+  w.RCate_Click();
+  ASSERT_TRUE(PumpUntil([] { return Done(kUserRooms); }));
+  w.Rooms.setListIndex(IndexOf(w.Rooms, "Quilm Lounge"));
+  EXPECT_EQ(w.ST.Caption(), "Quilm Lounge - 1 users.");
+  ASSERT_TRUE(PumpUntil([] { return Done(kInstances); }));
+  w.Rooms.setListIndex(IndexOf(w.Rooms, "Quilm Lounge:2"));
+  EXPECT_EQ(w.ST.Caption(), "Quilm Lounge:2 - 1 users.");
+  w.Cncl.Click();
+  EXPECT_EQ(service_->RoomOf(me), "Quilm Lounge:2");
+}
+
+TEST_F(RoomDirectoryTest, APrivateRoomIsMadeAndEnteredAndAClubJoined) {
+  const ConnectionId me = LogIn("Lobby");
+  CRoomWindow& c = *CRoom();
+  c.Form_Activate();
+  ASSERT_TRUE(PumpUntil([&] { return c.Room.ListCount() > 40; }));
+  c.Title.setText("Alice Den");
+  c.IVO.setValue(vbChecked);
+  c.Room.setListIndex(0);
+  c.GO.Click();
+  ASSERT_TRUE(PumpUntil([&] { return service_->RoomOf(me) == "Alice Den"; }));
+  EXPECT_TRUE(service_->Tables().FindRoom("Alice Den")->isPrivate);
+
+  ClubLWindow& clubs = *ClubL();
+  clubs.SHQ.setText("linux");
+  clubs.SCG.Click();
+  ASSERT_TRUE(PumpUntil([&] { return clubs.Club.ListCount() == 4 && clubs.ST.Caption() == "Ready."; }));
+  clubs.Club.setListIndex(0);
+  clubs.Club.onDblClick();
+  ASSERT_TRUE(PumpUntil([&] { return service_->RoomOf(me) == "c_linux_club_1"; }));
+}
+
+}  // namespace
+}  // namespace quilm::test

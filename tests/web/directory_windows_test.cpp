@@ -1,0 +1,145 @@
+// The club search, the live events and the favourites editor against the loopback chat
+// service and the shared settings.
+#include "tests/web/rooms_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+bool ClubsDone(const ClubLWindow& c) {
+  return c.ST.Caption() == "Ready." && c.MorePages == 0 && c.CS.State() == TcpSocket::sckClosed;
+}
+
+TEST_F(RoomsTest, ClubSearchPagesOnUntilAPageBringsNothingNew) {
+  ClubLWindow& c = *ClubL();
+  c.SHQ.setText("chess");
+  int enter = 13;
+  c.SHQ_KeyPress(enter);  // Enter searches
+  EXPECT_EQ(enter, 0);
+  ASSERT_TRUE(PumpUntil([&] { return c.Club.ListCount() == 23 && ClubsDone(c); }));
+  EXPECT_EQ(c.NmC.Caption(), "23");
+  // Pages from 0, 10 and 20; the last has only a "Previous" link, and the page asked for after
+  // it brings nothing new, which ends the paging.
+  EXPECT_EQ(Logged("\"chess\" from 0: 10 clubs"), 1);
+  EXPECT_EQ(Logged("\"chess\" from 10: 10 clubs"), 1);
+  EXPECT_EQ(Logged("\"chess\" from 20: 3 clubs"), 1);
+  EXPECT_EQ(Logged("\"chess\" from 23: 0 clubs"), 1);
+  EXPECT_EQ(Logged("/search/clubs"), 4);
+  EXPECT_EQ(c.Club.List(0), "Chess Club 1");
+
+  // A new search starts from the first page and lists only its own results.
+  c.SHQ.setText("garden");
+  c.SCG.Click();
+  ASSERT_TRUE(PumpUntil([&] { return Logged("\"garden\" from 0: 4 clubs") == 1 && ClubsDone(c); }));
+  EXPECT_EQ(c.Club.ListCount(), 4);
+
+  // Stop keeps what was listed and asks for nothing more.
+  c.SHQ.setText("club");
+  c.SCG.Click();
+  ASSERT_TRUE(PumpUntil([&] { return c.Club.ListCount() >= 10; }));
+  c.STL.Click();
+  const int listed = c.Club.ListCount();
+  const int asked = Logged("\"club\" from");
+  EXPECT_EQ(c.ST.Caption(), "Ready.");
+  EXPECT_EQ(c.MorePages, 0);
+  c.SHQ.setText("chess");
+  c.SCG.Click();  // a positive event after the stop: the next search's first page
+  ASSERT_TRUE(PumpUntil([&] { return c.Club.ListCount() == 23 && ClubsDone(c); }));
+  EXPECT_EQ(Logged("\"club\" from"), asked);
+  EXPECT_GE(listed, 10);
+
+  // Picking a club while the selector is shown: the selector takes it as its choice and hides.
+  RoomsWindow& w = *Rooms();
+  w.Show();
+  c.Club.setListIndex(2);
+  EXPECT_EQ(c.LBT.Caption(), "Friends of chess, meeting place number 3.");
+  EXPECT_TRUE(c.Ok.Enabled());
+  c.TTP.Click();
+  c.Ok.Click();
+  EXPECT_FALSE(w.Visible());
+  EXPECT_EQ(w.Seld.Caption(), "c_chess_club_3");
+  EXPECT_NE(
+      std::find(link_.calls.begin(), link_.calls.end(), "open http://clubs.example.net/clubs/chess_club_3"),
+      link_.calls.end());
+  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join c_chess_club_3"}));
+  EXPECT_EQ(ClubL().IfLoaded(), nullptr);
+}
+
+TEST_F(RoomsTest, LiveEventsListedAndJoined) {
+  EveLWindow& e = *EveL();  // loading starts the fetch
+  ASSERT_TRUE(PumpUntil([&] { return e.ST.Caption() == "Ready."; }));
+  ASSERT_EQ(e.Eve.ListCount(), 3);
+  EXPECT_EQ(e.NmC.Caption(), "3");
+  EXPECT_EQ(e.Eve.List(1), "Author Night with this month's book club pick");
+  EXPECT_FALSE(e.Ok.Enabled());
+  e.Eve.setListIndex(1);
+  EXPECT_TRUE(e.Ok.Enabled());
+  e.Ok.Click();
+  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Author Night"}));
+  EXPECT_EQ(EveL().IfLoaded(), nullptr);
+
+  // Without a valid cookie the page has no events.
+  TheSession().LoginCookie = "Y=v=forged";
+  EveLWindow& again = *EveL();
+  ASSERT_TRUE(PumpUntil([&] { return again.ST.Caption() == "Ready."; }));
+  EXPECT_EQ(again.Eve.ListCount(), 0);
+  EXPECT_EQ(Logged(": no valid cookie"), 1);
+}
+
+TEST_F(RoomsTest, FavouritesAddMoveRemoveClearAndOk) {
+  TheSession().RoomName = "Lobby";
+  FavRWindow& f = *FavR();
+  ASSERT_EQ(f.Room.ListCount(), 1);
+  EXPECT_EQ(f.Room.List(0), "Quilm Newbies");
+  EXPECT_FALSE(f.Rmv.Enabled());
+  f.Add.Click();
+  f.Add.Click();  // the same room twice: two rows
+  ASSERT_EQ(f.Room.ListCount(), 3);
+  EXPECT_EQ(f.Room.ListIndex(), 2);
+  EXPECT_TRUE(f.Rmv.Enabled());
+  EXPECT_TRUE(f.MvU.Enabled());
+  EXPECT_FALSE(f.MvD.Enabled());
+  f.RT.setText("My Lobby");
+  f.RI.setText("Lobby:2");
+  EXPECT_EQ(f.Room.List(2), "My Lobby");  // the title shows at once; the name does not
+  f.MvU.Click();
+  f.MvU.Click();
+  EXPECT_EQ(f.Room.ListIndex(), 0);
+  EXPECT_FALSE(f.MvU.Enabled());
+  EXPECT_EQ(f.Room.List(0), "My Lobby");
+  f.Room.setListIndex(1);
+  f.Rmv.Click();
+  EXPECT_EQ(f.Room.ListIndex(), -1);
+  EXPECT_FALSE(f.Rmv.Enabled() || f.MvU.Enabled() || f.MvD.Enabled());
+  f.RT.setText("typed with no row");  // edits nothing
+  Script().AnswerMsgBox(vbNo);
+  f.Clr.Click();
+  EXPECT_EQ(Script().Asked().back().title, "Clear the list");
+  ASSERT_EQ(f.Room.ListCount(), 2);
+  f.GO.Click();
+  const Settings& set = TheSettings();
+  ASSERT_EQ(set.FavCount, 2);
+  EXPECT_EQ(set.FavRooms[0].Room, "Lobby:2");
+  EXPECT_EQ(set.FavRooms[0].Title, "My Lobby");
+  EXPECT_EQ(set.FavRooms[1].Room, "Lobby");
+  EXPECT_EQ(FavR().IfLoaded(), nullptr);
+
+  // Clear answered Yes, then Cancel: the shared table stays.
+  FavRWindow& g = *FavR();
+  Script().AnswerMsgBox(vbYes);
+  g.Clr.Click();
+  EXPECT_EQ(g.Room.ListCount(), 0);
+  g.Cncl.Click();
+  EXPECT_EQ(TheSettings().FavCount, 2);
+
+  // The table holds 100 rows; "New" on a full one says so and adds nothing.
+  FavRWindow& h = *FavR();
+  for (int i = 0; i < 98; ++i) h.Add.Click();
+  Script().AnswerMsgBox(vbOK);
+  h.Add.Click();
+  EXPECT_EQ(h.Room.ListCount(), 100);
+  h.GO.Click();
+  EXPECT_EQ(TheSettings().FavCount, 100);
+}
+
+}  // namespace
+}  // namespace quilm::test

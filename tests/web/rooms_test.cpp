@@ -1,0 +1,218 @@
+// The room selector and the private-room dialog against the loopback chat service: the
+// catalogue from categories to main rooms to numbered instances and the join, user rooms,
+// private rooms made on the chat side, and a hostile catalogue.
+#include "tests/web/account_fixture.h"
+#include "tests/web/rooms_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+TEST_F(RoomsTest, CategoryMainRoomsInstancesAndTheJoin) {
+  loopback::test::RawClient& other = Chat("friend");
+  ASSERT_EQ(Join(other, "Linux:2"), 0);
+
+  RoomsWindow& w = *Rooms();  // loading fetches the categories
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+  ASSERT_GE(w.RCate.ListCount(), 41);
+  EXPECT_EQ(w.CC.Caption(), std::to_string(w.RCate.ListCount()));
+  const int last = w.RCate.ListCount() - 1;
+  EXPECT_EQ(w.RCate.List(last), "Voice Chat");
+  EXPECT_EQ(w.RCate.ItemData(last), 20377088);
+  EXPECT_EQ(TheSession().RoomCats[static_cast<size_t>(last)][0], "20377088");
+  EXPECT_GE(IndexOf(w.RCate, " Programming Languages"), 0);  // one level down
+  EXPECT_GE(IndexOf(w.RCate, "- Beginners"), 0);             // two levels down
+  // The private-room dialog got the same categories, loaded hidden.
+  ASSERT_NE(CRoom().IfLoaded(), nullptr);
+  EXPECT_EQ(CRoom()->Room.ListCount(), w.RCate.ListCount());
+  EXPECT_FALSE(CRoom()->Visible());
+
+  // A category: its main rooms, sorted, then its user rooms without a further click.
+  w.RCate.setListIndex(IndexOf(w.RCate, "Computers & Internet"));
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kUserRooms); }));
+  EXPECT_EQ(w.MC.Caption(), "10");
+  EXPECT_EQ(w.Rooms.List(0), "Databases");
+  EXPECT_EQ(w.PC.Caption(), "0");
+  EXPECT_EQ(Logged("auidx.html"), 1);
+
+  // A main room with instances: chosen at once (OK now joins it), and expanded.
+  const int linux = IndexOf(w.Rooms, "Linux");
+  ASSERT_GE(linux, 0);
+  w.Rooms.setListIndex(linux);
+  EXPECT_EQ(w.ST.Caption(), "Linux - 1 users.");
+  EXPECT_EQ(w.Seld.Caption(), "Linux");
+  EXPECT_TRUE(w.GO.Enabled());
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kInstances); }));
+  ASSERT_EQ(w.Rooms.ListCount(), 3);
+  EXPECT_EQ(w.Rooms.List(1), "Linux:2");
+  EXPECT_EQ(Logged("auidx.html"), 1);  // instances chain nothing
+  w.Rooms.setListIndex(1);
+  EXPECT_EQ(w.ST.Caption(), "Linux:2 - 1 users.");
+  EXPECT_EQ(w.Seld.Caption(), "Linux:2");
+
+  w.Show();
+  w.GO.Click();
+  EXPECT_FALSE(w.Visible());
+  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Linux:2"}));
+
+  // Shown again: the lists stay; Cancel joins nothing and leaves no choice.
+  w.Show();
+  EXPECT_EQ(w.Rooms.ListCount(), 3);
+  w.Seld.setCaption("Linux:1");
+  w.Cncl.Click();
+  EXPECT_EQ(w.Seld.Caption(), "");
+  EXPECT_FALSE(w.GO.Enabled());
+  EXPECT_EQ(Typed().size(), 1u);
+
+  // Stopping a categories fetch adds no "Voice Chat" and chains nothing.
+  w.Rfh.Click();
+  w.ST_Click();
+  EXPECT_EQ(w.ST.Caption(), "Done.");
+  EXPECT_EQ(w.ListMode, kUserRooms);
+}
+
+TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
+  CRoomWindow& c = *CRoom();
+  EXPECT_EQ(c.Title.Text(), "demo's private room");
+  EXPECT_EQ(c.Topic.Text(), "Welcome to demo's private room.");
+  c.Form_Activate();  // no categories yet: a fresh selector fetches them
+  ASSERT_TRUE(PumpUntil([&] { return c.Room.ListCount() > 40; }));
+  EXPECT_FALSE(c.GO.Enabled());
+  c.Title.setText("Demo Den");
+  c.IVO.setValue(vbChecked);
+  c.VC.setValue(vbUnchecked);
+  c.MaxU.setText("12");
+  const int cat = IndexOf(c.Room, "Computers & Internet");
+  c.Room.setListIndex(cat);
+  ASSERT_TRUE(c.GO.Enabled());
+  c.Show();
+  c.GO.Click();
+  ASSERT_TRUE(PumpUntil([&] { return !c.Busy(); }));
+  EXPECT_FALSE(c.Visible());
+  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Demo Den"}));
+  const loopback::Room* made = service_->Tables().FindRoom("Demo Den");
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->isPrivate);
+  EXPECT_EQ(made->capacity, 12);
+  EXPECT_EQ(made->attributes, ".rmspace=0&.vc=0");
+
+  // Invite only: its maker enters, a stranger is refused until invited.
+  loopback::test::RawClient& demo = Chat("demo");
+  EXPECT_EQ(Join(demo, "Demo Den"), 0);
+  loopback::test::RawClient& stranger = Chat("stranger");
+  EXPECT_EQ(Join(stranger, "Demo Den"), loopback::kStatusRoomPrivate);
+  loopback::test::RawClient& buddy = Chat("friend");
+  demo.Send(loopback::kSvcCommand, "invite friend");
+  ASSERT_TRUE(buddy.Next(loopback::kSvcInvite));
+  EXPECT_EQ(Join(buddy, "Demo Den"), 0);
+
+  // Visible in the room list: the category's user rooms show it with its members.
+  RoomsWindow& w = *Rooms();
+  w.RCate.setListIndex(IndexOf(w.RCate, "Computers & Internet"));
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kUserRooms); }));
+  ASSERT_EQ(w.PRoom.ListCount(), 1);
+  w.Seld.setCaption("");
+  w.PRoom.setListIndex(0);  // the keyboard: the count, no choice
+  EXPECT_EQ(w.ST.Caption(), "Demo Den - 2 users.");
+  EXPECT_EQ(w.Seld.Caption(), "");
+  w.PRoom_MouseDown();  // the mouse: the choice
+  EXPECT_EQ(w.Seld.Caption(), "Demo Den");
+
+  // A refusal is shown and the dialog keeps what was typed.
+  c.Show();
+  Script().AnswerMsgBox(vbOK);
+  c.GO.Click();
+  ASSERT_TRUE(PumpUntil([&] { return !c.Busy(); }));
+  EXPECT_TRUE(c.Visible());
+  EXPECT_EQ(Script().Asked().back().prompt, "A room named Demo Den already exists.");
+  EXPECT_EQ(c.Title.Text(), "Demo Den");
+  EXPECT_EQ(Typed().size(), 1u);
+
+  // A maximum out of range is not sent.
+  c.MaxU.setText("1");
+  Script().AnswerMsgBox(vbOK);
+  c.GO.Click();
+  EXPECT_FALSE(c.Busy());
+  EXPECT_EQ(Script().Asked().back().prompt, "Too few users (2 min)");
+  c.MaxU.setText("150");
+  Script().AnswerMsgBox(vbOK);
+  c.MaxU_LostFocus();
+  EXPECT_EQ(Script().Asked().back().prompt, "Too many users (99 max)");
+  c.Cncl.Click();
+  EXPECT_EQ(Logged("/chat/create"), 2);
+}
+
+TEST_F(RoomsTest, AHostileCatalogueNeverIssuesACommand) {
+  CannedWebHost host;
+  const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
+  host.replies["/c/roomlist/catlist.html"] = head + "<a href=\"?.rmcat=5\">Bad\x01/quit</a>\n";
+  host.replies["/c/roomlist/newlist.html"] = head +
+                                             "<a href=\"?cmd=join&args=x\">Evil\x09/leave\x01\xC0\x80"
+                                             "name</a> (3)\n";
+  host.replies["/c/roomlist/auidx.html"] = head + "<a href=\"?cmd=join&args=y\">Us\x1B[1mer\x7F</a> (1)";
+  UseWebHost("127.0.0.1:" + std::to_string(host.Port()));
+
+  RoomsWindow& w = *Rooms();
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+  EXPECT_EQ(w.RCate.List(0), "Bad/quit");
+  w.RCate.setListIndex(0);
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kUserRooms); }));
+  ASSERT_EQ(w.Rooms.ListCount(), 1);
+  EXPECT_EQ(w.PRoom.List(0), "Us[1mer\x7F");
+  w.Rooms.setListIndex(0);
+  w.Show();
+  w.GO.Click();
+  w.PRoom.setListIndex(0);
+  w.PRoom_MouseDown();
+  w.Show();
+  w.GO.Click();
+  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Evil/leavename", "/join Us[1mer\x7F"}));
+  for (const std::string& call : link_.calls)
+    for (const char ch : call) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << call;
+}
+
+}  // namespace
+}  // namespace quilm::test
+
+namespace quilm::test {
+namespace {
+
+TEST_F(RoomsTest, ModalCallersReadTheChoiceAlsoFromTheClubSearch) {
+  // A room picked and OK: the caller reads it from Seld.
+  Script().AnswerModal([](Form& f) {
+    auto& w = static_cast<RoomsWindow&>(f);
+    ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+    w.RCate.setListIndex(IndexOf(w.RCate, "Games"));
+    ASSERT_TRUE(PumpUntil([] { return FetchDone(kUserRooms); }));
+    w.Rooms.setListIndex(IndexOf(w.Rooms, "Backgammon"));
+    w.Rooms.onDblClick();  // chooses and joins at once
+  });
+  Rooms()->Show(vbModal);
+  EXPECT_EQ(Rooms()->Seld.Caption(), "Backgammon");
+
+  // A club picked in the club search opened from the modal selector ends the selector's
+  // showing with the club's room as the choice.
+  Script().AnswerModal([](Form& f) {
+    auto& w = static_cast<RoomsWindow&>(f);
+    Script().AnswerModal([](Form& g) {
+      auto& c = static_cast<ClubLWindow&>(g);
+      c.SHQ.setText("astro");
+      c.SCG.Click();
+      ASSERT_TRUE(PumpUntil([&] { return c.Club.ListCount() == 4 && c.ST.Caption() == "Ready."; }));
+      c.Club.setListIndex(3);
+      c.Club.onDblClick();
+    });
+    w.CLB.Click();
+  });
+  Rooms()->Show(vbModal);
+  EXPECT_EQ(Rooms()->Seld.Caption(), "c_astro_club_4");
+  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Backgammon", "/join c_astro_club_4"}));
+
+  // Cancel: no choice for the caller.
+  Script().AnswerModal([](Form& f) { static_cast<RoomsWindow&>(f).Cncl.Click(); });
+  Rooms()->Show(vbModal);
+  EXPECT_EQ(Rooms()->Seld.Caption(), "");
+  EXPECT_EQ(Typed().size(), 2u);
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -1,0 +1,101 @@
+#include "web/rules/club_search.h"
+
+#include "core/strings.h"
+#include "web/rules/http.h"
+#include "web/rules/page_text.h"
+
+namespace quilm {
+
+namespace {
+
+// A segment's bytes past this are not kept: a page without further links cannot grow the
+// buffer without end, and the cut does not depend on the reads.
+constexpr size_t kMaxSegment = 65536;
+
+}  // namespace
+
+ClubPageReader::ClubPageReader(std::string clubHost) : address_(std::move(clubHost) + "/clubs/") {}
+
+std::vector<Club> ClubPageReader::Feed(std::string_view chunk) {
+  std::vector<Club> out;
+  if (finished_) return out;
+  for (const char c : chunk) {
+    if (previous_ == '<' && (c == 'A' || c == 'a')) {
+      // A new segment starts at the "<" just read; it does not belong to the one before.
+      if (inSegment_) {
+        if (lastKept_) segment_.pop_back();
+        Segment(out);
+      }
+      segment_.assign("<");
+      segment_ += c;
+      inSegment_ = true;
+      lastKept_ = true;
+    } else if (inSegment_ && segment_.size() < kMaxSegment) {
+      segment_ += c;
+      lastKept_ = true;
+    } else {
+      lastKept_ = false;
+    }
+    previous_ = c;
+  }
+  return out;
+}
+
+std::vector<Club> ClubPageReader::Finish() {
+  std::vector<Club> out;
+  if (finished_) return out;
+  finished_ = true;
+  if (inSegment_) Segment(out);
+  inSegment_ = false;
+  segment_.clear();
+  return out;
+}
+
+void ClubPageReader::Segment(std::vector<Club>& out) {
+  const std::string& s = segment_;
+  if (InStr(s, "/clubs?p=") > 0) more_ = true;
+  const int a = InStr(s, address_);
+  if (a == 0) return;
+  const int idStart = a + Len(address_);
+  const int quote = InStr(idStart, s, "\"");
+  if (quote == 0) return;
+  const int gt = InStr(quote + 1, s, ">");
+  if (gt == 0) return;
+  const int close = InStr(gt + 1, s, "</A>");
+  if (close == 0) return;
+  Club club;
+  club.id = CleanWebName(Mid(s, idStart, quote - idStart));
+  club.name = CleanWebName(StripHTML(Mid(s, gt + 1, close - gt - 1)));
+  // An address shown as the link's text is no club name.
+  if (InStr(club.name, "http://") > 0 || club.id.empty()) return;
+  const int dash = InStr(close + 4, s, "-");
+  if (dash > 0) {
+    int end = InStr(dash + 1, s, "<LI>");
+    if (end == 0) end = InStr(dash + 1, s, "<p>");
+    if (end == 0) end = Len(s) + 1;
+    club.description = CleanWebName(Trim(StripHTML(Mid(s, dash + 1, end - dash - 1))));
+  }
+  out.push_back(std::move(club));
+}
+
+int ClubTable::Add(const std::vector<Club>& clubs) {
+  int added = 0;
+  for (const Club& club : clubs) {
+    if (Full()) break;
+    if (!ids_.insert(club.id).second) continue;
+    rows_.push_back(club);
+    ++added;
+  }
+  return added;
+}
+
+void ClubTable::Clear() {
+  rows_.clear();
+  ids_.clear();
+}
+
+std::string ClubSearchRequest(std::string_view words, int offset) {
+  return "GET /search/clubs?p=" + URLEnc(words) + "&hc=1&hs=4680&h=s&b=" + std::to_string(offset);
+}
+
+}  // namespace quilm

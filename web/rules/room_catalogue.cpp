@@ -1,0 +1,154 @@
+#include "web/rules/room_catalogue.h"
+
+#include "core/numbers.h"
+#include "core/strings.h"
+#include "web/rules/http.h"
+
+namespace quilm {
+
+namespace {
+
+int CountOf(std::string_view s, std::string_view find) {
+  int n = 0;
+  for (size_t at = s.find(find); at != std::string_view::npos; at = s.find(find, at + find.size())) ++n;
+  return n;
+}
+
+// The room name and user count of a room link line; an empty name when the line has none.
+struct RoomLink {
+  std::string name;
+  std::string count;
+};
+
+RoomLink ReadRoomLink(std::string_view line) {
+  RoomLink link;
+  const int p = InStr(line, "cmd=join&args=");
+  if (p == 0) return link;
+  const int gt = InStr(p + 3, line, ">");
+  if (gt == 0) return link;
+  const int start = gt + 1;
+  const int close = InStrCI(start + 1, line, "</a>");
+  if (close == 0) return link;
+  link.name = CleanWebName(Trim(Mid(line, start, close - start)));
+  const int open = InStr(start + 1, line, "(");
+  if (open > 0) {
+    const int shut = InStr(open + 1, line, ")");
+    if (shut > 0) link.count = CleanWebName(Trim(Mid(line, open + 1, shut - open - 1)));
+  }
+  return link;
+}
+
+}  // namespace
+
+CatalogueReader::CatalogueReader(int mode, RoomCatsTable& cats, RoomSlotsTable& slots)
+    : mode_(mode), cats_(cats), slots_(slots), carry_(true) {}
+
+std::vector<ListEntry> CatalogueReader::Feed(std::string_view chunk) {
+  std::vector<ListEntry> out;
+  carry_.Feed(chunk, [&](std::string_view line) { Line(line, out); });
+  return out;
+}
+
+std::vector<ListEntry> CatalogueReader::Finish() {
+  std::vector<ListEntry> out;
+  carry_.Finish([&](std::string_view line) { Line(line, out); });
+  return out;
+}
+
+void CatalogueReader::Line(std::string_view line, std::vector<ListEntry>& out) {
+  if (line.empty()) return;
+  if (mode_ == kCategories) {
+    CategoryLine(line, out);
+  } else if (mode_ == kMainRooms || mode_ == kInstances || mode_ == kUserRooms) {
+    RoomLine(line, out);
+  }
+}
+
+bool CatalogueReader::IsNew(const std::string& text) {
+  return seen_.insert(LCase(text)).second;
+}
+
+void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>& out) {
+  const int p = InStr(line, ".rmcat=");
+  if (p == 0) return;
+  const int quote = InStr(p + 2, line, "\"");
+  if (quote == 0) return;
+  const int amp = InStr(p + 2, line, "&");
+  const int end = amp > 0 && amp < quote ? amp : quote;
+  const std::string id = CleanWebName(Mid(line, p + 7, end - (p + 7)));
+  const int gt = InStr(end, line, ">");
+  if (gt == 0) return;
+  const int start = gt + 1;
+  const int close = InStrCI(start + 1, line, "</a>");
+  if (close == 0) return;
+  const std::string name = CleanWebName(Trim(Mid(line, start, close - start)));
+  if (name.empty()) return;
+  // The row of the entry this line would become; a duplicate leaves its values there until the
+  // next new category takes the row.
+  if (count_ < kRoomCatRows) cats_[count_] = {id, name};
+  const int nbsp = CountOf(line, "&nbsp;");
+  std::string listed = name;
+  if (nbsp >= 2) listed = StringOf((nbsp - 1) / 2, '-') + " " + name;
+  if (!IsNew(listed)) return;
+  out.push_back({listed, CLng(Val(id))});
+  ++count_;
+}
+
+void CatalogueReader::RoomLine(std::string_view line, std::vector<ListEntry>& out) {
+  const RoomLink link = ReadRoomLink(line);
+  if (mode_ == kUserRooms) {
+    if (link.name.empty() || !IsNew(link.name)) return;
+    out.push_back({link.name, CLng(Val(link.count))});
+    ++count_;
+    return;
+  }
+  // An expansion value waits for the next room of the fetch, on this line or a later one.
+  const int e = InStr(line, "&exp=");
+  if (e > 0) {
+    const int h = InStr(e + 5, line, "#");
+    if (h > 0) pendingExp_ = CleanWebName(Trim(Mid(line, e + 5, h - e - 5)));
+  }
+  if (link.name.empty()) return;
+  if (IsNew(link.name)) {
+    const int slot = count_;
+    ++count_;
+    if (slot <= kLastSlot) slots_[slot] = pendingExp_ + "'" + link.count;
+    out.push_back({link.name, slot});
+  }
+  pendingExp_.clear();
+}
+
+RoomSlot SplitSlot(std::string_view slot) {
+  const size_t quote = slot.find('\'');
+  if (quote == std::string_view::npos) return {"", std::string(slot)};
+  return {std::string(slot.substr(0, quote)), std::string(slot.substr(quote + 1))};
+}
+
+bool IsRegionalHost(std::string_view roomListHost) {
+  const std::string_view preset = kRegionalRoomListHost;
+  const size_t dot = preset.find('.');
+  return EqualsCI(Left(roomListHost, static_cast<int>(dot + 1)), preset.substr(0, dot + 1));
+}
+
+std::string CatalogueRequest(int mode, long id, std::string_view expansion, std::string_view roomListHost) {
+  std::string path;
+  switch (mode) {
+    case kCategories:
+      path =
+          std::string("/catlist.html?.x=1&.rmcat=") + (IsRegionalHost(roomListHost) ? kRegionalCategory : "");
+      break;
+    case kMainRooms:
+      path = "/newlist.html?.x=1&.rmcat=" + std::to_string(id);
+      break;
+    case kUserRooms:
+      path = "/auidx.html?.x=1&.rmcat=" + std::to_string(id);
+      break;
+    default:
+      // The value came from a page: encoded, it can only be a value of this one parameter.
+      path = "/newlist.html?.x=1&.rmcat=" + std::to_string(id) + "&exp=" + URLEnc(expansion);
+      break;
+  }
+  return "GET /c/roomlist" + path + "&.inadult=2";
+}
+
+}  // namespace quilm

@@ -169,8 +169,9 @@ inline constexpr long kDefaultOptC = 0x0624;
 inline constexpr long kDefaultOptD = 0x0002;
 
 // Every setting the preferences file keeps gets the value it has when there is no file: the
-// option words, the event sounds, the sound folder (in the program folder) and the rest of
-// the neutral baseline. Display styles and colour tags come from IntColors.
+// option words, the event sounds and the sound folder (in the program folder), and the first
+// values of the others. Settings the file does not keep (the web hosts, the privileged IDs)
+// stay as they are. Display styles and colour tags come from IntColors.
 void SetStartupDefaults();
 
 Session& TheSession();

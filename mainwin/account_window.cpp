@@ -10,6 +10,10 @@ void StartAccountRetrieval() {
   account.ST.setCaption("***");
 }
 
+void AccountPasswordRead(const std::string& password) {
+  if (GetAcctWindow* account = GetAcct().IfLoaded()) account->Pass.setText(password);
+}
+
 FormHolderBase& AccountWindow() {
   return GetAcct();
 }

@@ -10,6 +10,7 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "mainwin/account_window.h"
 #include "mainwin/lod.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/prefs_file.h"
@@ -332,6 +333,8 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
 
   // Stage 4: the protected password and cookie take the place of the older plain fields.
   s.LoginPass = StoredSecret(r.sealedPass, s.LoginPass, UnprotectForUser);
+  // The log-on dialog made the account window at field 39, before the password was known.
+  AccountPasswordRead(s.LoginPass);
   if (has(67) && !r.sealedCookie.empty()) {
     s.LoginCookie = StoredSecret(r.sealedCookie, s.LoginCookie, UnprotectForUser);
     Logon()->Cookie.setText(s.LoginCookie);

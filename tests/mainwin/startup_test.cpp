@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "core/shared_state.h"
+#include "loopback/service.h"
 #include "mainwin/lod.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/prefs_file.h"
@@ -321,6 +322,42 @@ TEST_F(StartupTest, AnOlderFilesPlainPasswordAndCookieAreReadAndNotWrittenAgain)
   EXPECT_EQ(account.ownID, "al");
   EXPECT_EQ(account.legacyPass, "");
   EXPECT_EQ(StoredSecret(account.sealedPass, account.legacyPass, UnprotectForUser), "secret");
+}
+
+TEST_F(StartupTest, TheAccountIsRetrievedAtStartOnlyWithARememberedPassword) {
+  loopback::ServiceOptions options;
+  options.chatPort = 0;
+  options.eventPort = 0;
+  options.webPort = 0;
+  loopback::LoopbackService service(options);
+  std::string why;
+  ASSERT_TRUE(service.Start(&why)) << why;
+  loopback::Account account;
+  account.id = "alice";
+  account.password = "pw";
+  service.AddAccount(account);
+  TheSettings().AccountHost = "127.0.0.1:" + std::to_string(service.WebPort());
+
+  for (const bool remembered : {true, false}) {
+    PrefsRecord r;
+    r.ownID = "alice";
+    r.sealedPass = ProtectForUser("pw");
+    r.optD = 0x22;  // "Always retrieve account when loading"
+    r.optB = remembered ? 0x1081 : 0x5081;
+    WriteBytes(dir_ / "alice.QMD", WritePrefs(r));
+    Start("alice.QMD", true);
+    if (remembered) {
+      EXPECT_TRUE(PumpUntil([] { return !TheSession().LoginCookie.empty(); })) << "the retrieval ran";
+    } else {
+      EXPECT_TRUE(TheSession().LoginCookie.empty());
+    }
+    MainForm().Unload();
+    PumpFor(0);
+    const std::string host = TheSettings().AccountHost;
+    ResetSharedState();
+    TheSession().AppDir = dir_.string() + "/";
+    TheSettings().AccountHost = host;
+  }
 }
 
 TEST_F(StartupTest, TheSplashShowsEveryProgressTextCentred) {

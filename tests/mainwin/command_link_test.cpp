@@ -121,6 +121,14 @@ TEST_F(CommandBusTest, EveryWordAsATable) {
   TheSession().PrefsPath.clear();
 }
 
+TEST_F(CommandBusTest, AnEmptyChatFontNameChangesNoBoxButIsKept) {
+  q_->DoFonts("Courier", 12);
+  q_->DoFonts("", 11);
+  EXPECT_EQ(TheSettings().DefFontName, "");
+  EXPECT_EQ(TheSettings().DefFontSize, 11);
+  EXPECT_EQ(q_->IPt.FontName(), "Courier");
+}
+
 TEST_F(CommandBusTest, ANestedCommandRunsFirstAndTheRestSeeTheIdleText) {
   Quilm& q = *q_;
   int seen = 0;

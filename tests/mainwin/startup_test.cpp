@@ -17,6 +17,7 @@
 #include "mainwin/quilm.h"
 #include "mainwin/rules/prefs_file.h"
 #include "markup/text_utils.h"
+#include "platform/colors.h"
 #include "platform/form.h"
 #include "platform/services/data_protection.h"
 #include "platform/system.h"
@@ -247,6 +248,10 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   EXPECT_EQ(next.URLs.ListCount(), 1);
   EXPECT_EQ(next.FSz.ListIndex(), 5);
   EXPECT_EQ(next.WindowState(), vbNormal) << "a minimized window comes back normal";
+  // OptC 0x1: the lists and boxes take the system's window colour.
+  EXPECT_EQ(next.TXT.BackColor(), vbWindowBackground);
+  EXPECT_EQ(next.IPt.BackColor(), vbWindowBackground);
+  EXPECT_EQ(next.Macros.BackColor(), vbWindowBackground);
 }
 
 TEST_F(StartupTest, WithoutRememberingThePasswordNothingThatSignsInIsKept) {

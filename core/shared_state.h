@@ -51,18 +51,19 @@ struct Session {
   // The room categories of the last categories fetch: id and name per row (60 rows); the
   // private-room dialog sends a row's id.
   std::array<std::array<std::string, 2>, 60> RoomCats;
+  // --- Private messages and contacts (contacts/) ---
+  // The recent private-message targets, oldest first (at most 100 after a Send); the
+  // preferences file keeps them.
+  std::vector<std::string> PMHistory;
+  std::string VerLine;  // the version line the client sends about itself
   // --- Start-up, preferences file and the link to other programs (mainwin/) ---
   std::string PrefsPath;  // the preferences file of this run (the command line's, or the default)
   std::string AppVer;     // the program's version: major.minor.revision
   std::string ExePath;    // the program file itself
   std::string HelpFile;   // the program's file name + ".hlp", no folder
-  std::string VerLine;    // the version line the client sends about itself
   std::string SepLine;    // CR LF, "-", forty "=", "-", CR LF
   int ThoughtCount = 0;   // the lines of "Thoughts.dat" a random thought is drawn from
   int PluginWnd = 0;      // the linked program's command box (0: none)
-  // The recent private-message targets, oldest first (at most 100 after a Send); the
-  // preferences file keeps them.
-  std::vector<std::string> PMHistory;
 };
 
 // One favourite room: the room joined and the title its menu item shows.
@@ -145,6 +146,14 @@ struct Settings {
   // The favourite rooms (100 rows) and how many are in use, from row 0.
   std::array<FavRoomRow, 100> FavRooms{{{"Quilm Newbies", "Quilm Newbies"}}};
   int FavCount = 1;
+  // --- Private messages and notices (protocol/, contacts/) ---
+  // The chat ID (lower case) whose "VERSION" private message is answered with VerLine.
+  std::string VersionAskerID = "orvanwildrun";
+  // The web mail page a new-mail notice links to.
+  std::string MailURL = "http://mail.example.net/";
+  // The account-edit web host that adds and removes buddies (":port" allowed, as above).
+  std::string AccountEditHost = "127.0.0.1:8080";
+  long TrnSize = 65536;  // a transcript whose rich text reaches this is trimmed
   // --- Preferences file (mainwin/) ---
   // Everything else the preferences file keeps. Start-up puts the file's defaults in place
   // with SetStartupDefaults (the members above start from a neutral baseline that tests rely
@@ -153,7 +162,6 @@ struct Settings {
   std::string ListFontName;          // the font of the lists (empty: the chat font)
   int ListFontSize = 0;
   long ChatBackColor = 0;  // the chat display's background (0: white)
-  long TrnSize = 65536;    // a transcript whose rich text reaches this is trimmed
   long TrnCut = 20480;     // ... by this much
   // The blender's saved colour schemes; row 0 is "(Default)". Colours are red, green, blue
   // bytes per colour, the form of BlendColors.

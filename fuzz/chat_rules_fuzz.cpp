@@ -1,6 +1,8 @@
 // Fuzzes the rules a received packet goes through: framing, the dispatch plan, the service's
-// own rule (room entry, leave, invitation, away, talk, emotion, emote, notices) and the
-// finishing step, with the room state carried from packet to packet as the main window keeps it.
+// own rule (room entry, leave, invitation, away, talk, emotion, emote, private messages and
+// their control codes, buddy status, mail, event and whiteboard notices) and the finishing step,
+// with the room state and the conversation windows' slots carried from packet to packet as the
+// main window keeps them.
 // Any byte stream from a server must pass without fault.
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,9 @@
 #include "markup/styles.h"
 #include "protocol/chat_lines.h"
 #include "protocol/dispatch.h"
+#include "protocol/notices.h"
 #include "protocol/packet.h"
+#include "protocol/private_messages.h"
 #include "protocol/room.h"
 #include "protocol/roster.h"
 
@@ -22,7 +26,12 @@ struct Room {
   quilm::RunState run;
   quilm::LineCounts counts;
   quilm::RosterTexts entries{"me"};
+  std::vector<quilm::PMSlotView> slots = std::vector<quilm::PMSlotView>(10);
+  quilm::PMContext pm;
 };
+
+// What the main window does with a private message's plan, as far as state goes.
+void ApplyPM(Room& room, const std::string& sender, quilm::PMPlan plan);
 
 void Finish(Room& room, quilm::PacketValues values) {
   quilm::FinishContext context;
@@ -80,9 +89,50 @@ void Handle(Room& room, const quilm::ParsedPacket& p) {
     case Handler::Notice25:
       Finish(room, quilm::ServerNotice(p));
       break;
+    case Handler::GameMsg:
+      Finish(room, quilm::GameLine(p, room.run));
+      break;
+    case Handler::Notice64:
+      Finish(room, quilm::CodeFreeNotice(p));
+      break;
+    case Handler::Notice7A:
+      Finish(room, quilm::BodyNotice(p));
+      break;
+    case Handler::PM:
+      ApplyPM(room, p.F(1), quilm::PrivateMessage(p, room.pm, room.run));
+      break;
+    case Handler::BuddyStatus:
+      Finish(room, quilm::BuddyStatus(p).values);
+      break;
+    case Handler::MailCount:
+      Finish(room, quilm::MailNotice(p));
+      break;
+    case Handler::EventQA:
+      Finish(room, quilm::EventQA(p));
+      break;
+    case Handler::Graffiti: {
+      quilm::GraffitiPlan g = quilm::Graffiti(p, room.pm.available, !room.pm.available, room.run);
+      if (g.rumour) Finish(room, std::move(g.values));
+      break;
+    }
     default:
       break;
   }
+}
+
+void ApplyPM(Room& room, const std::string& sender, quilm::PMPlan plan) {
+  if (plan.question && plan.question->kind == quilm::PMQuestion::File)
+    (void)quilm::DecodeAddress(plan.question->fileName);
+  if (plan.typing) (void)quilm::PartnerSlot(room.slots, sender);
+  if (!plan.finish) return;
+  if (plan.toWindow) {
+    const int slot = quilm::IncomingSlot(room.slots, sender);
+    if (slot >= 0) {
+      room.slots[static_cast<size_t>(slot)] = {true, sender};
+      return;
+    }
+  }
+  Finish(room, std::move(plan.values));
 }
 
 }  // namespace
@@ -92,9 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quilm::IntColors();
   quilm::TheSession().OwnID = "me";
   quilm::TheSession().RoomName = "Lobby:1";
-  if (size > 0) quilm::TheSettings().OptD = data[0];  // the filter and display options
+  // The filter and display options, and whether the user is available.
+  if (size > 0) quilm::TheSettings().OptD = data[0];
+  if (size > 1) quilm::TheSettings().OptB = data[1] << 4;
+  if (size > 2) quilm::TheSettings().OptA = data[2] << 6;
 
   Room room;
+  room.pm.available = size > 3 && (data[3] & 1) != 0;
+  room.pm.surfInvited = {"bob"};
+  quilm::TheSession().BuddyNames[0] = "bob";
   quilm::PacketReader reader;
   quilm::BodyRules rules;
   rules.nameStyle = quilm::StyleCode(1);

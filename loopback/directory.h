@@ -38,6 +38,9 @@ class Directory {
   const Account* FindAccount(std::string_view name, std::string* spelling = nullptr) const;
   Room* FindRoom(std::string_view name);
   const std::vector<Account>& Accounts() const { return accounts_; }
+  // Adds a buddy to the list of the account `id` (false when already there) or removes one
+  // (false when absent); names compare without regard to case.
+  bool EditBuddy(std::string_view id, std::string_view buddy, bool add);
   const std::vector<Room>& Rooms() const { return rooms_; }
 
   // Makes a new log-in cookie for an account from two random tokens; returns the cookie as the

@@ -551,7 +551,7 @@ void LoopbackService::HandleLogin(Connection& c, const Packet& p) {
   TellBuddies(c, true);
 }
 
-void LoopbackService::TellBuddies(const Connection& c, bool online) {
+void LoopbackService::TellBuddies(const Connection& c, bool online, bool toSelf) {
   const Account* mine = directory_.FindAccount(c.accountId);
   std::vector<std::pair<std::string, char>> mineOnline;
   for (const auto& [id, other] : connections_) {
@@ -566,7 +566,7 @@ void LoopbackService::TellBuddies(const Connection& c, bool online) {
         }
       }
     }
-    if (online && mine) {
+    if (online && toSelf && mine) {
       for (const std::string& buddy : mine->buddies) {
         if (EqualsCI(buddy, other->chatId)) mineOnline.emplace_back(WireEncode(other->chatId), '2');
       }
@@ -576,6 +576,14 @@ void LoopbackService::TellBuddies(const Connection& c, bool online) {
     Connection* self = Find(c.id);
     if (self) Send(*self, BuddyStatus(true, mineOnline));
   }
+}
+
+void LoopbackService::TellAddedBuddy(const std::string& owner, const std::string& buddy) {
+  const ConnectionId to = FindClient(owner);
+  const ConnectionId there = FindClient(buddy);
+  Connection* c = to ? Find(to) : nullptr;
+  const Connection* b = there ? Find(there) : nullptr;
+  if (c && b) Send(*c, BuddyStatus(true, {{WireEncode(b->chatId), '2'}}));
 }
 
 void LoopbackService::HandleJoin(Connection& c, const std::string& wireRoom, uint8_t service) {
@@ -622,6 +630,7 @@ void LoopbackService::HandleJoin(Connection& c, const std::string& wireRoom, uin
   for (Connection* m : members) {
     if (m != &c) Send(*m, EnterNotice(fields, item));
   }
+  TellBuddies(c, true, false);
 }
 
 void LoopbackService::LeaveRoom(Connection& c) {
@@ -787,6 +796,7 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
     const WebAnswer answer = AnswerAccountRequest(request, directory_, RandomToken);
     Log("web: " + Printable(answer.logLine));
     reply = answer.reply;
+    if (!answer.addedBuddy.empty()) TellAddedBuddy(answer.addedBuddyOf, answer.addedBuddy);
   }
   WriteWebReply(socket, parsed == HttpParse::kOk ? request.path : std::string(), reply);
 }

@@ -132,7 +132,10 @@ class LoopbackService {
   void HandleGraffiti(Connection& c, const Packet& p);
   void LeaveRoom(Connection& c);
   void Logout(Connection& c);
-  void TellBuddies(const Connection& c, bool online);
+  // Tells the users whose buddy `c` is that it came or went; on line, `c` also hears which of
+  // its own buddies are on line, unless `toSelf` is false (a room change).
+  void TellBuddies(const Connection& c, bool online, bool toSelf = true);
+  void TellAddedBuddy(const std::string& owner, const std::string& buddy);
   std::vector<Connection*> Members(const std::string& room) const;
   std::string Label(const Connection& c) const;
   void OnWebReadable(QTcpSocket* socket);

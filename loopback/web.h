@@ -17,6 +17,7 @@ struct HttpRequest {
   std::string path;  // without the query
   std::string query;
   std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;  // as many bytes as Content-Length says
 
   // The value of a header line (name compared without regard to case), or empty.
   std::string Header(std::string_view name) const;
@@ -43,7 +44,14 @@ std::string HttpReply(int code, std::string_view reason, const std::vector<std::
 struct WebAnswer {
   std::string reply;
   std::string logLine;
+  // A buddy the request added to an account's list (the service tells that user whether the
+  // new buddy is on line).
+  std::string addedBuddyOf = {}, addedBuddy = {};
 };
+
+// The account-edit host's "/config/set_buddygrp": an add (POST form) or a remove (GET query)
+// on the list of the account the cookie belongs to.
+WebAnswer AnswerBuddyEdit(const HttpRequest& request, Directory& directory);
 
 // Answers a request for one of the account web host's pages. `newToken` makes random tokens for
 // cookies.

@@ -6,6 +6,7 @@
 // To add a word: add a row to the table in BusWords(), in the place the word has in the order
 // of the tests, with its match (exact or prefix) and a capture-less lambda that runs the
 // window's own handler; a prefix word's lambda receives the text after the word.
+#include "core/numbers.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -68,7 +69,7 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       {"xpm ", M::Prefix,
        [](Quilm& q, const std::string& arg) {
          const int slot = PmSlotArgument(arg);
-         if (slot >= 0) q.PMSlot[static_cast<std::size_t>(slot)] = 0;
+         if (slot >= 0) q.PMs.Free(slot);
        }},
       {"FB", M::Prefix,
        [](Quilm& q, const std::string& arg) {

@@ -23,6 +23,18 @@ void QuilmLink::ConnectChat() {
   window_.ConnectChat();
 }
 
+bool QuilmLink::ChatOpen() const {
+  return window_.CS.State() == TcpSocket::sckConnected;
+}
+
+void QuilmLink::WaitAck() {
+  window_.WaitAck();
+}
+
+std::string QuilmLink::StyleOut(const std::string& text) {
+  return FmtOut(text, window_.Fmt);
+}
+
 void QuilmLink::ShowLine(const std::string& displayText) {
   AddChat(displayText + "\r\n");
 }

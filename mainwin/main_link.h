@@ -14,6 +14,9 @@ class QuilmLink : public MainLink {
   void Command(const std::string& command) override;
   void SendPacket(const std::string& body, const std::string& kind) override;
   void ConnectChat() override;
+  bool ChatOpen() const override;
+  void WaitAck() override;
+  std::string StyleOut(const std::string& text) override;
   void ShowLine(const std::string& displayText) override;
   std::string StatusText() const override;
   void SetStatusText(const std::string& text) override;

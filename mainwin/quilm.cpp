@@ -40,6 +40,8 @@ Quilm::Quilm()
       UHU(UOM, "HU"),
       UIM(UOM, "IM"),
       USW(UOM, "SW"),
+      PMU(*this, "PM User"),
+      QTmr(this),
       Fnt(*this),
       FSz(*this),
       Macros(*this, true) {
@@ -60,6 +62,7 @@ Quilm::Quilm()
   WireShutdown();
   WireStartup();
   WireLink();
+  WirePools();
 
   // The one place the window makes itself known to the rest of the program.
   SetMainLink(&link_);

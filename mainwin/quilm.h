@@ -21,17 +21,20 @@
 //   main_link.cpp     QuilmLink, the window's MainLink for the other windows and lower code
 //   layout.cpp        Form_Resize                                                WireLayout
 //   shutdown.cpp      Form_Unload                                                WireShutdown
+//   pools.cpp         PMWin/PMSlot, "PM User", SendCtlPM, the queued questions   WirePools
 // A topic that gains its first code (start-up, preferences, lists, format bar, pools) gets its
 // own file of that name (startup.cpp, preferences.cpp, lists.cpp, format_bar.cpp, pools.cpp) and,
 // when it has controls to set up, its own Wire function called from the constructor.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "contacts/pm_pool.h"
 #include "mainwin/main_link.h"
 #include "mainwin/rules/prefs_file.h"
 #include "markup/outgoing.h"
@@ -50,7 +53,9 @@
 #include "platform/timer.h"
 #include "protocol/chat_lines.h"
 #include "protocol/filters.h"
+#include "protocol/notices.h"
 #include "protocol/packet.h"
+#include "protocol/private_messages.h"
 #include "protocol/room.h"
 #include "protocol/roster.h"
 #include "protocol/typed_input.h"
@@ -115,6 +120,11 @@ class Quilm : public Form {
   Menu USW;  // browse the web together
   // What the format bar holds; its controls come with the format bar and fill it.
   FormatBar Fmt;
+  CommandButton PMU;  // "PM User"
+  // The ten conversation windows and their slot bytes (PMs.PMWin, PMs.PMSlot).
+  PMPool PMs;
+  // Asks the questions that received data raised, one at a time, after the read.
+  class Timer QTmr;
 
   // --- Sending ---
   // Encodes, frames and writes one packet on CS; the service is the first byte of `kind`.
@@ -227,10 +237,6 @@ class Quilm : public Form {
   void CMD_LinkNotify();
   DdeLink CMDLink;  // CMD's DDE destination side (link topic, item and mode)
 
-  // The private-message windows' slots in use (1) or free (0), and how the shut-down closes
-  // the window of a slot in use (installed by the private-message pool).
-  std::array<std::uint8_t, 10> PMSlot{};
-  std::function<void(int slot)> UnloadPMWin;
   // How the shut-down ends the program; the program's entry point installs it (a window in a
   // test has none, and the test goes on).
   std::function<void()> EndProgram;
@@ -245,8 +251,20 @@ class Quilm : public Form {
       if (run) run();
     }
   };
-  PendingHandler PauC_Click, Tst_Click, Fnt_Click, FSz_Click, Macros_DblClick, TCA_Click, PMU_Click,
-      SIS_Click, UsrOn_Click, CVP_Click, Pagr_Click, Grafi_Click, BPref_Click, FSV_Click;
+  PendingHandler PauC_Click, Tst_Click, Fnt_Click, FSz_Click, Macros_DblClick, TCA_Click, SIS_Click,
+      UsrOn_Click, CVP_Click, Pagr_Click, Grafi_Click, BPref_Click, FSV_Click;
+
+  // --- Private messages and their pool (pools.cpp) ---
+  // Opens a conversation window for the user picked last in the room list.
+  void PMU_Click();
+  // Sends a client control code to a user ("$SURF" is remembered: only those users may accept).
+  void SendCtlPM(const std::string& target, const std::string& code);
+  std::string SimpCode(const std::string& text) const { return quilm::SimpCode(text); }
+  std::string SimpDeCode(const std::string& text) const { return quilm::SimpDeCode(text); }
+  // Users this client invited to browse together.
+  std::vector<std::string> SurfAsked;
+  // Questions waiting to be asked.
+  const std::deque<PMQuestion>& Questions() const { return questions_; }
 
   // Flags switched by typed commands of the input line (see kSigIconsWord, kRumorViewWord).
   bool SigIcons = false;
@@ -281,6 +299,7 @@ class Quilm : public Form {
   // Applies the fields read up to `last` (the codec's count).
   void ApplyPrefs(const PrefsRecord& record, int last);
   void PrefsFixUps();
+  void WirePools();
 
   // --- Transcript ---
   // A mouse button is held in the transcript (or the full-screen view): reads wait.
@@ -301,6 +320,13 @@ class Quilm : public Form {
   void ApplyInvite(std::optional<InvitePlan> invite, std::string& result);
   void ApplyAway(const std::string& name, const AwayPlan& away, std::string& result);
   void ApplyAvatar(const AvatarUpdate& update);
+  void ApplyPM(const std::string& sender, PMPlan plan, std::string& result);
+  void ApplyBuddies(BuddyPlan plan, std::string& result);
+  void ApplyGraffiti(GraffitiPlan plan, std::string& result);
+  PMContext PMNow() const;
+  void QueueQuestion(PMQuestion question);
+  void AskQueued();
+  void Ask(const PMQuestion& question);
   void ApplyIgnore(const IgnoreOutcome& outcome);
   void ApplyIgnore(const std::string& name, const IgnoreOutcome& outcome);
   // The own room entry's parts for the voice panel (voice_panel.cpp) and the event socket
@@ -344,6 +370,7 @@ class Quilm : public Form {
   RunState run_;
   LineCounts counts_;
   HiddenUsers hidden_;
+  std::deque<PMQuestion> questions_;
   // What the window installs as the program's MainLink.
   QuilmLink link_{*this};
   // The window published for other programs, with CMD as its command box, and the DDE source

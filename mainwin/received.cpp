@@ -120,20 +120,16 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
       return Finish(CodeFreeNotice(p), result);
     case Handler::Notice7A:
       return Finish(BodyNotice(p), result);
-    // TODO(pager): private messages and client control codes.
     case Handler::PM:
-      return;
-    // TODO(contacts): buddy status and the mail count.
+      return ApplyPM(p.F(1), PrivateMessage(p, PMNow(), run_), result);
     case Handler::BuddyStatus:
-      return;
+      return ApplyBuddies(BuddyStatus(p), result);
     case Handler::MailCount:
-      return;
-    // TODO(events): event questions and answers.
+      return Finish(MailNotice(p), result);
     case Handler::EventQA:
-      return;
-    // TODO(whiteboard): whiteboard strokes and rumours.
+      return Finish(EventQA(p), result);
     case Handler::Graffiti:
-      return;
+      return ApplyGraffiti(Graffiti(p, RumorView, false, run_), result);
     case Handler::Unknown:
       return;
   }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "contacts/pager_b.h"
 #include "core/clock.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -92,7 +93,7 @@ void Quilm::CS_Connect() {
   chatReader_.Clear();
   SendPkt(LoginBody(s.OwnID, s.LoginCookie), Chr(SvcLogin));
   WaitNotice = true;
-  // TODO(contacts): unload the buddy-list window here.
+  PagerB().Unload();
   mnAw.setEnabled(true);
   for (int i = 0; i < AWY.Count(); ++i) AWY[i].setChecked(i == 0);
   s.LastSendTime = Timer();
@@ -115,7 +116,8 @@ void Quilm::CS_Close() {
   Session& s = TheSession();
   s.RoomTopic.clear();
   CS.Close();
-  // TODO(voice): unload the voice users window here. TODO(contacts): and the buddy-list window.
+  // TODO(voice): unload the voice users window here.
+  PagerB().Unload();
   chatReader_.Clear();
   CS.setLocalPort(0);
   CS.setRemotePort(0);

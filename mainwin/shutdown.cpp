@@ -3,6 +3,7 @@
 // before it did.
 #include <vector>
 
+#include "contacts/pm_en.h"
 #include "core/shared_state.h"
 #include "mainwin/account_window.h"
 #include "mainwin/lod.h"
@@ -23,14 +24,12 @@ namespace {
 
 // The windows the shut-down closes, in its order. Windows that come with later work take
 // their place in this order: the avatar picker, the voice users window, browse-together, the
-// profile viewer and the raw-data window before the log-on dialog; the private-message send box
-// after it; the blender after the account window; the sound settings, the buddy list, the
-// member search, the font changer and the emotion and macro editor after the proxy settings;
-// the colours dialog, the character map, the full-screen view and the about box after the club
-// search; the first file-transfer window, the "File already exists" dialog and the whiteboard
-// last.
+// profile viewer and the raw-data window before the log-on dialog; the blender after the account window; the
+// sound settings, the buddy list, the member search, the font changer and the emotion and macro editor after
+// the proxy settings; the colours dialog, the character map, the full-screen view and the about box after the
+// club search; the first file-transfer window, the "File already exists" dialog and the whiteboard last.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Logon(), &AccountWindow(), &Rooms(), &ProxyC(), &ClubL(), &CRoom(), &DirF(), &EveL()};
+  return {&Logon(), &PMEn(), &AccountWindow(), &Rooms(), &ProxyC(), &ClubL(), &CRoom(), &DirF(), &EveL()};
 }
 
 }  // namespace
@@ -54,8 +53,7 @@ void Quilm::Form_Unload(int&) {
   for (FormHolderBase* window : ClosingOrder()) window->Unload();
   // Each pooled private-message window that is in use; its own unload frees its slot through
   // the command box, which does not disturb this walk.
-  for (int slot = 0; slot < 10; ++slot)
-    if (PMSlot[static_cast<std::size_t>(slot)] != 0 && UnloadPMWin) UnloadPMWin(slot);
+  PMs.UnloadAll();
   Lod().Unload();
   SoundDevice::Instance().Stop();
   if (EndProgram) EndProgram();

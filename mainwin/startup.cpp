@@ -1,6 +1,7 @@
 // The main window's start-up, Form_Load: every setting gets its default, the preferences file
 // named on the command line is read, the font, emotion and macro lists are filled, the welcome
 // text is shown, and the log-on dialog opens. The splash Lod shows how far it got.
+#include "contacts/pm_en.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/random.h"
@@ -102,7 +103,11 @@ void Quilm::Form_Load(const std::string& commandLine) {
   IPt.setBackColor(back);
   Users.setBackColor(back);
   for (ListBox* list : {&Emote, &CEmo, &Macros, &URLs}) list->setBackColor(back);
-  // The full-screen view and the private-message send box take the colour when they are built.
+  PMEnWindow& sendBox = *PMEn();
+  sendBox.TXT.setBackColor(back);
+  sendBox.MSG.setBackColor(back);
+  sendBox.Users.setBackColor(back);
+  // The full-screen view takes the colour when it is built.
 
   Fnt.setEnabled(!(set.OptC & optC::kKeepFontName));
   FSz.setEnabled(!(set.OptC & optC::kKeepFontSize));

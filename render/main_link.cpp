@@ -9,6 +9,9 @@ class NoMainLink : public MainLink {
   void Command(const std::string&) override {}
   void SendPacket(const std::string&, const std::string&) override {}
   void ConnectChat() override {}
+  bool ChatOpen() const override { return false; }
+  void WaitAck() override {}
+  std::string StyleOut(const std::string& text) override { return text; }
   void ShowLine(const std::string&) override {}
   std::string StatusText() const override { return {}; }
   void SetStatusText(const std::string&) override {}

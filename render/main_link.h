@@ -30,6 +30,13 @@ class MainLink {
   // Opens the chat connection to the session's ChatHost and ChatPort (the log-on dialog's
   // "Log On...").
   virtual void ConnectChat() = 0;
+  // Whether the chat connection is open (a window that sends on it can say when it is not).
+  virtual bool ChatOpen() const = 0;
+  // Waits (at most 3 seconds, after one pass of events) until the previous send on the chat
+  // connection has completed.
+  virtual void WaitAck() = 0;
+  // A text in the user's outgoing style, as the main window's format bar sets it (FmtOut).
+  virtual std::string StyleOut(const std::string& text) = 0;
 
   // --- Transcript and status line ---
   // Shows display text (codes already converted from tags) as one line of the chat display;

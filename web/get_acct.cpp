@@ -223,6 +223,19 @@ void GetAcctWindow::CS_DataArrival(long) {
   ReplyText += data;
 }
 
+namespace {
+
+std::function<void()>& BuddyListReloaded() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetBuddyListReloaded(std::function<void()> hook) {
+  BuddyListReloaded() = std::move(hook);
+}
+
 void GetAcctWindow::CS_Close() {
   setScreenMousePointer(vbDefault);
   CS.Close();
@@ -274,6 +287,7 @@ void GetAcctWindow::Finish(bool validated) {
       for (size_t i = 0; i < pending_.buddies.buddies.size(); ++i)
         s.BuddyNames[i] = pending_.buddies.buddies[i];
       SortBud();
+      if (BuddyListReloaded()) BuddyListReloaded()();
     }
     Settings& set = TheSettings();
     set.OptA = GenderBits(s.LoginCookie, set.OptA);

@@ -7,6 +7,7 @@
 // A retrieval starts from OK, from "***" written into the status label ST, and from "$"
 // written into the command label CMD. The caption "*" of CMD marks a log-in reply that was
 // accepted, from its parse until the buddy-list reply has been handled.
+#include <functional>
 #include <string>
 
 #include "core/options.h"
@@ -98,6 +99,9 @@ class GetAcctWindow : public Form {
   bool overflow_ = false;   // the reply outgrew kMaxAccountReply
   bool inFailure_ = false;  // the refused log-in's message or window is up
 };
+
+// Called after a retrieval replaced the buddy arrays (the buddy list window rebuilds itself).
+void SetBuddyListReloaded(std::function<void()> hook);
 
 // The one account window of the program.
 FormHolder<GetAcctWindow>& GetAcct();

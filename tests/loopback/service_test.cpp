@@ -365,6 +365,10 @@ TEST_F(LoopbackChat, EventRoomQuestionsAndBuddies) {
   const auto online = carol->Next(kSvcBuddyStatus);
   ASSERT_TRUE(online);
   EXPECT_EQ(F(*online), (std::vector<std::string>{"1", "alice", "2"}));
+  // ... and again when she enters a room.
+  const auto entered = carol->Next(kSvcBuddyStatus);
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(F(*entered), (std::vector<std::string>{"1", "alice", "2"}));
 
   RawClient events;
   ASSERT_TRUE(events.Connect(service->EventPort()));

@@ -65,9 +65,11 @@ TEST(RoomPages, TheFormNeedsACookieANameAndARange) {
 
   std::string body;
   const std::string head = "POST /chat/create HTTP/1.0\r\nContent-length: 10\r\n\r\n";
-  EXPECT_EQ(RequestBody(head + "abc", Request(head), body), BodyState::kNeedMore);
-  const std::string huge = "POST /x HTTP/1.0\r\nContent-length: 99999999\r\n\r\n";
-  EXPECT_EQ(RequestBody(huge, Request(huge), body), BodyState::kTooLong);
+  EXPECT_EQ(RequestBody(head + "abc", Request(head + "abcdefghij"), body), BodyState::kNeedMore);
+  HttpRequest huge;
+  huge.headers.emplace_back("Content-length", "99999999");
+  EXPECT_EQ(RequestBody("POST /x HTTP/1.0\r\nContent-length: 99999999\r\n\r\n", huge, body),
+            BodyState::kTooLong);
   EXPECT_EQ(pages.Answer(Request("GET /config/login HTTP/1.0\r\n\r\n"), "", tables, chat), std::nullopt);
 }
 

@@ -98,10 +98,11 @@ TEST_F(CommandBusTest, EveryWordAsATable) {
   EXPECT_TRUE(Shows("External program disconnected."));
 
   // The private-message slots: only "xpm " with its blank frees one.
-  q.PMSlot.fill(1);
-  for (const char* c : {"xpm3", "xpm 12", "xpm 3"}) q.CMD.setText(c);
-  EXPECT_EQ(std::count(q.PMSlot.begin(), q.PMSlot.end(), 0), 1);
-  EXPECT_EQ(q.PMSlot[3], 0);
+  q.PMs.PMSlot.fill(1);
+  for (const char* c : {"xpm3", "xpm 12", "xpm-1", "xpm 3"}) q.CMD.setText(c);
+  EXPECT_EQ(std::count(q.PMs.PMSlot.begin(), q.PMs.PMSlot.end(), 0), 1);
+  EXPECT_EQ(q.PMs.PMSlot[3], 0);
+  q.PMs.PMSlot.fill(0);
 
   // Lists come back from the data files.
   std::ofstream(TheSession().AppDir + "Macros.dat")

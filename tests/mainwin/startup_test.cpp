@@ -387,18 +387,17 @@ TEST_F(StartupTest, TheEndSavesThenTellsTheLinkedProgramThenClosesTheWindows) {
     savedFirst = ReadAccountFields(Contents(dir_ / "QuilmCL.dat")).ownID == "alice";
     windowsStillOpen = Logon().Loaded();
   };
-  q.PMSlot[5] = 1;
-  q.PMSlot[2] = 1;
-  std::vector<int> closed;
-  q.UnloadPMWin = [&](int slot) {
-    closed.push_back(slot);
-    q.CMD.setText("xpm " + std::to_string(slot));  // what a closing window writes
-  };
+  // Two conversation windows in use.
+  q.PMs.PMWin[2]->Show();
+  q.PMs.PMSlot[2] = 1;
+  q.PMs.PMWin[5]->Show();
+  q.PMs.PMSlot[5] = 1;
   MainForm().Unload();
   EXPECT_TRUE(savedFirst);
   EXPECT_TRUE(windowsStillOpen);
   EXPECT_FALSE(Logon().Loaded());
-  EXPECT_EQ(closed, (std::vector<int>{2, 5}));
+  EXPECT_FALSE(q.PMs.PMWin[2].Loaded());
+  EXPECT_FALSE(q.PMs.PMWin[5].Loaded());
   EXPECT_FALSE(Lod().Loaded());
 }
 

@@ -18,7 +18,7 @@ class FakeMainLink : public MainLink {
   FakeMainLink(const FakeMainLink&) = delete;
   FakeMainLink& operator=(const FakeMainLink&) = delete;
 
-  // "command PT...", "send <kind> <body>", "connect", "line <text>", "status <text>",
+  // "command PT...", "send <kind> <body>", "connect", "wait", "line <text>", "status <text>",
   // "play <path>", "beep", "open <address>", "surf <address>", "clip <text>", "msg <text>".
   std::vector<std::string> calls;
   // What the raw-data window received.
@@ -33,12 +33,17 @@ class FakeMainLink : public MainLink {
   bool openerWorks = true;
   bool playerWorks = true;
   std::string status;
+  bool chatOpen = true;
 
   void Command(const std::string& command) override { calls.push_back("command " + command); }
   void SendPacket(const std::string& body, const std::string& kind) override {
     calls.push_back("send " + kind + " " + body);
   }
   void ConnectChat() override { calls.push_back("connect"); }
+  bool ChatOpen() const override { return chatOpen; }
+  void WaitAck() override { calls.push_back("wait"); }
+  // The user's style is shown as a bold tag in front.
+  std::string StyleOut(const std::string& text) override { return "<b>" + text; }
   void ShowLine(const std::string& displayText) override { calls.push_back("line " + displayText); }
   std::string StatusText() const override { return status; }
   void SetStatusText(const std::string& text) override {

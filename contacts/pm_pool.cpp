@@ -1,0 +1,81 @@
+#include "contacts/pm_pool.h"
+
+#include "core/shared_state.h"
+
+namespace quilm {
+namespace {
+
+constexpr long kFlashOnArrival = 0x2;  // OptD
+constexpr long kNewTakesFocus = 0x4;   // OptD
+
+}  // namespace
+
+std::vector<PMSlotView> PMPool::Views() const {
+  std::vector<PMSlotView> views(kSlots);
+  for (int i = 0; i < kSlots; ++i) {
+    views[static_cast<size_t>(i)].inUse = PMSlot[static_cast<size_t>(i)] != 0;
+    if (const PMEnWindow* w = PMWin[static_cast<size_t>(i)].IfLoaded())
+      views[static_cast<size_t>(i)].partner = w->Users.Text();
+  }
+  return views;
+}
+
+bool PMPool::Deliver(const std::string& sender, const std::string& line) {
+  const int slot = IncomingSlot(Views(), sender);
+  if (slot < 0) return false;
+  const auto i = static_cast<size_t>(slot);
+  PMEnWindow& w = *PMWin[i];
+  const long optD = TheSettings().OptD;
+  if (PMSlot[i] == 0) {
+    if ((optD & kNewTakesFocus) == 0 && !w.Visible()) {
+      w.setWindowState(vbMinimized);
+      w.Show();
+    }
+    w.Users.setText(sender);
+    PMSlot[i] = 1;
+    w.setTag(std::to_string(slot));
+  }
+  if ((optD & kNewTakesFocus) != 0) {
+    w.Show();
+    w.SetFocus();
+  }
+  w.ShowIncoming(line);
+  if ((optD & kFlashOnArrival) != 0) w.Flash();
+  return true;
+}
+
+void PMPool::Typing(const std::string& sender, bool typing) {
+  const int slot = PartnerSlot(Views(), sender);
+  if (slot >= 0) PMWin[static_cast<size_t>(slot)]->ShowTyping(typing);
+}
+
+void PMPool::PickFor(const std::string& wanted) {
+  // The walk touches every slot it tests, which loads its window.
+  std::vector<PMSlotView> views;
+  for (int i = 0; i < kSlots; ++i) {
+    views.push_back({PMSlot[static_cast<size_t>(i)] != 0, PMWin[static_cast<size_t>(i)]->Users.Text()});
+    if (PickPMUSlot(views, wanted) == i) {
+      PMEnWindow& w = *PMWin[static_cast<size_t>(i)];
+      w.Show();
+      if (!wanted.empty()) {
+        w.MSG.SetFocus();
+        w.Users.setText(wanted);
+      } else {
+        w.Users.SetFocus();
+        w.Users.setText("");
+      }
+      return;
+    }
+  }
+}
+
+void PMPool::Free(int slot) {
+  if (slot >= 0 && slot < kSlots) PMSlot[static_cast<size_t>(slot)] = 0;
+}
+
+void PMPool::UnloadAll() {
+  for (int i = 0; i < kSlots; ++i)
+    if (PMSlot[static_cast<size_t>(i)] != 0) PMWin[static_cast<size_t>(i)].Unload();
+}
+
+}  // namespace quilm

@@ -1,0 +1,23 @@
+#pragma once
+// The script interface's notices: mail counts, event questions and answers, game messages and
+// the plain notices, written to a logged-in user's chat connection as the service sends them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "loopback/service.h"
+
+namespace quilm::loopback {
+
+// A game message: the sender and the message (which may carry a byte 00 and more after it).
+std::string GameMessage(std::string_view sender, std::string_view text);
+
+// Each writes one packet to the chat connection of `chatId`; false when no such user is on line.
+bool SendMail(LoopbackService& service, std::string_view chatId, std::string_view count);
+bool SendEventQA(LoopbackService& service, std::string_view chatId, std::string_view kind,
+                 std::string_view user, std::string_view text);
+bool SendGameMessage(LoopbackService& service, std::string_view chatId, std::string_view sender,
+                     std::string_view text);
+bool SendNotice(LoopbackService& service, std::string_view chatId, uint8_t notice, std::string_view text);
+
+}  // namespace quilm::loopback

@@ -1,0 +1,152 @@
+#include "protocol/notices.h"
+
+#include <array>
+
+#include "core/numbers.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "markup/styles.h"
+#include "markup/tags.h"
+#include "protocol/filters.h"
+#include "protocol/wire.h"
+
+namespace quilm {
+namespace {
+
+constexpr long kStripCodes = 0x40;         // OptA
+constexpr long kIgnoreBuddyMoves = 0x400;  // OptA
+constexpr long kSmileyAvatars = 0x2;       // OptB
+constexpr long kIgnoreGames = 0x200;       // OptB
+
+constexpr int kSoundMail = 8;
+
+bool Has(long word, long bit) {
+  return (word & bit) != 0;
+}
+
+// The buddy categories in the order their lines are shown.
+struct Category {
+  int digit;         // the bit of the packet's status digit
+  const char* link;  // link message code
+  const char* online;
+  const char* offline;
+  int soundOn, soundOff;
+};
+constexpr std::array<Category, 3> kCategories{{
+    {4, "BP", " now on pager.", "is no longer in pager.", 12, 13},
+    {2, "BC", " now in chat.", "logged off of chat.", 10, 11},
+    {1, "BG", " now in games.", "logged out of games.", 14, 15},
+}};
+
+}  // namespace
+
+std::string NibSwap(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    const auto c = static_cast<unsigned char>(ch);
+    ch = static_cast<char>(((c & 0x0F) << 4) | (c >> 4));
+  }
+  return out;
+}
+
+PacketValues MailNotice(const ParsedPacket& packet) {
+  PacketValues v;
+  v.service = packet.service;
+  const std::string& count = packet.F(1);
+  const double n = Val(count);
+  const std::string ending = (n > 0 && n <= 1) ? "" : "s";
+  v.text = "\x1B[1m\x1B[2mYou have " + count + " new Yahoo! mail message" + ending + "!";
+  if (n > 0) {
+    v.text += "  \x1B[x1mCheck it: \x1B[lm" + TheSettings().MailURL + "\x1B[xlm";
+    v.soundSlot = kSoundMail;
+  }
+  v.linkMessage = "ML" + count;
+  return v;
+}
+
+PacketValues EventQA(const ParsedPacket& packet) {
+  PacketValues v;
+  v.service = packet.service;
+  const bool question = packet.F(1) == "1";
+  const std::string& user = packet.F(2);
+  std::string text = packet.F(3);
+  if (Has(TheSettings().OptA, kStripCodes)) text = StripCodes(text);
+  if (Left(text, 2) == "\r\n")
+    text.erase(0, 2);
+  else if (Left(text, 1) == "\r")  // the reader has already made CR LF a lone CR
+    text.erase(0, 1);
+  const int nameStyle = question ? (IsHighlighted(user) ? 9 : 13) : 11;
+  std::string head = StyleCode(nameStyle) + user + StyleCode(0) + (question ? " asked, " : " says, ");
+  if (user == TheSession().OwnID) head = "You asked, ";
+  const bool smileys = Has(TheSettings().OptB, kSmileyAvatars);
+  const std::string mark = question ? (smileys ? ":Y " : "(Question) > ") : (smileys ? ":* " : "(Star) > ");
+  v.text = mark + head + "\"" + StyleCode(question ? 14 : 12) + text + StyleCode(0) + "\"";
+  return v;
+}
+
+BuddyPlan BuddyStatus(const ParsedPacket& packet) {
+  BuddyPlan plan;
+  plan.values.service = packet.service;
+  const bool online = Val(packet.F(1)) != 0;
+  // The fields after F1, all of them: a packet may list more buddies than F2 to F8 hold.
+  std::vector<std::string> fields = Split(packet.body, WireSep);
+  std::array<std::string, 3> lists, linkLists;
+  std::array<int, 3> counts{};
+  std::string name;
+  for (size_t f = 1; f < fields.size(); ++f) {
+    if (fields[f].size() != 1) {
+      name = fields[f];
+      continue;
+    }
+    const int digit = CInt(Val(fields[f]));
+    plan.changes.emplace_back(FromUTF8(name), online ? digit : -digit);
+    const std::string styled = StyleCode(IsHighlighted(name) ? 9 : 1) + name + StyleCode(8) + ", ";
+    for (size_t c = 0; c < kCategories.size(); ++c) {
+      if ((digit & kCategories[c].digit) == 0) continue;
+      lists[c] += styled;
+      linkLists[c] += FromUTF8(name) + "\x01";
+      ++counts[c];
+    }
+  }
+  if (Has(TheSettings().OptA, kIgnoreBuddyMoves)) return plan;
+
+  for (const size_t c : {size_t{1}, size_t{2}, size_t{0}}) {  // chat, games, pager
+    if (counts[c] == 0) continue;
+    std::string names = linkLists[c];
+    names.pop_back();
+    plan.links.push_back(kCategories[c].link + std::string(online ? "+" : "-") + names);
+  }
+  std::string text;
+  for (size_t c = 0; c < kCategories.size(); ++c) {
+    if (counts[c] == 0) continue;
+    const bool many = counts[c] >= 2;
+    const std::string base = many ? "are" : "is";
+    const std::string verb = online ? base + kCategories[c].online : std::string(kCategories[c].offline);
+    if (!text.empty()) text += "\r\n";
+    text += StyleCode(8) + "Your buddy" + (many ? "s" : "") + ", " + lists[c] + verb;
+    plan.values.soundSlot = online ? kCategories[c].soundOn : kCategories[c].soundOff;
+  }
+  if (text.empty()) text = StyleCode(8) + "None of your buddies are online.";
+  plan.values.text = text;
+  return plan;
+}
+
+GraffitiPlan Graffiti(const ParsedPacket& packet, bool rumorView, bool ignoreOthersDrawings, RunState& run) {
+  GraffitiPlan plan;
+  const std::string& user = packet.F(2);
+  const std::string& kind = packet.F(3);
+  const std::string& data = packet.F(4);
+  if (kind != "A" || !rumorView) {
+    plan.draw = !(ignoreOthersDrawings && !EqualsCI(user, TheSession().OwnID));
+    plan.data = data;
+    plan.kind = CInt(Val(kind));
+    return plan;
+  }
+  // A rumour's data is "0" and the swapped text; the marker itself is not part of the text.
+  const std::string text = Left(data, 1) == "0" ? NibSwap(Mid(data, 2)) : data;
+  plan.rumour = true;
+  plan.values = TalkDisplay(packet.service, user, "\x1B[1m(rumor)\x1B[x1m" + text, run);
+  return plan;
+}
+
+}  // namespace quilm

@@ -1,0 +1,248 @@
+#include "protocol/private_messages.h"
+
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "markup/styles.h"
+#include "markup/tags.h"
+#include "protocol/room.h"
+#include "protocol/wire.h"
+
+namespace quilm {
+namespace {
+
+constexpr long kStripCodes = 0x40;        // OptA
+constexpr long kIgnoreSurf = 0x40;        // OptB
+constexpr long kPopUpPMs = 0x80;          // OptB
+constexpr long kPMsOff = 0x400;           // OptB
+constexpr long kIgnoreFiles = 0x1000;     // OptB
+constexpr long kIgnoreLinkSpam = 0x1000;  // OptC
+constexpr long kBuddiesOnly = 0x1;        // OptD
+
+constexpr int kSoundPM = 5;
+constexpr int kSoundOffer = 7;
+
+bool Has(long word, long bit) {
+  return (word & bit) != 0;
+}
+
+bool Starts(std::string_view text, std::string_view code) {
+  return text.substr(0, code.size()) == code;
+}
+
+bool IsBuddy(std::string_view name) {
+  for (const std::string& buddy : TheSession().BuddyNames) {
+    if (buddy.empty()) break;
+    if (EqualsCI(buddy, name)) return true;
+  }
+  return false;
+}
+
+// An automatic reply goes only to a name that is one chat ID: no blank, no control byte.
+void Reply(PMPlan& plan, std::string_view sender, std::string_view text) {
+  const auto target = CommandArgument(sender);
+  if (!target || target->find(' ') != std::string::npos) return;
+  plan.replyTo = *target;
+  plan.replyText = "\x02" + std::string(text);
+}
+
+bool Invited(const PMContext& context, std::string_view sender) {
+  for (const std::string& name : context.surfInvited)
+    if (EqualsCI(name, sender)) return true;
+  return false;
+}
+
+// The browse-together codes; true when the code was handled.
+bool SurfCode(const std::string& code, const std::string& sender, const PMContext& context, PMPlan& plan) {
+  if (Starts(code, "$SURF")) {
+    plan.soundNow = kSoundOffer;
+    plan.linkNow = "SS" + code;
+    plan.question = PMQuestion{PMQuestion::Surf, sender,
+                               "Request from " + sender + " to surf the Web with you, Accept?", "", ""};
+    return true;
+  }
+  // An acceptance counts only from a user this client invited.
+  if (Starts(code, "$SGO")) {
+    if (!context.surfWindowVisible || !Invited(context, sender)) return false;
+    plan.surfCommand = "+" + sender;
+    return true;
+  }
+  if (Starts(code, "$SNO")) {
+    plan.question = PMQuestion{PMQuestion::SurfDenied, sender, "Web surf was denied", "", ""};
+    return true;
+  }
+  if (Starts(code, "$SURL.")) {
+    if (!context.surfWindowVisible) return false;
+    plan.surfCommand = "~" + sender + "," + Mid(code, 6);
+    return true;
+  }
+  if (Starts(code, "$SURX")) {
+    if (!context.surfWindowVisible) return false;
+    plan.surfCommand = "-" + sender;
+    return true;
+  }
+  return false;
+}
+
+// The file-transfer codes; true when the code was handled.
+bool FileCode(const std::string& code, const std::string& sender, PMPlan& plan) {
+  if (Starts(code, "$FILE.")) {
+    plan.soundNow = kSoundOffer;
+    const std::string rest = Mid(code, 7);
+    const int sep = InStr(rest, "\x02");
+    PMQuestion q{PMQuestion::File, sender, "", rest, ""};
+    if (sep > 0) {
+      q.fileName = Left(rest, sep - 1);
+      q.fileSize = Trim(Mid(rest, sep + 1));
+    }
+    q.text = "Request from " + sender + " to send you a file.  Be sure " + sender +
+             " is someone you trust!\r" + "File: " + q.fileName + "\rSize: " + q.fileSize + "b\rAccept it?";
+    plan.question = std::move(q);
+    return true;
+  }
+  if (Starts(code, "$FNO")) {
+    plan.question = PMQuestion{PMQuestion::FileDenied, sender, "File transfer was denied", "", ""};
+    plan.unloadTransfer = true;
+    return true;
+  }
+  if (Starts(code, "$FGO")) {
+    plan.transferCommand = "RS" + DecodeAddress(Mid(code, 5));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string SimpCode(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<char>(static_cast<unsigned char>(out[i]) + 10 + 2 * (i + 1));
+  return out;
+}
+
+std::string SimpDeCode(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<char>(static_cast<unsigned char>(out[i]) - 10 - 2 * (i + 1));
+  return out;
+}
+
+std::string EncodeAddress(std::string_view dotted) {
+  return SimpCode(Replace(dotted, ".", "X"));
+}
+
+std::string DecodeAddress(std::string_view encoded) {
+  return Replace(SimpDeCode(encoded), "X", ".");
+}
+
+std::string WireTarget(std::string_view target) {
+  return Replace(target, " ", "+");
+}
+
+std::string CtlPMBody(std::string_view ownID, std::string_view target, std::string_view code) {
+  return std::string(1, RawMark) + std::string(ownID) + "\x01" + StripCodes(target) + "\x01" +
+         std::string(WireSep) + std::string(code);
+}
+
+std::string TypingBody(std::string_view ownID, std::string_view target, bool typing) {
+  return std::string(1, RawMark) + std::string(ownID) + "\x01" + WireTarget(target) + "\x01" +
+         std::string(WireSep) + " " + std::string(WireSep) + (typing ? "T1" : "T0");
+}
+
+std::string PMBody(std::string_view ownID, std::string_view target, std::string_view text) {
+  return std::string(ownID) + "\x01" + WireTarget(target) + "\x01" + std::string(text);
+}
+
+std::string PMWindowLine(std::string_view sender, std::string_view text) {
+  const int n = IsHighlighted(sender) ? 9 : 1;
+  return StyleCode(n) +
+         FromUTF8(std::string(sender) + StyleCode(0) + ", \"" + StyleCode(5) + TagsToCodes(text, 1)) +
+         StyleCode(0) + "\"\r\n";
+}
+
+PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunState& run) {
+  PMPlan plan;
+  const Settings& set = TheSettings();
+  const std::string& sender = packet.F(1);
+  const std::string& code = packet.F(4);
+  std::string text = packet.F(3);
+  plan.values.service = packet.service;
+  plan.values.speaker = sender;
+
+  if (IsIgnored(sender)) {
+    plan.finish = true;  // the finishing step drops it and ends the run
+    return plan;
+  }
+  if (sender.empty()) return plan;
+  const std::string lowered = LCase(text);
+  if (Has(set.OptC, kIgnoreLinkSpam) && InStr(lowered, "http://") > 0 && InStr(lowered, "click") > 0) {
+    plan.ignores.push_back(IgnoreU(sender, NameListOp::Add));
+    return plan;
+  }
+
+  bool handled = false;
+  if (!code.empty() && !Has(set.OptB, kIgnoreSurf)) handled = SurfCode(code, sender, context, plan);
+  if (!code.empty() && !Has(set.OptB, kIgnoreFiles)) handled = FileCode(code, sender, plan) || handled;
+
+  if (Has(set.OptD, kBuddiesOnly) && !IsBuddy(sender)) return plan;
+  const std::string& flag = packet.F(5);
+  if (Left(flag, 1) == "T") plan.typing = flag == "T1";
+  if (handled || text.empty()) return plan;
+
+  const std::string asker = LCase(sender);
+  if ((asker == LCase(set.VersionAskerID) || (!set.PrivID.empty() && asker == set.PrivID)) &&
+      text == "VERSION") {
+    Reply(plan, sender, TheSession().VerLine);
+    return plan;
+  }
+  const char first = text[0];
+  const bool marked = first == '\x02';
+  if (marked) text.erase(0, 1);
+
+  PacketValues& v = plan.values;
+  if (packet.status == 0x0001) {
+    v.linkMessage = "MS" + text;
+    v.displayLine = text;
+    plan.finish = true;
+    return plan;
+  }
+  v.text = text;
+  v.displayLine = StyleCode(IsHighlighted(sender) ? 9 : 1) + sender + StyleCode(0) + " tells you, \"" +
+                  StyleCode(5) + text + StyleCode(0) + "\"";
+  v.linkMessage = "PM" + sender + "\x01" + text;
+  if (marked)
+    run.StartNew(sender);
+  else
+    run.Update(sender);
+
+  if (!context.available || Has(set.OptB, kPMsOff)) {
+    v.displayLine.clear();
+    if (!EqualsCI(sender, TheSession().OwnID) && first != '\x01' && first != '\x02' && !set.AwayMsg.empty())
+      Reply(plan, sender, set.AwayMsg);
+    plan.finish = true;
+    return plan;
+  }
+  if (Trim(packet.F(3)).empty()) return plan;
+  v.soundSlot = kSoundPM;
+  v.repeatText = text;
+  plan.finish = true;
+  if (!Has(set.OptB, kPopUpPMs)) return plan;
+  plan.toWindow = true;
+  plan.windowLine = PMWindowLine(sender, Has(set.OptA, kStripCodes) ? StripCodes(text) : text);
+  plan.windowLink = v.linkMessage;
+  return plan;
+}
+
+int IncomingSlot(const std::vector<PMSlotView>& slots, std::string_view sender) {
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (!slots[i].inUse || EqualsCI(slots[i].partner, sender)) return static_cast<int>(i);
+  return -1;
+}
+
+int PartnerSlot(const std::vector<PMSlotView>& slots, std::string_view sender) {
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i].inUse && EqualsCI(slots[i].partner, sender)) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace quilm

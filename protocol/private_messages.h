@@ -1,0 +1,93 @@
+#pragma once
+// Private messages (service 0x45) and the client-only data that rides behind a WireSep at the
+// end of their text: the control codes that negotiate browsing together and file transfers,
+// and the typing notice. The handler decides; the main window applies the plan to its pool of
+// conversation windows, its transcript, its questions and the activity windows.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/chat_lines.h"
+#include "protocol/filters.h"
+#include "protocol/packet.h"
+
+namespace quilm {
+
+// The reversible character shift: character i (from 1) moves up by 10 + 2i; SimpDeCode moves it
+// back. Codes wrap around within a byte.
+std::string SimpCode(std::string_view text);
+std::string SimpDeCode(std::string_view text);
+
+// The address in a file acceptance: dots become "X", then SimpCode; and the way back.
+std::string EncodeAddress(std::string_view dotted);
+std::string DecodeAddress(std::string_view encoded);
+
+// The target as it goes into a private-message body: every blank becomes "+".
+std::string WireTarget(std::string_view target);
+
+// The bodies handed to SendPkt (service "E"). A control code and a typing notice go out byte
+// for byte (they start with RawMark); a message goes through the text encoding.
+std::string CtlPMBody(std::string_view ownID, std::string_view target, std::string_view code);
+std::string TypingBody(std::string_view ownID, std::string_view target, bool typing);
+std::string PMBody(std::string_view ownID, std::string_view target, std::string_view text);
+
+// A question or notice that received data raises. It is asked after the read that brought it,
+// one at a time, so that a flood of requests never nests boxes or holds the transcript.
+struct PMQuestion {
+  enum Kind { Surf, File, SurfDenied, FileDenied };
+  Kind kind = Surf;
+  std::string sender;
+  std::string text;  // the box's text
+  std::string fileName, fileSize;
+};
+
+// What a received private message does, in the order the main window applies it.
+struct PMPlan {
+  std::vector<IgnoreOutcome> ignores;  // link spam puts the sender on the ignore list
+  int soundNow = -1;                   // played at once (an invitation or a file offer)
+  std::string linkNow;                 // sent at once
+  std::optional<PMQuestion> question;  // asked after the read
+  std::string surfCommand;             // for the browse-together window's CMD, when it is visible
+  bool unloadTransfer = false;         // the transfer window whose Usr is the sender goes
+  std::string transferCommand;         // "RS" + address, for the transfer window of the sender
+  std::optional<bool> typing;          // the sender's conversation window: typing shown or cleared
+  // An automatic reply (version or away message): a private message to `replyTo` whose text
+  // starts with the byte 02, so that it goes unstyled, unechoed and unanswered.
+  std::string replyTo, replyText;
+  // The message: through the finishing step (main transcript), unless `toWindow` and a
+  // conversation window can be had for the sender, which then gets `windowLine`, the sound of
+  // `values` and `windowLink`.
+  bool finish = false;
+  PacketValues values;
+  bool toWindow = false;
+  std::string windowLine;
+  std::string windowLink;
+};
+
+struct PMContext {
+  bool available = true;                 // the availability menu's "Available" is checked
+  bool surfWindowVisible = false;        // the browse-together window is shown
+  std::vector<std::string> surfInvited;  // users this client sent "$SURF" (any case)
+};
+
+// The handler of service 0x45. Updates the run as a shown message does.
+PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunState& run);
+
+// The line of a private message in a conversation window's transcript.
+std::string PMWindowLine(std::string_view sender, std::string_view text);
+
+// A conversation window of the pool as the handler sees it.
+struct PMSlotView {
+  bool inUse = false;
+  std::string partner;  // the window's target
+};
+
+// The slot an arriving message goes to: the first that is free or in use with the sender (any
+// case); -1 when all ten talk with others.
+int IncomingSlot(const std::vector<PMSlotView>& slots, std::string_view sender);
+
+// The conversation window of the sender among the slots in use (for typing notices); -1 none.
+int PartnerSlot(const std::vector<PMSlotView>& slots, std::string_view sender);
+
+}  // namespace quilm

@@ -1,0 +1,198 @@
+#include "contacts/pm_en.h"
+
+#include <filesystem>
+
+#include "contacts/pm_pool.h"
+#include "core/strings.h"
+#include "tests/contacts/contacts_fixture.h"
+
+namespace quilm {
+namespace {
+
+using test::Script;
+
+class PMWindow : public test::ContactsTest {
+ protected:
+  // A conversation window in slot 3 of a pool, as the dispatcher leaves it.
+  PMEnWindow& Conversation(const std::string& partner) {
+    PMEnWindow& w = *pool_.PMWin[3];
+    w.Users.setText(partner);
+    pool_.PMSlot[3] = 1;
+    w.setTag("3");
+    return w;
+  }
+  PMPool pool_;
+};
+
+TEST_F(PMWindow, ClosingWritesItsSlotIntoTheCommandBox) {
+  Conversation("bob").Cncl_Click();
+  PMEn()->Cncl_Click();
+  test::PumpFor(0);
+  EXPECT_EQ(Calls("command"), (std::vector<std::string>{"xpm 3", "xpm-1"}));
+}
+
+TEST_F(PMWindow, SendRoads) {
+  PMEnWindow& box = *PMEn();
+  box.LMH.setValue(1);
+  box.Users.setText("bob smith");
+  box.MSG.setText("hi");
+  box.GO_Click();
+  // Without two-way boxes the line goes through the command box, styled once there.
+  EXPECT_EQ(Calls("command").back(), "*/tell bob+smith hi");
+  EXPECT_EQ(TheSession().PMHistory, (std::vector<std::string>{"bob smith"}));
+  EXPECT_EQ(box.Users.ListCount(), 1);
+  EXPECT_EQ(box.MSG.Text(), "");
+
+  TheSettings().OptB |= 0x80;
+  box.UCL.setValue(0);
+  box.MSG.setText("hello");
+  box.GO_Click();
+  ASSERT_EQ(Calls("send").size(), 1u);
+  EXPECT_EQ(Calls("send")[0], "E me\x01" + std::string("bob+smith\x01hello"));
+  EXPECT_NE(box.TXT.Text().find("You, \"hello\""), std::string::npos);
+
+  // A closed connection: the window says so and the text stays for a later try.
+  link_.chatOpen = false;
+  box.MSG.setText("later");
+  box.GO_Click();
+  EXPECT_EQ(Calls("send").size(), 1u);
+  EXPECT_EQ(box.MSG.Text(), "later");
+  EXPECT_NE(box.TXT.Text().find("Not connected"), std::string::npos);
+  EXPECT_EQ(box.TXT.Text().find("You, \"later\""), std::string::npos);
+}
+
+TEST_F(PMWindow, LocalCommandsAndLeaveMeHere) {
+  PMEnWindow& w = Conversation("bob");
+  w.ShowIncoming("old line\r\n");
+  w.LMH.setValue(1);
+  w.MSG.setText("/CLS");
+  w.GO_Click();
+  EXPECT_EQ(w.TXT.Text(), "");
+  EXPECT_TRUE(TheSession().PMHistory.empty());
+  EXPECT_TRUE(Calls("command").empty());
+  // Without "Leave me here!" a Send closes the window, which frees its slot.
+  w.LMH.setValue(0);
+  w.MSG.setText("hi");
+  w.GO_Click();
+  test::PumpFor(0);
+  EXPECT_EQ(Calls("command"), (std::vector<std::string>{"*/tell bob hi", "xpm 3"}));
+}
+
+TEST_F(PMWindow, TypingNotices) {
+  PMEnWindow& w = Conversation("bob");
+  w.STN.setValue(1);
+  w.MSG.setText("h");
+  w.MSG.setText("he");  // within five seconds: nothing more
+  w.MSG.setText("");
+  ASSERT_EQ(Calls("send").size(), 2u);
+  EXPECT_EQ(Calls("send")[0], "E " + std::string(1, '\0') + "me\x01" + "bob\x01\xC0\x80 \xC0\x80T1");
+  EXPECT_EQ(Calls("send")[1].substr(Calls("send")[1].size() - 2), "T0");
+  EXPECT_EQ(Calls("wait").size(), 2u);
+  // The send box never tells.
+  PMEnWindow& box = *PMEn();
+  box.STN.setValue(1);
+  box.Users.setText("bob");
+  box.MSG.setText("x");
+  EXPECT_EQ(Calls("send").size(), 2u);
+}
+
+TEST_F(PMWindow, TypingLabel) {
+  PMEnWindow& w = Conversation("bob");
+  w.ShowTyping(true);
+  EXPECT_EQ(w.LBL[2].Caption(), kUserIsTyping);
+  EXPECT_TRUE(w.Tmr.Enabled());
+  EXPECT_EQ(w.Tmr.Interval(), 7000);
+  w.Tmr.onTimer();  // seven seconds later
+  EXPECT_EQ(w.LBL[2].Caption(), "");
+  EXPECT_FALSE(w.Tmr.Enabled());
+  w.ShowTyping(true);
+  w.ShowIncoming("bob, \"hi\"\r\n");  // the message itself clears it
+  EXPECT_EQ(w.LBL[2].Caption(), "");
+  EXPECT_FALSE(w.Tmr.Enabled());
+  w.ShowTyping(true);
+  w.ShowTyping(false);
+  EXPECT_EQ(w.LBL[2].Caption(), "");
+}
+
+TEST_F(PMWindow, TargetListButtons) {
+  TheSession().PMHistory = {"ann", "bob", "cy"};
+  PMEnWindow& w = Conversation("zed");
+  ASSERT_EQ(w.Users.ListCount(), 3);
+  // The copy is sorted differently from the history: "Remove" goes by name.
+  w.Users.RemoveItem(0);
+  w.Users.AddItem("ann");
+  w.Users.setListIndex(0);  // "bob"
+  w.Rmv_Click();
+  EXPECT_EQ(TheSession().PMHistory, (std::vector<std::string>{"ann", "cy"}));
+  w.Users.setListIndex(-1);
+  w.Rmv_Click();  // nothing selected: nothing changes
+  EXPECT_EQ(TheSession().PMHistory.size(), 2u);
+  w.Clr_Click();
+  EXPECT_TRUE(TheSession().PMHistory.empty());
+  EXPECT_EQ(w.Users.ListCount(), 0);
+  w.Users.setText("dee");
+  EXPECT_EQ(w.Caption(), std::string(kPMBaseCaption) + " - dee");
+  w.Users.setText(" ");
+  EXPECT_EQ(w.Caption(), kPMBaseCaption);
+}
+
+TEST_F(PMWindow, SavingTheTranscript) {
+  PMEnWindow& w = Conversation("bob");
+  w.ShowIncoming("a line\r\n");
+  const std::string dir = std::string(std::getenv("HOME")) + "/";
+  Script().AnswerMsgBox(vbYes);
+  Script().AnswerFile(dir + "notes");
+  w.Tst_Click();
+  EXPECT_TRUE(std::filesystem::exists(dir + "notes.RTF"));
+  Script().AnswerMsgBox(vbCancel);
+  w.Tst_Click();
+  Script().AnswerMsgBox(vbNo);
+  Script().AnswerFile("");
+  w.Tst_Click();
+  EXPECT_FALSE(std::filesystem::exists(dir + "QuilmPM.TXT"));
+}
+
+TEST_F(PMWindow, PoolDeliveryAndPicker) {
+  TheSettings().OptD = 0;
+  ASSERT_TRUE(pool_.Deliver("ann", "ann, \"1\"\r\n"));
+  ASSERT_TRUE(pool_.Deliver("bob", "bob, \"2\"\r\n"));
+  EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "ann");
+  EXPECT_EQ(pool_.PMWin[0]->Tag(), "0");
+  EXPECT_EQ(pool_.PMWin[1]->Tag(), "1");
+  EXPECT_TRUE(pool_.PMWin[1]->Visible());
+  ASSERT_TRUE(pool_.Deliver("BOB", "bob, \"3\"\r\n"));  // the existing window, any case
+  EXPECT_NE(pool_.PMWin[1]->TXT.Text().find("3"), std::string::npos);
+  pool_.Typing("ann", true);
+  EXPECT_EQ(pool_.PMWin[0]->LBL[2].Caption(), kUserIsTyping);
+  pool_.Typing("nobody", true);  // no window: nothing
+
+  // Slot 0 closes; the next new partner takes it, bob keeps slot 1.
+  pool_.PMWin[0]->Cncl_Click();
+  pool_.Free(0);
+  test::PumpFor(0);
+  ASSERT_TRUE(pool_.Deliver("cy", "cy\r\n"));
+  EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "cy");
+  for (int i = 2; i < 10; ++i) ASSERT_TRUE(pool_.Deliver("u" + std::to_string(i), "x\r\n"));
+  EXPECT_FALSE(pool_.Deliver("eleventh", "x\r\n"));  // ten busy: the main transcript shows it
+
+  // "PM User" never marks a slot; with all ten talking to others it does nothing.
+  pool_.PickFor("zed");
+  for (int i = 0; i < 10; ++i) EXPECT_NE(pool_.PMWin[static_cast<size_t>(i)]->Users.Text(), "zed");
+  pool_.PickFor("bob");
+  EXPECT_EQ(pool_.PMWin[1]->Users.Text(), "bob");
+  pool_.UnloadAll();
+}
+
+TEST_F(PMWindow, PMUserPicksTheLowestFreeWindow) {
+  pool_.PickFor("ann");
+  EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "ann");
+  EXPECT_EQ(pool_.PMSlot[0], 0);
+  // A second pick before any message takes the same window again.
+  pool_.PickFor("bob");
+  EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "bob");
+  pool_.PickFor("");
+  EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "");
+}
+
+}  // namespace
+}  // namespace quilm

@@ -1,0 +1,211 @@
+// Private messages, typing notices, the conversation windows' pool, buddy status and the
+// service's notices, between the main window (logged in as alice) and a raw peer (bob) through
+// the loopback chat service.
+#include "contacts/pager_b.h"
+#include "loopback/notices.h"
+#include "protocol/private_messages.h"
+#include "tests/loopback/raw_client.h"
+#include "tests/mainwin/session_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+using loopback::test::RawClient;
+
+std::vector<std::string> F(const loopback::Packet& p) {
+  return loopback::Fields(p.body);
+}
+
+class PrivateMessages : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    TheSettings().OptB = 0x80;  // two-way conversation windows
+    TheSettings().OptD = 0;
+    alice_ = LogIn();
+    bob_ = std::make_unique<RawClient>();
+    ASSERT_TRUE(bob_->Connect(service_->ChatPort()));
+    bob_->Send(SvcLogin, "bob\x01" + service_->IssueCookie("bob"));
+    ASSERT_TRUE(bob_->Next(SvcLogin));
+  }
+  void TearDown() override {
+    bob_.reset();
+    SessionTest::TearDown();
+  }
+  // bob writes to alice as a client does: ID, 01, target, 01, text.
+  void BobSays(const std::string& text) {
+    bob_->Send(SvcPM,
+               "bob\x01"
+               "alice\x01" +
+                   text);
+  }
+  void BobTyping(bool on) { bob_->Send(SvcPM, TypingBody("bob", "alice", on).substr(1)); }
+  PMEnWindow* Window(int slot) { return q_->PMs.PMWin[static_cast<size_t>(slot)].IfLoaded(); }
+  bool WindowShows(int slot, const std::string& text) {
+    PMEnWindow* w = Window(slot);
+    return w && w->TXT.Text().find(text) != std::string::npos;
+  }
+  // An arriving private message from anyone, as the service sends it.
+  void Inject(const std::string& sender, const std::string& text) {
+    service_->Inject(alice_, loopback::PrivateMessage(sender, "alice", text));
+  }
+
+  ConnectionId alice_ = 0;
+  std::unique_ptr<RawClient> bob_;
+};
+
+TEST_F(PrivateMessages, ConversationInBothDirections) {
+  BobSays("hello alice");
+  ASSERT_TRUE(PumpUntil([&] { return WindowShows(0, "hello alice"); }));
+  EXPECT_EQ(q_->PMs.PMSlot[0], 1);
+  EXPECT_EQ(Window(0)->Users.Text(), "bob");
+  EXPECT_EQ(Window(0)->Tag(), "0");
+  EXPECT_FALSE(Shows("tells you"));  // not in the main transcript
+
+  // Typing on and off, then a message into the same window.
+  BobTyping(true);
+  ASSERT_TRUE(PumpUntil([&] { return Window(0)->LBL[2].Caption() == "User is Typing"; }));
+  EXPECT_TRUE(Window(0)->Tmr.Enabled());
+  BobTyping(false);
+  ASSERT_TRUE(PumpUntil([&] { return Window(0)->LBL[2].Caption().empty(); }));
+  BobTyping(true);
+  BobSays("again");
+  ASSERT_TRUE(PumpUntil([&] { return WindowShows(0, "again"); }));
+  EXPECT_EQ(Window(0)->LBL[2].Caption(), "");  // the message clears the notice
+  EXPECT_EQ(Window(1), nullptr);
+
+  // alice types (bob sees the notice) and answers from the window.
+  PMEnWindow& w = *Window(0);
+  w.STN.setValue(1);
+  w.MSG.setText("hi bob");
+  const auto typing = bob_->Next(SvcPM);
+  ASSERT_TRUE(typing);
+  EXPECT_EQ(F(*typing), (std::vector<std::string>{"alice", "bob", "", " ", "T1"}));
+  w.UCL.setValue(0);
+  w.GO_Click();
+  const auto answer = bob_->Next(SvcPM);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(F(*answer), (std::vector<std::string>{"alice", "bob", "hi bob"}));
+  EXPECT_TRUE(WindowShows(0, "You, \"hi bob\""));
+
+  // Closing the window frees its slot; bob's next message opens a fresh one there.
+  w.Cncl_Click();
+  EXPECT_EQ(q_->PMs.PMSlot[0], 0);
+  BobSays("still there?");
+  ASSERT_TRUE(PumpUntil([&] { return WindowShows(0, "still there?"); }));
+}
+
+TEST_F(PrivateMessages, TenWindowsBusySendTheEleventhToTheTranscript) {
+  for (int i = 0; i < 10; ++i) Inject("user" + std::to_string(i), "message " + std::to_string(i));
+  Inject("eleventh", "no room");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("eleventh tells you, \"no room\""); }));
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(q_->PMs.PMSlot[static_cast<size_t>(i)], 1);
+    EXPECT_TRUE(WindowShows(i, "message " + std::to_string(i))) << i;
+  }
+  // "PM User" for one of them finds that window; nothing is free for anybody else.
+  q_->PMs.PickFor("USER7");
+  EXPECT_TRUE(Window(7)->Visible());
+}
+
+TEST_F(PrivateMessages, AwayReplyGoesOnceAndNeverToAReply) {
+  TheSettings().OptB = 0;
+  TheSettings().AwayMsg = "out to lunch";
+  q_->AWY_Click(2);
+  BobSays("are you there?");
+  const auto reply = bob_->Next(SvcPM);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(F(*reply), (std::vector<std::string>{"alice", "bob", "\x02out to lunch"}));
+  EXPECT_FALSE(Shows("are you there?"));  // nothing shown while away
+  // bob's own automatic reply is not answered; a talk line proves it was read.
+  BobSays("\x02I'm away too");
+  service_->Inject(alice_, Talk("carol", "marker"));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Says("carol", "marker")); }));
+  EXPECT_EQ(Sent(alice_, SvcPM), 1);
+}
+
+TEST_F(PrivateMessages, RequestsAreAskedOneAtATimeAfterTheRead) {
+  TheSettings().OptB = 0;
+  // Three invitations and a talk line in one read: the line shows, then the boxes come.
+  std::string burst;
+  for (const char* who : {"ann", "cy", "dee"})
+    burst += loopback::PrivateMessage(who, "alice", std::string(WireSep) + "$SURF");
+  burst += Talk("carol", "in between");
+  Script().AnswerMsgBox(vbNo);
+  Script().AnswerMsgBox(vbYes);
+  Script().AnswerMsgBox(vbNo);
+  service_->Inject(alice_, burst);
+  ASSERT_TRUE(PumpUntil([&] { return Sent(alice_, SvcPM) == 3; }));
+  EXPECT_TRUE(Shows(Says("carol", "in between")));
+  const auto& asked = Script().Asked();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].prompt, "Request from ann to surf the Web with you, Accept?");
+  EXPECT_EQ(asked[2].prompt, "Request from dee to surf the Web with you, Accept?");
+  std::vector<std::string> answers;
+  for (const auto& p : service_->Received(alice_))
+    if (p.service == SvcPM) answers.push_back(p.body);
+  EXPECT_EQ(answers, (std::vector<std::string>{"alice\x01"
+                                               "ann\x01\xC0\x80$SNO",
+                                               "alice\x01"
+                                               "cy\x01\xC0\x80$SGO",
+                                               "alice\x01"
+                                               "dee\x01\xC0\x80$SNO"}));
+  EXPECT_EQ(links_.front().substr(0, 2), "LN");
+  EXPECT_NE(std::find(links_.begin(), links_.end(), "SS$SURF"), links_.end());
+}
+
+TEST_F(PrivateMessages, FileOffersAreRefusedWithAnAnswer) {
+  TheSettings().OptB = 0;
+  Script().AnswerMsgBox(vbYes);
+  Script().AnswerMsgBox(vbOK);  // "Too many sessions going on."
+  Inject("bob", std::string(WireSep) +
+                    "$FILE.notes.txt\x02"
+                    "12");
+  ASSERT_TRUE(PumpUntil([&] { return Sent(alice_, SvcPM) == 1; }));
+  EXPECT_EQ(Script().Asked().back().prompt, "Too many sessions going on.");
+  EXPECT_EQ(service_->Received(alice_).back().body,
+            "alice\x01"
+            "bob\x01\xC0\x80$FNO");
+}
+
+TEST_F(PrivateMessages, BuddyStatusFollowsLogInAndRoomEntry) {
+  loopback::Account alice = *service_->Tables().FindAccount("alice");
+  alice.buddies = {"carol"};
+  service_->AddAccount(alice);
+  loopback::Account carol;
+  carol.id = "carol";
+  carol.password = "pw";
+  service_->AddAccount(carol);
+  TheSession().BuddyNames[0] = "Carol";
+  PagerB()->Show();
+
+  RawClient c;
+  ASSERT_TRUE(c.Connect(service_->ChatPort()));
+  c.Send(SvcLogin, "carol\x01" + service_->IssueCookie("carol"));
+  ASSERT_TRUE(PumpUntil([&] { return Shows("Your buddy, carol, is now in chat."); }));
+  EXPECT_EQ(TheSession().BuddyFlags[0], 2);
+  EXPECT_EQ(PagerB()->Buddies.ItemIcon(0), 4082);
+  EXPECT_TRUE(PagerB()->Buddies.ItemFontBold(0));
+  EXPECT_NE(std::find(links_.begin(), links_.end(), "BC+carol"), links_.end());
+
+  c.Send(SvcCommand, "logoff");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("Your buddy, carol, logged off of chat."); }));
+  EXPECT_EQ(TheSession().BuddyFlags[0], 0);
+  EXPECT_FALSE(PagerB()->Buddies.ItemFontBold(0));
+}
+
+TEST_F(PrivateMessages, MailEventAndGameNotices) {
+  ASSERT_TRUE(loopback::SendMail(*service_, "alice", "3"));
+  ASSERT_TRUE(PumpUntil([&] { return Shows("You have 3 new Yahoo! mail messages!  Check it: "); }));
+  ASSERT_TRUE(loopback::SendEventQA(*service_, "alice", "1", "bob", "Is it live?"));
+  ASSERT_TRUE(PumpUntil([&] { return Shows("(Question) > bob asked, \"Is it live?\""); }));
+  ASSERT_TRUE(loopback::SendEventQA(*service_, "alice", "0", "star", "Yes."));
+  ASSERT_TRUE(PumpUntil([&] { return Shows("(Star) > star says, \"Yes.\""); }));
+  ASSERT_TRUE(loopback::SendGameMessage(*service_, "alice", "bob", std::string("bob won the game\0x", 18)));
+  ASSERT_TRUE(PumpUntil([&] { return Shows("bob won the game"); }));
+  EXPECT_FALSE(Shows("the gamex"));  // nothing after the byte 00
+  EXPECT_NE(std::find(links_.begin(), links_.end(), "ML3"), links_.end());
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -81,6 +81,7 @@ TEST_F(CommandBusTest, EveryWordAsATable) {
       {"PGR", {"Pagr"}, {}},
       {"RMC", {"RoomC"}, {}},
       {"*/refresh", {}, {}, [&] { return typed == V{"/refresh"}; }},
+      {"^*WebCam is shutting down", {}, {}},
       {"@0", {}, {"LA"}, [] { return TheSession().PluginWnd == 0 && (TheSettings().OptD & 0x8) == 0; }},
       {"rlm", {}, {}},
       {"pcc", {}, {}},
@@ -95,6 +96,7 @@ TEST_F(CommandBusTest, EveryWordAsATable) {
     EXPECT_EQ(q.CMD.Text(), "?") << c.command;
   }
   EXPECT_TRUE(Shows("A line of its own"));
+  EXPECT_TRUE(Shows("WebCam is shutting down"));
   EXPECT_TRUE(Shows("External program disconnected."));
 
   // The private-message slots: only "xpm " with its blank frees one.

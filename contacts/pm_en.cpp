@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "markup/styles.h"
@@ -18,8 +19,8 @@
 namespace quilm {
 namespace {
 
-constexpr long kPopUpPMs = 0x80;        // OptB: two-way PM boxes
-constexpr long kTypingNotify = 0x2000;  // OptC
+constexpr long kPopUpPMs = optB::kTwoWayPm;          // OptB: two-way PM boxes
+constexpr long kTypingNotify = optC::kTypingNotice;  // OptC
 constexpr int kTypingMs = 7000;
 constexpr int kTwips = 15;
 // The compose box is as high as the main window's input line (360 twips).

@@ -1,12 +1,13 @@
 #include "contacts/pm_pool.h"
 
+#include "core/options.h"
 #include "core/shared_state.h"
 
 namespace quilm {
 namespace {
 
-constexpr long kFlashOnArrival = 0x2;  // OptD
-constexpr long kNewTakesFocus = 0x4;   // OptD
+constexpr long kFlashOnArrival = optD::kFlashPm;      // OptD
+constexpr long kNewTakesFocus = optD::kPmTakesFocus;  // OptD
 
 }  // namespace
 

@@ -100,6 +100,7 @@ void PacketReader::Feed(std::string_view bytes) {
   if (!error_.empty()) return;
   // Read bytes are dropped only now and then, so a long run of packets costs its length once.
   if (start_ > 0 && (start_ == buffer_.size() || start_ >= 65536)) {
+    work_ += buffer_.size() - start_;
     buffer_.erase(0, start_);
     start_ = 0;
   }
@@ -129,6 +130,7 @@ PacketReader::Result PacketReader::Next(Packet& packet) {
   // few bytes a marker could start in.
   const std::string_view arrived = rest.substr(kHeaderSize, length);
   const size_t from = checked_ > kMarker.size() ? checked_ - kMarker.size() : 0;
+  work_ += arrived.size() > from ? arrived.size() - from : 0;
   if (arrived.find(kMarker, from) != std::string_view::npos) {
     return Fail("declared length runs past the packet");
   }

@@ -96,6 +96,9 @@ class PacketReader {
   // Bytes of an incomplete packet still waiting for the rest.
   size_t Pending() const { return buffer_.size() - start_; }
   const std::string& Error() const { return error_; }
+  // Bytes moved or searched so far: what reading costs, which grows with the bytes fed, not
+  // with their square.
+  size_t Work() const { return work_; }
 
  private:
   Result Fail(std::string why);
@@ -103,6 +106,7 @@ class PacketReader {
   std::string buffer_;
   size_t start_ = 0;    // where the next packet begins; the bytes before it are read
   size_t checked_ = 0;  // body bytes of that packet already searched for a marker
+  size_t work_ = 0;
   std::string error_;
 };
 

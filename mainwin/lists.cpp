@@ -22,7 +22,7 @@ void Quilm::DoFonts(const std::string& name, int size) {
     }
     IPt.setFontName(name);
     if (size > 0) IPt.setFontSize(size);
-    // The full-screen view's boxes take it too once that view is built (FSV checked).
+    // TODO(fullview): the full-screen view's CHT and IPt while FSV is checked.
   }
   Settings& set = TheSettings();
   set.DefFontName = name;

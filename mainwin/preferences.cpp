@@ -286,6 +286,8 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
       set.BlendSchemes[static_cast<std::size_t>(count++)] = {row.name, row.colors};
     }
     set.BlendCount = count;
+    // TODO(blender): the blender's list SavP shows the names and selects BlendSel; its BLAlt box
+    // shows AltStep.
     set.BlendSel = r.blendSel < count ? r.blendSel : 0;
   }
   if (has(44)) {
@@ -300,6 +302,8 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
     for (std::size_t i = 0; i < r.favRooms.size(); ++i)
       set.FavRooms[i] = {r.favRooms[i].name, r.favRooms[i].title};
   }
+  // TODO(skins): the skins of this window, the log-on, account and about windows and the
+  // blender reload here.
   if (has(49)) set.SkinFile = Replace(r.skinFile, "\\", "/");
   if (has(50)) set.AvatarIdx = r.avatarIdx;
   if (has(51)) setWindowState(r.windowState == vbMaximized ? vbMaximized : vbNormal);

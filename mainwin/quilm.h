@@ -118,7 +118,7 @@ class Quilm : public Form {
   Menu UHU;  // highlight / stop highlighting
   Menu UIM;  // ignore / stop ignoring
   Menu USW;  // browse the web together
-  // What the format bar holds; its controls come with the format bar and fill it.
+  // What the format bar holds. TODO(formatbar): its controls, which fill it.
   FormatBar Fmt;
   CommandButton PMU;  // "PM User"
   // The ten conversation windows and their slot bytes (PMs.PMWin, PMs.PMSlot).
@@ -131,6 +131,8 @@ class Quilm : public Form {
   void SendPkt(const std::string& body, const std::string& kind);
   // Waits (at most 3 seconds) for the previous send to complete, after one pass of events.
   void WaitAck();
+  // How many of those waits ended at their limit with the send still busy: a stalled connection.
+  int AckWaitsAtLimit = 0;
   void CS_SendComplete();
 
   // --- The chat connection ---

@@ -63,7 +63,10 @@ void Quilm::WaitAck() {
   while (s.SendBusy != 0) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+    if (left.count() <= 0) {
+      ++AckWaitsAtLimit;
+      break;
+    }
     if (CS.WaitSent(static_cast<int>(left.count()))) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

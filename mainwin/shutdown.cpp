@@ -22,7 +22,8 @@ namespace quilm {
 
 namespace {
 
-// The windows the shut-down closes, in its order. Windows that come with later work take
+// The windows the shut-down closes, in its order.
+// TODO(windows): windows that come with later work take
 // their place in this order: the avatar picker, the voice users window, browse-together, the
 // profile viewer and the raw-data window before the log-on dialog; the blender after the account window; the
 // sound settings, the buddy list, the member search, the font changer and the emotion and macro editor after

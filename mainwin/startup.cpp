@@ -59,6 +59,7 @@ void Quilm::Form_Load(const std::string& commandLine) {
   const FileDate date = AppFileDate();
   s.VerLine = VerLineText(s.AppVer, date.year, date.month, date.day, AppExeName());
   UOM.setVisible(false);
+  // TODO(menus): the other pop-up menus (TXO, SMNU, EMOM, UBX, TURL, MacM) are hidden the same way.
   IntScrew();
   IntColors();
   TmTX.setUndoLimit(0);
@@ -107,10 +108,11 @@ void Quilm::Form_Load(const std::string& commandLine) {
   sendBox.TXT.setBackColor(back);
   sendBox.MSG.setBackColor(back);
   sendBox.Users.setBackColor(back);
-  // The full-screen view takes the colour when it is built.
+  // TODO(fullview): the full-screen view's CHT and IPt take the colour too.
 
   Fnt.setEnabled(!(set.OptC & optC::kKeepFontName));
   FSz.setEnabled(!(set.OptC & optC::kKeepFontSize));
+  // TODO(recent): the recent-users window's Tal ticked with OptD 0x80, Joi without OptD 0x100.
 
   lod.St.setCaption("WELCOME!");
   CMD.setText("FD" + set.DefFontName + "@ " + NumText(set.DefFontSize));

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "markup/styles.h"
@@ -13,16 +14,12 @@
 namespace quilm {
 namespace {
 
-constexpr long kStripCodes = 0x40;         // OptA
-constexpr long kIgnoreBuddyMoves = 0x400;  // OptA
-constexpr long kSmileyAvatars = 0x2;       // OptB
-constexpr long kIgnoreGames = 0x200;       // OptB
+constexpr long kStripCodes = optA::kOverrideColors;             // OptA
+constexpr long kIgnoreBuddyMoves = optA::kIgnoreBuddyMovement;  // OptA
+constexpr long kSmileyAvatars = optB::kSmileyPictures;          // OptB
+constexpr long kIgnoreGames = optB::kIgnoreGames;               // OptB
 
 constexpr int kSoundMail = 8;
-
-bool Has(long word, long bit) {
-  return (word & bit) != 0;
-}
 
 // The buddy categories in the order their lines are shown.
 struct Category {

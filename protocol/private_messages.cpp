@@ -1,5 +1,6 @@
 #include "protocol/private_messages.h"
 
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "markup/styles.h"
@@ -10,20 +11,16 @@
 namespace quilm {
 namespace {
 
-constexpr long kStripCodes = 0x40;        // OptA
-constexpr long kIgnoreSurf = 0x40;        // OptB
-constexpr long kPopUpPMs = 0x80;          // OptB
-constexpr long kPMsOff = 0x400;           // OptB
-constexpr long kIgnoreFiles = 0x1000;     // OptB
-constexpr long kIgnoreLinkSpam = 0x1000;  // OptC
-constexpr long kBuddiesOnly = 0x1;        // OptD
+constexpr long kStripCodes = optA::kOverrideColors;        // OptA
+constexpr long kIgnoreSurf = optB::kIgnoreWebSurf;         // OptB
+constexpr long kPopUpPMs = optB::kTwoWayPm;                // OptB
+constexpr long kPMsOff = optB::kPmsOff;                    // OptB
+constexpr long kIgnoreFiles = optB::kIgnoreFileTransfers;  // OptB
+constexpr long kIgnoreLinkSpam = optC::kIgnoreUrlBots;     // OptC
+constexpr long kBuddiesOnly = optD::kOnlyBuddiesPm;        // OptD
 
 constexpr int kSoundPM = 5;
 constexpr int kSoundOffer = 7;
-
-bool Has(long word, long bit) {
-  return (word & bit) != 0;
-}
 
 bool Starts(std::string_view text, std::string_view code) {
   return text.substr(0, code.size()) == code;

@@ -36,8 +36,10 @@ MainLink*& Installed() {
 
 }  // namespace
 
-void SetMainLink(MainLink* link) {
+MainLink* SetMainLink(MainLink* link) {
+  MainLink* previous = Installed();
   Installed() = link;
+  return previous;
 }
 
 MainLink& TheMainLink() {

@@ -72,8 +72,8 @@ class MainLink {
   virtual void ShowMessage(const std::string& text) = 0;
 };
 
-// Installs the link (nullptr: the link that does nothing).
-void SetMainLink(MainLink* link);
+// Installs the link (nullptr: the link that does nothing) and returns the one it replaces.
+MainLink* SetMainLink(MainLink* link);
 // The installed link; never null.
 MainLink& TheMainLink();
 

@@ -10,6 +10,7 @@
 // window when it ends.
 #include <string>
 
+#include "core/options.h"
 #include "platform/buttons.h"
 #include "platform/form.h"
 #include "platform/label.h"
@@ -20,7 +21,7 @@
 namespace quilm {
 
 // OptA bit: check for a newer version at start-up.
-constexpr long kCheckUpdatesOnStartup = 0x4;
+inline constexpr long kCheckUpdatesOnStartup = optA::kCheckUpdates;
 
 class UpdateWindow : public Form {
  public:

@@ -20,6 +20,12 @@
 #include "platform/services/link_hub.h"
 
 namespace quilm {
+namespace {
+
+int callsAtLimit = 0;
+
+}  // namespace
+
 namespace link {
 
 bool PeerIsSameUser(long long descriptor) {
@@ -137,6 +143,7 @@ std::optional<Frame> Connection::Call(Op op, std::vector<std::string> fields, in
   if (!closed_ && !replies_[id]) loop.exec(QEventLoop::ExcludeUserInputEvents);
   waiters_.erase(id);
   auto it = replies_.find(id);
+  if (!closed_ && !it->second) ++callsAtLimit;
   std::optional<Frame> reply = std::move(it->second);
   replies_.erase(it);
   return reply;
@@ -540,6 +547,10 @@ std::string GetLinkWindowText(int handle) {
 
 void SetLinkTimeout(int milliseconds) {
   Hub::Get().timeoutMs = std::max(milliseconds, 1);
+}
+
+int LinkCallsAtLimit() {
+  return callsAtLimit;
 }
 
 int LinkTimeout() {

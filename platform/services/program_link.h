@@ -64,6 +64,9 @@ std::string GetLinkWindowText(int handle);
 // How long a send waits for its answer (a few seconds by default).
 void SetLinkTimeout(int milliseconds);
 int LinkTimeout();
+// How many sends and queries so far ended at that limit, the other program still there but
+// silent (one that went away ends a call at once and is not counted).
+int LinkCallsAtLimit();
 
 // The owner-only folder that holds the programs' sockets; empty when it cannot be used.
 std::string LinkFolder();

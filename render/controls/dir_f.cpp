@@ -1,6 +1,6 @@
 #include "render/controls/dir_f.h"
 
-#include "render/controls/status_hint.h"
+#include "render/main_link.h"
 
 namespace quilm {
 
@@ -68,11 +68,11 @@ DirFWindow::DirFWindow()
   GO.onClick = [this] { GO_Click(); };
   Cncl.onClick = [this] { Cncl_Click(); };
 
-  Fle.onMouseMove = [](int, int, float, float) { ShowStatusHint("Files in the directory."); };
-  SD.onMouseMove = [](int, int, float, float) { ShowStatusHint("Current directory."); };
-  GO.onMouseMove = [](int, int, float, float) { ShowStatusHint("Ok"); };
-  Cncl.onMouseMove = [](int, int, float, float) { ShowStatusHint("Oops!"); };
-  Drv.onGotFocus = [] { ShowStatusHint("Drives on your computer."); };
+  Fle.onMouseMove = [](int, int, float, float) { TheMainLink().SetStatusText("Files in the directory."); };
+  SD.onMouseMove = [](int, int, float, float) { TheMainLink().SetStatusText("Current directory."); };
+  GO.onMouseMove = [](int, int, float, float) { TheMainLink().SetStatusText("Ok"); };
+  Cncl.onMouseMove = [](int, int, float, float) { TheMainLink().SetStatusText("Oops!"); };
+  Drv.onGotFocus = [] { TheMainLink().SetStatusText("Drives on your computer."); };
 }
 
 void DirFWindow::Form_Activate() {

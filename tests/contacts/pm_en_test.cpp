@@ -27,7 +27,7 @@ class PMWindow : public test::ContactsTest {
 TEST_F(PMWindow, ClosingWritesItsSlotIntoTheCommandBox) {
   Conversation("bob").Cncl_Click();
   PMEn()->Cncl_Click();
-  test::PumpFor(0);
+  test::PumpPosted();
   EXPECT_EQ(Calls("command"), (std::vector<std::string>{"xpm 3", "xpm-1"}));
 }
 
@@ -74,7 +74,7 @@ TEST_F(PMWindow, LocalCommandsAndLeaveMeHere) {
   w.LMH.setValue(0);
   w.MSG.setText("hi");
   w.GO_Click();
-  test::PumpFor(0);
+  test::PumpPosted();
   EXPECT_EQ(Calls("command"), (std::vector<std::string>{"*/tell bob hi", "xpm 3"}));
 }
 
@@ -169,7 +169,7 @@ TEST_F(PMWindow, PoolDeliveryAndPicker) {
   // Slot 0 closes; the next new partner takes it, bob keeps slot 1.
   pool_.PMWin[0]->Cncl_Click();
   pool_.Free(0);
-  test::PumpFor(0);
+  test::PumpPosted();
   ASSERT_TRUE(pool_.Deliver("cy", "cy\r\n"));
   EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "cy");
   for (int i = 2; i < 10; ++i) ASSERT_TRUE(pool_.Deliver("u" + std::to_string(i), "x\r\n"));

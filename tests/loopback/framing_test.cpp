@@ -1,8 +1,6 @@
 // The framing the loopback service speaks, checked against the bytes the protocol fixes.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "loopback/framing.h"
 #include "loopback/packets.h"
 
@@ -124,18 +122,17 @@ TEST(LoopbackFraming, ReadingAFloodCostsInProportionToItsSize) {
   for (int i = 0; i < 100000; ++i) flood += ping;
   const std::string half = MakePacket(kSvcTalk, std::string(60000, 'x')).substr(0, 30000);
   PacketReader reader;
-  const auto start = std::chrono::steady_clock::now();
   reader.Feed(flood + half);
   Packet p;
   size_t count = 0;
   while (reader.Next(p) == PacketReader::Result::kPacket) ++count;
   // The unfinished packet is looked at again on every read that adds a little to it.
   for (int i = 0; i < 3000 && reader.Next(p) == PacketReader::Result::kNeedMore; ++i) reader.Feed("y");
-  const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(count, 100000u);
   EXPECT_EQ(reader.Pending(), 33000u);
-  EXPECT_LT(took, std::chrono::seconds(5))
-      << "about a tenth of a second when linear; half a minute when quadratic";
+  const size_t fed = flood.size() + half.size() + 3000;
+  EXPECT_LT(reader.Work(), 2 * fed)
+      << "each byte is moved or searched about once, not once per packet or read";
 }
 
 TEST(LoopbackFraming, ServicePacketsCarryTheirFields) {

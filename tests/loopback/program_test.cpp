@@ -38,7 +38,7 @@ TEST(LoopbackProgram, ServesItsPortsAndStopsCleanly) {
   QObject::connect(&process, &QProcess::readyReadStandardError,
                    [&] { err += process.readAllStandardError(); });
   process.start();
-  ASSERT_TRUE(PumpUntil([&] { return err.contains("listening"); }, 10000)) << err.toStdString();
+  ASSERT_TRUE(PumpUntil([&] { return err.contains("listening"); })) << err.toStdString();
   EXPECT_TRUE(err.contains(("chat " + std::to_string(chat)).c_str())) << err.toStdString();
 
   // The web side, reached as a proxy, logs the account in and sets the cookie.
@@ -85,7 +85,7 @@ TEST(LoopbackProgram, ServesItsPortsAndStopsCleanly) {
   ASSERT_TRUE(PumpUntil([&] { return err.contains("hello for event ch/x"); }));
 
   process.terminate();
-  ASSERT_TRUE(PumpUntil([&] { return process.state() == QProcess::NotRunning; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return process.state() == QProcess::NotRunning; }));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 0);
   EXPECT_TRUE(chatClient.WaitClosed());
@@ -113,7 +113,7 @@ TEST(LoopbackProgram, HelpAndBadOptions) {
   for (const auto& c : cases) {
     QProcess process;
     process.start(Program(), c.args);
-    ASSERT_TRUE(PumpUntil([&] { return process.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return process.state() == QProcess::NotRunning; }));
     EXPECT_EQ(process.exitCode(), c.code) << c.args.join(' ').toStdString();
     const QByteArray out = process.readAllStandardOutput() + process.readAllStandardError();
     EXPECT_TRUE(out.contains(c.text)) << out.toStdString();

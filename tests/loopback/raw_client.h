@@ -36,27 +36,25 @@ class RawClient {
   void Send(uint8_t service, std::string_view body) { Write(MakePacket(service, body)); }
   // Stops writing but keeps reading, as a client that sent half a packet and waits.
   void ShutdownWrite() { socket_.disconnectFromHost(); }
-  bool WaitClosed(int ms = 5000) {
-    return quilm::test::PumpUntil([this] { return closed; }, ms);
+  bool WaitClosed() {
+    return quilm::test::PumpUntil([this] { return closed; });
   }
 
   // The next packet of `service` not taken yet (earlier packets of other services are skipped
-  // over but stay available), waiting for it up to `ms`.
-  std::optional<Packet> Next(uint8_t service, int ms = 5000) {
+  // over but stay available), waiting for it.
+  std::optional<Packet> Next(uint8_t service) {
     std::optional<Packet> found;
-    quilm::test::PumpUntil(
-        [&] {
-          taken_.resize(packets.size(), false);
-          for (size_t i = 0; i < packets.size(); ++i) {
-            if (!taken_[i] && packets[i].service == service) {
-              taken_[i] = true;
-              found = packets[i];
-              return true;
-            }
-          }
-          return false;
-        },
-        ms);
+    quilm::test::PumpUntil([&] {
+      taken_.resize(packets.size(), false);
+      for (size_t i = 0; i < packets.size(); ++i) {
+        if (!taken_[i] && packets[i].service == service) {
+          taken_[i] = true;
+          found = packets[i];
+          return true;
+        }
+      }
+      return false;
+    });
     return found;
   }
 

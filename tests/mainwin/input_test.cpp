@@ -1,8 +1,6 @@
 // Typed lines, from the input line to the loopback service: styling, emotions, the 512 limit,
 // the client tag block, "/" lines, the input line's own commands, "BCK" while away, and a
 // conversation with a second client.
-#include <chrono>
-
 #include "markup/tags.h"
 #include "protocol/packet.h"
 #include "tests/mainwin/room_fixture.h"
@@ -100,10 +98,10 @@ TEST_F(InputTest, SlashLinesGoToTheServerAsCommands) {
   ASSERT_TRUE(PumpUntil([&] { return Shows("Welcome to Den!"); }));
   EXPECT_EQ(TheSession().RoomName, "Den");
   // Later lines of one input are always commands; blank ones are skipped. Each waits for the
-  // one before to be sent, which on a working connection takes far less than the 3-second limit.
-  const auto start = std::chrono::steady_clock::now();
+  // one before to be sent, which on a working connection ends when the bytes are out, never at
+  // the wait's limit.
   q_->ProcInput("hi\r\n\r\njoin Lobby");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(q_->AckWaitsAtLimit, 0);
   EXPECT_EQ(Nth(SvcTalk, 1), "Den\x01hi" + Block());
   EXPECT_EQ(Nth(SvcCommand, 2), "join Lobby");
   // The "Ask" button asks the event's guests; ":" makes an emote; "/echo" only shows.
@@ -116,7 +114,7 @@ TEST_F(InputTest, SlashLinesGoToTheServerAsCommands) {
   EXPECT_TRUE(Shows("just here"));
   Type("/ignore");  // nothing to act on: an empty talk line
   EXPECT_EQ(Nth(SvcTalk, 2), "Lobby\x01" + Block());
-  PumpFor(50);
+  Flush(id_);
   EXPECT_EQ(SentBodies(SvcCommand).size(), 3u);
 }
 
@@ -194,7 +192,8 @@ TEST_F(InputTest, ALineSentWhileAwayMakesTheUserAvailable) {
   q_->CS_Close();
   Type("anyone?");
   EXPECT_TRUE(q_->AWY[0].Checked());  // closing the connection made the user available
-  PumpFor(50);
+  // The service has read everything the connection carried once it has seen it end.
+  ASSERT_TRUE(PumpUntil([&] { return !service_->IsOpen(id_); }));
   EXPECT_EQ(SentBodies(SvcTalk).size(), 1u);
 }
 

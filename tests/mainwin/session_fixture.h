@@ -86,6 +86,18 @@ class SessionTest : public ::testing::Test {
     return speaker + " says, \"" + text + "\"";
   }
 
+  // Sends a keep-alive with a body of its own and waits until the service has it: everything
+  // the client wrote before has arrived by then. The marker counts as one more SvcPing.
+  void Flush(ConnectionId id) {
+    const std::string marker = "flush " + std::to_string(++flushes_);
+    q_->SendPkt(marker, Chr(SvcPing));
+    ASSERT_TRUE(PumpUntil([&] {
+      for (const auto& p : service_->Received(id))
+        if (p.service == SvcPing && p.body == marker) return true;
+      return false;
+    }));
+  }
+
   int Sent(ConnectionId id, uint8_t service) const {
     int n = 0;
     for (const auto& p : service_->Received(id)) n += p.service == service ? 1 : 0;
@@ -95,6 +107,7 @@ class SessionTest : public ::testing::Test {
   std::unique_ptr<loopback::LoopbackService> service_;
   Quilm* q_ = nullptr;
   std::vector<std::string> links_;
+  int flushes_ = 0;
 };
 
 }  // namespace quilm::test

@@ -1,8 +1,6 @@
 // The chat session of the main window against the loopback chat service: log-in, the room,
 // reading packets off the stream, the event-room connection, keep-alive, auto-away,
 // reconnection and connection errors.
-#include <chrono>
-
 #include "tests/mainwin/session_fixture.h"
 
 namespace quilm::test {
@@ -138,7 +136,10 @@ TEST_F(SessionTest, AHeldTranscriptLeavesTheBytesInTheSocket) {
   q_->TXT.setTag("2");
   service_->Inject(id, Talk("bob", "held"));
   ASSERT_TRUE(PumpUntil([&] { return q_->CS.BytesReceived() > 0; }));
-  PumpFor(100);
+  // Further bytes arriving are offered again, and still left where they are.
+  service_->Inject(id, Talk("bob", "held too"));
+  ASSERT_TRUE(
+      PumpUntil([&] { return q_->CS.BytesReceived() > static_cast<long>(Talk("bob", "held").size()); }));
   EXPECT_FALSE(Shows(Says("bob", "held")));
   q_->TXT.setTag("0");
   service_->Inject(id, Talk("bob", "released"));
@@ -166,8 +167,8 @@ TEST_F(SessionTest, KeepAliveGoesOutWhenItsIntervalHasPassed) {
   now = 800;
   q_->Tmr_Timer();
   ASSERT_TRUE(PumpUntil([&] { return Sent(id, SvcPing) == 3; }));
-  PumpFor(50);
-  EXPECT_EQ(Sent(id, SvcPing), 3);
+  Flush(id);
+  EXPECT_EQ(Sent(id, SvcPing), 3 + 1);  // and the marker
   EXPECT_DOUBLE_EQ(TheSession().LastSendTime, 800);
 }
 
@@ -189,7 +190,7 @@ TEST_F(SessionTest, AutoAwayAfterTheIdleTime) {
   now += 3600;
   q_->Tmr_Timer();  // already away: not chosen again
   ASSERT_TRUE(PumpUntil([&] { return Sent(id, SvcAway) == 1; }));
-  PumpFor(50);
+  Flush(id);
   EXPECT_EQ(Sent(id, SvcAway), 1);
   std::string away;
   for (const auto& p : service_->Received(id))
@@ -217,7 +218,7 @@ TEST_F(SessionTest, TheServerClosingGivesThreeReconnectsThenTheLogOnDialog) {
     logon.Qt.Click();
   });
   service_->CloseConnection(first);
-  ASSERT_TRUE(PumpUntil([&] { return logonShown; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return logonShown; }));
   EXPECT_EQ(reconnects, 3);
   EXPECT_EQ(TheSession().ReconnLeft, 0);
   EXPECT_EQ(q_->Users.ListCount(), 0);
@@ -238,7 +239,7 @@ TEST_F(SessionTest, AConnectionErrorShowsItsNumberAndOpensTheLogOn) {
     static_cast<LogonWindow&>(form).Qt.Click();
   });
   q_->CS.Connect("127.0.0.1", port);
-  ASSERT_TRUE(PumpUntil([&] { return logonShown; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return logonShown; }));
   EXPECT_TRUE(Shows("Connection error #10061; "));
   EXPECT_TRUE(Shows("You have disconnected."));
 }
@@ -248,9 +249,8 @@ TEST_F(SessionTest, WaitAckReturnsAtOnceWhenTheSendHasCompleted) {
   q_->SendPkt("join Lobby", Chr(SvcCommand));
   EXPECT_EQ(TheSession().SendBusy, 1);
   ASSERT_TRUE(PumpUntil([&] { return TheSession().SendBusy == 0; }));
-  const auto start = std::chrono::steady_clock::now();
   q_->WaitAck();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(q_->AckWaitsAtLimit, 0);
   EXPECT_EQ(TheSession().SendBusy, 0);
 }
 

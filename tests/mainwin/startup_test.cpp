@@ -72,7 +72,7 @@ class StartupTest : public ::testing::Test {
   // Ends the run as the user does, then starts a fresh one from the same file.
   Quilm& Restart(const std::string& commandLine, bool accountKnown) {
     MainForm().Unload();
-    PumpFor(0);
+    PumpPosted();
     const std::string appDir = TheSession().AppDir;
     ResetSharedState();
     TheSession().AppDir = appDir;
@@ -153,7 +153,7 @@ TEST_F(StartupTest, TheCommandLineNamesTheFile) {
     EXPECT_EQ(q.WindowState(), vbNormal);
     EXPECT_LT(q.Left(), ScreenWidth()) << "back on the screen";
     MainForm().Unload();
-    PumpFor(0);
+    PumpPosted();
     ResetSharedState();
     TheSession().AppDir = dir_.string() + "/";
   }
@@ -357,7 +357,7 @@ TEST_F(StartupTest, TheAccountIsRetrievedAtStartOnlyWithARememberedPassword) {
       EXPECT_TRUE(TheSession().LoginCookie.empty());
     }
     MainForm().Unload();
-    PumpFor(0);
+    PumpPosted();
     const std::string host = TheSettings().AccountHost;
     ResetSharedState();
     TheSession().AppDir = dir_.string() + "/";

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include "platform/buttons.h"
@@ -108,10 +107,14 @@ TEST_F(FormLifetime, AnUnloadedWindowsTimerStopsBeforeTheWindowIsDeleted) {
   ASSERT_TRUE(test::PumpUntil([&] { return ticks > 0; }));
   dialog.Unload();
   const int atUnload = ticks;
-  // Events run, but the deferred deletion does not (as inside another window's modal box).
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 30)
+  // Events run, but the deferred deletion does not (as inside another window's modal box). A
+  // second timer of the same interval, outside the window, ticking a few times shows that the
+  // window's timer had every chance to tick.
+  Timer witness(nullptr);
+  int witnessed = 0;
+  witness.onTimer = [&] { ++witnessed; };
+  witness.setInterval(1);
+  while (witnessed < 5)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
   EXPECT_EQ(ticks, atUnload);
 }

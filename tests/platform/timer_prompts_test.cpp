@@ -18,16 +18,16 @@ TEST(Timers, FireThroughTheEventLoopOnlyWhileEnabledWithAnInterval) {
   int ticks = 0;
   timer.onTimer = [&] { ++ticks; };
   timer.setInterval(5);
-  ASSERT_TRUE(test::PumpUntil([&] { return ticks >= 3; }, 2000));
+  ASSERT_TRUE(test::PumpUntil([&] { return ticks >= 3; }));
 
   timer.setEnabled(false);
   const int stopped = ticks;
-  test::PumpFor(30);
+  ASSERT_TRUE(test::PumpTimerTicks(5, 3));  // a timer of the same interval fires meanwhile
   EXPECT_EQ(ticks, stopped);
 
   timer.setEnabled(true);
   timer.setInterval(0);  // no interval: no ticks, even while enabled
-  test::PumpFor(30);
+  ASSERT_TRUE(test::PumpTimerTicks(5, 3));
   EXPECT_EQ(ticks, stopped);
 }
 
@@ -38,11 +38,11 @@ TEST(Timers, AHandlerThatPumpsEventsIsNotEnteredAgainByItsOwnTimer) {
     ++ticks;
     ++depth;
     deepest = std::max(deepest, depth);
-    if (ticks == 1) test::PumpFor(40);  // as a handler showing a modal box would
+    if (ticks == 1) test::PumpTimerTicks(2, 5);  // as a handler showing a modal box would
     --depth;
   };
   timer.setInterval(2);
-  ASSERT_TRUE(test::PumpUntil([&] { return ticks >= 2; }, 2000));
+  ASSERT_TRUE(test::PumpUntil([&] { return ticks >= 2; }));
   EXPECT_EQ(deepest, 1);
 }
 

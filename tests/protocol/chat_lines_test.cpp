@@ -1,6 +1,8 @@
 #include "protocol/chat_lines.h"
 
+#include "core/options.h"
 #include "core/strings.h"
+#include "protocol/dispatch.h"
 #include "tests/protocol/rules_fixture.h"
 
 namespace quilm {
@@ -225,6 +227,27 @@ TEST_F(ChatLines, AvatarFromTagBlock) {
   EXPECT_EQ(r.avatar->speaker, "Bob");
   EXPECT_EQ(r.avatar->customFile, "ME.bmp");
   EXPECT_EQ(r.avatar->standardCode, "Z9");
+}
+
+TEST_F(ChatLines, GameLinesAndPlainNotices) {
+  // A game's line stops at its first byte 00 and counts as the player's line.
+  PacketValues game = GameLine(Received(SvcGameMsg, {"Bob", std::string("moves e4\0junk", 13)}), run_);
+  EXPECT_EQ(game.speaker, "Bob");
+  EXPECT_EQ(game.displayLine, "moves e4");
+  EXPECT_EQ(run_.lastSpeaker, "Bob");
+  // Ignored games show nothing, and the run moves on to nobody.
+  TheSettings().OptB |= optB::kIgnoreGames;
+  game = GameLine(Received(SvcGameMsg, {"Bob", "moves d4"}), run_);
+  EXPECT_EQ(game.speaker, "");
+  EXPECT_EQ(game.displayLine, "");
+  EXPECT_EQ(run_.lastSpeaker, "");
+
+  EXPECT_EQ(CodeFreeNotice(Received(SvcNotice64, {E("1") + "Server" + E("x1") + " restarts"})).text,
+            "Server restarts");
+  EXPECT_EQ(BodyNotice(Received(SvcNotice7A, {std::string("mail\0rest", 9)})).text, "mail");
+  const ParsedPacket odd = Received(0x99, {"a", "b"});
+  EXPECT_EQ(RawNotice(odd).text, RawPacketText(odd));
+  EXPECT_EQ(ErrorNotice(odd, "Room full").linkMessage, ErrorLinkMessage("Room full"));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "protocol/room.h"
 
-#include <chrono>
-
+#include "core/options.h"
 #include "core/strings.h"
 #include "tests/protocol/rules_fixture.h"
 
@@ -104,10 +103,8 @@ TEST_F(Room, AHugeRoomListIsReadInOnePass) {
   int names = 0;
   for (int i = 0; i < 36 * 36 * 36 && list.size() < 60000; ++i, ++names)
     list += std::string("\x01") + digits[i / 1296] + digits[i / 36 % 36] + digits[i % 36];
-  const auto start = std::chrono::steady_clock::now();
+  // (bench/room_bench measures how the cost grows with the list.)
   const RoomPlan plan = Join("abcd", list);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
-      << "milliseconds when linear; many seconds when quadratic";
   EXPECT_EQ(plan.adds.size(), static_cast<size_t>(names));
   // A name already listed in another letter case is still left out.
   context_.entries = {"me", "00a"};
@@ -264,6 +261,29 @@ TEST_F(Room, GuestListDropsTheRoomMessage) {
   EXPECT_TRUE(r.dropped);
   EXPECT_TRUE(r.link.empty());
   EXPECT_TRUE(plan.arrival);
+}
+
+TEST_F(Room, RoomOffers) {
+  const struct {
+    long optB;
+    const char* room;
+    bool ask;
+    const char* join;
+  } cases[] = {
+      {0, "Den", true, "/join Den"},
+      {0, "Den\r/quit", true, ""},  // asked, but a room that smuggles a line is never joined
+      {optB::kIgnoreRoomFull, "Den", false, ""},
+      {optB::kIgnoreRoomFull | optB::kRoomFullNext, "Den", false, "/join Den"},
+      {optB::kIgnoreRoomFull | optB::kRoomFullNext, "Den\n/quit", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    TheSettings().OptB = c.optB;
+    const RoomOfferPlan plan = RoomOffer(Received(SvcJoin, {"Try Den?", c.room}, 1));
+    EXPECT_EQ(plan.ask, c.ask);
+    EXPECT_EQ(plan.question, c.ask ? "Try Den?" : "");
+    EXPECT_EQ(plan.joinCommand, c.join);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // A MainLink for tests of code below or beside the main window: it installs itself while it
-// lives, records what it is asked in `calls` (one readable line per call), and hands out the
-// boxes a test gives it.
+// lives (putting back the link it replaced when it goes), records what it is asked in `calls`
+// (one readable line per call), and hands out the boxes a test gives it.
 #include <string>
 #include <vector>
 
@@ -11,9 +11,9 @@ namespace quilm::test {
 
 class FakeMainLink : public MainLink {
  public:
-  FakeMainLink() { SetMainLink(this); }
+  FakeMainLink() : previous_(SetMainLink(this)) {}
   ~FakeMainLink() override {
-    if (&TheMainLink() == this) SetMainLink(nullptr);
+    if (&TheMainLink() == this) SetMainLink(previous_);
   }
   FakeMainLink(const FakeMainLink&) = delete;
   FakeMainLink& operator=(const FakeMainLink&) = delete;
@@ -68,6 +68,9 @@ class FakeMainLink : public MainLink {
   void SurfTo(const std::string& address) override { calls.push_back("surf " + address); }
   void SetClipboardText(const std::string& text) override { calls.push_back("clip " + text); }
   void ShowMessage(const std::string& text) override { calls.push_back("msg " + text); }
+
+ private:
+  MainLink* previous_;
 };
 
 }  // namespace quilm::test

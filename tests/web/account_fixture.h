@@ -4,6 +4,9 @@
 // would never send).
 #include <gtest/gtest.h>
 
+#include <QTcpSocket>
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,6 +115,17 @@ class AccountTest : public ::testing::Test {
     a.Pass.setText(pass);
     a.GO.Click();
     return a;
+  }
+
+  // Sends a request of the test's own to the web host at `port` and waits until `arrived` says
+  // the host has it: requests the window made before it have arrived by then.
+  static void MarkerRequest(int port, const std::string& path, const std::function<bool()>& arrived) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    ASSERT_TRUE(PumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    const std::string request = "GET " + path + " HTTP/1.0\r\nHost: marker\r\n\r\n";
+    socket.write(request.data(), static_cast<qint64>(request.size()));
+    ASSERT_TRUE(PumpUntil(arrived));
   }
 
   static bool Ended() {

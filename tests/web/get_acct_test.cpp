@@ -81,7 +81,8 @@ TEST_F(AccountTest, OkAgainFromTheFailureWindowRunsTheNewerRetrievalAlone) {
   });
   GetAcctWindow& a = Retrieve("demo", "wrong");
   ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0 && Ended(); }));
-  PumpFor(100);  // the first handling must not carry on with a request of its own
+  // The first handling must not carry on with a request of its own.
+  MarkerRequest(service_->WebPort(), "/marker", [&] { return Logged("/marker") == 1; });
   EXPECT_EQ(a.ST.Caption(), "User validated");
   EXPECT_EQ(a.CMD.Caption(), "");
   EXPECT_EQ(Logged("/config/login"), 2);

@@ -18,7 +18,7 @@
 namespace quilm {
 namespace {
 
-using test::PumpFor;
+using test::PumpRoundTrip;
 using test::PumpUntil;
 
 // A plain Qt listener on the loopback address that keeps every connection it gets.
@@ -142,7 +142,7 @@ TEST(TcpSocket, FailedConnectionsRaiseOneErrorAndNoClose) {
     ASSERT_TRUE(socket.Connect("127.0.0.1", c.port));
     EXPECT_TRUE(events.list.empty()) << "no event inside Connect";
     ASSERT_TRUE(PumpUntil([&] { return !events.list.empty(); }));
-    PumpFor(100);
+    ASSERT_TRUE(PumpRoundTrip());  // no second event behind the first
     EXPECT_EQ(events.list, c.expected);
     EXPECT_EQ(socket.State(), TcpSocket::sckError);
     EXPECT_FALSE(socket.SendData("lost")) << "sending needs a connection";
@@ -150,7 +150,7 @@ TEST(TcpSocket, FailedConnectionsRaiseOneErrorAndNoClose) {
 
     socket.Close();
     EXPECT_EQ(socket.State(), TcpSocket::sckClosed);
-    PumpFor(50);
+    ASSERT_TRUE(PumpRoundTrip());
     EXPECT_EQ(events.list, c.expected);
   }
 }
@@ -177,7 +177,7 @@ TEST(TcpSocket, ConnectionThatIsNeverAnsweredTimesOut) {
   socket.setConnectTimeout(300);
   socket.Connect("127.0.0.1", port);
   EXPECT_TRUE(PumpUntil([&] { return !events.list.empty(); }));
-  PumpFor(50);
+  ASSERT_TRUE(PumpRoundTrip());
   EXPECT_EQ(events.list, (List{"Error 10060 Connection timed out"}));
   EXPECT_EQ(socket.State(), TcpSocket::sckError);
   ::close(fd);
@@ -213,7 +213,7 @@ TEST(TcpSocket, UnreadBytesWaitAndComeAgainWithTheNextArrival) {
 
   Peer::Send(other, "abc");
   ASSERT_TRUE(PumpUntil([&] { return events.Has("Data 3"); }));
-  PumpFor(100);
+  ASSERT_TRUE(PumpRoundTrip());
   EXPECT_EQ(events.list, (List{"Connect", "Data 3"})) << "no new bytes, no new offer";
   EXPECT_EQ(socket.BytesReceived(), 3);
   std::string peeked;
@@ -246,7 +246,7 @@ TEST(TcpSocket, PeerCloseOffersTheLastBytesThenRaisesClose) {
   Peer::Send(other, "bye");
   other->disconnectFromHost();
   ASSERT_TRUE(PumpUntil([&] { return events.Has("Close"); }));
-  PumpFor(100);
+  ASSERT_TRUE(PumpRoundTrip());
   EXPECT_EQ(events.list, (List{"Connect", "Data 3", "Close"}));
   EXPECT_EQ(events.received, "bye");
   EXPECT_EQ(stateAtClose, TcpSocket::sckClosing);
@@ -269,7 +269,7 @@ TEST(TcpSocket, ResetByThePeerRaisesErrorOnceAndNoClose) {
                sizeof abortive);
   other->abort();
   ASSERT_TRUE(PumpUntil([&] { return events.list.size() == 3; }));
-  PumpFor(100);
+  ASSERT_TRUE(PumpRoundTrip());
   EXPECT_EQ(events.list, (List{"Connect", "Data 7", "Error 10054 Connection reset by the peer"}));
   EXPECT_EQ(socket.State(), TcpSocket::sckError);
 }
@@ -292,7 +292,7 @@ TEST(TcpSocket, CloseByTheProgramRaisesNothingAndEndsTheConnection) {
   }));
   got += other->readAll();
   EXPECT_EQ(got, "last words") << "what was sent before Close still goes out";
-  PumpFor(50);
+  ASSERT_TRUE(PumpRoundTrip());
   EXPECT_EQ(events.list, (List{"Connect"}));
   EXPECT_EQ(socket.BytesReceived(), 0);
 }
@@ -315,18 +315,18 @@ TEST(TcpSocket, SendCompleteComesOnlyAfterTheDataHasLeft) {
   const std::string big(16 << 20, 'x');
   ASSERT_TRUE(socket.SendData(big));
   EXPECT_FALSE(events.Has("SendComplete")) << "never inside SendData";
-  PumpFor(300);
+  // The bytes go out until the peer's buffers are full; then the sender waits.
+  ASSERT_TRUE(PumpUntil([&] { return progressed > 0; }));
+  ASSERT_TRUE(PumpRoundTrip());
   EXPECT_FALSE(events.Has("SendComplete"));
   EXPECT_LT(progressed, static_cast<long>(big.size()));
 
   other->setReadBufferSize(0);
   qint64 drained = 0;
-  EXPECT_TRUE(PumpUntil(
-      [&] {
-        drained += other->readAll().size();
-        return events.Has("SendComplete") && drained == static_cast<qint64>(big.size());
-      },
-      30000));
+  EXPECT_TRUE(PumpUntil([&] {
+    drained += other->readAll().size();
+    return events.Has("SendComplete") && drained == static_cast<qint64>(big.size());
+  }));
   EXPECT_EQ(progressed, static_cast<long>(big.size()));
   EXPECT_EQ(lastRemaining, 0);
 
@@ -334,7 +334,7 @@ TEST(TcpSocket, SendCompleteComesOnlyAfterTheDataHasLeft) {
   events.list.clear();
   ASSERT_TRUE(socket.SendData("ping"));
   ASSERT_TRUE(PumpUntil([&] { return events.Has("SendComplete"); }));
-  PumpFor(50);
+  ASSERT_TRUE(PumpRoundTrip());
   EXPECT_EQ(events.list, (List{"SendComplete"}));
 }
 
@@ -494,7 +494,7 @@ TEST(TcpSocket, MayBeDestroyedFromInsideItsOwnHandlers) {
   second->disconnectFromHost();
   EXPECT_TRUE(PumpUntil([&] { return closed; }));
   EXPECT_EQ(owned, nullptr);
-  PumpFor(50);
+  ASSERT_TRUE(PumpRoundTrip());  // and nothing touches the deleted control afterwards
 }
 
 TEST(TcpSocket, ReconnectsFromInsideItsCloseHandler) {

@@ -92,7 +92,7 @@ TEST(RichTextBoxCost, TheWidgetTakesOverTheSelectionBeforeItNeedsIt) {
       {"the scroll position", [](RichTextBox& box, QWidget&) { (void)box.ScrollPos(); }, 5, "hello world"},
       {"the next visit of the event loop",
        [](RichTextBox& box, QWidget&) {
-         EXPECT_TRUE(test::PumpUntil([&] { return EditOf(box)->textCursor().position() == 5; }, 2000));
+         EXPECT_TRUE(test::PumpUntil([&] { return EditOf(box)->textCursor().position() == 5; }));
        },
        5, "hello world"},
   };

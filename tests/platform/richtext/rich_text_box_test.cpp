@@ -486,7 +486,7 @@ TEST_F(RichTextBoxView, ScrollPositionCaretAndHiding) {
   Select(*box_, 100, 7);
   box_->setScrollPos({0, 40});
   box_->setVisible(true);
-  test::PumpFor(20);
+  ASSERT_TRUE(test::PumpTimerTicks(1, 5));  // the box is laid out and shown meanwhile
   EXPECT_EQ(box_->SelStart(), 100);
   EXPECT_EQ(box_->SelLength(), 7);
   EXPECT_EQ(box_->ScrollPos().y, 40);

@@ -147,8 +147,11 @@ TEST(Dde, ANotifyLinkHearsOnlyItsItem) {
   EXPECT_EQ(SendSetText(peer.Command(), "notify:other"), 1);
   EXPECT_EQ(SendSetText(peer.Command(), "notify:status"), 1);
   EXPECT_TRUE(PumpUntil([&] { return notified == 1; }));
-  test::PumpFor(50);
-  EXPECT_EQ(notified, 1);
+  // A notice the peer sends afterwards arrives behind any for the other item.
+  EXPECT_EQ(SendSetText(peer.Command(), "notify:status"), 1);
+  EXPECT_TRUE(PumpUntil([&] { return notified == 2; }));
+  ASSERT_TRUE(test::PumpRoundTrip());
+  EXPECT_EQ(notified, 2);
 }
 
 // Bytes that a conversation cannot read are reported and skipped; bytes that cannot even be

@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <csignal>
 #include <cstring>
@@ -111,10 +110,10 @@ TEST(ProgramLink, APeerThatGoesAwayGivesTheFailureValue) {
   LinkPeer peer("Quilm - frank");
   ASSERT_TRUE(peer.Ready());
   ASSERT_EQ(SendSetText(peer.Command(), "echo:1"), 1);
-  QElapsedTimer timer;
-  timer.start();
+  const int atLimit = LinkCallsAtLimit();
   EXPECT_EQ(SendSetText(peer.Command(), "exit"), kLinkSendFailed) << "it ended while handling the text";
-  EXPECT_LT(timer.elapsed(), 2000) << "a peer that has gone is noticed at once, not after the time limit";
+  EXPECT_EQ(LinkCallsAtLimit(), atLimit)
+      << "a peer that has gone is noticed at once, not after the time limit";
   ASSERT_TRUE(peer.WaitFinished());
   EXPECT_EQ(SendSetText(peer.Command(), "echo:1"), kLinkSendFailed);
   EXPECT_EQ(GetLinkWindowText(peer.Window()), "");
@@ -126,10 +125,9 @@ TEST(ProgramLink, APeerThatStopsAnsweringTimesOut) {
   ASSERT_TRUE(peer.Ready());
   const int before = LinkTimeout();
   SetLinkTimeout(300);
-  QElapsedTimer timer;
-  timer.start();
+  const int atLimit = LinkCallsAtLimit();
   EXPECT_EQ(SendSetText(peer.Command(), "hang"), kLinkSendFailed);
-  EXPECT_LT(timer.elapsed(), 3000);
+  EXPECT_EQ(LinkCallsAtLimit(), atLimit + 1);
   SetLinkTimeout(before);
   EXPECT_TRUE(peer.Running());
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/shared_state.h"
-#include "render/controls/status_hint.h"
 #include "tests/render/controls/test_files.h"
+#include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -29,9 +29,8 @@ class DirFTest : public ::testing::Test {
   }
   void TearDown() override {
     DirF().Unload();
-    test::PumpFor(0);
+    test::PumpPosted();
     std::filesystem::remove_all(dir_);
-    SetStatusHintSink(nullptr);
   }
   std::string Dir() const { return dir_.string(); }
 
@@ -175,16 +174,16 @@ TEST_F(DirFTest, OkFollowsTheNameBoxAndDoubleClickConfirmsOnlyInModeA) {
 }
 
 TEST_F(DirFTest, HintsGoToTheStatusLine) {
-  std::vector<std::string> hints;
-  SetStatusHintSink([&](const std::string& h) { hints.push_back(h); });
+  test::FakeMainLink main;
   DirFWindow& w = *DirF();
   w.Fle.onMouseMove(0, 0, 1, 1);
   w.SD.onMouseMove(0, 0, 1, 1);
   w.GO.onMouseMove(0, 0, 1, 1);
   w.Cncl.onMouseMove(0, 0, 1, 1);
   w.Drv.onGotFocus();
-  EXPECT_EQ(hints, (std::vector<std::string>{"Files in the directory.", "Current directory.", "Ok", "Oops!",
-                                             "Drives on your computer."}));
+  EXPECT_EQ(main.calls,
+            (std::vector<std::string>{"status Files in the directory.", "status Current directory.",
+                                      "status Ok", "status Oops!", "status Drives on your computer."}));
 }
 
 }  // namespace

@@ -169,11 +169,16 @@ void Quilm::OSP_Click() {
 void Quilm::LoadPrefs() {
   const Session& s = TheSession();
   std::ifstream in(s.PrefsPath, std::ios::binary);
+  int last = 0;
   if (in) {
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     PrefsRecord r;
-    ApplyPrefs(r, ReadPrefs(bytes, r));
+    last = ReadPrefs(bytes, r);
+    ApplyPrefs(r, last);
   }
+  // Without a stored state the window opens maximized, its own state (set after the bounds,
+  // which are the normal ones).
+  if (last < 51) setWindowState(vbMaximized);
   PrefsFixUps();
 }
 

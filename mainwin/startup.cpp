@@ -82,7 +82,6 @@ void Quilm::Form_Load(const std::string& commandLine) {
   Fmt.FSzText = FSz.List(0);
 
   lod.St.setCaption("Loading preferences...");
-  setWindowState(vbMaximized);  // the window's own state until the file says otherwise
   LoadPrefs();
 
   lod.St.setCaption("Loading emotions...");

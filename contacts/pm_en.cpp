@@ -19,8 +19,6 @@
 namespace quilm {
 namespace {
 
-constexpr long kPopUpPMs = optB::kTwoWayPm;          // OptB: two-way PM boxes
-constexpr long kTypingNotify = optC::kTypingNotice;  // OptC
 constexpr int kTypingMs = 7000;
 constexpr int kTwips = 15;
 // The compose box is as high as the main window's input line (360 twips).
@@ -157,7 +155,7 @@ void PMEnWindow::Form_Load() {
   for (const std::string& item : items) Users.AddItem(item);
   Move((ScreenWidth() - Width()) / 2, ScreenHeight() / 2 - Height() / 2);
   baseCaption_ = Caption();
-  LMH.setValue((set.OptB & kPopUpPMs) != 0 ? 1 : 0);
+  LMH.setValue(Has(set.OptB, optB::kTwoWayPm) ? 1 : 0);
   MSG.setText("");
   MSG.setSelFontSize(set.DefFontSize);
   MSG.setSelFontName(set.DefFontName);
@@ -167,7 +165,7 @@ void PMEnWindow::Form_Load() {
   TXT.setSelFontSize(set.DefFontSize);
   TXT.setSelFontName(set.DefFontName);
   TXT.setUndoLimit(0);
-  STN.setValue((set.OptC & kTypingNotify) != 0 ? 1 : 0);
+  STN.setValue(Has(set.OptC, optC::kTypingNotice) ? 1 : 0);
   Form_Resize();
 }
 
@@ -246,7 +244,7 @@ void PMEnWindow::GO_Click() {
       typing_.lastTime = 0.0;
       return;
     }
-    if ((set.OptB & kPopUpPMs) != 0) {
+    if (Has(set.OptB, optB::kTwoWayPm)) {
       std::string text = compose;
       if (UCL.Value() != 0) text = link.StyleOut(text);
       text = TagsToCodes(text, 0);
@@ -316,8 +314,8 @@ void PMEnWindow::AOT_Click() {
 
 void PMEnWindow::STN_Click() {
   if (!sendBox_ && PMEn().IfLoaded() != this) PMEn()->STN.setValue(STN.Value());
-  long& optC = TheSettings().OptC;
-  optC = STN.Value() != 0 ? (optC | kTypingNotify) : (optC & ~kTypingNotify);
+  long& word = TheSettings().OptC;
+  word = STN.Value() != 0 ? (word | optC::kTypingNotice) : (word & ~optC::kTypingNotice);
 }
 
 void PMEnWindow::Users_Change() {

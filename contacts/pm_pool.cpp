@@ -4,12 +4,7 @@
 #include "core/shared_state.h"
 
 namespace quilm {
-namespace {
-
-constexpr long kFlashOnArrival = optD::kFlashPm;      // OptD
-constexpr long kNewTakesFocus = optD::kPmTakesFocus;  // OptD
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<PMSlotView> PMPool::Views() const {
   std::vector<PMSlotView> views(kSlots);
@@ -26,9 +21,9 @@ bool PMPool::Deliver(const std::string& sender, const std::string& line) {
   if (slot < 0) return false;
   const auto i = static_cast<size_t>(slot);
   PMEnWindow& w = *PMWin[i];
-  const long optD = TheSettings().OptD;
+  const long flags = TheSettings().OptD;
   if (PMSlot[i] == 0) {
-    if ((optD & kNewTakesFocus) == 0 && !w.Visible()) {
+    if ((flags & optD::kPmTakesFocus) == 0 && !w.Visible()) {
       w.setWindowState(vbMinimized);
       w.Show();
     }
@@ -36,12 +31,12 @@ bool PMPool::Deliver(const std::string& sender, const std::string& line) {
     PMSlot[i] = 1;
     w.setTag(std::to_string(slot));
   }
-  if ((optD & kNewTakesFocus) != 0) {
+  if ((flags & optD::kPmTakesFocus) != 0) {
     w.Show();
     w.SetFocus();
   }
   w.ShowIncoming(line);
-  if ((optD & kFlashOnArrival) != 0) w.Flash();
+  if ((flags & optD::kFlashPm) != 0) w.Flash();
   return true;
 }
 

@@ -17,7 +17,7 @@ bool HasLineBreak(std::string_view s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view reply(reinterpret_cast<const char*>(data), size);
-  const quilm::LoginReply login = quilm::ParseLoginReply(reply);
+  const quilm::AccountLogin login = quilm::ParseLoginReply(reply);
   Check(!HasLineBreak(login.cookie));
   const quilm::BuddyReply buddies = quilm::ParseBuddyReply(reply);
   Check(buddies.buddies.size() <= static_cast<size_t>(quilm::kMaxBuddies));

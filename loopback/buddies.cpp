@@ -66,11 +66,15 @@ WebAnswer AnswerBuddyEdit(const HttpRequest& request, Directory& directory) {
   answer.reply = HttpReply(200, "OK", {}, Body("OK"));
   answer.logLine =
       where + ": " + name + (add ? " added to the buddies of " : " removed from the buddies of ") + id;
-  if (add) {
-    answer.addedBuddyOf = id;
-    answer.addedBuddy = name;
-  }
   return answer;
+}
+
+AddedBuddy BuddyAdded(const HttpRequest& request, const WebAnswer& answer, const Directory& directory) {
+  if (request.path != "/config/set_buddygrp" || request.method != "POST") return {};
+  if (answer.reply.find("\r\n\r\nOK") == std::string::npos) return {};
+  const Account* account = directory.CookieOwner(LoginCookieFromHeader(request.Header("Cookie")));
+  if (!account) return {};
+  return {account->id, Trim(QueryValue(request.body, ".bdl"))};
 }
 
 }  // namespace quilm::loopback

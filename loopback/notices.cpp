@@ -1,5 +1,9 @@
 #include "loopback/notices.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "core/strings.h"
 #include "loopback/framing.h"
 #include "loopback/packets.h"
 
@@ -34,6 +38,38 @@ bool SendGameMessage(LoopbackService& service, std::string_view chatId, std::str
 
 bool SendNotice(LoopbackService& service, std::string_view chatId, uint8_t notice, std::string_view text) {
   return ToUser(service, chatId, Notice(notice, text));
+}
+
+std::string RunNoticeCommand(LoopbackService& service, std::string_view line) {
+  // The words, and the rest of the line after the n-th word.
+  const std::string text = Trim(line);
+  std::vector<std::string> words;
+  std::vector<size_t> starts;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) {
+      words.push_back(text.substr(at, end - at));
+      starts.push_back(at);
+    }
+    at = end + 1;
+  }
+  auto rest = [&](size_t n) { return n < starts.size() ? text.substr(starts[n]) : std::string(); };
+  const std::string word = words.empty() ? std::string() : LCase(words[0]);
+  bool sent = false;
+  if (word == "mail" && words.size() == 3) {
+    sent = SendMail(service, words[1], words[2]);
+  } else if ((word == "ask" || word == "star") && words.size() >= 4) {
+    sent =
+        SendEventQA(service, words[1], word == "ask" ? "1" : "0", WireEncode(words[2]), WireEncode(rest(3)));
+  } else if (word == "game" && words.size() >= 4) {
+    sent = SendGameMessage(service, words[1], WireEncode(words[2]), WireEncode(rest(3)));
+  } else if (word == "notice" && words.size() >= 3) {
+    sent = SendNotice(service, words[1], 0x64, WireEncode(rest(2)));
+  } else {
+    return "console: mail USER COUNT | ask USER ASKER TEXT | star USER GUEST TEXT | game USER SENDER TEXT | "
+           "notice USER TEXT";
+  }
+  return sent ? "console: " + word + " sent to " + words[1] : "console: " + words[1] + " is not on line";
 }
 
 }  // namespace quilm::loopback

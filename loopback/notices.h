@@ -20,4 +20,13 @@ bool SendGameMessage(LoopbackService& service, std::string_view chatId, std::str
                      std::string_view text);
 bool SendNotice(LoopbackService& service, std::string_view chatId, uint8_t notice, std::string_view text);
 
+// One typed line of the service's console (loopback-chat reads them from its standard input):
+//   mail USER COUNT            new-mail count
+//   ask USER ASKER TEXT        an event question from the audience
+//   star USER GUEST TEXT       a statement of the event's guest
+//   game USER SENDER TEXT      a game message
+//   notice USER TEXT           a server notice
+// Returns what happened, for the log.
+std::string RunNoticeCommand(LoopbackService& service, std::string_view line);
+
 }  // namespace quilm::loopback

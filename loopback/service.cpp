@@ -761,15 +761,8 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
   if (w.answered) return;
   w.buffer.append(data.constData(), static_cast<size_t>(data.size()));
   HttpRequest request;
-  HttpParse parsed = ParseHttpRequest(w.buffer, request);
+  const HttpParse parsed = ParseHttpRequest(w.buffer, request);
   if (parsed == HttpParse::kNeedMore) return;
-  // A form is answered once its whole body is in.
-  std::string body;
-  if (parsed == HttpParse::kOk) {
-    const BodyState state = RequestBody(w.buffer, request, body);
-    if (state == BodyState::kNeedMore) return;
-    if (state == BodyState::kTooLong) parsed = HttpParse::kBad;
-  }
   w.answered = true;
   w.timer->stop();
   std::string reply;
@@ -787,7 +780,7 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
         (options_.versionFile ? ": version file" : ": no version file"));
     reply = options_.versionFile ? HttpReply(200, "OK", {}, *options_.versionFile)
                                  : HttpReply(404, "Not Found", {}, "Not found.\r\n");
-  } else if (auto page = roomPages_.Answer(request, body, directory_, {[this](const std::string& room) {
+  } else if (auto page = roomPages_.Answer(request, directory_, {[this](const std::string& room) {
                                              return static_cast<int>(Members(room).size());
                                            }})) {
     Log("web: " + Printable(page->logLine));
@@ -796,7 +789,8 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
     const WebAnswer answer = AnswerAccountRequest(request, directory_, RandomToken);
     Log("web: " + Printable(answer.logLine));
     reply = answer.reply;
-    if (!answer.addedBuddy.empty()) TellAddedBuddy(answer.addedBuddyOf, answer.addedBuddy);
+    const AddedBuddy added = BuddyAdded(request, answer, directory_);
+    if (!added.buddy.empty()) TellAddedBuddy(added.owner, added.buddy);
   }
   WriteWebReply(socket, parsed == HttpParse::kOk ? request.path : std::string(), reply);
 }

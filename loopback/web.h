@@ -17,7 +17,7 @@ struct HttpRequest {
   std::string path;  // without the query
   std::string query;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;  // as many bytes as Content-Length says
+  std::string body;  // a form's body, read by ParseHttpRequest once it is all in
 
   // The value of a header line (name compared without regard to case), or empty.
   std::string Header(std::string_view name) const;
@@ -44,14 +44,18 @@ std::string HttpReply(int code, std::string_view reason, const std::vector<std::
 struct WebAnswer {
   std::string reply;
   std::string logLine;
-  // A buddy the request added to an account's list (the service tells that user whether the
-  // new buddy is on line).
-  std::string addedBuddyOf = {}, addedBuddy = {};
 };
 
 // The account-edit host's "/config/set_buddygrp": an add (POST form) or a remove (GET query)
 // on the list of the account the cookie belongs to.
 WebAnswer AnswerBuddyEdit(const HttpRequest& request, Directory& directory);
+
+// The account and the buddy that an answered add put on the account's list (the service tells
+// that user whether the new buddy is on line); both empty for any other request or answer.
+struct AddedBuddy {
+  std::string owner, buddy;
+};
+AddedBuddy BuddyAdded(const HttpRequest& request, const WebAnswer& answer, const Directory& directory);
 
 // Answers a request for one of the account web host's pages. `newToken` makes random tokens for
 // cookies.

@@ -128,8 +128,8 @@ void RoomPages::Load(RoomDirectoryData data, Directory& directory) {
   for (const DirectoryEvent& event : data_.events) add(event.room, "ch" + std::to_string(++n));
 }
 
-std::optional<WebAnswer> RoomPages::Answer(const HttpRequest& request, std::string_view body,
-                                           Directory& directory, const ChatSide& chat) {
+std::optional<WebAnswer> RoomPages::Answer(const HttpRequest& request, Directory& directory,
+                                           const ChatSide& chat) {
   const std::string& path = request.path;
   const bool catalogue = Left(path, 12) == "/c/roomlist/";
   const bool create = path == "/chat/create";
@@ -143,7 +143,7 @@ std::optional<WebAnswer> RoomPages::Answer(const HttpRequest& request, std::stri
   if (!account) return Refused(403, "Forbidden", "Please log in first.", where + ": no valid cookie");
   if (create) {
     if (request.method != "POST") return Refused(405, "Method Not Allowed", "Use the form.", where);
-    return Create(body, *account, directory, where);
+    return Create(request.body, *account, directory, where);
   }
   if (front) return FrontPage(where);
 
@@ -217,8 +217,9 @@ WebAnswer RoomPages::UserRooms(const std::string& categoryId, const ChatSide& ch
   int listed = 0;
   for (const UserRoom& room : userRooms_) {
     if (!room.listed || room.category != categoryId) continue;
-    body += "<li><a href=\"/?cmd=join&args=" + QueryEncode(room.name) + "\">" + HtmlEscape(room.name) +
-            "</a> (" + std::to_string(chat.members ? chat.members(room.name) : 0) + ")\r\n";
+    // Room lists show names as they are (the reader takes them so); the form lets no tag in.
+    body += "<li><a href=\"/?cmd=join&args=" + QueryEncode(room.name) + "\">" + room.name + "</a> (" +
+            std::to_string(chat.members ? chat.members(room.name) : 0) + ")\r\n";
     ++listed;
   }
   body += "</ul>\r\n</body></html>\r\n";
@@ -236,6 +237,8 @@ WebAnswer RoomPages::Create(std::string_view body, const Account& account, Direc
   if (name.empty() || HasControlBytes(name) || name.size() > kMaxRoomName ||
       name.find("\xC0\x80") != std::string::npos)
     return Refused(400, "Bad Request", "The room needs a name of 1 to 64 characters.", where);
+  if (name.find_first_of("<>") != std::string::npos)
+    return Refused(400, "Bad Request", "Room names cannot hold &lt; or &gt;.", where);
   if (maxUsers < 2 || maxUsers > 99) return Refused(400, "Bad Request", "Rooms hold 2 to 99 users.", where);
   if (directory.FindRoom(name))
     return Refused(409, "Conflict", "A room named " + HtmlEscape(name) + " already exists.", where);
@@ -293,27 +296,6 @@ WebAnswer RoomPages::FrontPage(const std::string& where) const {
   }
   body += "</table>\r\n<p>More rooms in the room list.</p>\r\n</body></html>\r\n";
   return Page(body, where + ": " + std::to_string(listed) + " live events");
-}
-
-BodyState RequestBody(std::string_view data, const HttpRequest& request, std::string& body, size_t maxBody) {
-  body.clear();
-  const std::string length = request.Header("Content-length");
-  if (length.empty()) return BodyState::kComplete;
-  if (length.find_first_not_of("0123456789") != std::string::npos || length.size() > 9)
-    return BodyState::kTooLong;
-  const size_t want = static_cast<size_t>(std::stoul(length));
-  if (want > maxBody) return BodyState::kTooLong;
-  size_t start = data.find("\r\n\r\n");
-  if (start != std::string_view::npos) {
-    start += 4;
-  } else if ((start = data.find("\n\n")) != std::string_view::npos) {
-    start += 2;
-  } else {
-    return BodyState::kNeedMore;
-  }
-  if (data.size() - start < want) return BodyState::kNeedMore;
-  body.assign(data.substr(start, want));
-  return BodyState::kComplete;
 }
 
 }  // namespace quilm::loopback

@@ -61,9 +61,7 @@ class RoomPages {
   std::string OwnerOf(std::string_view room) const;
 
   // The page for a request, or nothing when the request is not for one of these pages.
-  // `body` is the request's form body (a POST).
-  std::optional<WebAnswer> Answer(const HttpRequest& request, std::string_view body, Directory& directory,
-                                  const ChatSide& chat);
+  std::optional<WebAnswer> Answer(const HttpRequest& request, Directory& directory, const ChatSide& chat);
 
   // Results per club search page.
   static constexpr int kClubsPerPage = 10;
@@ -90,11 +88,5 @@ class RoomPages {
   RoomDirectoryData data_;
   std::vector<UserRoom> userRooms_;
 };
-
-// Whether a complete request (header and, for a request with "Content-length", its body) is in
-// `data`; `body` receives the body. Bodies longer than `maxBody` count as complete and bad.
-enum class BodyState { kNeedMore, kComplete, kTooLong };
-BodyState RequestBody(std::string_view data, const HttpRequest& request, std::string& body,
-                      size_t maxBody = 16384);
 
 }  // namespace quilm::loopback

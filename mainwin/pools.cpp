@@ -1,9 +1,11 @@
 // The main window's pools: the ten conversation windows (PMs, with PMWin and PMSlot) that
 // arriving private messages and "PM User" open, the client control codes it sends, and the
-// questions that received data raises (invitations to browse together, file offers), which
-// wait in a queue and are asked one at a time after the read that brought them, so that a
-// flood of requests never nests boxes and the transcript keeps running while one is open.
+// questions that received data raises (invitations, room offers, invitations to browse
+// together, file offers), which wait in a queue and are asked one at a time after the read
+// that brought them, so that a flood of requests never nests boxes and the transcript keeps
+// running while one is open.
 #include "contacts/pager_b.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
@@ -15,6 +17,12 @@ namespace quilm {
 void Quilm::WirePools() {
   PMU.onClick = [this] { PMU_Click(); };
   PMU.onMouseMove = [this](int, int, float, float) { ST.setCaption("Click to send a PM to a user."); };
+  // A double-click on a user writes to him, unless a single click already does (the user
+  // list's own business).
+  if (!Users.onDblClick)
+    Users.onDblClick = [this] {
+      if (!Has(TheSettings().OptA, optA::kOneClickPm)) PMU_Click();
+    };
   // The smallest interval: the questions are asked as soon as the read has been handled.
   QTmr.setInterval(1);
   QTmr.setEnabled(false);
@@ -48,7 +56,7 @@ void Quilm::ApplyPM(const std::string& sender, PMPlan plan, std::string& result)
   for (const IgnoreOutcome& outcome : plan.ignores) ApplyIgnore(outcome);
   if (plan.soundNow >= 0) PlayEvt(plan.soundNow);
   if (!plan.linkNow.empty()) SendLink(plan.linkNow);
-  if (plan.question) QueueQuestion(std::move(*plan.question));
+  if (plan.question) QueueQuestion([this, q = std::move(*plan.question)] { Ask(q); });
   // TODO(surf, transfer): plan.surfCommand, plan.unloadTransfer and plan.transferCommand go to
   // the browse-together and file-transfer windows.
   if (plan.typing) PMs.Typing(sender, *plan.typing);
@@ -76,8 +84,8 @@ void Quilm::ApplyGraffiti(GraffitiPlan plan, std::string& result) {
   if (plan.rumour) Finish(std::move(plan.values), result);
 }
 
-void Quilm::QueueQuestion(PMQuestion question) {
-  questions_.push_back(std::move(question));
+void Quilm::QueueQuestion(std::function<void()> ask) {
+  questions_.push_back(std::move(ask));
   QTmr.setEnabled(true);
 }
 
@@ -85,9 +93,9 @@ void Quilm::AskQueued() {
   QTmr.setEnabled(false);
   // Questions that arrive while one is open join the queue and are asked by this loop.
   while (!questions_.empty()) {
-    const PMQuestion question = questions_.front();
+    const std::function<void()> ask = std::move(questions_.front());
     questions_.pop_front();
-    Ask(question);
+    ask();
   }
 }
 

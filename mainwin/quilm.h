@@ -123,7 +123,7 @@ class Quilm : public Form {
   CommandButton PMU;  // "PM User"
   // The ten conversation windows and their slot bytes (PMs.PMWin, PMs.PMSlot).
   PMPool PMs;
-  // Asks the questions that received data raised, one at a time, after the read.
+  // Asks the questions that received data raised (QueueQuestion), one at a time, after the read.
   class Timer QTmr;
 
   // --- Sending ---
@@ -265,8 +265,8 @@ class Quilm : public Form {
   std::string SimpDeCode(const std::string& text) const { return quilm::SimpDeCode(text); }
   // Users this client invited to browse together.
   std::vector<std::string> SurfAsked;
-  // Questions waiting to be asked.
-  const std::deque<PMQuestion>& Questions() const { return questions_; }
+  // How many questions from received data wait to be asked.
+  size_t QuestionsWaiting() const { return questions_.size(); }
 
   // Flags switched by typed commands of the input line (see kSigIconsWord, kRumorViewWord).
   bool SigIcons = false;
@@ -326,7 +326,9 @@ class Quilm : public Form {
   void ApplyBuddies(BuddyPlan plan, std::string& result);
   void ApplyGraffiti(GraffitiPlan plan, std::string& result);
   PMContext PMNow() const;
-  void QueueQuestion(PMQuestion question);
+  // Questions raised by received data (invitations, room offers, requests of other clients)
+  // wait here and are asked one at a time after the read that brought them.
+  void QueueQuestion(std::function<void()> ask);
   void AskQueued();
   void Ask(const PMQuestion& question);
   void ApplyIgnore(const IgnoreOutcome& outcome);
@@ -372,7 +374,7 @@ class Quilm : public Form {
   RunState run_;
   LineCounts counts_;
   HiddenUsers hidden_;
-  std::deque<PMQuestion> questions_;
+  std::deque<std::function<void()>> questions_;
   // What the window installs as the program's MainLink.
   QuilmLink link_{*this};
   // The window published for other programs, with CMD as its command box, and the DDE source

@@ -162,7 +162,10 @@ void Quilm::ApplyLogin(LoginPlan login, std::string& result) {
 
 void Quilm::ApplyRoomOffer(const RoomOfferPlan& offer) {
   if (offer.ask) {
-    if (MsgBox(offer.question, vbYesNo) == vbYes && !offer.joinCommand.empty()) ProcInput(offer.joinCommand);
+    QueueQuestion([this, offer] {
+      if (MsgBox(offer.question, vbYesNo) == vbYes && !offer.joinCommand.empty())
+        ProcInput(offer.joinCommand);
+    });
   } else if (!offer.joinCommand.empty()) {
     ProcInput(offer.joinCommand);
   }
@@ -222,7 +225,11 @@ void Quilm::ApplyLeave(const LeavePlan& leave, std::string& result) {
 
 void Quilm::ApplyInvite(std::optional<InvitePlan> invite, std::string& result) {
   if (!invite) return;
-  if (!invite->question.empty() && MsgBox(invite->question, vbYesNo) == vbYes) ProcInput(invite->joinCommand);
+  if (!invite->question.empty()) {
+    QueueQuestion([this, question = invite->question, join = invite->joinCommand] {
+      if (MsgBox(question, vbYesNo) == vbYes) ProcInput(join);
+    });
+  }
   Finish(std::move(invite->values), result);
 }
 

@@ -14,11 +14,6 @@
 namespace quilm {
 namespace {
 
-constexpr long kStripCodes = optA::kOverrideColors;             // OptA
-constexpr long kIgnoreBuddyMoves = optA::kIgnoreBuddyMovement;  // OptA
-constexpr long kSmileyAvatars = optB::kSmileyPictures;          // OptB
-constexpr long kIgnoreGames = optB::kIgnoreGames;               // OptB
-
 constexpr int kSoundMail = 8;
 
 // The buddy categories in the order their lines are shown.
@@ -67,7 +62,7 @@ PacketValues EventQA(const ParsedPacket& packet) {
   const bool question = packet.F(1) == "1";
   const std::string& user = packet.F(2);
   std::string text = packet.F(3);
-  if (Has(TheSettings().OptA, kStripCodes)) text = StripCodes(text);
+  if (Has(TheSettings().OptA, optA::kOverrideColors)) text = StripCodes(text);
   if (Left(text, 2) == "\r\n")
     text.erase(0, 2);
   else if (Left(text, 1) == "\r")  // the reader has already made CR LF a lone CR
@@ -75,7 +70,7 @@ PacketValues EventQA(const ParsedPacket& packet) {
   const int nameStyle = question ? (IsHighlighted(user) ? 9 : 13) : 11;
   std::string head = StyleCode(nameStyle) + user + StyleCode(0) + (question ? " asked, " : " says, ");
   if (user == TheSession().OwnID) head = "You asked, ";
-  const bool smileys = Has(TheSettings().OptB, kSmileyAvatars);
+  const bool smileys = Has(TheSettings().OptB, optB::kSmileyPictures);
   const std::string mark = question ? (smileys ? ":Y " : "(Question) > ") : (smileys ? ":* " : "(Star) > ");
   v.text = mark + head + "\"" + StyleCode(question ? 14 : 12) + text + StyleCode(0) + "\"";
   return v;
@@ -105,7 +100,7 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
       ++counts[c];
     }
   }
-  if (Has(TheSettings().OptA, kIgnoreBuddyMoves)) return plan;
+  if (Has(TheSettings().OptA, optA::kIgnoreBuddyMovement)) return plan;
 
   for (const size_t c : {size_t{1}, size_t{2}, size_t{0}}) {  // chat, games, pager
     if (counts[c] == 0) continue;

@@ -11,14 +11,6 @@
 namespace quilm {
 namespace {
 
-constexpr long kStripCodes = optA::kOverrideColors;        // OptA
-constexpr long kIgnoreSurf = optB::kIgnoreWebSurf;         // OptB
-constexpr long kPopUpPMs = optB::kTwoWayPm;                // OptB
-constexpr long kPMsOff = optB::kPmsOff;                    // OptB
-constexpr long kIgnoreFiles = optB::kIgnoreFileTransfers;  // OptB
-constexpr long kIgnoreLinkSpam = optC::kIgnoreUrlBots;     // OptC
-constexpr long kBuddiesOnly = optD::kOnlyBuddiesPm;        // OptD
-
 constexpr int kSoundPM = 5;
 constexpr int kSoundOffer = 7;
 
@@ -172,16 +164,17 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   }
   if (sender.empty()) return plan;
   const std::string lowered = LCase(text);
-  if (Has(set.OptC, kIgnoreLinkSpam) && InStr(lowered, "http://") > 0 && InStr(lowered, "click") > 0) {
+  if (Has(set.OptC, optC::kIgnoreUrlBots) && InStr(lowered, "http://") > 0 && InStr(lowered, "click") > 0) {
     plan.ignores.push_back(IgnoreU(sender, NameListOp::Add));
     return plan;
   }
 
   bool handled = false;
-  if (!code.empty() && !Has(set.OptB, kIgnoreSurf)) handled = SurfCode(code, sender, context, plan);
-  if (!code.empty() && !Has(set.OptB, kIgnoreFiles)) handled = FileCode(code, sender, plan) || handled;
+  if (!code.empty() && !Has(set.OptB, optB::kIgnoreWebSurf)) handled = SurfCode(code, sender, context, plan);
+  if (!code.empty() && !Has(set.OptB, optB::kIgnoreFileTransfers))
+    handled = FileCode(code, sender, plan) || handled;
 
-  if (Has(set.OptD, kBuddiesOnly) && !IsBuddy(sender)) return plan;
+  if (Has(set.OptD, optD::kOnlyBuddiesPm) && !IsBuddy(sender)) return plan;
   const std::string& flag = packet.F(5);
   if (Left(flag, 1) == "T") plan.typing = flag == "T1";
   if (handled || text.empty()) return plan;
@@ -212,7 +205,7 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   else
     run.Update(sender);
 
-  if (!context.available || Has(set.OptB, kPMsOff)) {
+  if (!context.available || Has(set.OptB, optB::kPmsOff)) {
     v.displayLine.clear();
     if (!EqualsCI(sender, TheSession().OwnID) && first != '\x01' && first != '\x02' && !set.AwayMsg.empty())
       Reply(plan, sender, set.AwayMsg);
@@ -223,9 +216,9 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   v.soundSlot = kSoundPM;
   v.repeatText = text;
   plan.finish = true;
-  if (!Has(set.OptB, kPopUpPMs)) return plan;
+  if (!Has(set.OptB, optB::kTwoWayPm)) return plan;
   plan.toWindow = true;
-  plan.windowLine = PMWindowLine(sender, Has(set.OptA, kStripCodes) ? StripCodes(text) : text);
+  plan.windowLine = PMWindowLine(sender, Has(set.OptA, optA::kOverrideColors) ? StripCodes(text) : text);
   plan.windowLink = v.linkMessage;
   return plan;
 }

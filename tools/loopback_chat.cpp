@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "core/cp1252.h"
+#include "loopback/notices.h"
 #include "loopback/service.h"
 
 namespace {
@@ -55,7 +56,9 @@ int main(int argc, char** argv) {
       "event-room port and the account web host, reached as an HTTP proxy.\n"
       "Without --account or --accounts-file it knows the accounts demo (password demo, buddy "
       "friend) and friend (password friend, buddy demo); without --room the rooms Lobby:1 and "
-      "Event Room (an event room).");
+      "Event Room (an event room). Lines typed on the standard input send notices to users on "
+      "line: mail USER COUNT, ask USER ASKER TEXT, star USER GUEST TEXT, game USER SENDER TEXT, "
+      "notice USER TEXT.");
   parser.addHelpOption();
   parser.addOptions({
       {"chat-port", "Port of the chat service (default 8002; 0: any free port).", "port"},
@@ -164,6 +167,25 @@ int main(int argc, char** argv) {
 
   std::string error;
   if (!service.Start(&error)) return 1;
+
+  // The console: lines typed on the standard input send notices to users on line (mail counts,
+  // event questions and answers, game messages, server notices); an empty line lists them.
+  QSocketNotifier console(STDIN_FILENO, QSocketNotifier::Read);
+  std::string typed;
+  QObject::connect(&console, &QSocketNotifier::activated, [&] {
+    char buffer[1024];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+      console.setEnabled(false);  // end of input: the service goes on without a console
+      return;
+    }
+    typed.append(buffer, static_cast<size_t>(n));
+    for (size_t end = typed.find('\n'); end != std::string::npos; end = typed.find('\n')) {
+      const std::string line = quilm::Utf8ToCp1252(typed.substr(0, end));
+      typed.erase(0, end + 1);
+      LogLine(quilm::loopback::RunNoticeCommand(service, line));
+    }
+  });
   const int code = QCoreApplication::exec();
   service.Stop();
   return code;

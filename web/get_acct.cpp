@@ -181,6 +181,7 @@ void GetAcctWindow::Cnc_Click() {
 
 void GetAcctWindow::EndRetrieval() {
   active_ = false;
+  overflow_ = false;
   ReplyText.clear();
   pending_ = {};
   CS_Close();
@@ -189,6 +190,7 @@ void GetAcctWindow::EndRetrieval() {
 
 void GetAcctWindow::CS_Connect() {
   ReplyText.clear();
+  overflow_ = false;
   ST.setCaption("Asking for info...");
   // The real host goes into the request also when the socket reaches it through the proxy.
   const std::string host = TheSettings().AccountHost;
@@ -330,7 +332,7 @@ void GetAcctWindow::ReadD(const std::string& inpp) {
     // must not validate a refused log-in.
     CMD.setCaption("");
     pending_ = {};
-    const LoginReply reply = ParseLoginReply(inpp);
+    const AccountLogin reply = ParseLoginReply(inpp);
     if (reply.accepted) {
       pending_.cookie = reply.cookie;
       CMD.setCaption("*");

@@ -8,6 +8,7 @@
 #include "render/main_link.h"
 #include "render/media.h"
 #include "web/get_acct.h"
+#include "web/rooms.h"
 #include "web/rules/logon_rules.h"
 
 namespace quilm {
@@ -26,6 +27,7 @@ LogonWindow::LogonWindow()
       ChAc(*this, "Change/Update account"),
       LSIR(*this, "Start in room:"),
       SIR(*this),
+      SIC(*this, "&Change room"),
       LHost(*this, "Server:"),
       Host(*this),
       LPort(*this, "Port:"),
@@ -44,6 +46,7 @@ LogonWindow::LogonWindow()
   Move(Left(), Top(), 4455, 5175);
 
   LGO.setBorderStyle(0);
+  LGO.Move(120, 3300, 4100, 780);
   LGO.setMousePointer(vbUpArrow);
   LNames.setFontBold(true);
   LNames.setWordWrap(true);
@@ -53,7 +56,8 @@ LogonWindow::LogonWindow()
   ChAc.Move(1620, 1290, 2600, 360);
   LSIR.setFontBold(true);
   LSIR.Move(120, 1800, 4100, 255);
-  SIR.Move(120, 2070, 4100, 330);
+  SIR.Move(120, 2070, 2600, 330);
+  SIC.Move(2820, 2055, 1400, 360);
   SIR.setFontSize(9.75);
   SIR.setMaxLength(255);
   SIR.setText("xxxx");
@@ -80,6 +84,7 @@ LogonWindow::LogonWindow()
   Qt.onClick = [this] { Qt_Click(); };
   CMD.onChange = [this] { CMD_Change(); };
   ChAc.onClick = [this] { ChAc_Click(); };
+  SIC.onClick = [this] { SIC_Click(); };
   SIR.onChange = [this] { UpdateGo(); };
   Host.onChange = [this] { UpdateGo(); };
   Host.onClick = [this] { UpdateGo(); };
@@ -111,12 +116,21 @@ void LogonWindow::Form_Load() {
   account.Pass.setText(s.LoginPass);
   Cookie.setText(s.LoginCookie);
   UpdateGo();
+  setScreenMousePointer(vbDefault);
 }
 
 void LogonWindow::UpdateGo() {
   // Log-on needs a cookie, an alias, a start room, a server and a port that is one.
   GO.setEnabled(!Cookie.Text().empty() && !Names.Text().empty() && !SIR.Text().empty() &&
                 !Trim(Host.Text()).empty() && PortFromText(Port.Text()) != 0);
+}
+
+void LogonWindow::SIC_Click() {
+  RoomsWindow& selector = *Rooms();
+  selector.Show(vbModal, this);
+  // A cancelled selector leaves its data label empty, and the start room as it was.
+  const std::string room = selector.Seld.Caption();
+  if (!room.empty()) SIR.setText(room);
 }
 
 void LogonWindow::LGO_MouseDown(int button, int shift) {

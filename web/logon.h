@@ -28,7 +28,8 @@ class LogonWindow : public Form {
   ComboBox Names;      // the account's chat aliases; its text is the alias to log on with
   CommandButton ChAc;  // "Change/Update account": the account window
   Label LSIR;
-  TextBox SIR;  // the start room
+  TextBox SIR;        // the start room
+  CommandButton SIC;  // "&Change room": the room selector picks the start room
   Label LHost;
   ComboBox Host;
   Label LPort;
@@ -45,6 +46,7 @@ class LogonWindow : public Form {
   void Qt_Click();
   void CMD_Change();
   void ChAc_Click();
+  void SIC_Click();
   void LGO_MouseDown(int button, int shift);
   void LGO_MouseUp(int button);
 

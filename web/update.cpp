@@ -45,30 +45,30 @@ UpdateWindow::UpdateWindow()
   setBorderStyle(vbFixedDialog);
   setMaxButton(false);
   setStartUpPosition(vbStartUpOwner);
-  Move(Left(), Top(), 6000, 5400);
+  Move(Left(), Top(), 6600, 5400);
 
   LGO.setBorderStyle(0);
-  LGO.Move(120, 60, 5640, 480);
-  FRM0.Move(120, 600, 2820, 1140);
-  FRM1.Move(3060, 600, 2820, 1140);
+  LGO.Move(120, 60, 6360, 480);
+  FRM0.Move(120, 600, 3120, 1140);
+  FRM1.Move(3360, 600, 3120, 1140);
   int top = 240;
   for (auto [label, value, label2, value2] :
        {std::tuple{&LMV, &MV, &LLV, &LV}, std::tuple{&LMD, &MD, &LLD, &LD},
         std::tuple{&LMS, &MS, &LLS, &LS}}) {
-    label->Move(90, top, 1050, 255);
-    value->Move(1140, top, 1620, 255);
-    label2->Move(90, top, 1050, 255);
-    value2->Move(1140, top, 1620, 255);
+    label->Move(90, top, 1290, 255);
+    value->Move(1410, top, 1650, 255);
+    label2->Move(90, top, 1290, 255);
+    value2->Move(1410, top, 1650, 255);
     top += 270;
   }
-  MSG.Move(120, 1860, 5760, 2280);
-  DLN.Move(120, 4230, 5760, 255);
+  MSG.Move(120, 1860, 6360, 2280);
+  DLN.Move(120, 4230, 6360, 255);
   DLN.setAlignment(2);
   DLN.setForeColor(0xFF0000);
   DLN.setFontUnderline(true);
   DLN.setMousePointer(vbUpArrow);
   DLN.setToolTipText("Click to update Quilm");
-  GO.Move(2280, 4560, 1440, 375);
+  GO.Move(2580, 4560, 1440, 375);
   GO.setDefault(true);
   CMD.setVisible(false);
 
@@ -132,6 +132,7 @@ void UpdateWindow::CS_DataArrival() {
 }
 
 void UpdateWindow::CS_Error(const std::string& description) {
+  ShownMeansVisible();
   if (CMD.Caption().empty()) MsgBox(std::string("Error:") + kCrLf + description, vbOKOnly, kTitle);
   if (Unloaded()) return;
   CS_Close();
@@ -151,8 +152,14 @@ void UpdateWindow::ReadD(const std::string& inpp) {
   MSG.setVisible(true);
 }
 
+void UpdateWindow::ShownMeansVisible() {
+  // A window the user has before him reports as a visible check, however it came to be shown.
+  if (Visible() && !CMD.Caption().empty()) CMD.setCaption("");
+}
+
 void UpdateWindow::CS_Close() {
   CS.Close();
+  ShownMeansVisible();
   const unsigned run = run_;
   ReadD(RecvText);
   const std::string extra = UpdMsg.empty() ? std::string() : kCrLf + UpdMsg;

@@ -55,6 +55,7 @@ class UpdateWindow : public Form {
 
  private:
   void ReadD(const std::string& inpp);
+  void ShownMeansVisible();
   unsigned run_ = 0;  // counts the checks, so that a box left open by an older one ends it
   std::string mouseURL_;
 };

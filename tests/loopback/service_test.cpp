@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/strings.h"
+#include "loopback/notices.h"
 #include "loopback/packets.h"
 #include "loopback/service.h"
 #include "tests/loopback/raw_client.h"
@@ -393,6 +394,32 @@ TEST_F(LoopbackChat, EventRoomQuestionsAndBuddies) {
   const auto offline = carol->Next(kSvcBuddyStatus);
   ASSERT_TRUE(offline);
   EXPECT_EQ(F(*offline), (std::vector<std::string>{"0", "alice", "2"}));
+}
+
+TEST_F(LoopbackChat, ConsoleSendsNoticesToAUserOnLine) {
+  auto alice = LogIn("alice");
+  EXPECT_EQ(RunNoticeCommand(*service, "mail alice 3"), "console: mail sent to alice");
+  auto p = alice->Next(0x69);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(F(*p), (std::vector<std::string>{"3"}));
+  EXPECT_EQ(RunNoticeCommand(*service, "ask ALICE bob Is it live?"), "console: ask sent to ALICE");
+  p = alice->Next(kSvcEventQA);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(F(*p), (std::vector<std::string>{"1", "bob", "Is it live?"}));
+  RunNoticeCommand(*service, "star alice guest Yes.");
+  p = alice->Next(kSvcEventQA);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(F(*p)[0], "0");
+  RunNoticeCommand(*service, "game alice bob bob won");
+  p = alice->Next(0x47);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(F(*p), (std::vector<std::string>{"bob", "bob won"}));
+  RunNoticeCommand(*service, "notice alice Going down soon");
+  p = alice->Next(0x64);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->body, "Going down soon");
+  EXPECT_EQ(RunNoticeCommand(*service, "mail nobody 1"), "console: nobody is not on line");
+  EXPECT_EQ(RunNoticeCommand(*service, "mail").substr(0, 14), "console: mail ");
 }
 
 }  // namespace

@@ -48,29 +48,19 @@ TEST(RoomPages, TheFormNeedsACookieANameAndARange) {
     std::string text = "POST /chat/create HTTP/1.0\r\nHost: h\r\n";
     if (withCookie) text += "Cookie: " + cookie + "; PU=t=1\r\n";
     text += "Content-length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    const HttpRequest r = Request(text);
-    std::string got;
-    EXPECT_EQ(RequestBody(text, r, got), BodyState::kComplete);
-    EXPECT_EQ(got, body);
-    return pages.Answer(r, got, tables, chat)->reply.substr(0, 12);
+    return pages.Answer(Request(text), tables, chat)->reply.substr(0, 12);
   };
   const std::string good = "name=My+Room&secret=n&private=y&topic=Hi&category=7&maxusers=10";
   EXPECT_EQ(post(good, false), "HTTP/1.0 403");
   EXPECT_EQ(post("name=%0Abad&maxusers=10", true), "HTTP/1.0 400");
   EXPECT_EQ(post("name=x&maxusers=100", true), "HTTP/1.0 400");
+  EXPECT_EQ(post("name=%3Cb%3E&maxusers=10", true), "HTTP/1.0 400");
   EXPECT_EQ(post(good, true), "HTTP/1.0 200");
   EXPECT_EQ(post(good, true), "HTTP/1.0 409");
   EXPECT_EQ(pages.OwnerOf("my room"), "demo");
   EXPECT_TRUE(tables.FindRoom("My Room")->isPrivate);
 
-  std::string body;
-  const std::string head = "POST /chat/create HTTP/1.0\r\nContent-length: 10\r\n\r\n";
-  EXPECT_EQ(RequestBody(head + "abc", Request(head + "abcdefghij"), body), BodyState::kNeedMore);
-  HttpRequest huge;
-  huge.headers.emplace_back("Content-length", "99999999");
-  EXPECT_EQ(RequestBody("POST /x HTTP/1.0\r\nContent-length: 99999999\r\n\r\n", huge, body),
-            BodyState::kTooLong);
-  EXPECT_EQ(pages.Answer(Request("GET /config/login HTTP/1.0\r\n\r\n"), "", tables, chat), std::nullopt);
+  EXPECT_EQ(pages.Answer(Request("GET /config/login HTTP/1.0\r\n\r\n"), tables, chat), std::nullopt);
 }
 
 }  // namespace

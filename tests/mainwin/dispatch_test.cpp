@@ -74,7 +74,10 @@ TEST_F(DispatchTest, AnInvitationAsksAndJoinsThroughTheTypedInput) {
   const std::string text =
       Read(loopback::InviteNotice("Come over", "Den", "bob") + loopback::RoomOffer("Try Den?", "Den"));
   EXPECT_EQ(StripCodes(text), "Invitation from bob to join Den\r\n");
-  ASSERT_EQ(Script().Asked().size(), 2u);
+  // The questions wait for the read to end, then come one at a time.
+  EXPECT_TRUE(Script().Asked().empty());
+  EXPECT_EQ(q_->QuestionsWaiting(), 2u);
+  ASSERT_TRUE(PumpUntil([] { return Script().Asked().size() == 2u; }));
   EXPECT_EQ(Script().Asked()[0].prompt, "Come over");
   EXPECT_EQ(Script().Asked()[1].prompt, "Try Den?");
   ASSERT_EQ(typed.size(), 1u);

@@ -108,6 +108,26 @@ TEST_F(PrivateMessages, TenWindowsBusySendTheEleventhToTheTranscript) {
   EXPECT_TRUE(Window(7)->Visible());
 }
 
+TEST_F(PrivateMessages, PMUserOpensAWindowForThePickedUser) {
+  service_->Inject(alice_, Talk("carol", "hi"));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Says("carol", "hi")); }));
+  int row = -1;
+  for (int i = 0; i < q_->Users.ListCount(); ++i)
+    if (q_->Users.List(i) == "carol") row = i;
+  ASSERT_GE(row, 0);
+  q_->Users.setListIndex(row);
+  TheSession().CurUser = "carol";
+  q_->PMU.Click();
+  ASSERT_NE(Window(0), nullptr);
+  EXPECT_TRUE(Window(0)->Visible());
+  EXPECT_EQ(Window(0)->Users.Text(), "carol");
+  EXPECT_EQ(q_->PMs.PMSlot[0], 0);  // only a message marks the slot
+  // With no row picked the window opens for a name to be typed.
+  q_->Users.setListIndex(-1);
+  q_->PMU_Click();
+  EXPECT_EQ(Window(0)->Users.Text(), "");
+}
+
 TEST_F(PrivateMessages, AwayReplyGoesOnceAndNeverToAReply) {
   TheSettings().OptB = 0;
   TheSettings().AwayMsg = "out to lunch";
@@ -122,6 +142,15 @@ TEST_F(PrivateMessages, AwayReplyGoesOnceAndNeverToAReply) {
   service_->Inject(alice_, Talk("carol", "marker"));
   ASSERT_TRUE(PumpUntil([&] { return Shows(Says("carol", "marker")); }));
   EXPECT_EQ(Sent(alice_, SvcPM), 1);
+}
+
+TEST_F(PrivateMessages, VersionQueryIsAnsweredAndNotShown) {
+  TheSession().VerLine = "Quilm 0.1.0";
+  Inject("OrvanWildRun", "VERSION");
+  ASSERT_TRUE(PumpUntil([&] { return Sent(alice_, SvcPM) == 1; }));
+  EXPECT_EQ(service_->Received(alice_).back().body, "alice\x01OrvanWildRun\x01\x02Quilm 0.1.0");
+  EXPECT_EQ(Window(0), nullptr);
+  EXPECT_FALSE(Shows("VERSION"));
 }
 
 TEST_F(PrivateMessages, RequestsAreAskedOneAtATimeAfterTheRead) {

@@ -32,20 +32,26 @@ TEST_F(RoomsTest, ClubSearchPagesOnUntilAPageBringsNothingNew) {
   ASSERT_TRUE(PumpUntil([&] { return Logged("\"garden\" from 0: 4 clubs") == 1 && ClubsDone(c); }));
   EXPECT_EQ(c.Club.ListCount(), 4);
 
-  // Stop keeps what was listed and asks for nothing more.
+  // Stop keeps what was listed and asks for nothing more. The first page comes in two pieces,
+  // and the stop falls between them: no request for a further page is under way.
+  loopback::WebReplyShape halves;
+  halves.cuts = {1200};
+  halves.gapMs = 300;
+  halves.path = "/search/clubs";
+  service_->ShapeWebReplies(halves);
   c.SHQ.setText("club");
   c.SCG.Click();
-  ASSERT_TRUE(PumpUntil([&] { return c.Club.ListCount() >= 10; }));
+  ASSERT_TRUE(PumpUntil([&] { return c.ST.Caption() == "Receiving data..." && c.Club.ListCount() > 0; }));
   c.STL.Click();
   const int listed = c.Club.ListCount();
-  const int asked = Logged("\"club\" from");
   EXPECT_EQ(c.ST.Caption(), "Ready.");
   EXPECT_EQ(c.MorePages, 0);
+  service_->ShapeWebReplies({});
   c.SHQ.setText("chess");
   c.SCG.Click();  // a positive event after the stop: the next search's first page
   ASSERT_TRUE(PumpUntil([&] { return c.Club.ListCount() == 23 && ClubsDone(c); }));
-  EXPECT_EQ(Logged("\"club\" from"), asked);
-  EXPECT_GE(listed, 10);
+  EXPECT_EQ(Logged("\"club\" from"), 1);
+  EXPECT_LT(listed, 10);
 
   // Picking a club while the selector is shown: the selector takes it as its choice and hides.
   RoomsWindow& w = *Rooms();

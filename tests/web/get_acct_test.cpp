@@ -40,6 +40,41 @@ TEST_F(AccountTest, DemoRetrievalFillsTheCookieAndAliasesAndEnablesLogOn) {
   EXPECT_EQ(ScreenMousePointer(), vbDefault);
 }
 
+TEST_F(AccountTest, NeitherPasswordNorCookieReachesTheLogs) {
+  loopback::Account carol;
+  carol.id = "carol";
+  carol.password = "s3cret pass";
+  service_->AddAccount(carol);
+  for (const bool proxy : {false, true}) {
+    if (proxy) {
+      TheSettings().OptA |= kUseProxy;
+      TheSettings().ProxyHost = "127.0.0.1";
+      TheSettings().ProxyPort = service_->WebPort();
+    }
+    GetAcctWindow& a = Retrieve("carol", "s3cret pass");
+    ASSERT_TRUE(PumpUntil(Ended));
+    ASSERT_EQ(a.ST.Caption(), "User validated");
+    const std::string token = TheSession().LoginCookie.substr(8, 16);  // inside "Y=v=1&n=..."
+    for (const std::string& line : log_) {
+      EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+      EXPECT_EQ(line.find("passwd"), std::string::npos) << line;
+      EXPECT_EQ(line.find(token), std::string::npos) << line;
+    }
+    EXPECT_EQ(Logged("login=carol: cookie issued"), proxy ? 2 : 1);
+  }
+}
+
+TEST_F(AccountTest, ARequestThatWouldCarryALineBreakIsNotSent) {
+  TheSettings().HomeURL = "http://home.test/\r\nX-Injected: 1";
+  TheSession().LoginCookie = "old";
+  GetAcctWindow& a = Retrieve("demo", "demo");
+  ASSERT_TRUE(PumpUntil(Ended));
+  EXPECT_EQ(a.ST.Caption(), "User not validated");
+  EXPECT_EQ(a.CS.State(), TcpSocket::sckClosed);
+  EXPECT_EQ(Logged("/config/"), 0);
+  EXPECT_EQ(TheSession().LoginCookie, "old");
+}
+
 TEST_F(AccountTest, AWrongPasswordShowsTheFailureAndKeepsTheBuddies) {
   TheSession().BuddyNames[0] = "kept";
   TheSession().OwnID = "demo";
@@ -227,6 +262,14 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
        {"a"},
        {"user"}},
       {"an empty log-in reply", "", "", true, "User not validated", "", {"kept"}, {"old"}},
+      {"a reply past any account's size",
+       "OK\r\n" + std::string(kMaxAccountReply, 'x'),
+       "",
+       false,
+       "User not validated",
+       "",
+       {"kept"},
+       {"old"}},
       {"a log-in reply shorter than it says",
        "HTTP/1.0 200 OK\r\nContent-Length: 40\r\nSet-Cookie: Y=v=1&n=x\r\n\r\nOK\r\n",
        "",

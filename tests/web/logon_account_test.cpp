@@ -2,6 +2,7 @@
 // "Change/Update account" button bring up the account window, whose retrieval enables log-on.
 #include "tests/support/fake_main_link.h"
 #include "tests/web/account_fixture.h"
+#include "web/rooms.h"
 
 namespace quilm::test {
 namespace {
@@ -19,6 +20,88 @@ TEST_F(AccountTest, LogOnGoesThroughTheMainLink) {
   EXPECT_EQ(main.calls, (std::vector<std::string>{"command PT\x1B[1m\x1B[2mConnecting...", "connect"}));
   EXPECT_EQ(TheSession().ChatPort, 8001);
   EXPECT_FALSE(logon.Visible());
+}
+
+TEST_F(AccountTest, LogoCookieBoxHomePageAliasLengthAndHints) {
+  FakeMainLink main;
+  TheSettings().HomeURL = "http://home.test/";
+  LogonWindow& logon = *Logon();
+  logon.Cookie.setText("old");
+  // A right click with a modifier asks for a cookie; the current one is never shown.
+  Script().AnswerInput(std::string("new cookie"));
+  logon.LGO_MouseDown(kRightButton, kCtrlMask);
+  ASSERT_EQ(Script().Asked().size(), 1u);
+  EXPECT_EQ(Script().Asked()[0].prompt, "Your cookie is");
+  EXPECT_EQ(Script().Asked()[0].defaultText, "");
+  EXPECT_EQ(logon.Cookie.Text(), "new cookie");
+  Script().AnswerInput(std::string());
+  logon.LGO_MouseDown(kRightButton, kShiftMask | kAltMask);
+  Script().AnswerInput(std::nullopt);
+  logon.LGO_MouseDown(kRightButton, kAltMask);
+  EXPECT_EQ(logon.Cookie.Text(), "new cookie");
+  logon.LGO_MouseDown(kRightButton, 0);  // no modifier: nothing is asked
+  logon.LGO_MouseDown(kLeftButton, kCtrlMask);
+  EXPECT_EQ(Script().Asked().size(), 3u);
+  logon.LGO_MouseUp(kLeftButton);
+  logon.LGO_MouseUp(kRightButton);
+  EXPECT_EQ(main.calls, (std::vector<std::string>{"open http://home.test/"}));
+
+  logon.Names.setText(std::string(300, 'a'));
+  EXPECT_EQ(logon.Names.Text(), std::string(255, 'a'));
+
+  main.calls.clear();
+  logon.GO.onMouseMove(0, 0, 0, 0);
+  logon.ChAc.onMouseMove(0, 0, 0, 0);
+  logon.SIR.onMouseMove(0, 0, 0, 0);
+  GetAcct()->Prx.onMouseMove(0, 0, 0, 0);
+  EXPECT_EQ(main.calls,
+            (std::vector<std::string>{"status Lets start chatting!", "status Brings up the password box",
+                                      "status Enter the room title you wish to start chatting in",
+                                      "status Set up proxy connection"}));
+}
+
+TEST_F(AccountTest, ChangeRoomTakesTheSelectorsChoice) {
+  LogonWindow& logon = *Logon();
+  logon.SIR.setText("Lobby");
+  for (const char* chosen : {"Den", ""}) {
+    Script().AnswerModal([chosen](Form& form) {
+      auto& selector = static_cast<RoomsWindow&>(form);
+      selector.Seld.setCaption(chosen);
+      if (*chosen)
+        selector.GO.Click();
+      else
+        selector.Cncl.Click();
+    });
+    logon.SIC.Click();
+    EXPECT_EQ(logon.SIR.Text(), "Den") << "chosen: " << chosen;  // a cancelled choice keeps it
+  }
+  Rooms().Unload();
+}
+
+TEST_F(AccountTest, LogOnNeedsEveryField) {
+  LogonWindow& logon = *Logon();
+  logon.Names.setText("demo");
+  logon.Cookie.setText("c");
+  logon.SIR.setText("Lobby");
+  logon.Host.setText("127.0.0.1");
+  logon.Port.setText("8001");
+  ASSERT_TRUE(logon.GO.Enabled());
+  // Each field emptied or spoiled alone disables "Log On...", and mended enables it again.
+  const struct {
+    const char* field;
+    std::function<void(const std::string&)> set;
+    std::string bad, good;
+  } fields[] = {{"cookie", [&](const std::string& v) { logon.Cookie.setText(v); }, "", "c"},
+                {"alias", [&](const std::string& v) { logon.Names.setText(v); }, "", "demo"},
+                {"room", [&](const std::string& v) { logon.SIR.setText(v); }, "", "Lobby"},
+                {"server", [&](const std::string& v) { logon.Host.setText(v); }, " ", "127.0.0.1"},
+                {"port", [&](const std::string& v) { logon.Port.setText(v); }, "8001x", "8001"}};
+  for (const auto& f : fields) {
+    f.set(f.bad);
+    EXPECT_FALSE(logon.GO.Enabled()) << f.field;
+    f.set(f.good);
+    EXPECT_TRUE(logon.GO.Enabled()) << f.field;
+  }
 }
 
 TEST_F(AccountTest, CommandLabelAsksForTheAccountWhenNoneIsKnown) {

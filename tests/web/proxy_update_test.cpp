@@ -238,7 +238,7 @@ TEST_F(VersionTest, TheSilentCheckSpeaksOnlyOfANewerVersionWhenAskedTo) {
 }
 
 TEST_F(VersionTest, TheMenuTurnsASilentCheckVisibleAndErrorsAreShownOnlyThen) {
-  // A silent check under way, then the menu: it reports as a visible one.
+  // A silent check under way, then the menu (or any other showing): it reports as a visible one.
   service_->SetVersionFile(File("0.1.0", "01/01/1990 00:00", "1"));
   service_->ShapeWebReplies([] {
     loopback::WebReplyShape slow;
@@ -246,13 +246,23 @@ TEST_F(VersionTest, TheMenuTurnsASilentCheckVisibleAndErrorsAreShownOnlyThen) {
     slow.gapMs = 20;
     return slow;
   }());
-  StartSilentVersionCheck();
-  Script().AnswerMsgBox(vbOK);
-  ShowVersionCheck();
-  EXPECT_EQ(Update()->CMD.Caption(), "");
-  ASSERT_TRUE(PumpUntil([] { return Script().Pending() == 0; }));
-  EXPECT_EQ(Boxes(), std::vector<std::string>{kUpToDate});
-  Update().Unload();
+  for (const bool menu : {true, false}) {
+    SCOPED_TRACE(menu ? "the menu" : "a plain showing");
+    Script().Reset();
+    StartSilentVersionCheck();
+    Script().AnswerMsgBox(vbOK);
+    if (menu) {
+      ShowVersionCheck();
+      EXPECT_EQ(Update()->CMD.Caption(), "");
+    } else {
+      Update()->Show();
+    }
+    ASSERT_TRUE(PumpUntil([] { return Script().Pending() == 0; }));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kUpToDate});
+    EXPECT_TRUE(Update()->Visible());
+    Update().Unload();
+  }
+  service_->ShapeWebReplies({});
 
   // No web space at all: the visible check says so, the silent one says nothing.
   TcpSocket probe;

@@ -1,6 +1,7 @@
 // The room selector and the private-room dialog against the loopback chat service: the
 // catalogue from categories to main rooms to numbered instances and the join, user rooms,
 // private rooms made on the chat side, and a hostile catalogue.
+#include "core/options.h"
 #include "tests/web/account_fixture.h"
 #include "tests/web/rooms_fixture.h"
 
@@ -77,7 +78,7 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   c.Form_Activate();  // no categories yet: a fresh selector fetches them
   ASSERT_TRUE(PumpUntil([&] { return c.Room.ListCount() > 40; }));
   EXPECT_FALSE(c.GO.Enabled());
-  c.Title.setText("Demo Den");
+  c.Title.setText("Demo & Den");
   c.IVO.setValue(vbChecked);
   c.VC.setValue(vbUnchecked);
   c.MaxU.setText("12");
@@ -88,8 +89,8 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   c.GO.Click();
   ASSERT_TRUE(PumpUntil([&] { return !c.Busy(); }));
   EXPECT_FALSE(c.Visible());
-  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Demo Den"}));
-  const loopback::Room* made = service_->Tables().FindRoom("Demo Den");
+  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Demo & Den"}));
+  const loopback::Room* made = service_->Tables().FindRoom("Demo & Den");
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->isPrivate);
   EXPECT_EQ(made->capacity, 12);
@@ -97,13 +98,13 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
 
   // Invite only: its maker enters, a stranger is refused until invited.
   loopback::test::RawClient& demo = Chat("demo");
-  EXPECT_EQ(Join(demo, "Demo Den"), 0);
+  EXPECT_EQ(Join(demo, "Demo & Den"), 0);
   loopback::test::RawClient& stranger = Chat("stranger");
-  EXPECT_EQ(Join(stranger, "Demo Den"), loopback::kStatusRoomPrivate);
+  EXPECT_EQ(Join(stranger, "Demo & Den"), loopback::kStatusRoomPrivate);
   loopback::test::RawClient& buddy = Chat("friend");
   demo.Send(loopback::kSvcCommand, "invite friend");
   ASSERT_TRUE(buddy.Next(loopback::kSvcInvite));
-  EXPECT_EQ(Join(buddy, "Demo Den"), 0);
+  EXPECT_EQ(Join(buddy, "Demo & Den"), 0);
 
   // Visible in the room list: the category's user rooms show it with its members.
   RoomsWindow& w = *Rooms();
@@ -112,10 +113,10 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   ASSERT_EQ(w.PRoom.ListCount(), 1);
   w.Seld.setCaption("");
   w.PRoom.setListIndex(0);  // the keyboard: the count, no choice
-  EXPECT_EQ(w.ST.Caption(), "Demo Den - 2 users.");
+  EXPECT_EQ(w.ST.Caption(), "Demo & Den - 2 users.");
   EXPECT_EQ(w.Seld.Caption(), "");
   w.PRoom_MouseDown();  // the mouse: the choice
-  EXPECT_EQ(w.Seld.Caption(), "Demo Den");
+  EXPECT_EQ(w.Seld.Caption(), "Demo & Den");
 
   // A refusal is shown and the dialog keeps what was typed.
   c.Show();
@@ -123,8 +124,8 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   c.GO.Click();
   ASSERT_TRUE(PumpUntil([&] { return !c.Busy(); }));
   EXPECT_TRUE(c.Visible());
-  EXPECT_EQ(Script().Asked().back().prompt, "A room named Demo Den already exists.");
-  EXPECT_EQ(c.Title.Text(), "Demo Den");
+  EXPECT_EQ(Script().Asked().back().prompt, "A room named Demo & Den already exists.");
+  EXPECT_EQ(c.Title.Text(), "Demo & Den");
   EXPECT_EQ(Typed().size(), 1u);
 
   // A maximum out of range is not sent.
@@ -212,6 +213,128 @@ TEST_F(RoomsTest, ModalCallersReadTheChoiceAlsoFromTheClubSearch) {
   Rooms()->Show(vbModal);
   EXPECT_EQ(Rooms()->Seld.Caption(), "");
   EXPECT_EQ(Typed().size(), 2u);
+}
+
+}  // namespace
+}  // namespace quilm::test
+
+namespace quilm::test {
+namespace {
+
+TEST_F(RoomsTest, TheLayoutKeepsThreeEqualListsAndTheButtonsAtTheBottom) {
+  UseWebHost("127.0.0.1:1");  // nothing to fetch here
+  RoomsWindow& w = *Rooms();
+  w.Show();
+  for (const auto& [width, height] :
+       std::vector<std::pair<int, int>>{{6300, 3195}, {12000, 9000}, {4500, 2600}}) {
+    w.Move(0, 0, width, height);
+    w.Form_Resize();
+    const int inW = static_cast<int>(w.ScaleWidth());
+    const int inH = static_cast<int>(w.ScaleHeight());
+    EXPECT_EQ(w.RCate.Width(), w.Rooms.Width()) << width;
+    EXPECT_EQ(w.Rooms.Width(), w.PRoom.Width()) << width;
+    EXPECT_EQ(w.Rooms.Left(), w.RCate.Left() + w.RCate.Width() + 5);
+    EXPECT_EQ(w.PRoom.Left(), w.Rooms.Left() + w.Rooms.Width() + 5);
+    EXPECT_EQ(w.Cncl.Left() + w.Cncl.Width(), inW - 5);
+    EXPECT_EQ(w.Cncl.Top() + w.Cncl.Height(), inH - 5);
+    EXPECT_EQ(w.GO.Left() + w.GO.Width(), w.Cncl.Left());
+    EXPECT_EQ(w.Rfh.Top(), w.RCate.Top() + w.RCate.Height() + 5);
+    EXPECT_EQ(w.ST.Top() + w.ST.Height(), inH);
+  }
+  // Hints in the main window's status line; the status label's own hint.
+  const std::pair<Control*, const char*> hints[] = {
+      {&w.Cncl, "Cancel room change."},
+      {&w.GO, "Go with the selected room..."},
+      {&w.PRoom, "Select a private room to join"},
+      {&w.RCate, "This is all the current room categories availiable in Yahoo! Chat."},
+      {&w.Rfh, "Refresh the room categories"},
+      {&w.Rooms, "Select a room to join"}};
+  for (const auto& [control, hint] : hints) {
+    control->onMouseMove(0, 0, 1, 1);
+    EXPECT_EQ(link_.status, hint);
+  }
+  w.ST.onMouseMove(0, 0, 1, 1);
+  EXPECT_EQ(w.ST.Caption(), "Click here to stop loading");
+  w.Hide();
+}
+
+}  // namespace
+}  // namespace quilm::test
+
+namespace quilm::test {
+namespace {
+
+std::vector<std::string> Entries(const ListBox& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.ListCount(); ++i)
+    out.push_back(list.List(i) + "=" + std::to_string(list.ItemData(i)));
+  return out;
+}
+
+TEST_F(RoomsTest, RepliesCutIntoPiecesSlowOrEndedEarlyGiveTheSameLists) {
+  RoomsWindow& w = *Rooms();
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+  const std::vector<std::string> whole = Entries(w.RCate);
+  w.RCate.setListIndex(IndexOf(w.RCate, "Games"));
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kUserRooms); }));
+  const std::vector<std::string> wholeRooms = Entries(w.Rooms);
+
+  loopback::WebReplyShape pieces;
+  for (size_t at = 1; at < 8000; at += 3) pieces.cuts.push_back(at);
+  service_->ShapeWebReplies(pieces);
+  w.Rfh.Click();
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+  EXPECT_EQ(Entries(w.RCate), whole);
+
+  loopback::WebReplyShape slow;
+  slow.cuts = {100, 700, 701, 2000};
+  slow.gapMs = 5;
+  service_->ShapeWebReplies(slow);
+  w.RCate.setListIndex(IndexOf(w.RCate, "Games"));
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kUserRooms); }));
+  EXPECT_EQ(Entries(w.Rooms), wholeRooms);
+
+  // A reply that ends early: what came is listed, the fetch still ends as a fetch does.
+  loopback::WebReplyShape cut;
+  cut.closeAfter = 1500;
+  service_->ShapeWebReplies(cut);
+  w.Rfh.Click();
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+  ASSERT_GT(w.RCate.ListCount(), 1);
+  EXPECT_LT(w.RCate.ListCount(), static_cast<int>(whole.size()));
+  EXPECT_EQ(w.RCate.List(w.RCate.ListCount() - 1), "Voice Chat");
+  for (int i = 0; i + 1 < w.RCate.ListCount(); ++i)
+    EXPECT_EQ(Entries(w.RCate)[static_cast<size_t>(i)], whole[static_cast<size_t>(i)]);
+}
+
+}  // namespace
+}  // namespace quilm::test
+
+namespace quilm::test {
+namespace {
+
+TEST_F(RoomsTest, TheRegionalHostThroughTheProxy) {
+  CannedWebHost proxy;
+  proxy.replies["HTTP://EUR.rooms.example.net/c/roomlist/catlist.html"] =
+      "HTTP/1.0 200 OK\r\n\r\n<a href=\"?.rmcat=9\">Only</a>";
+  Settings& set = TheSettings();
+  set.RoomListHost = "EUR.rooms.example.net";
+  set.OptA |= optA::kUseProxy;
+  set.ProxyHost = "127.0.0.1";
+  set.ProxyPort = proxy.Port();
+  RoomsWindow& w = *Rooms();
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+  EXPECT_EQ(Entries(w.RCate), (std::vector<std::string>{"Only=9", "Voice Chat=20377088"}));
+  ASSERT_EQ(proxy.requests.size(), 1u);
+  const std::string& request = proxy.requests[0];
+  EXPECT_EQ(request.rfind(
+                "GET HTTP://EUR.rooms.example.net/c/roomlist/catlist.html?.x=1&.rmcat=20401578&.inadult=2 "
+                "HTTP/1.0\r\n",
+                0),
+            0u)
+      << request;
+  EXPECT_NE(request.find("Cookie: " + TheSession().LoginCookie + "; PU=t=1; CHT=chid=demo&face=\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ bool ReplyComplete(std::string_view reply) {
   return true;
 }
 
-LoginReply ParseLoginReply(std::string_view reply) {
-  LoginReply result;
+AccountLogin ParseLoginReply(std::string_view reply) {
+  AccountLogin result;
   for (const std::string& line : ReplyLines(reply)) {
     if (EqualsCI(line, "OK")) result.accepted = true;
     if (LCase(Left(line, 11)) != "set-cookie:") continue;

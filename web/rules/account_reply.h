@@ -27,11 +27,11 @@ std::vector<std::string> ReplyLines(std::string_view reply);
 // header block.
 bool ReplyComplete(std::string_view reply);
 
-struct LoginReply {
+struct AccountLogin {
   bool accepted = false;  // an "OK" line or a usable cookie line
   std::string cookie;     // the "Y=v..." and "T=z..." parts, each cut at ";", joined by "; "
 };
-LoginReply ParseLoginReply(std::string_view reply);
+AccountLogin ParseLoginReply(std::string_view reply);
 
 struct BuddyReply {
   // The buddy list was read to its end marker; a reply cut short inside the list, or without

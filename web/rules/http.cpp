@@ -200,11 +200,14 @@ std::string StripHTML(std::string_view text) {
   const std::string s = ReplaceCI(ReplaceCI(text, "<IMG SRC=", "Picture:"), "<br>", kCrLf);
   std::string out;
   size_t i = 0;
+  // The first ">" at or after the position last searched from: once there is none, there is
+  // none further on either, so a text full of "<" is not searched to its end again and again.
+  size_t gt = 0;
   while (i < s.size()) {
     const size_t lt = s.find('<', i);
     if (lt == std::string::npos) break;
     out.append(s, i, lt - i);
-    const size_t gt = s.find('>', lt + 1);
+    if (gt != std::string::npos && gt <= lt) gt = s.find('>', lt + 1);
     // An unclosed "<" takes the character after it along.
     i = gt == std::string::npos ? lt + 2 : gt + 1;
   }

@@ -38,7 +38,7 @@ CreateAnswer ReadCreateAnswer(std::string_view reply) {
   bodyAt = bodyAt == std::string_view::npos ? reply.find("\n\n") : bodyAt;
   std::string text;
   if (http && bodyAt != std::string_view::npos) {
-    text = StripHTML(reply.substr(bodyAt));
+    text = UnEsc(StripHTML(reply.substr(bodyAt)), 1);
     for (char& c : text) {
       if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     }

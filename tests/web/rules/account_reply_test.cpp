@@ -52,7 +52,7 @@ TEST(AccountReply, LogInReplies) {
       {"binary garbage", std::string(kGarbage, sizeof kGarbage - 1), false, ""},
   };
   for (const auto& c : cases) {
-    const LoginReply r = ParseLoginReply(c.reply);
+    const AccountLogin r = ParseLoginReply(c.reply);
     EXPECT_EQ(r.accepted, c.accepted) << c.name;
     EXPECT_EQ(r.cookie, c.cookie) << c.name;
   }

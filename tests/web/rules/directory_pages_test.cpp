@@ -146,9 +146,9 @@ TEST(PrivateRoomForm, BodyFieldsInOrder) {
 TEST(PrivateRoomForm, AnswersAndWholeNumbers) {
   EXPECT_TRUE(ReadCreateAnswer("HTTP/1.0 200 OK\r\n\r\nCreated.").ok);
   const CreateAnswer taken = ReadCreateAnswer(
-      "HTTP/1.0 409 Conflict\r\nX: y\r\n\r\n<html><b>A room of that\r\nname</b>  exists.</html>");
+      "HTTP/1.0 409 Conflict\r\nX: y\r\n\r\n<html><b>A room of that\r\nname</b>  exists &amp; stays.</html>");
   EXPECT_FALSE(taken.ok);
-  EXPECT_EQ(taken.error, "A room of that name exists.");
+  EXPECT_EQ(taken.error, "A room of that name exists & stays.");
   EXPECT_EQ(ReadCreateAnswer("HTTP/1.0 500 Oops\r\n\r\n").error,
             "The room was not created (HTTP/1.0 500 Oops).");
   EXPECT_FALSE(ReadCreateAnswer("").ok);

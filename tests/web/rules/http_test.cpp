@@ -151,6 +151,9 @@ TEST(WebText, TagsAndFields) {
   EXPECT_EQ(StripHTML("abc<"), "abc");
   EXPECT_EQ(StripHTML("<img src=x.gif>!"), "Picture:x.gif>!");  // the tag's rest stays
   EXPECT_EQ(StripHTML("x<BR>y<<z>>"), "x\r\ny>");
+  EXPECT_EQ(StripHTML("a<b<c<d"), "a");
+  EXPECT_EQ(StripHTML("x<y>z<"), "xz");
+  EXPECT_EQ(StripHTML("<<a>b<c>>d"), "b>d");
 
   const struct {
     std::string text;

@@ -1,0 +1,37 @@
+// Fuzzes the reading of the version file: any reply must read without fault, keep its values
+// free of line breaks, never show a date it could not read as one, and decide "newer" only for
+// a version and a date that read.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "web/rules/version_file.h"
+
+namespace {
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+bool HasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view reply(reinterpret_cast<const char*>(data), size);
+  const quilm::VersionFile file = quilm::ParseVersionFile(reply);
+  for (const auto* value : {&file.link, &file.version, &file.date, &file.size})
+    if (*value) Check(!HasLineBreak(**value));
+  for (const auto& step : file.servers) Check(!HasLineBreak(step.host));
+  if (file.date) {
+    const std::string shown = quilm::ShowDate(*file.date);
+    if (quilm::ReadDateTime(*file.date)) Check(shown.size() >= 16);
+  }
+  const quilm::VersionFacts own{"1.0.0", "01/01/2020 00:00", "1"};
+  const quilm::VersionFacts latest{file.version.value_or(""), file.date.value_or(""), file.size.value_or("")};
+  if (quilm::IsNewerVersion(own, latest)) {
+    Check(quilm::ReadVersion(latest.version).has_value());
+    Check(quilm::ReadDateTime(latest.date).has_value());
+  }
+  if (file.link && quilm::IsVersionLinkOpenable(*file.link)) Check(file.link->find(' ') == std::string::npos);
+  return 0;
+}

@@ -1,0 +1,46 @@
+// Fuzzes the web text helpers on any text: decoding never gives the byte 00 unless the text had
+// one, form encoding gives only safe characters and decodes back, and a request is built only
+// from values without line breaks.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/shared_state.h"
+#include "web/rules/http.h"
+
+namespace {
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const bool hadZero = text.find('\0') != std::string_view::npos;
+  for (const int mode : {0, 1}) {
+    const std::string decoded = quilm::UnEsc(text, mode);
+    if (!hadZero) Check(decoded.find('\0') == std::string::npos);
+  }
+  const std::string encoded = quilm::URLEnc(text);
+  for (const char c : encoded)
+    Check(c == '%' || c == '+' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+          (c >= 'a' && c <= 'z'));
+  // A text without blanks or zero bytes comes back whole from its encoding.
+  if (!hadZero && text.find(' ') == std::string_view::npos && text.find('+') == std::string_view::npos)
+    Check(quilm::UnEsc(encoded, 0) == text);
+  (void)quilm::StripHTML(text);
+  (void)quilm::GetFld(text, static_cast<int>(size % 7));
+  (void)quilm::WebHostPort(text);
+  const std::string request = quilm::HTTPHdr(std::string("GET /") + std::string(text), "", "host.test", true);
+  if (!request.empty()) {
+    // Exactly the lines the builder writes: the text cannot have added one.
+    size_t lines = 0;
+    for (size_t at = request.find("\r\n"); at != std::string::npos; at = request.find("\r\n", at + 2))
+      ++lines;
+    Check(lines == 8);
+  } else {
+    Check(text.find_first_of("\r\n") != std::string_view::npos);
+  }
+  return 0;
+}

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "contacts/pm_en.h"
+#include "contacts/profile.h"
 #include "contacts/rules/buddy_rules.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -69,8 +70,6 @@ PagerBWindow::PagerBWindow()
   OK.setCancel(true);
   CMD.setVisible(false);
   USM.setVisible(false);
-  // Profiles come with the profile viewer.
-  XVP.setVisible(false);
 
   onLoad = [this] { Form_Load(); };
   onResize = [this] { Form_Resize(); };
@@ -85,6 +84,7 @@ PagerBWindow::PagerBWindow()
   Buddies.onMouseMove = [this](int row, int, int, float, float) { Buddies_MouseMove(row); };
   Buddies.onMouseDown = [this](int row, int button, int, float, float) { Buddies_MouseDown(row, button); };
   XIPU.onClick = [this] { XIPU_Click(); };
+  XVP.onClick = [this] { XVP_Click(); };
   XGU.onClick = [this] { XGU_Click(); };
   XIU.onClick = [this] { XIU_Click(); };
   RFL.onClick = [this] { RFL_Click(); };
@@ -173,6 +173,11 @@ void PagerBWindow::XIPU_Click() {
   box.TXT.SetFocus();
   box.Users.setText(name);
   box.TXT.setText("");
+}
+
+void PagerBWindow::XVP_Click() {
+  const std::string name = SelectedName();
+  if (!name.empty()) LookUpProfile(name);
 }
 
 void PagerBWindow::XGU_Click() {

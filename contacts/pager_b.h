@@ -40,6 +40,7 @@ class PagerBWindow : public Form {
   void Buddies_MouseDown(int row, int button);
   void USM_Click();
   void XIPU_Click();
+  void XVP_Click();
   void XGU_Click();
   void XIU_Click();
   void XAdd_Click();

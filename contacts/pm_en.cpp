@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contacts/profile.h"
 #include "core/clock.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -62,6 +63,7 @@ PMEnWindow::PMEnWindow(bool sendBox)
       SCA(SOM, "C&lear all"),
       PMM(*this, "Options"),
       mIg(PMM, "&Ignore user"),
+      mVP(PMM, "View &Profile"),
       sendBox_(sendBox) {
   setCaption(kPMBaseCaption);
   Move(Left(), Top(), 5085, 2880);
@@ -113,6 +115,7 @@ PMEnWindow::PMEnWindow(bool sendBox)
   Rmv.onClick = [this] { Rmv_Click(); };
   Ign.onClick = [this] { PopupMenu(PMM); };
   mIg.onClick = [this] { mIg_Click(); };
+  mVP.onClick = [this] { mVP_Click(); };
   AOT.onClick = [this] { AOT_Click(); };
   STN.onClick = [this] { STN_Click(); };
   LMH.onMouseMove = [this](int, int, float, float) {
@@ -306,6 +309,10 @@ void PMEnWindow::mIg_Click() {
   const auto name = Trim(Users.Text());
   if (name.empty() || name.find_first_of("\r\n") != std::string::npos) return;
   TheMainLink().Command("*/ignore add " + name);
+}
+
+void PMEnWindow::mVP_Click() {
+  LookUpProfile(Users.Text());
 }
 
 void PMEnWindow::AOT_Click() {

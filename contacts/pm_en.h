@@ -45,6 +45,7 @@ class PMEnWindow : public Form {
   Menu PYU, SSep, SCt, SCP, SPE, SCA;
   Menu PMM;  // "Options"
   Menu mIg;
+  Menu mVP;
 
   bool IsSendBox() const { return sendBox_; }
 
@@ -58,6 +59,7 @@ class PMEnWindow : public Form {
   void Clr_Click();
   void Rmv_Click();
   void mIg_Click();
+  void mVP_Click();
   void AOT_Click();
   void STN_Click();
   void Users_Change();

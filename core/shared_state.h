@@ -126,6 +126,10 @@ struct Settings {
   // loopback chat service's web side, so that the client runs against it out of the box.
   std::string AccountHost = "127.0.0.1:8080";
   std::string HomeURL = "http://quilm.example.org/";  // the program's home page, sent as Referer
+  // The member directory (member search) and the profile pages; the member links of the
+  // directory's pages name the profile host.
+  std::string MemberHost = "127.0.0.1:8080";
+  std::string ProfileHost = "127.0.0.1:8080";
   // The maker's web space and its folder, where the version file lives (always reached
   // directly). The default is the loopback chat service's web side.
   std::string VersionHost = "127.0.0.1:8080";

@@ -1,5 +1,6 @@
 #include "loopback/service.h"
 
+#include <sys/socket.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -147,6 +148,7 @@ bool LoopbackService::Start(std::string* error) {
       return false;
     }
   }
+  LoadProfiles();
   QObject::connect(chatServer_.get(), &QTcpServer::newConnection, [this] { OnChatConnection(); });
   QObject::connect(eventServer_.get(), &QTcpServer::newConnection, [this] { OnEventConnection(); });
   QObject::connect(webServer_.get(), &QTcpServer::newConnection, [this] { OnWebConnection(); });
@@ -169,6 +171,7 @@ void LoopbackService::Stop() {
     socket->deleteLater();
   }
   webClients_.clear();
+  held_.clear();
   if (chatServer_ && chatServer_->isListening()) Log("stopped");
   chatServer_.reset();
   eventServer_.reset();
@@ -747,6 +750,7 @@ void LoopbackService::OnWebConnection() {
       // The timer may be the caller (an unfinished request aborted): it goes later.
       it->second->timer.release()->deleteLater();
       webClients_.erase(it);
+      std::erase(held_, socket);
       socket->disconnect();
       socket->deleteLater();
     });
@@ -786,13 +790,60 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
     Log("web: " + Printable(page->logLine));
     reply = page->reply;
   } else {
-    const WebAnswer answer = AnswerAccountRequest(request, directory_, RandomToken);
+    const auto online = [this](std::string_view id) { return FindClient(id) != 0; };
+    const std::optional<WebAnswer> people =
+        AnswerPeopleRequest(request, profiles_, directory_, online, ProfileHost());
+    const WebAnswer answer = people ? *people : AnswerAccountRequest(request, directory_, RandomToken);
     Log("web: " + Printable(answer.logLine));
     reply = answer.reply;
     const AddedBuddy added = BuddyAdded(request, answer, directory_);
     if (!added.buddy.empty()) TellAddedBuddy(added.owner, added.buddy);
   }
+  if (webRequests_.size() < 1000) webRequests_.push_back(w.buffer);
+  const auto hold = std::find(holdPaths_.begin(), holdPaths_.end(), request.path);
+  if (parsed == HttpParse::kOk && hold != holdPaths_.end()) {
+    holdPaths_.erase(hold);
+    socket->write(reply.data(), static_cast<qint64>(reply.size()));
+    held_.push_back(socket);
+    Log("web: reply to " + Printable(request.path) + " held open");
+    return;
+  }
   WriteWebReply(socket, parsed == HttpParse::kOk ? request.path : std::string(), reply);
+}
+
+std::string LoopbackService::ProfileHost() const {
+  return options_.profileHost.empty() ? "127.0.0.1:" + std::to_string(WebPort()) : options_.profileHost;
+}
+
+void LoopbackService::LoadProfiles() {
+  const std::string path =
+      options_.peopleFile.empty()
+          ? (QCoreApplication::applicationDirPath() + "/loopback-people.txt").toStdString()
+          : options_.peopleFile;
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    Log("no member profiles (" + path + " cannot be read)");
+    profiles_.clear();
+    return;
+  }
+  const QByteArray data = file.readAll();
+  profiles_ = ParseProfiles(std::string_view(data.constData(), static_cast<size_t>(data.size())));
+  Log(std::to_string(profiles_.size()) + " member profiles");
+}
+
+void LoopbackService::ResetHeldWebReplies() {
+  // The abort raises the disconnect handler, which takes the socket off the list.
+  const std::vector<QTcpSocket*> held = held_;
+  held_.clear();
+  for (QTcpSocket* socket : held) {
+    if (webClients_.find(socket) == webClients_.end()) continue;
+    socket->flush();
+    // Linger off: the close sends a reset instead of the orderly end.
+    const linger abortive{1, 0};
+    ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+                 sizeof abortive);
+    socket->abort();
+  }
 }
 
 }  // namespace quilm::loopback

@@ -16,6 +16,7 @@
 #include "loopback/framing.h"
 #include "loopback/web_account.h"
 #include "loopback/web_rooms.h"
+#include "loopback/web_people.h"
 
 class QTcpServer;
 class QTcpSocket;
@@ -40,6 +41,10 @@ struct ServiceOptions {
   int incompleteTimeoutMs = 10000;
   // Pause between the pieces of a write that the script splits.
   int splitGapMs = 20;
+  // The profile web host the member directory's links name; empty: "127.0.0.1:" + the web port.
+  std::string profileHost;
+  // The member profiles; empty: "loopback-people.txt" beside the program (missing: none).
+  std::string peopleFile;
   // The maker's web space: the folder of the version file and the file itself (nothing: the
   // file is not there).
   std::string versionFolder = "quilm";
@@ -104,6 +109,14 @@ class LoopbackService {
   void ShapeWebReplies(WebReplyShape shape) { webShape_ = std::move(shape); }
   // Every packet the connection has sent, in order (kept after it closed; the first 10000).
   std::vector<Packet> Received(ConnectionId id) const;
+  // Web requests as they arrived, up to their empty line (the first 1000).
+  const std::vector<std::string>& WebRequests() const { return webRequests_; }
+  // The next reply to a web request for `path` is written, but the connection stays open until
+  // ResetHeldWebReplies ends it with a reset (a broken connection as the client sees it).
+  void HoldNextWebReply(std::string path) { holdPaths_.push_back(std::move(path)); }
+  int HeldWebReplies() const { return static_cast<int>(held_.size()); }
+  void ResetHeldWebReplies();
+  std::string ProfileHost() const;
 
  private:
   struct Connection;
@@ -139,6 +152,7 @@ class LoopbackService {
   std::vector<Connection*> Members(const std::string& room) const;
   std::string Label(const Connection& c) const;
   void OnWebReadable(QTcpSocket* socket);
+  void LoadProfiles();
   void WriteWebReply(QTcpSocket* socket, const std::string& path, const std::string& reply);
 
   ServiceOptions options_;
@@ -148,6 +162,10 @@ class LoopbackService {
   std::unique_ptr<QTcpServer> chatServer_, eventServer_, webServer_;
   std::map<ConnectionId, std::unique_ptr<Connection>> connections_;
   std::map<QTcpSocket*, std::unique_ptr<WebClient>> webClients_;
+  std::vector<MemberProfile> profiles_;
+  std::vector<std::string> webRequests_;
+  std::vector<std::string> holdPaths_;
+  std::vector<QTcpSocket*> held_;
   WebReplyShape webShape_;
   ConnectionId nextId_ = 1;
   uint64_t joinSequence_ = 0;

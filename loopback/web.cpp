@@ -75,6 +75,16 @@ HttpParse ParseHttpRequest(std::string_view data, HttpRequest& request, size_t m
   const size_t question = target.find('?');
   request.path = target.substr(0, question);
   if (question != std::string::npos) request.query = target.substr(question + 1);
+  // A form's body is part of its request: the request is complete once the body is all in.
+  const std::string length = request.Header("Content-Length");
+  if (!length.empty()) {
+    if (length.size() > 6 || length.find_first_not_of("0123456789") != std::string::npos)
+      return HttpParse::kBad;
+    const size_t size = std::stoul(length);
+    if (end + endLength + size > maxSize) return HttpParse::kBad;
+    if (data.size() < end + endLength + size) return HttpParse::kNeedMore;
+    request.body = std::string(data.substr(end + endLength, size));
+  }
   return HttpParse::kOk;
 }
 

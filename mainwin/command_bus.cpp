@@ -6,6 +6,7 @@
 // To add a word: add a row to the table in BusWords(), in the place the word has in the order
 // of the tests, with its match (exact or prefix) and a capture-less lambda that runs the
 // window's own handler; a prefix word's lambda receives the text after the word.
+#include "contacts/pager_b.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/shared_state.h"
@@ -93,7 +94,8 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       {"RMC", M::Exact, [](Quilm& q, const std::string&) { q.RoomC.Click(); }},
       {"USR", M::Exact, [](Quilm& q, const std::string&) { q.UsrOn_Click(); }},
       {"PRF", M::Exact, [](Quilm& q, const std::string&) { q.CVP_Click(); }},
-      {"PGR", M::Exact, [](Quilm& q, const std::string&) { q.Pagr_Click(); }},
+      // The buddy list, beside the main window.
+      {"PGR", M::Exact, [](Quilm& q, const std::string&) { PagerB()->Show(vbModeless, &q); }},
       {"GRF", M::Exact, [](Quilm& q, const std::string&) { q.Grafi_Click(); }},
       {"PFS", M::Exact, [](Quilm& q, const std::string&) { q.BPref_Click(); }},
       {"IME", M::Exact,
@@ -122,6 +124,12 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
          q.Form_LinkExecute(arg, cancel);
        }},
       {"*", M::Prefix, [](Quilm& q, const std::string& line) { q.ProcInput(line); }},
+      // Words of the contact windows, after the main window's own.
+      // The user menu for CurUser, popped up for the recent-users window.
+      {"UOM", M::Exact, [](Quilm& q, const std::string&) { q.ShowUserMenu(); }},
+      // The ignore editor's OK: a name it added ("IG1") or removed ("IG0").
+      {"IG1", M::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, true); }},
+      {"IG0", M::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, false); }},
   };
   return words;
 }

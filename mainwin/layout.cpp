@@ -16,7 +16,8 @@ void Quilm::Form_Resize() {
   const int w = std::max(Width(), 3000);
   const int h = std::max(Height(), 3000);
   const int listWidth = 2400;
-  RoomC.Move(60, 60, w - 1620, 360);
+  RoomC.Move(60, 60, w - 2940, 360);
+  UsrOn.Move(w - 2820, 60, 1200, 360);
   PMU.Move(w - 1500, 60, 1320, 360);
   TXT.Move(60, 480, w - listWidth - 300, h - 1500);
   Users.Move(w - listWidth - 180, 480, listWidth, h - 1500);

@@ -40,6 +40,10 @@ Quilm::Quilm()
       UHU(UOM, "HU"),
       UIM(UOM, "IM"),
       USW(UOM, "SW"),
+      UVP(UOM, "VP"),
+      UBA(UOM, "Show recent user list..."),
+      CVP(mnChat, "&View a profile..."),
+      UsrOn(*this, "Users..."),
       PMU(*this, "PM User"),
       QTmr(this),
       Fnt(*this),
@@ -63,6 +67,7 @@ Quilm::Quilm()
   WireStartup();
   WireLink();
   WirePools();
+  WireContacts();
 
   // The one place the window makes itself known to the rest of the program.
   SetMainLink(&link_);

@@ -22,6 +22,7 @@
 //   layout.cpp        Form_Resize                                                WireLayout
 //   shutdown.cpp      Form_Unload                                                WireShutdown
 //   pools.cpp         PMWin/PMSlot, "PM User", SendCtlPM, the queued questions   WirePools
+//   contacts.cpp      the recent users, the ignore editor's changes, member search  WireContacts
 // A topic that gains its first code (start-up, preferences, lists, format bar, pools) gets its
 // own file of that name (startup.cpp, preferences.cpp, lists.cpp, format_bar.cpp, pools.cpp) and,
 // when it has controls to set up, its own Wire function called from the constructor.
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "contacts/pm_pool.h"
+#include "contacts/rules/recent_users.h"
 #include "mainwin/main_link.h"
 #include "mainwin/rules/prefs_file.h"
 #include "markup/outgoing.h"
@@ -113,11 +115,15 @@ class Quilm : public Form {
   ListBox CEmo;            // the names of the custom emotions of "Emotions.dat" (sorted)
   // The user menu, popped up over the user list; its items act on the picked user CurUser.
   Menu UOM;
-  Menu UEM;  // the picked emotion at the user
-  Menu UFU;  // follow / stop following
-  Menu UHU;  // highlight / stop highlighting
-  Menu UIM;  // ignore / stop ignoring
-  Menu USW;  // browse the web together
+  Menu UEM;             // the picked emotion at the user
+  Menu UFU;             // follow / stop following
+  Menu UHU;             // highlight / stop highlighting
+  Menu UIM;             // ignore / stop ignoring
+  Menu USW;             // browse the web together
+  Menu UVP;             // the picked user's profile
+  Menu UBA;             // "Show recent user list..."
+  Menu CVP;             // "&View a profile..." of the "&Chat" menu
+  CommandButton UsrOn;  // "Users...": the member search
   // What the format bar holds. TODO(formatbar): its controls, which fill it.
   FormatBar Fmt;
   CommandButton PMU;  // "PM User"
@@ -254,7 +260,7 @@ class Quilm : public Form {
     }
   };
   PendingHandler PauC_Click, Tst_Click, Fnt_Click, FSz_Click, Macros_DblClick, TCA_Click, SIS_Click,
-      UsrOn_Click, CVP_Click, Pagr_Click, Grafi_Click, BPref_Click, FSV_Click;
+      Grafi_Click, BPref_Click, FSV_Click;
 
   // --- Private messages and their pool (pools.cpp) ---
   // Opens a conversation window for the user picked last in the room list.
@@ -302,6 +308,7 @@ class Quilm : public Form {
   void ApplyPrefs(const PrefsRecord& record, int last);
   void PrefsFixUps();
   void WirePools();
+  void WireContacts();
 
   // --- Transcript ---
   // A mouse button is held in the transcript (or the full-screen view): reads wait.
@@ -357,6 +364,22 @@ class Quilm : public Form {
   void FollowCommand(const std::string& name);
   void SendLine(const LineState& line, const std::string& tagBlock);
   void ShowLine(const std::string& line);
+
+  // --- Contact windows (contacts.cpp) ---
+  // A join, talk line or emote for the recent-users list.
+  void CatchRecent(RecentEvent event, const std::string& sender);
+  // The ignore editor added (or removed) a name: its entries' marks, voice and link message.
+  void ApplyIgnoreEdit(const std::string& name, bool added);
+  // The user menu for CurUser, as another window asks for it.
+  void ShowUserMenu();
+  void ShowMemberSearch();
+  void ShowProfile();
+  void UVP_Click();
+  void UBA_Click();
+  void CVP_Click();
+  void UsrOn_Click();
+  // The user menu's contact items, set up for CurUser each time it opens.
+  void ContactItems();
 
   // --- Command bus (command_bus.cpp) ---
   // A command word of the box CMD: exact words match only the whole text, prefix words the

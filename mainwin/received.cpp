@@ -109,10 +109,12 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
     case Handler::Away:
       return ApplyAway(p.F(1), AwayNotice(p, SigIcons, run_), result);
     case Handler::Talk:
+      CatchRecent(RecentEvent::kTalk, p.F(2));
       return Finish(TalkLine(p, run_), result);
     case Handler::Emotion:
       return Finish(EmotionLine(p, run_), result);
     case Handler::Emote:
+      CatchRecent(RecentEvent::kTalk, p.F(2));
       return Finish(EmoteLine(p, run_), result);
     case Handler::GameMsg:
       return Finish(GameLine(p, run_), result);
@@ -121,6 +123,7 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
     case Handler::Notice7A:
       return Finish(BodyNotice(p), result);
     case Handler::PM:
+      CatchRecent(RecentEvent::kPrivate, p.F(1));
       return ApplyPM(p.F(1), PrivateMessage(p, PMNow(), run_), result);
     case Handler::BuddyStatus:
       return ApplyBuddies(BuddyStatus(p), result);
@@ -208,7 +211,7 @@ void Quilm::ApplyRoom(const RoomPlan& plan, std::string& result) {
     LookInRoom();
     SendLink("LN" + s.OwnID);
   }
-  // TODO(contacts): "Recent joins" of entering users go to the recent-users window.
+  if (plan.recentJoin) CatchRecent(RecentEvent::kJoin, plan.values.speaker);
   Finish(plan.values, result);
 }
 

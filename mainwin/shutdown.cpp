@@ -3,7 +3,10 @@
 // before it did.
 #include <vector>
 
+#include "contacts/pager_b.h"
 #include "contacts/pm_en.h"
+#include "contacts/profile.h"
+#include "contacts/user_l.h"
 #include "core/shared_state.h"
 #include "mainwin/account_window.h"
 #include "mainwin/lod.h"
@@ -30,7 +33,8 @@ namespace {
 // the proxy settings; the colours dialog, the character map, the full-screen view and the about box after the
 // club search; the first file-transfer window, the "File already exists" dialog and the whiteboard last.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Logon(), &PMEn(), &AccountWindow(), &Rooms(), &ProxyC(), &ClubL(), &CRoom(), &DirF(), &EveL()};
+  return {&Profile(), &Logon(), &PMEn(),  &AccountWindow(), &Rooms(), &ProxyC(),
+          &PagerB(),  &UserL(), &ClubL(), &CRoom(),         &DirF(),  &EveL()};
 }
 
 }  // namespace

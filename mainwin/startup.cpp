@@ -2,6 +2,7 @@
 // named on the command line is read, the font, emotion and macro lists are filled, the welcome
 // text is shown, and the log-on dialog opens. The splash Lod shows how far it got.
 #include "contacts/pm_en.h"
+#include "contacts/recent_u.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/random.h"
@@ -111,7 +112,9 @@ void Quilm::Form_Load(const std::string& commandLine) {
 
   Fnt.setEnabled(!(set.OptC & optC::kKeepFontName));
   FSz.setEnabled(!(set.OptC & optC::kKeepFontSize));
-  // TODO(recent): the recent-users window's Tal ticked with OptD 0x80, Joi without OptD 0x100.
+  RecentUWindow& recent = *RecentU();
+  recent.Tal.setValue(Has(set.OptD, optD::kCatchRecentTalkers) ? vbChecked : vbUnchecked);
+  recent.Joi.setValue(Has(set.OptD, optD::kNoRecentJoins) ? vbUnchecked : vbChecked);
 
   lod.St.setCaption("WELCOME!");
   CMD.setText("FD" + set.DefFontName + "@ " + NumText(set.DefFontSize));

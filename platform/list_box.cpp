@@ -132,6 +132,29 @@ bool ListBox::Selected(int index) const {
   return list->item(index)->isSelected();
 }
 
+void ListBox::setSelected(int index, bool on) {
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list || index < 0 || index >= list->count()) return;
+  if (multiSelect_ == 0) {
+    if (on)
+      SelectRow(list, index);
+    else if (Selected(index))
+      SelectRow(list, -1);
+  } else {
+    list->item(index)->setSelected(on);
+  }
+  SelectionChanged();
+}
+
+void ListBox::setMultiSelect(int mode) {
+  multiSelect_ = mode;
+  auto* list = static_cast<QListWidget*>(Widget());
+  if (!list) return;
+  list->setSelectionMode(mode == 2   ? QAbstractItemView::ExtendedSelection
+                         : mode == 1 ? QAbstractItemView::MultiSelection
+                                     : QAbstractItemView::SingleSelection);
+}
+
 int ListBox::TopIndex() const {
   auto* list = static_cast<QListWidget*>(Widget());
   if (!list || list->count() == 0) return 0;

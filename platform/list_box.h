@@ -35,12 +35,18 @@ class ListBox : public Control {
   // The selected item's text, "" with no selection.
   std::string Text() const;
   bool Selected(int index) const;
+  // Selects or deselects one item; with a single selection it selects only that one.
+  void setSelected(int index, bool on);
+  // 0 one item at a time, 1 every click toggles an item, 2 extended (Shift and Ctrl).
+  int MultiSelect() const { return multiSelect_; }
+  void setMultiSelect(int mode);
   int TopIndex() const;
   void setTopIndex(int index);
 
  private:
   void SelectionChanged();
   bool sorted_;
+  int multiSelect_ = 0;
   int newIndex_ = -1;
   int lastIndex_ = -1;
   int quiet_ = 0;

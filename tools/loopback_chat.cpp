@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "A chat service on 127.0.0.1 for trying the client and for tests: the chat port, the "
-      "event-room port and the account web host, reached as an HTTP proxy.\n"
+      "event-room port and the account web host, reached as an HTTP proxy; the web side also "
+      "serves member searches and profile pages from loopback-people.txt beside the program.\n"
       "Without --account or --accounts-file it knows the accounts demo (password demo, buddy "
       "friend) and friend (password friend, buddy demo); without --room the rooms Lobby:1 and "
       "Event Room (an event room). Lines typed on the standard input send notices to users on "
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
       {"accounts-file", "A file with one account a line (# starts a comment).", "file"},
       {"room", "A room NAME[|TOPIC[|CAPACITY[|EVENT ID[|ATTRIBUTES]]]] (repeatable).", "value"},
       {"no-new-rooms", "Refuse joins to rooms not given with --room."},
+      {"profile-host", "The host the member search's links name (default 127.0.0.1:<web port>).", "name"},
+      {"people-file", "The member profiles (default loopback-people.txt beside the program).", "file"},
       {"version-folder", "Folder of the version file on the web side (default quilm).", "name"},
       {"version-file", "A file served as the client's version file (default: the client's own version).",
        "file"},
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
   }
   for (const QString& host : parser.values("web-host")) options.webHosts.push_back(Bytes(host));
   options.createRooms = !parser.isSet("no-new-rooms");
+  if (parser.isSet("profile-host")) options.profileHost = Bytes(parser.value("profile-host"));
+  if (parser.isSet("people-file")) options.peopleFile = parser.value("people-file").toStdString();
   if (parser.isSet("version-folder")) options.versionFolder = Bytes(parser.value("version-folder"));
   if (parser.isSet("no-version-file")) options.versionFile.reset();
   if (parser.isSet("version-file")) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "contacts/pager_b.h"
 #include "core/numbers.h"
 #include "mainwin/rules/prefs_file.h"
 #include "platform/services/program_link.h"
@@ -27,7 +28,6 @@ TEST_F(CommandBusTest, EveryWordAsATable) {
   q.Fnt_Click.Install([&] { ran.push_back("Fnt"); });
   q.FSz_Click.Install([&] { ran.push_back("FSz"); });
   q.FSV_Click.Install([&] { ran.push_back(q.FSV.Checked() ? "FSV on" : "FSV off"); });
-  q.Pagr_Click.Install([&] { ran.push_back("Pagr"); });
   q.RoomC.onClick = [&] { ran.push_back("RoomC"); };
   q.vcT.onMouseDown = [&](int button, int, float, float) { ran.push_back("talk " + NumText(button)); };
   q.vcT.onMouseUp = [&](int button, int, float, float) { ran.push_back("quiet " + NumText(button)); };
@@ -78,7 +78,7 @@ TEST_F(CommandBusTest, EveryWordAsATable) {
       {"GETCKx", {}, {}},
       {"WRE", {}, {}, [] { return (TheSettings().OptD & 0x8) != 0; }},
       {"PTA line of its own", {}, {}},
-      {"PGR", {"Pagr"}, {}},
+      {"PGR", {}, {}, [] { return PagerB().Loaded() && PagerB()->Visible(); }},
       {"RMC", {"RoomC"}, {}},
       {"*/refresh", {}, {}, [&] { return typed == V{"/refresh"}; }},
       {"^*WebCam is shutting down", {}, {}},

@@ -155,6 +155,32 @@ TEST_F(Controls, ListIndexSetFromCodeClicksAndRemovalKeepsTheSelectedItem) {
   EXPECT_EQ(list.List(0), "");
 }
 
+TEST_F(Controls, ListsWithSeveralSelectedRows) {
+  ListBox list(*form);
+  for (const char* name : {"a", "b", "c", "d"}) list.AddItem(name);
+  // One at a time: selecting a row drops the other.
+  list.setSelected(1, true);
+  list.setSelected(3, true);
+  EXPECT_FALSE(list.Selected(1));
+  EXPECT_EQ(list.ListIndex(), 3);
+  list.setSelected(3, false);
+  EXPECT_EQ(list.ListIndex(), -1);
+
+  list.setMultiSelect(2);
+  int clicks = 0;
+  list.onClick = [&] { ++clicks; };
+  list.setSelected(1, true);
+  list.setSelected(3, true);
+  EXPECT_TRUE(list.Selected(1) && list.Selected(3));
+  EXPECT_FALSE(list.Selected(2));
+  EXPECT_EQ(list.ListIndex(), 1);
+  EXPECT_EQ(clicks, 1) << "a click when the first selected row changes";
+  list.RemoveItem(3);
+  list.RemoveItem(1);
+  EXPECT_EQ(list.ListCount(), 2);
+  EXPECT_EQ(list.ListIndex(), -1);
+}
+
 TEST_F(Controls, ComboBoxesStartWithoutSelectionAndTellClickFromChange) {
   for (int style : {vbComboDropdown, vbComboDropdownList}) {
     ComboBox combo(*form, style, true);

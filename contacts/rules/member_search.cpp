@@ -1,0 +1,70 @@
+#include "contacts/rules/member_search.h"
+
+#include <limits>
+
+#include "core/strings.h"
+#include "web/rules/http.h"
+
+namespace quilm {
+
+bool IsMemberId(std::string_view id) {
+  if (id.empty() || id.size() > 64) return false;
+  for (const char ch : id) {
+    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                    ch == '_' || ch == '.' || ch == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The number at the start of a text; nothing when it has no digits or does not fit.
+std::optional<std::int32_t> LeadingNumber(std::string_view text) {
+  std::int64_t value = 0;
+  size_t i = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  }
+  if (i == 0) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost) {
+  MemberLine out;
+  const std::string marker = "href=\"http://" + LCase(profileHost) + "/";
+  const size_t at = LCase(line).find(marker);
+  if (at != std::string::npos && at >= 1) {
+    const size_t from = at + marker.size();
+    const size_t end = line.find_first_of("\"\r\n<> ", from);
+    const std::string_view id = line.substr(from, end == std::string_view::npos ? end : end - from);
+    if (IsMemberId(id)) out.member = std::string(id);
+  }
+  // The next link: its "&.ss=" stands in the 20 characters before the link text.
+  const int next = InStr(line, "\">Next");
+  if (next > 20) {
+    const int ss = InStr(next - 20, line, "&.ss=");
+    if (ss > 0) {
+      const int quote = InStr(ss + 5, line, "\"");
+      const std::string value = quote > 0 ? Mid(line, ss + 5, quote - ss - 5) : Mid(line, ss + 5);
+      out.next = LeadingNumber(value).value_or(0);
+    }
+  }
+  return out;
+}
+
+bool FollowsNextPage(std::int32_t pageStart, std::int32_t next) {
+  return next > 0 && next > pageStart;
+}
+
+std::string MemberSearchStart(const MemberQuery& query, std::int32_t start) {
+  return "GET /interests?.oc=t&.sb=0&.id=" + URLEnc(query.text) +
+         "&.fn=&.ln=&.em=&.kw=&.g=" + std::to_string(query.gender) + "&.ar=" + std::to_string(query.age) +
+         "&.st=0" + (query.pics ? "&.p=y" : "") + (query.online ? "&.ol=y" : "") +
+         "&.sb=0&.ss=" + std::to_string(start);
+}
+
+}  // namespace quilm

@@ -1,0 +1,277 @@
+#include "contacts/rules/profile_page.h"
+
+#include <algorithm>
+
+#include "core/strings.h"
+#include "core/url_policy.h"
+#include "markup/tags.h"
+
+namespace quilm {
+
+std::optional<std::string> ProfileRequestStart(std::string_view id) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "GET /";
+  for (const char ch : id) {
+    if (ch == '\r' || ch == '\n') return std::nullopt;
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsAlnum(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The text of a named reference; "" for a name the table does not hold.
+std::string NamedReference(const std::string& name) {
+  static const struct {
+    std::string_view name;
+    int code;
+  } kNames[] = {{"quot", 34},  {"lt", '<'},    {"gt", '>'},     {"copy", 169},   {"amp", '&'},
+                {"reg", 174},  {"nbsp", ' '},  {"times", 215},  {"divide", 247}, {"iexcl", 161},
+                {"cent", 162}, {"pound", 163}, {"curren", 164}, {"yen", 165}};
+  for (const auto& entry : kNames)
+    if (entry.name == name) return Chr(entry.code);
+  return {};
+}
+
+}  // namespace
+
+std::string DecodeProfileText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '&') {
+      const size_t amp = std::min(text.find('&', i), text.size());
+      out.append(text.substr(i, amp - i));
+      i = amp;
+      continue;
+    }
+    size_t j = i + 1;
+    const bool number = j < text.size() && text[j] == '#';
+    if (number) ++j;
+    const size_t start = j;
+    while (j < text.size() && j - start < 11 && (number ? IsDigit(text[j]) : IsAlnum(text[j]))) ++j;
+    const size_t length = j - start;
+    if (length == 0 || j >= text.size() || text[j] != ';' || (!number && length > 10)) {
+      out += '&';  // not a reference: the "&" is text
+      ++i;
+      continue;
+    }
+    const std::string name(text.substr(start, length));
+    if (number) {
+      int code = 0;
+      for (const char d : name) code = std::min(1000, code * 10 + (d - '0'));
+      if (code >= 1 && code <= 255) out += static_cast<char>(code);
+    } else {
+      out += NamedReference(LCase(name));
+    }
+    i = j + 1;
+  }
+  return out;
+}
+
+namespace {
+
+enum class Field {
+  None,
+  Update,
+  Id,
+  RName,
+  Loca,
+  Age,
+  Stat,
+  Sex,
+  Occu,
+  Nick,
+  Since,
+  Picture,
+  Link,
+  Quote,
+  Home,
+  News,
+  Email,
+  Interests
+};
+
+constexpr std::string_view kCrLf = "\r\n";
+const std::string kDot = "\xB7";
+
+struct Reader {
+  ProfileFields& f;
+  int count = 0;
+  Field field = Field::None;
+  bool blank = false;
+  bool messenger = false;
+
+  // The line without its first k characters.
+  static std::string Without(const std::string& line, int k) { return Len(line) > k ? Mid(line, k + 1) : ""; }
+
+  void Label(Field which, int lineCount) {
+    field = which;
+    count = lineCount;
+  }
+
+  void Step(const std::string& line) {
+    if (blank && f.frame.empty()) f.frame = line;
+    const std::string lower = LCase(line);
+    if (Left(line, 13) == "Last Updated:") Label(Field::Update, 1);
+    if (line == "Yahoo! ID:") Label(Field::Id, 0);
+    if (line == "Real Name:") Label(Field::RName, 0);
+    if (line == "Location:") Label(Field::Loca, 0);
+    if (line == "Age:") Label(Field::Age, 0);
+    if (line == "Marital Status:") Label(Field::Stat, 0);
+    if (line == "Gender:") Label(Field::Sex, 0);
+    if (line == "Occupation:") Label(Field::Occu, 0);
+    if (line == "Nickname:") Label(Field::Nick, 0);
+    if (Left(line, 13) == "Member Since:") Label(Field::Since, 1);
+    if (Left(line, 8) == "Picture:" && InStr(lower, LCase(f.user)) > 0) Label(Field::Picture, 1);
+    if (Right(line, 16) == "Yahoo! Messenger") {
+      Label(Field::None, 0);
+      messenger = true;
+    }
+    if (Left(line, 12) == kDot + " Cool Link ") Label(Field::Link, 1);
+    if (Left(line, 14) == "Favorite Quote") Label(Field::Quote, 1);
+    if (Left(line, 11) == kDot + " Home Page") Label(Field::Home, 1);
+    if (Left(line, 12) == "Latest News:") Label(Field::News, 1);
+    if (line == "My Email") Label(Field::Email, 0);
+    if (Left(line, 21) == "More About MeHobbies:") Label(Field::Interests, 1);
+    if (count < 1 || count > 10) return;
+    Take(line);
+  }
+
+  void Take(const std::string& line) {
+    const Field was = field;
+    field = Field::None;
+    switch (was) {
+      case Field::None:
+        break;
+      case Field::Update: {
+        const std::string value = Trim(Without(line, 13));
+        f.lupd = f.lupd.empty() ? value : value + ", " + f.lupd;
+        break;
+      }
+      case Field::Id:
+        f.user = line;
+        f.lupd = f.user + "'s profile updated on " + f.lupd;
+        break;
+      case Field::RName:
+        f.rname = line;
+        break;
+      case Field::Loca:
+        f.loca = line;
+        break;
+      case Field::Age:
+        f.age = line;
+        break;
+      case Field::Stat:
+        f.stat = line;
+        break;
+      case Field::Sex:
+        f.sex = line;
+        break;
+      case Field::Occu:
+        f.occu = line;
+        break;
+      case Field::Nick:
+        f.nick = line;
+        break;
+      case Field::Since:
+        f.lupd = "Member since " + Trim(Without(line, 13));
+        break;
+      case Field::Picture: {
+        const int quote = InStr(11, line, "\"");
+        if (quote > 0) f.ploc = Mid(line, 10, quote - 10);
+        break;
+      }
+      case Field::Link: {
+        // A line too short for the cut is taken whole.
+        const std::string value = LTrim(Len(line) < 14 ? line : Without(line, 14));
+        if (!value.empty()) f.links.push_back(value);
+        field = Field::Link;
+        break;
+      }
+      case Field::Quote:
+        f.qt = Without(line, 14);
+        break;
+      case Field::Home:
+        f.murl = Without(line, 14);
+        break;
+      case Field::News:
+        Append(f.nws, line, 12);
+        field = Field::News;
+        break;
+      case Field::Email:
+        f.eml = Left(line, 1) == kDot ? LTrim(Mid(line, 2)) : line;
+        break;
+      case Field::Interests:
+        Append(f.likes, line, 21);
+        field = Field::Interests;
+        break;
+    }
+  }
+
+  // The first line of a field loses its label; later lines are added whole.
+  static void Append(std::string& box, const std::string& line, int label) {
+    const std::string text = box.empty() ? LTrim(Without(line, label)) : line;
+    if (!box.empty()) box += kCrLf;
+    box += text;
+  }
+
+  void Line(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = Trim(line);
+    if (line.empty()) blank = true;
+    if (count <= 10) ++count;  // above 10 nothing is taken; the count only has to stay there
+    if (Left(line, 1) == "&") {
+      count = 2;
+      return;
+    }
+    if (!line.empty()) Step(line);
+  }
+};
+
+}  // namespace
+
+void ReadD(std::string_view inpp, ProfileFields& fields) {
+  const std::string s = DecodeProfileText(inpp);
+  Reader reader{fields};
+  size_t from = 0;
+  for (size_t lf = s.find('\n'); lf != std::string::npos; lf = s.find('\n', from)) {
+    reader.Line(s.substr(from, lf - from));
+    from = lf + 1;
+  }
+  // The last line counts even without a line end.
+  if (from < s.size()) reader.Line(s.substr(from));
+  if (reader.messenger) fields.lupd = "Uses Messenger" + std::string(15, ' ') + fields.lupd;
+}
+
+std::optional<std::string> ProfileLinkAddress(std::string_view text) {
+  const int at = FindURL(text, 0);
+  if (at == 0) return std::nullopt;
+  const std::string_view rest = text.substr(static_cast<size_t>(at - 1));
+  size_t end = 0;
+  while (end < rest.size()) {
+    const auto c = static_cast<unsigned char>(rest[end]);
+    if (c <= 0x20 || c == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>') break;
+    ++end;
+  }
+  return OpenableUrl(rest.substr(0, end));
+}
+
+}  // namespace quilm

@@ -1,0 +1,107 @@
+// The main window and the contact windows: the recent users it feeds from the room, and the
+// command words the contact windows write.
+#include "contacts/ignore.h"
+#include "contacts/profile.h"
+#include "contacts/recent_u.h"
+#include "contacts/user_l.h"
+#include "tests/mainwin/room_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+class ContactsInMain : public RoomTest {
+ protected:
+  // The recent-users window lives for the whole run: each test starts with a fresh one, which
+  // the main window's start-up creates.
+  void SetUp() override {
+    RecentU().Unload();
+    RoomTest::SetUp();
+  }
+  void TearDown() override {
+    RoomTest::TearDown();
+    RecentU().Unload();
+  }
+  static std::vector<std::string> Recent() {
+    std::vector<std::string> rows;
+    for (int i = 0; i < RecentU()->Usr.ListCount(); ++i) rows.push_back(RecentU()->Usr.List(i));
+    return rows;
+  }
+};
+
+TEST_F(ContactsInMain, RecentUsersFromJoinsTalkEmotesAndPrivateMessages) {
+  // The start-up ticked the boxes from the default option word: joins caught, talkers not.
+  EXPECT_EQ(RecentU()->Joi.Value(), vbChecked);
+  EXPECT_EQ(RecentU()->Tal.Value(), vbUnchecked);
+  Enter("carol");
+  Line("carol", "hello");
+  Marker("m1");
+  EXPECT_EQ(Recent(), std::vector<std::string>{"carol"});
+
+  RecentU()->Tal.setValue(vbChecked);
+  EXPECT_EQ(TheSettings().OptD & 0x80, 0x80);
+  // Joins are caught also while movement is not shown.
+  TheSettings().OptA |= 0x2;
+  service_->Inject(id_, loopback::EnterNotice(Lobby(), loopback::UserItem("dave", "0")));
+  Line("dave", "hi there");
+  Line("erin", "waves", SvcEmote);
+  Line("frank", "bows", SvcEmotion);  // emotions never count
+  Line("alice", "my own line");
+  service_->Inject(id_, loopback::PrivateMessage("gina", "alice", "psst"));
+  Marker("m2");
+  EXPECT_EQ(Recent(), (std::vector<std::string>{"gina", "erin", "dave", "dave", "carol"}));
+}
+
+TEST_F(ContactsInMain, CommandWordsOfTheContactWindows) {
+  Enter("carol");
+  // The recent-users window asks for the user menu over CurUser.
+  TheSession().CurUser = "carol";
+  Script().AnswerPopup([](Menu& menu) { EXPECT_EQ(&menu, &MainForm()->UOM); });
+  q_->CMD.setText("UOM");
+  EXPECT_EQ(MainForm()->UIM.Caption(), "Ignore carol");
+  EXPECT_EQ(MainForm()->UVP.Caption(), "View carol's profile...");
+  // The ignore editor's OK: the entry is struck through and the linked program told.
+  links_.clear();
+  TheSettings().IgnoreList = "*carol*";
+  q_->CMD.setText("IG1carol");
+  EXPECT_TRUE(q_->Users.ItemFontStrikethru(Row("carol")));
+  TheSettings().IgnoreList = "";
+  q_->CMD.setText("IG0carol");
+  EXPECT_FALSE(q_->Users.ItemFontStrikethru(Row("carol")));
+  EXPECT_EQ(links_, (std::vector<std::string>{"I1carol", "I0carol"}));
+  // A typed line from another window runs as if typed.
+  q_->CMD.setText("*hello from a window");
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const auto& p : service_->Received(id_))
+      if (p.service == SvcTalk && p.body.find("hello from a window") != std::string::npos) return true;
+    return false;
+  }));
+  EXPECT_EQ(q_->CMD.Text(), "?");
+  // The member search and the profile viewer open without waiting.
+  q_->CMD.setText("USR");
+  EXPECT_TRUE(UserL()->Visible());
+  q_->CMD.setText("PRF");
+  EXPECT_TRUE(Profile()->Visible());
+  UserL().Unload();
+  Profile().Unload();
+}
+
+TEST_F(ContactsInMain, MenuItemsAndTheUsersButton) {
+  TheSettings().ProfileHost = "127.0.0.1:" + std::to_string(service_->WebPort());
+  TheSession().CurUser = "bob";
+  q_->UVP.Click();
+  EXPECT_TRUE(Profile()->Visible());
+  EXPECT_EQ(Profile()->User.Text(), "bob");
+  EXPECT_EQ(Profile()->ST.Caption(), "Connecting...") << "the lookup started";
+  Profile()->OK.Click();
+  q_->CVP.Click();
+  EXPECT_TRUE(Profile()->Visible());
+  q_->UBA.Click();
+  EXPECT_TRUE(RecentU()->Visible());
+  q_->UsrOn.Click();
+  EXPECT_TRUE(UserL()->Visible());
+  UserL().Unload();
+  Profile().Unload();
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -102,6 +102,11 @@ struct Settings {
   int DefFontSize = 10;                  // ... in points
   std::string TimestampFmt = "hh:mm  ";  // the pattern of the transcript's time stamps
   std::string SoundDir;                  // the folder of sound-tag wave files
+  // A transcript whose rich text (its RTF, counted in characters) reaches TrnSize loses its
+  // oldest 5000 characters; TrnCut is the "then chop off" size the preferences keep and edit.
+  // Both in bytes; FixTranscriptSizes puts stored values right.
+  long TrnSize = 65536;
+  long TrnCut = 20480;
   // --- Shared controls (render/controls/) ---
   std::string SkinFile;  // the picture tiled behind the windows; empty for none
   // --- Room, roster and filters (protocol/) ---
@@ -157,7 +162,6 @@ struct Settings {
   std::string MailURL = "http://mail.example.net/";
   // The account-edit web host that adds and removes buddies (":port" allowed, as above).
   std::string AccountEditHost = "127.0.0.1:8080";
-  long TrnSize = 65536;  // a transcript whose rich text reaches this is trimmed
   // --- Preferences file (mainwin/) ---
   // Everything else the preferences file keeps. Start-up puts the file's defaults in place
   // with SetStartupDefaults (the members above start from a neutral baseline that tests rely
@@ -166,7 +170,6 @@ struct Settings {
   std::string ListFontName;          // the font of the lists (empty: the chat font)
   int ListFontSize = 0;
   long ChatBackColor = 0;  // the chat display's background (0: white)
-  long TrnCut = 20480;     // ... by this much
   // The blender's saved colour schemes; row 0 is "(Default)". Colours are red, green, blue
   // bytes per colour, the form of BlendColors.
   std::array<BlendScheme, 100> BlendSchemes{{{"(Default)", ""}}};
@@ -188,6 +191,11 @@ void SetStartupDefaults();
 
 Session& TheSession();
 Settings& TheSettings();
+
+// The transcript sizes' fix-ups, run after the preferences are read (and when there are none):
+// a TrnSize below 10240 becomes 65536, a TrnCut below 2048 becomes 20480, and a TrnCut above
+// TrnSize becomes a third of TrnSize.
+void FixTranscriptSizes(Settings& settings);
 
 // Back to the values at start-up (tests).
 void ResetSharedState();

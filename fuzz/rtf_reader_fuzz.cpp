@@ -19,11 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t total = 0;
   for (const quilm::Run& r : runs) {
     total += r.text.size() + r.picture.data.size() + r.picture.header.size();
-    // Runs never hold a lone CR or LF: the box counts every line break as CR LF.
-    for (std::size_t i = 0; i < r.text.size(); ++i) {
-      if (r.text[i] == '\r' && (i + 1 >= r.text.size() || r.text[i + 1] != '\n')) std::abort();
-      if (r.text[i] == '\n' && (i == 0 || r.text[i - 1] != '\r')) std::abort();
-    }
   }
   if (total > size * 2 + 2) std::abort();
 

@@ -110,7 +110,7 @@ QElapsedTimer& Clock() {
 }  // namespace
 
 LoopbackService::LoopbackService(ServiceOptions options)
-    : options_(std::move(options)), roomPages_(options_.clubHost) {
+    : options_(std::move(options)), roomPages_(options_.clubHost), context_(std::make_unique<QObject>()) {
   const QString file = options_.roomDirectoryFile.empty()
                            ? QCoreApplication::applicationDirPath() + "/room_catalogue.txt"
                            : QString::fromStdString(options_.roomDirectoryFile);
@@ -247,13 +247,21 @@ void LoopbackService::Accept(QTcpSocket* socket, bool event) {
   }
 
   QObject::connect(socket, &QTcpSocket::readyRead, [this, id] { OnReadable(id); });
-  QObject::connect(socket, &QTcpSocket::disconnected, [this, id] { Drop(id, "closed by the client"); });
-  QObject::connect(socket, &QTcpSocket::errorOccurred, [this, id](QAbstractSocket::SocketError e) {
-    if (e != QAbstractSocket::RemoteHostClosedError) {
-      Connection* c = Find(id);
-      Drop(id, "socket error: " + (c && c->socket ? c->socket->errorString().toStdString() : ""));
-    }
-  });
+  // A close or an error can be signalled from inside a write to this socket, while a send loop
+  // walks some connection's output and the room's members. Dropping then would free what that
+  // loop still holds and tell the room from inside the loop: the drop runs on its own pass of
+  // the event loop instead (queued on the service's own object, so it never outlives it).
+  QObject::connect(
+      socket, &QTcpSocket::disconnected, context_.get(), [this, id] { Drop(id, "closed by the client"); },
+      Qt::QueuedConnection);
+  QObject::connect(
+      socket, &QTcpSocket::errorOccurred, context_.get(),
+      [this, id, socket](QAbstractSocket::SocketError e) {
+        if (e == QAbstractSocket::RemoteHostClosedError) return;
+        const Connection* c = Find(id);
+        if (c && c->socket == socket) Drop(id, "socket error: " + socket->errorString().toStdString());
+      },
+      Qt::QueuedConnection);
   if (onConnected) onConnected(id);
   // Bytes that came with the connection are read on the next pass of the event loop, after
   // the test had its chance to set up the script.
@@ -387,6 +395,9 @@ void LoopbackService::Pump(ConnectionId id) {
     }
     c->socket->write(front.bytes.data(), static_cast<qint64>(take));
     c->socket->flush();
+    // The write may have ended the connection; its output is gone with it.
+    c = Find(id);
+    if (!c || !c->socket) return;
     c->written += take;
     if (take == front.bytes.size()) {
       c->out.pop_front();

@@ -18,6 +18,7 @@
 #include "loopback/web_rooms.h"
 #include "loopback/web_people.h"
 
+class QObject;
 class QTcpServer;
 class QTcpSocket;
 
@@ -169,6 +170,8 @@ class LoopbackService {
   WebReplyShape webShape_;
   ConnectionId nextId_ = 1;
   uint64_t joinSequence_ = 0;
+  // The receiver of the socket signals that are handled on a later pass of the event loop.
+  std::unique_ptr<QObject> context_;
 };
 
 }  // namespace quilm::loopback

@@ -25,6 +25,8 @@ void Quilm::Form_Resize() {
   Say[0].Move(w - 2760, h - 960, 1200, 360);
   Say[1].Move(w - 1500, h - 960, 1200, 360);
   ST.Move(60, h - 540, w - 240, 300);
+  // While it follows, the transcript shows its end at any size.
+  if (TXT.Tag() == "0") TXT.ScrollToEnd();
 }
 
 }  // namespace quilm

@@ -353,9 +353,7 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
 void Quilm::PrefsFixUps() {
   Settings& set = TheSettings();
   if (set.AvatarTag.empty() && TheSession().AvatarCount < 1) Users.setXIndent(1);
-  if (set.TrnSize < 10240) set.TrnSize = 65536;
-  if (set.TrnCut < 2048) set.TrnCut = 20480;
-  if (set.TrnSize < set.TrnCut) set.TrnCut = set.TrnSize / 3;
+  FixTranscriptSizes(set);
   if (Trim(set.RoomListHost).empty()) set.RoomListHost = set.ChatWebHost;
   if (set.RepeatLines < 2) set.RepeatLines = 4;
 }

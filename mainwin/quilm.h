@@ -51,6 +51,7 @@
 #include "platform/richtext/rich_text_box.h"
 #include "platform/services/dde.h"
 #include "platform/services/program_link.h"
+#include "platform/system.h"
 #include "platform/text_box.h"
 #include "platform/timer.h"
 #include "protocol/chat_lines.h"
@@ -157,7 +158,9 @@ class Quilm : public Form {
   void ECS_Error(int number, const std::string& description);
 
   // The packet reader: cuts `data` (the bytes just read on `from`) into packets, handles every
-  // complete one and replaces `data` with the text to display.
+  // complete one and hands each packet's text to display to `show`, one call per packet.
+  void ReadPackets(const std::string& data, Conn from, const std::function<void(const std::string&)>& show);
+  // The same, collecting the texts of all the packets into `data` (tests read it so).
   void CheckCMD(std::string& data, Conn from = Conn::Chat);
 
   // --- Room roster ---
@@ -245,9 +248,12 @@ class Quilm : public Form {
   void CMD_LinkNotify();
   DdeLink CMDLink;  // CMD's DDE destination side (link topic, item and mode)
 
-  // How the shut-down ends the program; the program's entry point installs it (a window in a
-  // test has none, and the test goes on).
-  std::function<void()> EndProgram;
+  // How the shut-down ends the program (the platform's end of the event loop). A test that
+  // goes on waiting after a shut-down takes it away.
+  std::function<void()> EndProgram = [] { quilm::EndProgram(); };
+  // Runs once the start-up has shown the window, before the log-on dialog opens (the start-up
+  // benchmark ends the program there).
+  std::function<void()> onShownAtStart;
 
   // Handlers of topics still to come that the command bus runs by their names (the menus,
   // panels, transcript saving, full-screen view). Each does nothing until its topic installs it
@@ -313,6 +319,9 @@ class Quilm : public Form {
   // --- Transcript ---
   // A mouse button is held in the transcript (or the full-screen view): reads wait.
   bool Held();
+  void TXT_Change();
+  void TXT_Scroll();
+  bool heldByScroll_ = false;  // the transcript was paused by scrolling it away from its end
 
   // --- Received packets (received.cpp) ---
   // Each case of ProcessPacket is one line: a pure decision of protocol/, then its apply here.
@@ -327,7 +336,7 @@ class Quilm : public Form {
   void ApplyRoom(const RoomPlan& plan, std::string& result);
   void ApplyLeave(const LeavePlan& leave, std::string& result);
   void ApplyInvite(std::optional<InvitePlan> invite, std::string& result);
-  void ApplyAway(const std::string& name, const AwayPlan& away, std::string& result);
+  void ApplyAway(const AwayPlan& away, std::string& result);
   void ApplyAvatar(const AvatarUpdate& update);
   void ApplyPM(const std::string& sender, PMPlan plan, std::string& result);
   void ApplyBuddies(BuddyPlan plan, std::string& result);

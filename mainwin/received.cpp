@@ -8,6 +8,7 @@
 // case below as `case Handler::X: return ApplyX(Rule(p, ...), result);`, and write ApplyX here
 // (or Finish directly when the rule's plan is plain PacketValues).
 #include <filesystem>
+#include <utility>
 
 #include "core/numbers.h"
 #include "core/shared_state.h"
@@ -53,6 +54,13 @@ EntryMark AddedLook(const RosterAdd& add) {
 }  // namespace
 
 void Quilm::CheckCMD(std::string& data, Conn from) {
+  std::string shown;
+  ReadPackets(data, from, [&shown](const std::string& text) { shown += text; });
+  data = std::move(shown);
+}
+
+void Quilm::ReadPackets(const std::string& data, Conn from,
+                        const std::function<void(const std::string&)>& show) {
   if (WaitNotice) {
     AddChat("\x1B[2mPlease wait, retrieving information from the server...\r\n");
     WaitNotice = false;
@@ -69,9 +77,12 @@ void Quilm::CheckCMD(std::string& data, Conn from) {
   // The packets are taken out of the reader before any is handled: a handler that shows a
   // box lets further reads in, and they continue the stream behind these packets.
   const std::vector<std::string> packets = reader->Feed(data);
+  // Each packet's text is shown by itself, in order, before the next packet is handled.
   std::string result;
-  for (const std::string& packet : packets) ProcessPacket(ParsePacket(packet, rules), result);
-  data = std::move(result);
+  for (const std::string& packet : packets) {
+    ProcessPacket(ParsePacket(packet, rules), result);
+    if (!result.empty()) show(std::exchange(result, std::string()));
+  }
 }
 
 void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
@@ -107,7 +118,7 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
     case Handler::Invite:
       return ApplyInvite(Invitation(p, run_), result);
     case Handler::Away:
-      return ApplyAway(p.F(1), AwayNotice(p, SigIcons, run_), result);
+      return ApplyAway(AwayNotice(p, SigIcons, run_), result);
     case Handler::Talk:
       CatchRecent(RecentEvent::kTalk, p.F(2));
       return Finish(TalkLine(p, run_), result);
@@ -166,7 +177,7 @@ void Quilm::ApplyLogin(LoginPlan login, std::string& result) {
 void Quilm::ApplyRoomOffer(const RoomOfferPlan& offer) {
   if (offer.ask) {
     QueueQuestion([this, offer] {
-      if (MsgBox(offer.question, vbYesNo) == vbYes && !offer.joinCommand.empty())
+      if (MsgBox(offer.question, vbYesNo | vbDefaultButton2) == vbYes && !offer.joinCommand.empty())
         ProcInput(offer.joinCommand);
     });
   } else if (!offer.joinCommand.empty()) {
@@ -202,14 +213,18 @@ void Quilm::ApplyRoom(const RoomPlan& plan, std::string& result) {
   }
   for (const std::string& name : plan.leftOut) hidden_.Hide(name);
 
-  if (plan.ownEntry && plan.arrival) {
+  if (plan.ownEntry && (plan.arrival || plan.alreadyIn)) {
     Say[1].setVisible(plan.event);
     ApplyVoiceRoom(plan);
+  }
+  if (plan.ownEntry && plan.arrival) {
     ApplyEventRoom(plan);
     Form_Resize();
     // TODO(whiteboard): clear the whiteboard at each room entry.
     LookInRoom();
     SendLink("LN" + s.OwnID);
+    // The entry sound plays here: the entry shows no line of its own for the finishing step.
+    PlayEvt(plan.values.soundSlot);
   }
   if (plan.recentJoin) CatchRecent(RecentEvent::kJoin, plan.values.speaker);
   Finish(plan.values, result);
@@ -230,15 +245,23 @@ void Quilm::ApplyInvite(std::optional<InvitePlan> invite, std::string& result) {
   if (!invite) return;
   if (!invite->question.empty()) {
     QueueQuestion([this, question = invite->question, join = invite->joinCommand] {
-      if (MsgBox(question, vbYesNo) == vbYes) ProcInput(join);
+      if (MsgBox(question, vbYesNo | vbDefaultButton2) == vbYes) ProcInput(join);
     });
   }
   Finish(std::move(invite->values), result);
 }
 
-void Quilm::ApplyAway(const std::string& name, const AwayPlan& away, std::string& result) {
-  // The list changes stand even when away notices are not shown.
-  if (away.touchEntry) ApplyMark(name, away.mark);
+void Quilm::ApplyAway(const AwayPlan& away, std::string& result) {
+  // The list changes stand even when away notices are not shown. Only the user's first entry
+  // (any case) changes its look.
+  if (away.touchEntry && away.mark.apply) {
+    for (int i = 0; i < Users.ListCount(); ++i) {
+      if (EqualsCI(Users.List(i), away.name)) {
+        SetEntryLook(i, away.mark);
+        break;
+      }
+    }
+  }
   if (!away.ensureInList.empty()) EnsureInList(away.ensureInList);
   if (away.refreshOwnAvatar) SetMyA();
   Finish(away.values, result);

@@ -21,6 +21,8 @@ namespace quilm {
 namespace {
 
 constexpr int kTimerMs = 10000;
+// Bytes read and shown in one pass of the event loop: some 50 chat lines.
+constexpr long kReadSlice = 4096;
 
 }  // namespace
 
@@ -107,12 +109,13 @@ void Quilm::CS_DataArrival(long) {
   // While a mouse button is held in the transcript the bytes stay in the socket; the next
   // arrival after the hold offers them again.
   if (Held()) return;
+  // A slice at a time: the socket offers the rest on the next pass of the event loop, so a
+  // flood never holds the window still.
   std::string data;
-  CS.GetData(data);
+  CS.GetData(data, kReadSlice);
   if (!data.empty() && link_.RawVisible()) RawAdd(RawFeedText(data));
   if (data.empty()) return;
-  CheckCMD(data, Conn::Chat);
-  if (!data.empty()) AddChat(data);
+  ReadPackets(data, Conn::Chat, [](const std::string& text) { AddChat(text); });
 }
 
 void Quilm::CS_Close() {
@@ -195,10 +198,9 @@ void Quilm::ECS_Connect() {
 void Quilm::ECS_DataArrival(long) {
   if (Held()) return;
   std::string data;
-  ECS.GetData(data);
+  ECS.GetData(data, kReadSlice);
   if (data.empty()) return;
-  CheckCMD(data, Conn::Event);
-  if (!data.empty()) AddChat(data);
+  ReadPackets(data, Conn::Event, [](const std::string& text) { AddChat(text); });
 }
 
 void Quilm::ECS_Close() {

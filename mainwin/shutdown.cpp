@@ -12,6 +12,7 @@
 #include "mainwin/lod.h"
 #include "mainwin/quilm.h"
 #include "platform/services/sound_device.h"
+#include "platform/system.h"
 #include "render/controls/dir_f.h"
 #include "render/media.h"
 #include "web/c_room.h"

@@ -138,6 +138,7 @@ void Quilm::Form_Load(const std::string& commandLine) {
   }
   setScreenMousePointer(vbDefault);
   Show();
+  if (onShownAtStart) onShownAtStart();
   BLO_Click();
 }
 

@@ -23,10 +23,13 @@ void Quilm::WireVoicePanel() {
 void Quilm::ApplyVoiceRoom(const RoomPlan& plan) {
   // TODO(voice): unload and restart the voice users window at each room entry.
   if (Val(LBL[0].Tag()) != 0) return;  // the voice lock keeps the panel as it is
-  Voice.setVisible(plan.voiceRoom && !Has(TheSettings().OptC, optC::kNoVoiceAtStart));
+  // An "already in" reply leaves the panel's visibility and the talk button as they are.
+  if (!plan.alreadyIn) Voice.setVisible(plan.voiceRoom && !Has(TheSettings().OptC, optC::kNoVoiceAtStart));
   if (!plan.voiceRoom) return;
-  vcT.setTop(0);
-  vcT.setTag("False");
+  if (!plan.alreadyIn) {
+    vcT.setTop(0);
+    vcT.setTag("False");
+  }
   if (Voice.Visible()) {
     AddChat(
         "\x1B[2mThis appears to be a voice chat room. \x1B[x2m\x1B[1mHold down 'Talk' while you want to talk "

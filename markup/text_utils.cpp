@@ -7,6 +7,13 @@ namespace quilm {
 
 std::string ReplaceText(std::string_view source, std::string_view find, std::string_view replacement) {
   if (find.empty()) return std::string(source);
+  // Most texts hold no match at all (a line without "<" for a tag): when the first character
+  // of `find` is nowhere in the text, in either case, the text comes back at once.
+  const auto first = LowerByte(static_cast<unsigned char>(find[0]));
+  const auto firstUpper = UpperByte(first);
+  if (source.find(static_cast<char>(first)) == std::string_view::npos &&
+      (firstUpper == first || source.find(static_cast<char>(firstUpper)) == std::string_view::npos))
+    return std::string(source);
   const double start = Timer();
   // Nothing before the search position ever changes again, so one pass over the source, with
   // the lower-cased copy for the search, gives the same result as splicing the text in place.

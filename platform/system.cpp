@@ -98,6 +98,10 @@ int TwipsPerPixelY() {
   return kTwipsPerPixel;
 }
 
+void EndProgram() {
+  QCoreApplication::exit(0);
+}
+
 std::string AppPath() {
   std::string dir = FromQString(QCoreApplication::applicationDirPath());
   if (dir.empty() || dir.back() != '/') dir += '/';

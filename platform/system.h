@@ -34,6 +34,10 @@ int ScreenHeight();
 int TwipsPerPixelX();
 int TwipsPerPixelY();
 
+// Ends the program: the event loop (and any modal loop inside it) stops once the caller has
+// returned to it; windows still open close without their unload handling.
+void EndProgram();
+
 // The folder of the running program, with a trailing "/".
 std::string AppPath();
 // The program's file name without its folder.

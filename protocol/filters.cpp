@@ -25,26 +25,9 @@ int ApplyListOp(std::string& list, std::string_view name, std::string_view delim
   return pos;
 }
 
-// Classic wildcard match of the whole text; a star remembers where to resume after a mismatch.
-bool GlobMatch(std::string_view text, std::string_view pattern) {
-  size_t t = 0, p = 0;
-  size_t starP = std::string_view::npos, starT = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starP = ++p;
-      starT = t;
-    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-      ++p;
-      ++t;
-    } else if (starP != std::string_view::npos) {
-      p = starP;
-      t = ++starT;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+// The character at a 1-based position, or -1 (the empty character) beyond the end.
+int At(std::string_view s, size_t pos) {
+  return pos >= 1 && pos <= s.size() ? static_cast<unsigned char>(s[pos - 1]) : -1;
 }
 
 // Every operation but the three that change or re-mark only asks.
@@ -108,10 +91,42 @@ bool InFilter(std::string_view text, const std::string& patternFile) {
   return false;
 }
 
+// One scan with restarts: after a mismatch the comparison starts again one character further
+// along the text, so the pattern is not anchored at the start; the scan stops at the first
+// place where the whole pattern has been matched, and the text may hold one character more
+// there. Unlike the classic form of this scan, the pattern's last character must be matched
+// too (only stars may be left over), or a one-character pattern would match every text.
 bool WildCmp(std::string_view text, std::string_view pattern) {
-  const std::string unanchored = "*" + std::string(pattern);
-  if (GlobMatch(text, unanchored)) return true;
-  return !text.empty() && GlobMatch(text.substr(0, text.size() - 1), unanchored);
+  const size_t textLen = text.size(), patLen = pattern.size();
+  size_t t = 1, p = 1, mp = 1, mt = 1;
+  auto skipTo = [&](int ch) {
+    while (t < textLen && At(text, t) != ch) ++t;
+  };
+  do {
+    const int pc = At(pattern, p);
+    if (pc == '?') {
+      ++p;
+      ++t;
+    } else if (pc == '*') {
+      while (At(pattern, p) == '*') ++p;
+      mp = p;
+      if (At(pattern, p) != '?') {
+        skipTo(At(pattern, p));
+      } else {
+        ++mp;
+      }
+    } else if (At(text, t) != pc) {
+      p = mp;
+      t = mt + 1;
+      skipTo(At(pattern, p));
+      mt = t;
+    } else {
+      ++p;
+      ++t;
+    }
+  } while (p <= patLen && t <= textLen);
+  while (At(pattern, p) == '*') ++p;
+  return p > patLen && t >= textLen;
 }
 
 }  // namespace quilm

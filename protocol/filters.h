@@ -77,9 +77,10 @@ int IgnoreCount(std::string_view ignoreList);
 bool InFilter(std::string_view text, const std::string& patternFile = "IggyFilt.txt");
 
 // Wildcard test: "?" is any one character, "*" any run (case kept). A pattern is not anchored
-// at the start of the text, and it may leave one character of the text unmatched at the end
-// (so "money" matches "xmoney" and "moneys" but not "moneyed"); every character of the pattern
-// must be matched.
+// at the start of the text; the first place where the whole pattern matches decides, and it may
+// leave one character of the text unmatched at the end (so "money" matches "xmoney" and
+// "moneys" but neither "moneyed" nor "moneyxmoney"); every character of the pattern but
+// trailing stars must be matched.
 bool WildCmp(std::string_view text, std::string_view pattern);
 
 }  // namespace quilm

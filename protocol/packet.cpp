@@ -1,6 +1,7 @@
 #include "protocol/packet.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/strings.h"
 #include "protocol/wire.h"
@@ -24,18 +25,27 @@ size_t PartialMarkerStart(std::string_view data, size_t from) {
   return n;
 }
 
-std::string ReplaceCI(std::string_view s, std::string_view find, std::string_view with) {
+// Replaces every case-insensitive occurrence of `find`, which begins with ESC. Only the ESC
+// bytes are candidates, found with a plain byte search, so a body without one costs a single
+// scan and comes back unchanged.
+void ReplaceEscCI(std::string& s, std::string_view find, std::string_view with) {
+  size_t at = s.find('\x1B');
+  if (at == std::string::npos) return;
   std::string out;
-  int from = 1;
-  for (;;) {
-    const int pos = InStrCI(from, s, find);
-    if (pos == 0) break;
-    out += Mid(s, from, pos - from);
-    out += with;
-    from = pos + Len(find);
+  size_t copied = 0;
+  for (; at != std::string::npos; at = s.find('\x1B', at)) {
+    if (EqualsCI(std::string_view(s).substr(at, find.size()), find)) {
+      out.append(s, copied, at - copied);
+      out += with;
+      at += find.size();
+      copied = at;
+    } else {
+      ++at;
+    }
   }
-  out += Mid(s, from);
-  return out;
+  if (copied == 0) return;
+  out.append(s, copied, std::string::npos);
+  s = std::move(out);
 }
 
 }  // namespace
@@ -44,7 +54,10 @@ std::vector<std::string> PacketReader::Feed(std::string_view bytes) {
   std::vector<std::string> packets;
   leftover_.append(bytes);
   const std::string_view data = leftover_;
+  constexpr size_t kMarker = PacketMarker.size();
   size_t pos = 0;
+  // How far the last read already searched the kept packet for a marker.
+  size_t resume = std::exchange(searched_, 0);
   for (;;) {
     const size_t start = data.find(PacketMarker, pos);
     if (start == std::string_view::npos) {
@@ -52,21 +65,38 @@ std::vector<std::string> PacketReader::Feed(std::string_view bytes) {
       pos = PartialMarkerStart(data, pos);
       break;
     }
+    if (start != 0) resume = 0;
     pos = start;
-    if (data.size() - pos < static_cast<size_t>(HeaderSize)) break;
-    const size_t length =
-        static_cast<unsigned char>(data[pos + 14]) * 256u + static_cast<unsigned char>(data[pos + 15]);
-    const size_t end = pos + HeaderSize + length;
-    // A marker wholly inside the declared body starts the next packet early.
-    const size_t inner = data.substr(0, std::min(end, data.size())).find(PacketMarker, pos + HeaderSize);
+    // The packet's span: its header and declared body, as far as the bytes have come.
+    size_t end = std::string_view::npos;
+    if (data.size() - start >= static_cast<size_t>(HeaderSize)) {
+      const size_t length =
+          static_cast<unsigned char>(data[start + 14]) * 256u + static_cast<unsigned char>(data[start + 15]);
+      end = start + HeaderSize + length;
+    }
+    // The first marker wholly inside that span ends the packet early. The search starts at the
+    // byte after this marker (header bytes included) and resumes where the last read left it.
+    const size_t limit = std::min(end, data.size());
+    const size_t from = start + std::max<size_t>(1, resume);
+    resume = 0;
+    const size_t inner =
+        from + kMarker <= limit ? data.substr(0, limit).find(PacketMarker, from) : std::string_view::npos;
     if (inner != std::string_view::npos) {
-      packets.emplace_back(data.substr(pos, inner - pos));
+      // Shorter than a header it is no packet: the marker hid inside another header.
+      if (inner - start >= static_cast<size_t>(HeaderSize))
+        packets.emplace_back(data.substr(start, inner - start));
       pos = inner;
       continue;
     }
-    if (data.size() < end) break;
-    packets.emplace_back(data.substr(pos, end - pos));
-    pos = end;
+    if (end == std::string_view::npos || data.size() < end) {
+      searched_ = limit - start >= kMarker ? limit - start - kMarker + 1 : 0;
+      break;
+    }
+    packets.emplace_back(data.substr(start, end - start));
+    // A marker that runs across the declared end starts the next packet: look from the first
+    // byte where one could begin. The packet keeps its declared bytes, so what it holds never
+    // depends on bytes that come after it.
+    pos = end - (kMarker - 1);
   }
   leftover_.erase(0, pos);
   return packets;
@@ -79,10 +109,12 @@ const std::string& ParsedPacket::F(int k) const {
 
 std::string ReplaceEmoteMarkers(std::string_view body, std::string_view nameStyle,
                                 std::string_view emotionStyle) {
-  std::string out = ReplaceCI(body, kNameMarker, nameStyle);
+  std::string out(body);
+  ReplaceEscCI(out, kNameMarker, nameStyle);
   std::string emotion(kEmotionCode);
   emotion += emotionStyle;
-  return ReplaceCI(out, kEmotionMarker, emotion);
+  ReplaceEscCI(out, kEmotionMarker, emotion);
+  return out;
 }
 
 ParsedPacket ParsePacket(std::string_view packet, const BodyRules& rules) {

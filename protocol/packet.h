@@ -13,9 +13,14 @@ namespace quilm {
 //
 // A packet starts at the marker "YCHT" 00 00 and holds the 16-byte header and as many body
 // bytes as its length field says, unless a further marker lies wholly inside that span: then
-// the packet ends where that marker begins. Bytes between packets that do not start with a
-// marker are skipped up to the next marker. The result does not depend on how the stream was
-// cut into reads: a packet, or a marker, split across reads waits in the leftover.
+// the packet ends where that marker begins. Markers are looked for from the byte after the
+// previous one, header bytes included, so a marker inside a header ends that would-be packet
+// (shorter than a header, it is dropped) and the packet behind it is read. A marker that runs
+// across the declared end starts the next packet while the packet keeps its declared bytes:
+// what a packet holds never depends on bytes after it, so a packet is handed over as soon as
+// its bytes are in. Bytes between packets that do not start with a marker are skipped up to
+// the next marker. The result does not depend on how the stream was cut into reads: a packet,
+// or a marker, split across reads waits in the leftover.
 class PacketReader {
  public:
   // Takes the bytes of one read and returns the packets it completed, in order.
@@ -23,10 +28,14 @@ class PacketReader {
 
   // The bytes kept for the next read (the start of an incomplete packet).
   const std::string& Leftover() const { return leftover_; }
-  void Clear() { leftover_.clear(); }
+  void Clear() {
+    leftover_.clear();
+    searched_ = 0;
+  }
 
  private:
   std::string leftover_;
+  size_t searched_ = 0;  // offsets of the kept packet already searched for an inner marker
 };
 
 // How a connection treats the bodies of its packets before reading them. Line-end and marker

@@ -34,7 +34,8 @@ std::string ListWithoutOwn(std::string_view list) {
   bool first = true;
   for (const std::string& item : Split(list, ",")) {
     const int sep = InStr(item, AttrSep);
-    const std::string name = sep > 0 ? Left(item, sep - 1) : item;
+    // Names are compared as the finishing step shows them: decoded from the wire.
+    const std::string name = FromUTF8(sep > 0 ? Left(item, sep - 1) : item);
     if (EqualsCI(LTrim(name), TheSession().OwnID)) continue;
     if (!first) out += ",";
     out += item;
@@ -54,7 +55,8 @@ void UserLoop(const std::string& list, const RosterTexts& entries, RoomPlan& pla
   for (const std::string& rawItem : Split(list, ",")) {
     const std::string item = LTrim(rawItem);
     const int sep = InStr(item, AttrSep);
-    const std::string name = sep > 0 ? Left(item, sep - 1) : item;
+    // Names are compared as the finishing step shows them: decoded from the wire.
+    const std::string name = FromUTF8(sep > 0 ? Left(item, sep - 1) : item);
     const std::string attribute = sep > 0 ? Mid(item, sep + 1, 1) : std::string();
     if (name.empty() || name == session.OwnID || listed.contains(LCase(name))) continue;
     if (Has(optD, optD::kForwardUserList)) plan.immediateLinks.push_back("EW" + attribute + name);
@@ -124,8 +126,10 @@ LoginPlan LoginReply(const ParsedPacket& packet) {
   }
   plan.accepted = true;
   Session& session = TheSession();
-  if (EqualsCI(packet.F(1), session.OwnID)) plan.aliasToAdd = session.OwnID;
-  session.OwnID = packet.F(1);
+  // The ID as every name is held: decoded from the wire.
+  const std::string id = FromUTF8(packet.F(1));
+  if (EqualsCI(id, session.OwnID)) plan.aliasToAdd = session.OwnID;
+  session.OwnID = id;
   session.BadWords = packet.F(2) + ",";
   const std::string verbs = packet.F(4) + ",";
   if (InStr(5, verbs, ",") > 0) {
@@ -208,9 +212,23 @@ RoomPlan AlreadyIn(const ParsedPacket& packet, const RoomContext& context, RunSt
   plan.values.service = packet.service;
   plan.ownEntry = true;
   plan.room = session.RoomName;
+  plan.alreadyIn = true;
   const std::string list = RoomList(packet.F(6));
   Rebuild(plan, packet.F(8), counts);
   UserLoop(list, {session.OwnID}, plan, context.sigIcons, counts);
+  // The own entry's room facts, with F4 in the place of F3: the "Ask" button of an event
+  // room, and unless the voice lock is on, the voice-room marker and the voice values.
+  const std::string attributes = packet.F(4);
+  plan.event = Left(packet.F(4), 2) == "ch";
+  if (!context.voiceLock) {
+    plan.voiceMarker = NumText(InStr(attributes, ".vc=1"));
+    plan.voiceRoom = plan.voiceMarker != "0";
+    if (plan.voiceRoom) {
+      plan.voiceAuth =
+          AttributeValue(attributes, ".rmspace=") + "\x01" + AttributeValue(attributes, ".vcauth=");
+      TheSession().VoiceAuth = plan.voiceAuth;
+    }
+  }
   if (context.voiceLock) Arrival(plan, list, packet.F(4), run);
   return plan;
 }
@@ -223,11 +241,12 @@ LeavePlan UserLeaves(const ParsedPacket& packet, RunState& run, LineCounts& coun
   if (!Has(TheSettings().OptA, optA::kIgnoreMovement))
     v.displayLine = StyleCode(NameStyle(v.speaker)) + v.speaker + StyleCode(7) + " leaves.";
   v.linkMessage = "LV" + v.speaker;
-  plan.removeExact = v.speaker;
+  const std::string name = FromUTF8(v.speaker);
+  plan.removeExact = name;
   v.soundSlot = 4;
   const std::string& followed = TheSession().FollowedUser;
-  if (!followed.empty() && EqualsCI(v.speaker, followed)) {
-    if (const auto user = CommandArgument(v.speaker)) plan.followCommand = "/goto " + *user;
+  if (!followed.empty() && EqualsCI(name, followed)) {
+    if (const auto user = CommandArgument(name)) plan.followCommand = "/goto " + *user;
   }
   run.Update(v.speaker);
   counts.UserLinC(v.speaker, "", 2);
@@ -290,7 +309,8 @@ AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons, RunState& run) {
     message = AvailabilityCaptions()[code];
 
   std::string status = code != 0 ? "away." : "back!";
-  if (!IsIgnored(v.speaker)) {
+  plan.name = FromUTF8(v.speaker);
+  if (!IsIgnored(plan.name)) {
     plan.touchEntry = true;
     plan.away = code != 0;
     if (plan.away) {
@@ -299,9 +319,9 @@ AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons, RunState& run) {
       plan.mark.apply = true;
       plan.mark.icon = IconChoice::At(AwayIcon(offset));
       plan.mark.italic = true;
-      plan.ensureInList = v.speaker;
+      plan.ensureInList = plan.name;
     } else {
-      plan.mark = HiLite(v.speaker, NameListOp::Remark).mark;
+      plan.mark = HiLite(plan.name, NameListOp::Remark).mark;
       if (sigIcons) plan.mark.icon = IconChoice::At(StatusIcon(kAvatarSigPlain));
       plan.mark.italic = false;
       plan.refreshOwnAvatar = true;

@@ -66,6 +66,9 @@ struct RoomPlan {
   std::string voiceAuth;    // VoiceAuth for a voice room (also set in the session)
   bool arrival = false;     // greeting (RoomGreeting), "LN" + OwnID, whiteboard cleared
   bool recentJoin = false;  // a user entering: top of the recent joins when they are caught
+  // The "already in" reply: the voice panel keeps its visibility and talk button, but the
+  // voice-room marker, VoiceAuth, the "Ask" button and the voice hint follow the reply.
+  bool alreadyIn = false;
   PacketValues values;
 };
 
@@ -92,6 +95,7 @@ struct InvitePlan {
 std::optional<InvitePlan> Invitation(const ParsedPacket& packet, RunState& run);
 
 struct AwayPlan {
+  std::string name;         // the user, decoded as the user list holds names
   bool touchEntry = false;  // the user is not ignored: mark his first entry (any case)
   bool away = false;
   EntryMark mark;                 // icon and italic of away; highlight, signature icon of back

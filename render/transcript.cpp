@@ -1,5 +1,6 @@
 #include "render/transcript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -68,10 +69,19 @@ void Beep() {
 // One call of the renderer: the text being read and the format state that codes change.
 class Renderer {
  public:
-  Renderer(std::string text, RichTextBox& box, RichTextBox& target, bool noSmiley)
-      : text_(std::move(text)), box_(box), target_(target), noSmiley_(noSmiley), settings_(TheSettings()) {}
+  // A continuation renders the lines behind a text that was too long for one call: it gets no
+  // time stamp of its own.
+  Renderer(std::string text, RichTextBox& box, RichTextBox& target, bool noSmiley, bool continuation)
+      : text_(std::move(text)),
+        box_(box),
+        target_(target),
+        noSmiley_(noSmiley),
+        continuation_(continuation),
+        settings_(TheSettings()) {}
 
   void Run();
+  // How many characters of the text as given were read (the rest lies behind the read limit).
+  int Read() const { return std::clamp(p_ - 1 - inserted_, 0, given_); }
 
  private:
   int Find(int start, std::string_view what) const { return InStr(start, text_, what); }
@@ -92,6 +102,7 @@ class Renderer {
   }
   void Insert(int at, const std::string& s) {
     text_.insert(static_cast<std::size_t>(at - 1), s);
+    inserted_ += Len(s);
     ++version_;
   }
   char At(int pos) const {
@@ -111,7 +122,10 @@ class Renderer {
   RichTextBox& box_;
   RichTextBox& target_;
   const bool noSmiley_;
+  const bool continuation_;
   const Settings& settings_;
+  const int given_ = Len(text_);
+  int inserted_ = 0;  // characters the link codes added in front of what is still to read
 
   std::string run_;
   int p_ = 1;
@@ -391,7 +405,7 @@ void Renderer::Run() {
     savedScroll = target_.ScrollPos();
   }
 
-  if (Has(TheSettings().OptD, optD::kTimestamp))
+  if (Has(TheSettings().OptD, optD::kTimestamp) && !continuation_)
     box_.setSelText(FormatTimestamp(settings_.TimestampFmt, Now()));
 
   ReadLoop();
@@ -407,7 +421,7 @@ void Renderer::Run() {
       target_.setSelLength(savedLength);
       target_.setScrollPos(savedScroll);
     } else {
-      target_.setSelStart(Len(target_.Text()) - 1);
+      target_.setSelStart(target_.TextLength() - 1);
     }
   }
   if (paused) target_.setRedraw(true);
@@ -425,8 +439,36 @@ void Render(std::string text, RichTextBox& box, RichTextBox& target) {
     noSmiley = true;
   }
   if (text.empty()) return;
-  if (Len(text) > kMaxTextLength) text.resize(kMaxTextLength);
-  Renderer(std::move(text), box, target, noSmiley).Run();
+  // Positions are 16-bit: one call reads at most 32767 characters and stops behind position
+  // 32000. A longer text is rendered in further calls, so that no line behind the limit is lost:
+  // only the rest of a line that itself runs past the limit is left out, and its line end still
+  // ends it, so the next line never joins it.
+  const std::string_view all = text;
+  std::size_t from = 0;
+  while (from < all.size()) {
+    // Whole lines up to the read limit; a first line longer than that alone, cut as one call
+    // cuts it, never between its CR and LF.
+    std::size_t length = all.size() - from;
+    if (length > static_cast<std::size_t>(kReadLimit)) {
+      const std::size_t lastBreak = all.substr(from, kReadLimit).rfind(kCrLf);
+      if (lastBreak != std::string_view::npos) {
+        length = lastBreak + 2;
+      } else {
+        length = std::min<std::size_t>(kMaxTextLength, length);
+        if (all.substr(from + length - 1, 2) == kCrLf) --length;
+      }
+    }
+    Renderer renderer(std::string(all.substr(from, length)), box, target, noSmiley, from > 0);
+    renderer.Run();
+    const std::size_t read = static_cast<std::size_t>(renderer.Read());
+    if (from + read >= all.size() || read == 0) break;
+    from += read;
+    // Cut inside a line: what is left of it goes, its line end comes first in the next call.
+    if (all.substr(from - std::min<std::size_t>(from, 2), 2) != kCrLf) {
+      from = all.find(kCrLf, from);
+      if (from == std::string_view::npos) break;
+    }
+  }
 }
 
 void AddChat(const std::string& text) {
@@ -440,8 +482,19 @@ void AddChat(const std::string& text) {
 
 void TrimTX(RichTextBox& box) {
   box.setRedraw(false);
+  // A cut that ends inside a line break, or right in front of one, takes the whole break, so the
+  // transcript never begins with an empty line.
   box.setSelStart(0);
-  box.setSelLength(kTrimLength);
+  box.setSelLength(kTrimLength + 2);
+  const std::string head = box.SelText();
+  long length = kTrimLength;
+  if (Mid(head, kTrimLength, 2) == kCrLf) {
+    length = kTrimLength + 1;
+  } else if (Mid(head, kTrimLength + 1, 2) == kCrLf) {
+    length = kTrimLength + 2;
+  }
+  box.setSelStart(0);
+  box.setSelLength(length);
   box.setSelText("");
   // At the top of the view, the caret (now at the start) is brought into view.
   if (box.ThumbPos() == 0) box.ScrollCaret();

@@ -384,8 +384,14 @@ void TcpSocket::Deliver() {
     handler(static_cast<long>(inbox_.size()));
     if (!*alive) return;
     inDataArrival_ = false;
-    // A partial read leaves the rest to be offered at once, like a fresh arrival.
-    if (taken_ != takenBefore && !inbox_.empty()) unoffered_ = true;
+    // A partial read leaves the rest to be offered like a fresh arrival, on the next pass of the
+    // event loop: a reader that takes its bytes in slices lets everything else run in between.
+    // A close or an error waits behind the rest.
+    if (taken_ != takenBefore && !inbox_.empty()) {
+      unoffered_ = true;
+      Post([this] { Deliver(); });
+      return;
+    }
   }
   if (ending_ == Ending::kNone) return;
   const Ending ending = ending_;

@@ -5,7 +5,8 @@
 // Rules the windows rely on:
 // - Events are never raised inside a call to the control; they come from the event loop.
 // - Received bytes wait in the control until GetData takes them. Bytes left unread in a
-//   DataArrival are offered again, with the new ones, at the next arrival.
+//   DataArrival are offered again, with the new ones, at the next arrival; when the handler
+//   took some of them, the rest is offered again on the next pass of the event loop.
 // - A DataArrival handler that pumps events (a modal box, a send wait) is not entered again
 //   for this socket; what arrives meanwhile is offered once it has returned.
 // - Every received byte is offered before Close or Error. A peer's orderly close raises Close;

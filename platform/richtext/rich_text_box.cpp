@@ -29,11 +29,43 @@ namespace {
 
 constexpr int kPictureIdProperty = QTextFormat::UserProperty + 1;
 constexpr char16_t kObjectChar = 0xFFFC;
+// A lone CR or LF that code inserts is a character of its own: one position, shown as a break
+// inside its paragraph. The document holds it as a line separator; one that stands for an LF
+// carries this property.
+constexpr int kLoneLfProperty = QTextFormat::UserProperty + 2;
+constexpr char16_t kLoneBreakChar = 0x2028;
 
-// Our text as bytes: a picture reads as one space, like any one-character object.
-std::string ToBytes(QString text) {
+// Our text as bytes: a picture reads as one space, like any one-character object; a lone
+// break reads as the byte it was.
+std::string ToBytes(QString text, bool loneLf = false) {
   text.replace(QChar(kObjectChar), QChar(u' '));
+  text.replace(QChar(kLoneBreakChar), QChar(loneLf ? u'\n' : u'\r'));
   return FromQString(text);
+}
+
+// Inserts bytes as plain text in one format: a CR LF pair starts a paragraph, a lone CR or LF
+// stays one character.
+void InsertPlain(QTextCursor& c, std::string_view bytes, const QTextCharFormat& f) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char ch = bytes[i];
+    if (ch != '\r' && ch != '\n') continue;
+    if (ch == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    if (i > from) c.insertText(ToQString(bytes.substr(from, i - from)), f);
+    QTextCharFormat lone = f;
+    if (ch == '\n') lone.setProperty(kLoneLfProperty, true);
+    c.insertText(QString(QChar(kLoneBreakChar)), lone);
+    from = i + 1;
+  }
+  if (from == 0) {
+    c.insertText(ToQString(bytes), f);
+  } else {
+    if (from < bytes.size()) c.insertText(ToQString(bytes.substr(from)), f);
+    c.setCharFormat(f);
+  }
 }
 
 QColor ToQColor(long c) {
@@ -52,6 +84,7 @@ QTextCharFormat TextFormatOnly(QTextCharFormat f) {
   f.clearProperty(QTextFormat::ImageWidth);
   f.clearProperty(QTextFormat::ImageHeight);
   f.clearProperty(kPictureIdProperty);
+  f.clearProperty(kLoneLfProperty);
   return f;
 }
 
@@ -142,6 +175,8 @@ struct RichTextBox::Impl {
   long lastSelStart = 0;
   long lastSelLength = 0;
   int rightMargin = 0;
+  bool stickToEnd = false;
+  int lastMaximum = 0;  // of the vertical scroll bar, before its latest change
 
   // The selection. The widget scrolls its caret into view on every change of its cursor, which
   // lays out the caret's paragraph again; one long line written run by run into a hidden box
@@ -187,7 +222,19 @@ struct RichTextBox::Impl {
       if (b.position() > from) out += "\r\n";
       const int start = std::max(from, b.position()) - b.position();
       const int end = std::min(to, b.position() + b.length() - 1) - b.position();
-      if (end > start) out += ToBytes(b.text().mid(start, end - start));
+      if (end <= start) continue;
+      const QString text = b.text();
+      if (!text.contains(QChar(kLoneBreakChar))) {
+        out += ToBytes(text.mid(start, end - start));
+        continue;
+      }
+      // Each lone break reads as its own byte, which its format tells.
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        const int fs = std::max(start, frag.position() - b.position());
+        const int fe = std::min(end, frag.position() - b.position() + frag.length());
+        if (fe > fs) out += ToBytes(text.mid(fs, fe - fs), frag.charFormat().hasProperty(kLoneLfProperty));
+      }
     }
     return out;
   }
@@ -386,7 +433,7 @@ struct RichTextBox::Impl {
         // What follows a picture is typed as text in the picture's format, not as a picture.
         c.setCharFormat(TextFormatOnly(img));
       } else {
-        c.insertText(ToQString(r.text), f);
+        InsertPlain(c, r.text, f);
       }
     }
   }
@@ -410,7 +457,8 @@ struct RichTextBox::Impl {
       for (qsizetype i = 0; i <= text.size(); ++i) {
         const bool picture = i < text.size() && ours && text[i].unicode() == kObjectChar;
         if (i < text.size() && !picture) continue;
-        if (i > pieceStart) AppendText(runs, cf, ToBytes(text.mid(pieceStart, i - pieceStart)));
+        if (i > pieceStart)
+          AppendText(runs, cf, ToBytes(text.mid(pieceStart, i - pieceStart), f.hasProperty(kLoneLfProperty)));
         pieceStart = i + 1;
         if (!picture) continue;
         Run run;
@@ -440,7 +488,9 @@ struct RichTextBox::Impl {
     return cache->rtf;
   }
 
-  std::string WholeRtf() const {
+  // The size of the paragraphs' RTF with the breaks between them, bringing every paragraph's
+  // RTF (and the tables it adds to) up to date.
+  std::size_t RtfBodySize() const {
     // Text without a format of its own is written in the box's font: when that changed, the
     // paragraphs kept from before are stale.
     const QString fontKey = doc->defaultFont().toString();
@@ -448,11 +498,21 @@ struct RichTextBox::Impl {
       tablesFontKey = fontKey;
       ResetTables();
     }
-    // The paragraphs first, since writing them may add to the tables in front of them; then
-    // everything is copied once into a string of the right size.
     std::size_t bodySize = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
       bodySize += ParagraphRtfOf(b).size() + kRtfLineBreak.size();
+    return bodySize - kRtfLineBreak.size();
+  }
+
+  long RtfLength() const {
+    const std::size_t body = RtfBodySize();
+    return static_cast<long>(tables.Header().size() + body + kRtfEnd.size());
+  }
+
+  std::string WholeRtf() const {
+    // The paragraphs first, since writing them may add to the tables in front of them; then
+    // everything is copied once into a string of the right size.
+    const std::size_t bodySize = RtfBodySize();
     std::string out = tables.Header();
     out.reserve(out.size() + bodySize + kRtfEnd.size());
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
@@ -602,6 +662,18 @@ RichTextBox::RichTextBox(QWidget* parent)
   };
   d->connections.push_back(QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit, selection));
   d->connections.push_back(QObject::connect(edit, &QTextEdit::selectionChanged, edit, selection));
+  // The scroll bar reports the user's actions only (the wheel comes to it as one), with the
+  // slider already at its new place.
+  d->connections.push_back(
+      QObject::connect(edit->verticalScrollBar(), &QScrollBar::actionTriggered, edit, [this] {
+        if (onScroll) onScroll();
+      }));
+  QScrollBar* bar = edit->verticalScrollBar();
+  d->connections.push_back(QObject::connect(bar, &QScrollBar::rangeChanged, edit, [d, bar](int, int maximum) {
+    const bool wasAtEnd = bar->value() >= d->lastMaximum;
+    d->lastMaximum = maximum;
+    if (d->stickToEnd && wasAtEnd) bar->setValue(maximum);
+  }));
 }
 
 RichTextBox::~RichTextBox() {
@@ -629,10 +701,18 @@ void RichTextBox::setText(const std::string& text) {
   c.beginEditBlock();
   c.select(QTextCursor::Document);
   c.removeSelectedText();
-  c.insertText(ToQString(text), f);
+  InsertPlain(c, text, f);
   c.endEditBlock();
   c.setPosition(0);
   d_->SetCursor(c);
+}
+
+long RichTextBox::TextLength() const {
+  return d_->edit ? d_->Length() : 0;
+}
+
+long RichTextBox::TextRTFLength() const {
+  return d_->edit ? d_->RtfLength() : 0;
 }
 
 std::string RichTextBox::TextRTF() const {
@@ -718,7 +798,7 @@ void RichTextBox::setSelText(const std::string& text) {
   }
   c.beginEditBlock();
   c.removeSelectedText();
-  if (!text.empty()) c.insertText(ToQString(text), f);
+  if (!text.empty()) InsertPlain(c, text, f);
   c.endEditBlock();
   d_->SetCursor(c);
 }
@@ -842,6 +922,23 @@ void RichTextBox::setScrollPos(ScrollPoint point) {
   d_->CatchUp();  // so that a later catch-up does not scroll away from this position
   d_->edit->horizontalScrollBar()->setValue(point.x);
   d_->edit->verticalScrollBar()->setValue(point.y);
+}
+
+bool RichTextBox::AtEnd() const {
+  if (!d_->edit) return true;
+  const QScrollBar* bar = d_->edit->verticalScrollBar();
+  return bar->sliderPosition() >= bar->maximum();
+}
+
+void RichTextBox::ScrollToEnd() {
+  if (!d_->edit) return;
+  d_->CatchUp();
+  QScrollBar* bar = d_->edit->verticalScrollBar();
+  bar->setValue(bar->maximum());
+}
+
+void RichTextBox::setStickToEnd(bool on) {
+  d_->stickToEnd = on;
 }
 
 int RichTextBox::ThumbPos() const {

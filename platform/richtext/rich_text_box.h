@@ -33,6 +33,9 @@ class RichTextBox : public Control {
   void setText(const std::string& text);
   std::string TextRTF() const;
   void setTextRTF(const std::string& rtf);
+  // The lengths of Text and of TextRTF, counted without building either.
+  long TextLength() const;
+  long TextRTFLength() const;
 
   // The selection. Setting SelStart collapses the selection there; lengths beyond the end are cut.
   long SelStart() const;
@@ -69,6 +72,12 @@ class RichTextBox : public Control {
   // The view. Scroll positions and points are in pixels.
   ScrollPoint ScrollPos() const;
   void setScrollPos(ScrollPoint point);
+  // Whether the view shows the end of the content.
+  bool AtEnd() const;
+  void ScrollToEnd();
+  // While on, a view that shows the end keeps showing it when the content or the box's size
+  // changes (a transcript that follows its chat).
+  void setStickToEnd(bool on);
   int ThumbPos() const;  // the vertical scroll box's position; 0 at the top
   void ScrollCaret();
   // The position of the character under a point of the box (pixels from its top-left corner).
@@ -83,6 +92,9 @@ class RichTextBox : public Control {
   // Fired synchronously inside every change of the text, by the user or by code.
   std::function<void()> onChange;
   std::function<void()> onSelChange;
+  // Fired when the user scrolls the view (the wheel, the scroll bar), with the view already at
+  // its new place; never when code scrolls it.
+  std::function<void()> onScroll;
 
   // How many paragraphs have been turned into RTF since the box was made: TextRTF reuses the RTF of
   // paragraphs that did not change, which keeps measuring a growing transcript cheap.

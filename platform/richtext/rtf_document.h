@@ -27,8 +27,8 @@ struct RtfPicture {
   bool operator==(const RtfPicture&) const = default;
 };
 
-// One run: text, or (when isPicture) one picture. A line break in text is always CR LF; the
-// reader and the box never put a lone CR or LF into a run.
+// One run: text, or (when isPicture) one picture. A line break in text is always CR LF; a lone
+// CR or LF is plain text, one character.
 struct Run {
   CharFormat format;
   std::string text;

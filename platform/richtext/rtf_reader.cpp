@@ -121,6 +121,7 @@ class Reader {
     if (c == '{') {
       ++pos_;
       pendingSkip_ = 0;
+      lastWasCr_ = false;
       if (stack_.size() < kMaxDepth) {
         Group g = Cur();
         stack_.push_back(g);
@@ -184,6 +185,7 @@ class Reader {
   }
 
   void CloseGroup() {
+    lastWasCr_ = false;
     if (overflow_ > 0) {
       --overflow_;
       return;
@@ -233,18 +235,14 @@ class Reader {
 
   void TextByte(unsigned char c) {
     if (c == 0) return;
-    if (c == '\n' || c == '\r') {
-      // Only an escaped CR or LF reaches here (bare ones are RTF layout). A CR LF pair is one
-      // break; a lone one of either is a break too, so runs never hold a lone CR or LF.
-      if (c == '\n' && lastWasCr_) {
-        lastWasCr_ = false;
-        return;
-      }
-      Break(false);
-      lastWasCr_ = (c == '\r');
+    if (c == '\n' && lastWasCr_) {
+      // Only escaped CRs and LFs reach here (bare ones are RTF layout): an escaped CR LF pair
+      // is one line break, written as the break it is; a lone one of either is plain text.
+      lastWasCr_ = false;
+      runs_.back().text += '\n';  // the CR ends this run
       return;
     }
-    lastWasCr_ = false;
+    lastWasCr_ = (c == '\r');
     const char ch = static_cast<char>(c);
     AppendText(runs_, Cur().format, std::string_view(&ch, 1));
     closingPar_ = false;
@@ -373,6 +371,9 @@ class Reader {
   }
 
   void Word(const std::string& word, bool hasParam, int param) {
+    // An escaped CR and LF make one line break only side by side: a format between them (a
+    // run of another look) leaves each a character of its own.
+    if (word != "u") lastWasCr_ = false;
     Group& g = Cur();
     if (word == "bin") {
       star_ = false;

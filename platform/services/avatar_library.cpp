@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/strings.h"
@@ -16,9 +18,22 @@ constexpr int kAvatarWidth = 20;
 constexpr int kAvatarHeight = 16;
 constexpr int kIconSize = 16;
 
+// A picture is drawn the first time it is shown, not when the program starts: most of the
+// library is never shown in a session, and the captions alone answer the count and the lookups.
 struct Picture {
+  Picture() = default;
+  Picture(std::string c, std::function<QImage()> d) : caption(std::move(c)), draw(std::move(d)) {}
   std::string caption;
-  QImage image;
+  std::function<QImage()> draw;
+  const QImage& Image() const {
+    if (!drawn) {
+      image = draw ? draw() : QImage();
+      drawn = true;
+    }
+    return image;
+  }
+  mutable QImage image;  // drawn by Image()
+  mutable bool drawn = false;
 };
 
 struct Tint {
@@ -245,18 +260,19 @@ const Library& TheLibrary() {
         const Tint& t = kTints[tint];
         lib.pictures.push_back(
             {std::string(t.name) + " " + kFaceNames[face] + "," + t.code + kFaceCodes[face],
-             DrawFace(t.fill, static_cast<Face>(face))});
+             [fill = t.fill, face] { return DrawFace(fill, static_cast<Face>(face)); }});
       }
     }
     // The buddy list shows off-line buddies with the picture named "zzz".
-    lib.pictures.back() = {"Sleepy,zzz", DrawFace(qRgb(200, 200, 255), kSleepy)};
+    lib.pictures.back() = {"Sleepy,zzz", [] { return DrawFace(qRgb(200, 200, 255), kSleepy); }};
     for (const StatusIcon& icon : StatusIcons())
-      lib.pictures.push_back({icon.caption, DrawTile(icon.fill, icon.sign)});
+      lib.pictures.push_back(
+          {icon.caption, [fill = icon.fill, sign = icon.sign] { return DrawTile(fill, sign); }});
     for (int bits = 0; bits < 8; ++bits) {
       static constexpr std::array<const char*, 8> kNames{
           "Buddy Offline,b0", "Buddy Pager,b1",       "Buddy Chat,b2",       "Buddy Pager Chat,b3",
           "Buddy Games,b4",   "Buddy Pager Games,b5", "Buddy Chat Games,b6", "Buddy All,b7"};
-      lib.buddies[bits] = {kNames[bits], DrawBuddy(bits)};
+      lib.buddies[bits] = {kNames[bits], [bits] { return DrawBuddy(bits); }};
     }
     return lib;
   }();
@@ -297,21 +313,21 @@ std::string AvatarCaption(int index) {
 
 bool QMAGetDim(int index, int& width, int& height) {
   const Picture* picture = Find(index);
-  width = picture ? picture->image.width() : 0;
-  height = picture ? picture->image.height() : 0;
+  width = picture ? picture->Image().width() : 0;
+  height = picture ? picture->Image().height() : 0;
   return picture != nullptr;
 }
 
 bool QMAGet(int index, QPainter& painter, int x, int y) {
   const Picture* picture = Find(index);
   if (!picture || !painter.isActive()) return false;
-  painter.drawImage(x, y, picture->image);
+  painter.drawImage(x, y, picture->Image());
   return true;
 }
 
 const QImage* AvatarImage(int index) {
   const Picture* picture = Find(index);
-  return picture ? &picture->image : nullptr;
+  return picture ? &picture->Image() : nullptr;
 }
 
 int QMAGetIndexByName(std::string_view name, int length) {

@@ -15,6 +15,9 @@ void Skinned::Reload() {
   // nothing else; an empty name gives an empty picture.
   const quilm::Picture loaded = LoadPicture(TheSettings().SkinFile);
   if (loaded.Empty()) {
+    // An emptied setting means no skin at all: the picture held before goes too, or the next
+    // resize would bring it back. A file that fails to load keeps it.
+    if (TheSettings().SkinFile.empty()) bk_ = quilm::Picture();
     holder_.Cls();
     return;
   }

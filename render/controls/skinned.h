@@ -17,7 +17,8 @@ class Skinned {
   // Tiles the held picture over the holder again.
   void Refresh();
   // Loads SkinFile again and repaints. A file that does not load clears the holder's drawing
-  // but keeps the picture held before, which the next Refresh shows again.
+  // but keeps the picture held before, which the next Refresh shows again; an empty SkinFile
+  // lets the picture go.
   void Reload();
 
   // The picture held (BK).

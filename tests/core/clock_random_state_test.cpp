@@ -59,5 +59,27 @@ TEST(SharedState, ResetKeepsTheProgramFolder) {
   EXPECT_EQ(TheSession().AppDir, "/opt/quilm/");
 }
 
+TEST(SharedState, TranscriptSizesAreFixedUp) {
+  EXPECT_EQ(Settings{}.TrnSize, 65536);
+  EXPECT_EQ(Settings{}.TrnCut, 20480);
+  const struct {
+    long size, cut, wantSize, wantCut;
+  } cases[] = {
+      {0, 0, 65536, 20480},         // fields never stored
+      {10239, 2047, 65536, 20480},  // just below the limits
+      {10240, 2048, 10240, 2048},   // at them
+      {20000, 30000, 20000, 6666},  // a cut above the size becomes a third of it
+      {100000, 99999, 100000, 99999}, {-5, 50000, 65536, 50000},
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    s.TrnSize = c.size;
+    s.TrnCut = c.cut;
+    FixTranscriptSizes(s);
+    EXPECT_EQ(s.TrnSize, c.wantSize) << c.size << "/" << c.cut;
+    EXPECT_EQ(s.TrnCut, c.wantCut) << c.size << "/" << c.cut;
+  }
+}
+
 }  // namespace
 }  // namespace quilm

@@ -278,6 +278,34 @@ TEST_F(LoopbackChat, BadInputClosesOnlyThatClient) {
   EXPECT_EQ(F(*left)[1], "carol");
 }
 
+// Users of one room leaving at the same moment: each departure is told to the others while
+// their own connections are going away, so a send may find its socket closed under it.
+TEST_F(LoopbackChat, ManyClientsOfOneRoomClosingAtOnce) {
+  constexpr int kClients = 24;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+      const std::string id = "user" + std::to_string(round) + "x" + std::to_string(i);
+      Account a;
+      a.id = id;
+      service->AddAccount(a);
+      clients.push_back(InRoom(id, "Lobby:1"));
+    }
+    // Everybody talks, so every connection has output on its way when the others close.
+    for (auto& c : clients) c->Send(kSvcTalk, "Lobby:1\x01" + std::string(2000, 'w'));
+    ASSERT_TRUE(clients.front()->Next(kSvcTalk));
+    clients.clear();
+    ASSERT_TRUE(PumpUntil([&] { return service->Connections().empty(); })) << "round " << round;
+  }
+  // The service still serves.
+  auto alice = InRoom("alice", "Lobby:1");
+  auto bob = InRoom("bob", "Lobby:1");
+  bob->Send(kSvcTalk, "Lobby:1\x01still here");
+  const auto talk = alice->Next(kSvcTalk);
+  ASSERT_TRUE(talk);
+  EXPECT_EQ(F(*talk)[2], "still here");
+}
+
 TEST_F(LoopbackChat, ASecondLogInEndsTheFirstAfterTellingIt) {
   ConnectionId first = 0;
   service->onConnected = [&](ConnectionId id) {

@@ -16,7 +16,13 @@
 namespace quilm::test {
 namespace {
 
-class CommandBusTest : public SessionTest {};
+class CommandBusTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    q_->EndProgram = nullptr;  // these tests go on waiting after the window closes
+  }
+};
 
 TEST_F(CommandBusTest, EveryWordAsATable) {
   Quilm& q = *q_;

@@ -80,6 +80,8 @@ TEST_F(DispatchTest, AnInvitationAsksAndJoinsThroughTheTypedInput) {
   ASSERT_TRUE(PumpUntil([] { return Script().Asked().size() == 2u; }));
   EXPECT_EQ(Script().Asked()[0].prompt, "Come over");
   EXPECT_EQ(Script().Asked()[1].prompt, "Try Den?");
+  // A question the server raises defaults to No: Enter typed meanwhile joins nothing.
+  for (const auto& asked : Script().Asked()) EXPECT_EQ(asked.style & 0xF07, vbYesNo | vbDefaultButton2);
   ASSERT_EQ(typed.size(), 1u);
   EXPECT_EQ(typed[0], "/join Den");
   // Room offers are not asked about when the option says so, and joined quietly with both bits.

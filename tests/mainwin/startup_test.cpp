@@ -64,6 +64,7 @@ class StartupTest : public ::testing::Test {
       f.Hide();
     });
     Quilm& q = *MainForm();
+    q.EndProgram = nullptr;  // these tests go on waiting after the window closes
     q.Form_Load(commandLine);
     EXPECT_EQ(Script().Pending(), 0u) << "the log-on dialog opened at the end";
     return q;

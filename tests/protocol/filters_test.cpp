@@ -118,7 +118,10 @@ TEST_F(Filters, WildCmp) {
       {"xxmoney", "money", true},
       {"moneys", "money", true},
       {"moneyed", "money", false},
-      {"moneyxmoney", "money", true},
+      {"moneyxmoney", "money", false},  // the first match decides
+      {"xmoneyx", "money", true},
+      {"mmoney", "money", true},
+      {"monmoney", "money", true},
       // Every pattern character must be matched: a single character no longer matches all.
       {"xyz", "a", false},
       {"mone", "money", false},
@@ -132,6 +135,10 @@ TEST_F(Filters, WildCmp) {
       {"anything", "*", true},
       {"", "*", true},
       {"Buy", "*buy*", false},  // case is kept
+      {"a1b2", "a*b", true},
+      {"a1b22b", "a*b", false},
+      {"ab", "a?", true},
+      {"abcd", "*c?", true},
   };
   for (const Case& c : table) EXPECT_EQ(WildCmp(c.text, c.pattern), c.match) << c.text << " / " << c.pattern;
 }

@@ -108,6 +108,62 @@ TEST(PacketReader, MarkerInsideTheDeclaredBodyEndsThePacket) {
   EXPECT_EQ(last.Feed(b), (std::vector<std::string>{a, b}));
 }
 
+// A packet ends at its declared length or at the next marker, whichever comes first; markers
+// are looked for from the byte after the previous marker, header bytes included. Each stream
+// gives the same packets however it is cut into two reads.
+TEST(PacketReader, DeclaredLengthAndMarkersTable) {
+  // Packet "B": header (service 06, length 3) and body "bee".
+  const std::string b = Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 62 65 65");
+  const std::string c = Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 63");
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"lengths as declared", b + c, {b, c}},
+      {"length 0x10 runs 13 bytes past the next marker: ends at it",
+       Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 10 61") + b,
+       {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 10 61"), b}},
+      {"length 0x07 ends one byte inside the next marker: declared bytes kept, next read whole",
+       Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 07 61 61") + b,
+       {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 07 61 61") + b.substr(0, 5), b}},
+      {"length 0x03 ends on the next marker's Y: next read whole",
+       Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61 61") + b,
+       {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61 61 59"), b}},
+      {"marker inside the first header's bytes: the packet behind it is read",
+       Bytes("59 43 48 54 00 00 00 00") + b + c,
+       {b, c}},
+      {"marker at the last header bytes", Bytes("59 43 48 54 00 00 00 00 00 00") + b, {b}},
+      {"bytes after the declared end are skipped up to the next marker",
+       Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61 7A 7A 7A") + c,
+       {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61"), c}},
+      {"a marker split as YCH + T 00 00 after the declared end",
+       Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61 59 43 48") + c,
+       {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61"), c}},
+      {"an empty body with a marker right behind the header",
+       Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 00") + b,
+       {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 00"), b}},
+  };
+  for (const auto& k : cases) {
+    for (size_t cut = 0; cut <= k.stream.size(); ++cut) {
+      PacketReader reader;
+      const auto got = FeedAll(
+          reader, {std::string_view(k.stream).substr(0, cut), std::string_view(k.stream).substr(cut)});
+      ASSERT_EQ(got.size(), k.want.size()) << k.name << ", cut at " << cut;
+      for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(Hexed(got[i]), Hexed(k.want[i])) << k.name << ", cut at " << cut;
+    }
+  }
+  // A packet whose declared length runs past what has come waits; a packet whose bytes are all
+  // in is handed over at once, even when its last byte could begin a marker.
+  PacketReader reader;
+  EXPECT_TRUE(reader.Feed(Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61")).empty());
+  const std::string endsInY = Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 02 61 59");
+  PacketReader prompt;
+  EXPECT_EQ(prompt.Feed(endsInY), std::vector<std::string>{endsInY});
+}
+
 TEST(PacketReader, ConnectionsKeepTheirOwnLeftover) {
   const std::string chat = ServerPkt(SvcTalk, 0, Body({"room", "alice", "hello there"}));
   const std::string event = ServerPkt(SvcEventQA, 0, Body({"ch/abc", "q", "why?"}));

@@ -190,6 +190,54 @@ TEST_F(Room, AlreadyIn) {
   EXPECT_TRUE(AlreadyIn(packet, context_, run_, counts_).arrival);
 }
 
+// The "already in" reply brings the room's facts as a join does, from F4: the voice-room
+// marker and VoiceAuth (unless the voice lock holds them), and the event room's "Ask" button.
+TEST_F(Room, AlreadyInSetsTheVoiceAndEventFacts) {
+  const std::string voice = ".rmspace=R7&.vc=1&.vcauth=V9";
+  const struct {
+    std::string f4;
+    bool lock;
+    std::string marker;
+    std::string auth;
+    bool event;
+  } cases[] = {
+      {voice, false, std::to_string(voice.find(".vc=1") + 1), "R7\x01V9", false},
+      {".rmspace=0&.vc=0", false, "0", "", false},
+      {"ch/stage", false, "0", "", true},
+      {voice, true, "", "", false},  // the lock keeps the marker and the values
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.f4);
+    TheSession().VoiceAuth = "";
+    context_.voiceLock = c.lock;
+    const RoomPlan plan = AlreadyIn(Received(SvcJoin, {"", "", "", c.f4, "", kMeAnnBob, "", ""}, 0x10),
+                                    context_, run_, counts_);
+    EXPECT_TRUE(plan.alreadyIn);
+    EXPECT_EQ(plan.voiceMarker, c.marker);
+    EXPECT_EQ(plan.voiceRoom, c.marker != "" && c.marker != "0");
+    EXPECT_EQ(TheSession().VoiceAuth, c.auth);
+    EXPECT_EQ(plan.event, c.event);
+  }
+}
+
+// Names with bytes of 128 and more come encoded for the wire; the room list, the leave, the away
+// notice and the own ID all hold them decoded, as the lines of talk show them.
+TEST_F(Room, NamesAreDecodedWhereverTheyAreCompared) {
+  const std::string wire = "J\xC3\xB6rg";  // "Jörg" on the wire
+  const std::string name = "J\xF6rg";
+  const RoomPlan plan = Join("abcd", "me\x01" + wire +
+                                         "\x02"
+                                         "A");
+  ASSERT_EQ(plan.adds.size(), 1u);
+  EXPECT_EQ(plan.adds[0].name, name);
+  EXPECT_EQ(UserLeaves(Received(SvcLeave, {"Music", wire}), run_, counts_).removeExact, name);
+  const AwayPlan away = AwayNotice(Received(SvcAway, {wire, "", "2", ""}), false, run_);
+  EXPECT_EQ(away.name, name);
+  EXPECT_EQ(away.ensureInList, name);
+  (void)LoginReply(Received(SvcLogin, {wire, "bad,words", "", "smile"}));
+  EXPECT_EQ(TheSession().OwnID, name);
+}
+
 TEST_F(Room, Leaving) {
   counts_.UserLinC("Bob", "", 9);
   counts_.UserLinC("Bob", "x", 1);

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <memory>
@@ -228,6 +229,45 @@ TEST(TcpSocket, UnreadBytesWaitAndComeAgainWithTheNextArrival) {
   socket.GetData(bytes);
   EXPECT_EQ(bytes, "fg");
   EXPECT_EQ(socket.BytesReceived(), 0);
+}
+
+// A handler that takes its bytes in slices gets the rest on later passes of the event loop, so
+// other events run between the slices; the peer's close comes after the last slice.
+TEST(TcpSocket, BytesTakenInSlicesComeBackOnLaterPasses) {
+  Peer peer;
+  TcpSocket socket;
+  std::string taken;
+  int ticksSeen = 0;
+  std::vector<int> ticksAtSlice;
+  size_t takenAtClose = 0;
+  bool closed = false;
+  socket.onDataArrival = [&](long) {
+    std::string bytes;
+    socket.GetData(bytes, 4);
+    taken += bytes;
+    ticksAtSlice.push_back(ticksSeen);
+    // Something else waiting on the event loop: it runs before the next slice.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { ++ticksSeen; }, Qt::QueuedConnection);
+  };
+  socket.onClose = [&] {
+    closed = true;
+    takenAtClose = taken.size();
+  };
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  Peer::Send(other, "0123456789ab");
+  ASSERT_TRUE(PumpUntil([&] { return taken.size() == 12; }));
+  EXPECT_EQ(taken, "0123456789ab");
+  ASSERT_EQ(ticksAtSlice.size(), 3u);
+  EXPECT_EQ(ticksAtSlice, (std::vector<int>{0, 1, 2}));
+  // The peer's close comes after the last slice of what it sent before closing.
+  Peer::Send(other, "cdefghij");
+  other->disconnectFromHost();
+  ASSERT_TRUE(PumpUntil([&] { return closed; }));
+  EXPECT_EQ(takenAtClose, 20u);
+  EXPECT_EQ(taken, "0123456789abcdefghij");
 }
 
 TEST(TcpSocket, PeerCloseOffersTheLastBytesThenRaisesClose) {

@@ -90,7 +90,44 @@ TEST(RichTextBox, LineBreaksCountAsTwoCharacters) {
   EXPECT_EQ(box.SelStart(), 2);
   box.setSelStart(Len(box.Text()));
   box.setSelText("\r\nlast\nlf\rcr");
-  EXPECT_EQ(box.Text(), "aXd\r\n\r\nef\r\nlast\r\nlf\r\ncr");  // every kind of break reads as CR LF
+  EXPECT_EQ(box.Text(), "aXd\r\n\r\nef\r\nlast\nlf\rcr");
+}
+
+// Only a CR LF pair is a line break; a lone CR or LF that code inserts is one character of
+// plain text, so what a caller counts is what the box counts.
+TEST(RichTextBox, LoneCrOrLfIsOneCharacter) {
+  const struct {
+    std::string text;
+    long length;
+  } cases[] = {
+      {"a\rb", 3},   {"a\nb", 3},     {"\r", 1},         {"\n\n", 2},
+      {"a\r\nb", 4}, {"x\r\r\ny", 5}, {"x\n\r\ny\n", 6}, {"\n\r", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    RichTextBox box;
+    Append(box, "<");
+    Append(box, c.text, true);
+    Append(box, ">");
+    const std::string want = "<" + c.text + ">";
+    EXPECT_EQ(box.Text(), want);
+    EXPECT_EQ(box.TextLength(), c.length + 2);
+    EXPECT_EQ(box.TextRTFLength(), Len(box.TextRTF()));
+    EXPECT_EQ(box.SelStart(), c.length + 2);
+    Select(box, 1, c.length);
+    EXPECT_EQ(box.SelText(), c.text);
+    EXPECT_EQ(box.SelBold(), std::optional<bool>(true));
+    // Through RTF into another box, as the renderer hands its lines over, and through a file.
+    RichTextBox target;
+    Append(target, "T");
+    Transfer(box, target);
+    EXPECT_EQ(target.Text(), "T" + want);
+    RichTextBox whole;
+    whole.setTextRTF(box.TextRTF());
+    EXPECT_EQ(whole.Text(), want);
+    box.setText(c.text);
+    EXPECT_EQ(box.Text(), c.text);
+  }
 }
 
 TEST(RichTextBox, InsertionFormatSetOnEmptySelection) {
@@ -339,9 +376,13 @@ TEST(RichTextBox, MeasuringTheRtfOfAGrowingTranscriptStaysCheap) {
   for (int i = 0; i < 300; ++i) {
     Append(box, "line " + std::to_string(i) + "\r\n", i % 3 == 0, i);
     before = box.ParagraphsEncodedForTests();
-    (void)box.TextRTF().size();
+    const long measured = box.TextRTFLength();
     // Only the paragraphs the append touched are written again, not the whole transcript.
     EXPECT_LE(box.ParagraphsEncodedForTests() - before, 3) << "line " << i;
+    if (i % 50 == 0) {
+      EXPECT_EQ(measured, Len(box.TextRTF())) << "line " << i;
+      EXPECT_EQ(box.TextLength(), Len(box.Text())) << "line " << i;
+    }
   }
   // Edits in the middle are seen: the changed paragraphs are written again.
   Select(box, 50, 10);

@@ -124,7 +124,8 @@ TEST(RtfReader, ForeignRtf) {
       {"line and par", "{\\rtf1 a\\line b\\par c\\par}", "a\r\nb\r\nc"},
       {"closing par with space", "{\\rtf1 a\\par }", "a"},
       {"two closing pars", "{\\rtf1 a\\par\\par}", "a\r\n"},
-      {"escaped CR LF is one break", "{\\rtf1 a\\'0d\\'0ab\\'0dc}", "a\r\nb\r\nc"},
+      {"escaped CR LF is one break, a lone CR or LF is text", "{\\rtf1 a\\'0d\\'0ab\\'0dc\\'0ad\\u13?e}",
+       "a\r\nb\rc\nd\re"},
       {"field keeps its result", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}", "link"},
       {"text after the document is ignored", "{\\rtf1 in}out", "in"},
       {"backslash newline is a par", "{\\rtf1 a\\\r\nb}", "a\r\nb"},
@@ -134,6 +135,11 @@ TEST(RtfReader, ForeignRtf) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(PlainText(ReadRtf(c.rtf, base)), c.text);
   }
+  // An escaped CR and LF with a format change between them are two characters of two runs.
+  const RunList apart = ReadRtf("{\\rtf1 a\\'0d\\b\\'0a}", base);
+  ASSERT_EQ(apart.size(), 2u);
+  EXPECT_EQ(apart[0].text, "a\r");
+  EXPECT_EQ(apart[1].text, "\n");
 }
 
 TEST(RtfReader, FormatsFromTablesPlainAndGroups) {

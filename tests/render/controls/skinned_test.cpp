@@ -108,6 +108,14 @@ TEST_F(SkinnedTest, LostFileKeepsThePreviousPicture) {
   skin.Refresh();  // as the next resize does
   EXPECT_EQ(At(form, 32, 32), vbRed);
 
+  // An emptied setting is no skin: the next resize shows none either.
+  TheSettings().SkinFile = "";
+  skin.Reload();
+  EXPECT_TRUE(skin.BK().Empty());
+  skin.Refresh();
+  EXPECT_EQ(At(form, 32, 32), vbWhite);
+  EXPECT_FALSE(form.AutoRedraw());
+
   // A new picture replaces the old one.
   WriteMarkedBitmap(Path("big.bmp"), 100, 100);
   TheSettings().SkinFile = Path("big.bmp");

@@ -1,0 +1,147 @@
+// A flood of talk lines through the main window's received-data path into its shown transcript,
+// with trimming on, against the loopback chat service on 127.0.0.1; the baseline is the same
+// plain lines appended to a bare shown Qt text view in the same run. Prints the rate ratio
+// (goal: at least 0.8), the longest stall of the event loop during the flood (goal: under 50 ms)
+// for one write and for many, and the resident size after 100,000 lines against 10,000 (goal:
+// within 10 %).
+#include <unistd.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextEdit>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "loopback/packets.h"
+#include "loopback/service.h"
+#include "mainwin/quilm.h"
+#include "markup/styles.h"
+#include "platform/system.h"
+#include "protocol/wire.h"
+
+namespace {
+
+constexpr int kLines = 10000;
+
+std::string LineText(int i) {
+  return "flood line " + std::to_string(i) + " with a few more words in it";
+}
+
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Runs the event loop until `done`, measuring the longest gap between two passes of a 1 ms
+// timer (a stall of the loop).
+double PumpMeasuringStalls(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, worst = 0;
+  QTimer tick;
+  tick.setInterval(1);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    worst = std::max(worst, now - last);
+    last = now;
+  });
+  tick.start();
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  const qint64 now = clock.elapsed();
+  return static_cast<double>(std::max(worst, now - last));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  quilm::TheSession().AppDir = quilm::AppPath();
+  quilm::IntColors();
+
+  // Baseline: the same lines as plain text into a bare shown text view.
+  double bareMs = 0;
+  {
+    QTextEdit bare;
+    bare.resize(640, 400);
+    bare.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kLines; ++i) bare.append(QString::fromStdString("bob says, \"" + LineText(i) + "\""));
+    QCoreApplication::processEvents();
+    bareMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  }
+
+  quilm::loopback::ServiceOptions options;
+  options.chatPort = options.eventPort = options.webPort = 0;
+  quilm::loopback::LoopbackService service(options);
+  std::string why;
+  if (!service.Start(&why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  }
+  quilm::loopback::Account alice;
+  alice.id = "alice";
+  alice.password = "pw";
+  service.AddAccount(alice);
+  quilm::Quilm& q = *quilm::MainForm();
+  q.Show();
+  quilm::Session& s = quilm::TheSession();
+  s.OwnID = "alice";
+  s.LoginCookie = service.IssueCookie("alice");
+  s.RoomName = "Lobby";
+  s.ChatHost = "127.0.0.1";
+  s.ChatPort = service.ChatPort();
+  q.CS.Connect(s.ChatHost, s.ChatPort);
+  PumpMeasuringStalls([&] { return quilm::InStr(q.TXT.Text(), "Welcome to Lobby!") > 0; });
+  const quilm::loopback::ConnectionId id = service.FindClient("alice");
+
+  int next = 0;
+  auto flood = [&](bool oneWrite) {
+    std::string stream;
+    const std::string last = "bob says, \"" + LineText(next + kLines - 1) + "\"";
+    for (int i = 0; i < kLines; ++i) {
+      const std::string packet =
+          quilm::loopback::TalkLine(quilm::SvcTalk, "Lobby", "bob", LineText(next + i));
+      if (oneWrite) {
+        stream += packet;
+      } else {
+        service.Inject(id, packet);
+      }
+    }
+    next += kLines;
+    if (oneWrite) service.Inject(id, stream);
+    QElapsedTimer t;
+    t.start();
+    const double stall =
+        PumpMeasuringStalls([&] { return quilm::InStr(quilm::Right(q.TXT.Text(), 200), last) > 0; });
+    return std::make_pair(static_cast<double>(t.nsecsElapsed()) / 1e6, stall);
+  };
+
+  const auto [manyMs, manyStall] = flood(false);
+  const auto [oneMs, oneStall] = flood(true);
+  std::printf("P1 flood of %d talk lines, trimming at %ld bytes of rich text\n", kLines,
+              quilm::TheSettings().TrnSize);
+  std::printf("  bare text view:   %8.1f ms\n", bareMs);
+  std::printf(
+      "  many writes:      %8.1f ms  rate ratio %.2f (goal >= 0.8)  longest stall %.0f ms (goal < 50)\n",
+      manyMs, bareMs / manyMs, manyStall);
+  std::printf(
+      "  one write:        %8.1f ms  rate ratio %.2f (goal >= 0.8)  longest stall %.0f ms (goal < 50)\n",
+      oneMs, bareMs / oneMs, oneStall);
+
+  const long after10k = ResidentKb();
+  for (int round = 0; round < 8; ++round) flood(true);  // 100,000 lines in all
+  const long after100k = ResidentKb();
+  std::printf("P3 resident size: %ld kB after %d lines, %ld kB after %d lines: ratio %.3f (goal <= 1.10)\n",
+              after10k, 2 * kLines, after100k, next, static_cast<double>(after100k) / after10k);
+  quilm::MainForm().Unload();
+  return 0;
+}

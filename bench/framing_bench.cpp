@@ -1,0 +1,73 @@
+// Framing and field split of received chat packets (the packet reader, then the body rules and
+// fields of every packet) against a memchr scan over the same bytes in the same run. Prints the
+// bandwidth ratio (goal: at least 0.3).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "markup/styles.h"
+#include "protocol/packet.h"
+#include "protocol/wire.h"
+
+namespace {
+
+std::string Stream() {
+  std::string stream;
+  const std::string sep = std::string(quilm::WireSep);
+  for (int i = 0; stream.size() < (8u << 20); ++i) {
+    const std::string body = "Lobby" + sep + "speaker" + std::to_string(i % 50) + sep +
+                             "a line of chat number " + std::to_string(i) +
+                             " with some words, <b>tags</b> and more" +
+                             (i % 10 == 0 ? sep + "\x1B[#7m" : std::string());
+    stream += quilm::MakePkt(body, quilm::SvcTalk);
+  }
+  return stream;
+}
+
+double Seconds(const std::function<void()>& work, int rounds) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+}  // namespace
+
+int main() {
+  quilm::IntColors();
+  const std::string stream = Stream();
+  quilm::BodyRules rules;
+  rules.nameStyle = quilm::StyleCode(1);
+  rules.emotionStyle = quilm::StyleCode(4);
+  size_t fields = 0, found = 0;
+  const double ours = Seconds(
+      [&] {
+        quilm::PacketReader reader;
+        for (size_t at = 0; at < stream.size(); at += 4096) {
+          for (const std::string& packet : reader.Feed(std::string_view(stream).substr(at, 4096))) {
+            const quilm::ParsedPacket p = quilm::ParsePacket(packet, rules);
+            fields += p.F(3).size();
+          }
+        }
+      },
+      3);
+  const double scan = Seconds(
+      [&] {
+        const char* p = stream.data();
+        const char* end = p + stream.size();
+        while ((p = static_cast<const char*>(std::memchr(p, 'Y', static_cast<size_t>(end - p))))) {
+          ++found;
+          ++p;
+        }
+      },
+      10);
+  benchmark::DoNotOptimize(fields);
+  benchmark::DoNotOptimize(found);
+  const double mb = static_cast<double>(stream.size()) / (1 << 20);
+  std::printf("P2 framing and field split: %.0f MB/s; memchr scan: %.0f MB/s; ratio %.2f (goal >= 0.3)\n",
+              mb / ours, mb / scan, scan / ours);
+  return 0;
+}

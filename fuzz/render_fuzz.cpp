@@ -1,0 +1,61 @@
+// Fuzzes the transcript renderer with received display text: codes, tags, smileys, links and
+// odd bytes go into a real rich-text box (offscreen) without fault, and the box's measures agree
+// with its text. The first byte picks the options that change the renderer's path.
+#include <QApplication>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "markup/styles.h"
+#include "platform/richtext/rich_text_box.h"
+#include "render/transcript.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+struct Boxes {
+  std::unique_ptr<QApplication> app;
+  std::unique_ptr<quilm::RichTextBox> scratch, target;
+};
+
+Boxes& Setup() {
+  static Boxes boxes = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "render_fuzz";
+    static char* argv[] = {name, nullptr};
+    Boxes b;
+    b.app = std::make_unique<QApplication>(argc, argv);
+    quilm::IntColors();
+    b.scratch = std::make_unique<quilm::RichTextBox>();
+    b.target = std::make_unique<quilm::RichTextBox>();
+    return b;
+  }();
+  return boxes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  Boxes& b = Setup();
+  quilm::Settings& s = quilm::TheSettings();
+  const uint8_t options = data[0];
+  s.OptA = (options & 1 ? 0x8 : 0) | (options & 2 ? 0x20 : 0);
+  s.OptB = (options & 4 ? 0x2 : 0) | (options & 8 ? 0x2000 : 0);
+  quilm::TheSession().BadWords = "darn,heck,";
+  b.target->setTag(options & 16 ? "1" : "0");
+  b.target->setTextRTF("");
+  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  quilm::Render(text, *b.scratch, *b.target);
+  if (options & 64) quilm::Render(text, *b.target, *b.target);
+  Check(b.target->TextLength() == quilm::Len(b.target->Text()));
+  Check(b.target->TextRTFLength() == quilm::Len(b.target->TextRTF()));
+  return 0;
+}

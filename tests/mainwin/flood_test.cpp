@@ -1,0 +1,67 @@
+// A flood of talk lines through the main window's received-data path against the loopback
+// chat service: however the service's writes cut the stream, every line is shown, whole, once
+// and in order.
+#include "tests/mainwin/session_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+constexpr int kLines = 10000;
+
+std::string LineText(int i) {
+  return "flood line " + std::to_string(100000 + i) + " ends here";
+}
+
+class FloodTest : public SessionTest {
+ protected:
+  // Every line once, in order, each on a line of its own.
+  void ExpectEveryLine() {
+    const std::string shown = Shown();
+    size_t at = 0;
+    int found = 0;
+    for (int i = 0; i < kLines; ++i) {
+      const std::string want = Says("bob", LineText(i)) + "\r\n";
+      const size_t next = shown.find(want, at);
+      if (next == std::string::npos || (next > 0 && shown[next - 1] != '\n')) {
+        ADD_FAILURE() << "line " << i << " missing, cut or joined to the one before";
+        return;
+      }
+      at = next + want.size();
+      ++found;
+    }
+    EXPECT_EQ(found, kLines);
+    int says = 0;
+    for (size_t i = shown.find("bob says"); i != std::string::npos; i = shown.find("bob says", i + 1)) ++says;
+    EXPECT_EQ(says, kLines);
+  }
+};
+
+TEST_F(FloodTest, TenThousandTalkLinesInOneWriteAndInManyAllShow) {
+  TheSettings().TrnSize = 1L << 30;  // no trimming: the whole flood stays to be read back
+  const ConnectionId id = LogIn();
+  ASSERT_NE(id, 0);
+  std::string stream;
+  for (int i = 0; i < kLines; ++i) stream += Talk("bob", LineText(i));
+
+  const struct {
+    const char* name;
+    size_t piece;  // bytes per write (0: one write)
+  } cases[] = {{"one write", 0}, {"writes that cut packets", 777}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    q_->TXT.setTextRTF("");
+    if (c.piece == 0) {
+      ASSERT_TRUE(service_->Inject(id, stream));
+    } else {
+      for (size_t at = 0; at < stream.size(); at += c.piece)
+        ASSERT_TRUE(service_->Inject(id, std::string_view(stream).substr(at, c.piece)));
+    }
+    // The last line ends the flood; the box's length tells cheaply whether it may be there.
+    const std::string last = Says("bob", LineText(kLines - 1));
+    ASSERT_TRUE(PumpUntil([&] { return q_->TXT.TextLength() >= kLines * Len(last) && Shows(last); }, 600000));
+    ExpectEveryLine();
+  }
+}
+
+}  // namespace
+}  // namespace quilm::test

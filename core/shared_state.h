@@ -59,15 +59,26 @@ struct Session {
   // preferences file keeps them.
   std::vector<std::string> PMHistory;
   std::string VerLine;  // the version line the client sends about itself
-  // --- Start-up (mainwin/) ---
-  std::string HelpFile;  // the program's file name + ".hlp", no folder
-  int ThoughtCount = 0;  // the lines of "Thoughts.dat" a random thought is drawn from
+  // --- Start-up, preferences file and the link to other programs (mainwin/) ---
+  std::string PrefsPath;  // the preferences file of this run (the command line's, or the default)
+  std::string AppVer;     // the program's version: major.minor.revision
+  std::string ExePath;    // the program file itself
+  std::string HelpFile;   // the program's file name + ".hlp", no folder
+  std::string SepLine;    // CR LF, "-", forty "=", "-", CR LF
+  int ThoughtCount = 0;   // the lines of "Thoughts.dat" a random thought is drawn from
+  int PluginWnd = 0;      // the linked program's command box (0: none)
 };
 
 // One favourite room: the room joined and the title its menu item shows.
 struct FavRoomRow {
   std::string Room;
   std::string Title;
+};
+
+// One saved colour scheme of the blender: its name and its colours.
+struct BlendScheme {
+  std::string Name;
+  std::string Colors;
 };
 
 // What the user sets and the preferences file keeps.
@@ -159,7 +170,32 @@ struct Settings {
   // the personal portal.
   std::array<std::string, 4> ServicePages{{"http://www.example.net/", "http://mail.example.net/",
                                            "http://games.example.net/", "http://my.example.net/"}};
+  // --- Preferences file (mainwin/) ---
+  // Everything else the preferences file keeps. Start-up puts the file's defaults in place
+  // with SetStartupDefaults (the members above start from a neutral baseline that tests rely
+  // on; the program itself always starts from the file's defaults).
+  std::string SpareText = "BBCBBD";  // kept from reading to writing, with no other use
+  std::string ListFontName;          // the font of the lists (empty: the chat font)
+  int ListFontSize = 0;
+  long ChatBackColor = 0;  // the chat display's background (0: white)
+  // The blender's saved colour schemes; row 0 is "(Default)". Colours are red, green, blue
+  // bytes per colour, the form of BlendColors.
+  std::array<BlendScheme, 100> BlendSchemes{{{"(Default)", ""}}};
+  int BlendSel = 0;    // the selected scheme
+  int BlendCount = 0;  // the schemes in use (0 until the blender publishes them)
 };
+
+// The option words' values before the preferences file is read.
+inline constexpr long kDefaultOptA = 0x2014;
+inline constexpr long kDefaultOptB = 0x1081;
+inline constexpr long kDefaultOptC = 0x0624;
+inline constexpr long kDefaultOptD = 0x0002;
+
+// Every setting the preferences file keeps gets the value it has when there is no file: the
+// option words, the event sounds and the sound folder (in the program folder), and the first
+// values of the others. Settings the file does not keep (the web hosts, the privileged IDs)
+// stay as they are. Display styles and colour tags come from IntColors.
+void SetStartupDefaults();
 
 Session& TheSession();
 Settings& TheSettings();

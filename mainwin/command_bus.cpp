@@ -6,12 +6,15 @@
 // To add a word: add a row to the table in BusWords(), in the place the word has in the order
 // of the tests, with its match (exact or prefix) and a capture-less lambda that runs the
 // window's own handler; a prefix word's lambda receives the text after the word.
+#include "contacts/pager_b.h"
 #include "core/numbers.h"
+#include "core/options.h"
+#include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
+#include "mainwin/rules/command_words.h"
 #include "markup/tags.h"
 #include "render/transcript.h"
-#include "web/rooms.h"
 
 namespace quilm {
 
@@ -22,65 +25,111 @@ void Quilm::WireCommandBus() {
 }
 
 const std::vector<Quilm::BusWord>& Quilm::BusWords() {
+  using M = BusMatch;
   static const std::vector<BusWord> words = {
       // A line was sent while away: available again.
-      {"BCK", BusMatch::Exact, [](Quilm& q, const std::string&) { q.AWY_Click(0); }},
-      // The full-screen view's "Normal": the view is left the way the menu leaves it.
-      {"FSX", BusMatch::Exact,
+      {"BCK", M::Exact, [](Quilm& q, const std::string&) { q.AWY_Click(0); }},
+      // The full-screen view ends: the check mark first, so the toggle always ends it.
+      {"FSX", M::Exact,
        [](Quilm& q, const std::string&) {
          q.FSV.setChecked(true);
          q.FSV_Click();
        }},
-      // The full-screen view's Enter: the main input line (filled by the view) is sent.
-      {"SYC", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Say_Click(0); }},
-      // Push-to-talk from the full-screen view and the voice users window: "YVC1" / "YVC0".
-      {"YVC", BusMatch::Prefix,
-       [](Quilm& q, const std::string& arg) {
-         if (Val(quilm::Right(arg, 1)) != 0)
-           q.vcT_MouseDown(kLeftButton, 0, 0, 0);
-         else
-           q.vcT_MouseUp(kLeftButton, 0, 0, 0);
+      {"SYC", M::Exact, [](Quilm& q, const std::string&) { q.Say_Click(0); }},
+      // The linked program asks for the room: "R", then the room, its topic and the others in it.
+      {"XPR", M::Prefix,
+       [](Quilm& q, const std::string&) {
+         std::vector<std::string> users;
+         for (int i = 1; i < q.Users.ListCount(); ++i) users.push_back(q.Users.List(i));
+         const Session& s = TheSession();
+         q.SendLink("R");
+         q.SendLink(RoomMessage(s.RoomName, s.RoomTopic, users));
        }},
-      {"PCC", BusMatch::Exact, [](Quilm& q, const std::string&) { q.PauC_Click(); }},
-      {"SVXS", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Tst_Click(); }},
-      {"FSR", BusMatch::Exact,
+      // Push-to-talk: the last character of the text says pressed (not 0) or released (0).
+      {"YVC", M::Prefix,
+       [](Quilm& q, const std::string&) {
+         const bool pressed = VoiceTalkPressed(q.CMD.Text());
+         auto& event = pressed ? q.vcT.onMouseDown : q.vcT.onMouseUp;
+         if (event) event(kLeftButton, 0, 0, 0);
+       }},
+      {"VCK", M::Prefix, [](Quilm& q, const std::string&) { q.SendLink("VI" + TheSession().VoiceAuth); }},
+      {"FD", M::Prefix,
+       [](Quilm& q, const std::string& arg) {
+         const Settings& set = TheSettings();
+         const FontChoice f = ParseFontCommand(arg, set.DefFontName, set.DefFontSize);
+         q.DoFonts(f.name, f.size);
+       }},
+      {"PCC", M::Exact, [](Quilm& q, const std::string&) { q.PauC_Click(); }},
+      {"SVXS", M::Exact, [](Quilm& q, const std::string&) { q.Tst_Click(); }},
+      {"FSR", M::Exact,
        [](Quilm& q, const std::string&) {
          q.Fnt_Click();
          q.FSz_Click();
        }},
+      // A private-message window closed: its slot is free again.
+      {"xpm ", M::Prefix,
+       [](Quilm& q, const std::string& arg) {
+         const int slot = PmSlotArgument(arg);
+         if (slot >= 0) q.PMs.Free(slot);
+       }},
+      {"FB", M::Prefix,
+       [](Quilm& q, const std::string& arg) {
+         const Settings& set = TheSettings();
+         const FontChoice f = ParseFontCommand(arg, set.DefFontName, set.DefFontSize);
+         q.DoFts(f.name, f.size);
+       }},
+      // The cookie's first part goes to the linked program only; it is shown nowhere.
+      {"GETCK", M::Exact,
+       [](Quilm& q, const std::string&) { q.SendLink("CK" + CookieFirstPart(TheSession().LoginCookie)); }},
+      {"WRE", M::Exact, [](Quilm&, const std::string&) { TheSettings().OptD |= optD::kForwardUserList; }},
       // A line of display text for the transcript (the log-on dialog's "Connecting...").
-      {"PT", BusMatch::Prefix,
-       [](Quilm&, const std::string& text) { AddChat(TagsToCodes(text, 0) + kCrLf); }},
-      // "/macro": the macro selected in the list is run.
-      {"DMAC", BusMatch::Prefix, [](Quilm& q, const std::string&) { q.Macros_DblClick(); }},
-      {"LK", BusMatch::Exact, [](Quilm& q, const std::string&) { q.LookInRoom(); }},
-      {"CLS", BusMatch::Exact, [](Quilm& q, const std::string&) { q.TCA_Click(); }},
-      {"SND", BusMatch::Exact, [](Quilm& q, const std::string&) { q.SIS_Click(); }},
-      {"RMC", BusMatch::Exact, [](Quilm& q, const std::string&) { q.RoomC_Click(); }},
-      // The member search and the profile viewer ("Users...", "View a profile...").
-      {"USR", BusMatch::Exact, [](Quilm& q, const std::string&) { q.ShowMemberSearch(); }},
-      {"PRF", BusMatch::Exact, [](Quilm& q, const std::string&) { q.ShowProfile(); }},
-      {"PGR", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Pagr_Click(); }},
-      {"GRF", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Grafi_Click(); }},
-      {"IME", BusMatch::Exact,
+      {"PT", M::Prefix, [](Quilm&, const std::string& text) { AddChat(TagsToCodes(text, 0) + kCrLf); }},
+      {"DMAC", M::Prefix, [](Quilm& q, const std::string&) { q.Macros_DblClick(); }},
+      {"LK", M::Exact, [](Quilm& q, const std::string&) { q.LookInRoom(); }},
+      {"CLS", M::Exact, [](Quilm& q, const std::string&) { q.TCA_Click(); }},
+      {"SP", M::Exact, [](Quilm& q, const std::string&) { q.SavePrefs(); }},
+      {"PM", M::Exact, [](Quilm& q, const std::string&) { q.PMU_Click(); }},
+      {"SND", M::Exact, [](Quilm& q, const std::string&) { q.SIS_Click(); }},
+      // The room selector, as the room button shows it.
+      {"RMC", M::Exact, [](Quilm& q, const std::string&) { q.RoomC.Click(); }},
+      {"USR", M::Exact, [](Quilm& q, const std::string&) { q.UsrOn_Click(); }},
+      {"PRF", M::Exact, [](Quilm& q, const std::string&) { q.CVP_Click(); }},
+      // The buddy list, beside the main window.
+      {"PGR", M::Exact, [](Quilm& q, const std::string&) { PagerB()->Show(vbModeless, &q); }},
+      {"GRF", M::Exact, [](Quilm& q, const std::string&) { q.Grafi_Click(); }},
+      {"PFS", M::Exact, [](Quilm& q, const std::string&) { q.BPref.Click(); }},
+      {"IME", M::Exact,
        [](Quilm& q, const std::string&) {
          q.IntEmotion();
          q.IntMacro();
        }},
-      {"RlM", BusMatch::Exact, [](Quilm& q, const std::string&) { q.IntMacro(); }},
-      {"RlE", BusMatch::Exact, [](Quilm& q, const std::string&) { q.IntEmotion(); }},
-      // The preferences changed what the layout depends on.
-      {"FRSZ", BusMatch::Exact, [](Quilm& q, const std::string&) { q.Form_Resize(); }},
-      // A line handled exactly as if typed into the input line (the room windows' joins).
-      {"*", BusMatch::Prefix, [](Quilm& q, const std::string& line) { q.ProcInput(line); }},
-      // A conversation window closed: its slot is free again ("xpm-1", the send box, frees none).
-      {"xpm ", BusMatch::Prefix,
-       [](Quilm& q, const std::string& slot) { q.PMs.Free(static_cast<int>(CLng(Val(slot)))); }},
+      {"RlM", M::Exact, [](Quilm& q, const std::string&) { q.IntMacro(); }},
+      {"RlE", M::Exact, [](Quilm& q, const std::string&) { q.IntEmotion(); }},
+      {"FRSZ", M::Exact, [](Quilm& q, const std::string&) { q.Form_Resize(); }},
+      // A linked program registers its command box ("@0": it goes).
+      {"@", M::Prefix,
+       [](Quilm& q, const std::string& arg) {
+         const int handle = LinkHandleArgument(arg);
+         TheSession().PluginWnd = handle;
+         bool cancel = false;
+         if (handle != 0)
+           q.Form_LinkOpen(cancel);
+         else
+           q.Form_LinkClose();
+         q.SendLink("LA" + TheSession().OwnID);
+       }},
+      {"^", M::Prefix,
+       [](Quilm& q, const std::string& arg) {
+         bool cancel = false;
+         q.Form_LinkExecute(arg, cancel);
+       }},
+      {"*", M::Prefix, [](Quilm& q, const std::string& line) { q.ProcInput(line); }},
+      // Words of the contact windows, after the main window's own.
       // The user menu for CurUser, popped up for the recent-users window.
-      {"UOM", BusMatch::Exact, [](Quilm& q, const std::string&) { q.ShowUserMenu(); }},
+      {"UOM", M::Exact, [](Quilm& q, const std::string&) { q.ShowUserMenu(); }},
       // The ignore editor's OK: a name it added ("IG1") or removed ("IG0").
-      {"IG1", BusMatch::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, true); }},
-      {"IG0", BusMatch::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, false); }},
+      {"IG1", M::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, true); }},
+      {"IG0", M::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, false); }},
   };
   return words;
 }

@@ -130,4 +130,42 @@ void Quilm::Macros_DblClick() {
   SendPkt(MacroBody(TheSession().RoomName, *text), Chr(SvcEmote));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Fonts
+
+void Quilm::DoFonts(const std::string& name, int size) {
+  // Text added later takes the font: the insertion point goes to the end first.
+  for (RichTextBox* box : {&TmTX, &TXT}) {
+    box->setSelLength(0);
+    box->setSelStart(Len(box->Text()));
+  }
+  if (!name.empty()) {
+    for (RichTextBox* box : {&TmTX, &TXT}) {
+      box->setSelFontName(name);
+      if (size > 0) box->setSelFontSize(size);
+    }
+    IPt.setFontName(name);
+    if (size > 0) IPt.setFontSize(size);
+    // TODO(fullview): the full-screen view's CHT and IPt while FSV is checked.
+  }
+  Settings& set = TheSettings();
+  set.DefFontName = name;
+  set.DefFontSize = size;
+}
+
+void Quilm::DoFts(const std::string& name, int size) {
+  auto apply = [&](Control& list) {
+    list.setFontName(name);
+    if (size > 0) list.setFontSize(size);
+  };
+  apply(Users);
+  apply(Emote);
+  apply(CEmo);
+  apply(URLs);
+  apply(Macros);
+  Settings& set = TheSettings();
+  set.ListFontName = name;
+  set.ListFontSize = size;
+}
+
 }  // namespace quilm

@@ -178,6 +178,8 @@ Quilm::Quilm()
   WireHints();
   WireLayout();
   WireShutdown();
+  WireStartup();
+  WireLink();
   WirePools();
   WireContacts();
 

@@ -26,9 +26,12 @@
 // A topic that gains its first code (start-up, preferences, lists, format bar, pools) gets its
 // own file of that name (startup.cpp, preferences.cpp, lists.cpp, format_bar.cpp, pools.cpp) and,
 // when it has controls to set up, its own Wire function called from the constructor.
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +41,7 @@
 #include "mainwin/main_link.h"
 #include "mainwin/rules/layout.h"
 #include "mainwin/rules/menu_model.h"
+#include "mainwin/rules/prefs_file.h"
 #include "markup/outgoing.h"
 #include "platform/buttons.h"
 #include "platform/control_array.h"
@@ -48,6 +52,9 @@
 #include "platform/net/tcp_socket.h"
 #include "platform/picture_box.h"
 #include "platform/richtext/rich_text_box.h"
+#include "platform/services/dde.h"
+#include "platform/services/program_link.h"
+#include "platform/system.h"
 #include "platform/text_box.h"
 #include "platform/timer.h"
 #include "protocol/chat_lines.h"
@@ -375,10 +382,47 @@ class Quilm : public Form {
   // The sound picker: the chosen sound's name, "" when cancelled or not there.
   std::function<std::string()> soundPicker;
 
-  // Sends one message to the linked program. Nothing is sent while no program is linked, which
-  // is all there is until the inter-program link installs its sender in `linkSink`.
+  // --- Start-up (startup.cpp) ---
+  // The start-up: every setting's default, the preferences file that `commandLine` (the
+  // program's whole command line) names, the font and emotion lists, the welcome text, then the
+  // log-on dialog, modally. The program's entry point runs it once, before the window is first
+  // shown; a window made without it (in tests) keeps the controls' design state.
+  void Form_Load(const std::string& commandLine);
+
+  // --- Preferences file (preferences.cpp) ---
+  void LoadPrefs();
+  // Writes the preferences file; a file that cannot be written is reported and keeps what it
+  // held.
+  void SavePrefs();
+
+  // --- Fonts and lists (lists.cpp) ---
+  void DoFonts(const std::string& name, int size);  // the chat font
+  void DoFts(const std::string& name, int size);    // the lists' font
+
+  // --- Link to another program and DDE (dde.cpp) ---
+  // Sends one message to the linked program (the box registered with "@") and to the DDE
+  // server CMD is linked to; nothing when neither is there. `linkSink`, when set, sees every
+  // message asked for (tests record them).
   void SendLink(const std::string& message);
   std::function<void(const std::string&)> linkSink;
+  // The window as another program sees it: its caption and the command box CMD.
+  int LinkCommandBox() const { return linkBox_; }
+  void Form_LinkOpen(bool& cancel);
+  void Form_LinkClose();
+  void Form_LinkError(int error);
+  void Form_LinkExecute(const std::string& command, bool& cancel);
+  void CMD_LinkOpen(bool& cancel);
+  void CMD_LinkClose();
+  void CMD_LinkError(int error);
+  void CMD_LinkNotify();
+  DdeLink CMDLink;  // CMD's DDE destination side (link topic, item and mode)
+
+  // How the shut-down ends the program (the platform's end of the event loop). A test that
+  // goes on waiting after a shut-down takes it away.
+  std::function<void()> EndProgram = [] { quilm::EndProgram(); };
+  // Runs once the start-up has shown the window, before the log-on dialog opens (the start-up
+  // benchmark ends the program there).
+  std::function<void()> onShownAtStart;
 
   // --- Private messages and their pool (pools.cpp) ---
   // Opens a conversation window for the user picked last in the room list.
@@ -416,6 +460,15 @@ class Quilm : public Form {
   void WireCommandBus();
   void WireLayout();
   void WireShutdown();
+  void WireStartup();
+  void WireLink();
+
+  // --- Preferences (preferences.cpp) ---
+  // The record of the current settings and controls; `windowState` is the state to keep.
+  PrefsRecord PrefsNow(int windowState);
+  // Applies the fields read up to `last` (the codec's count).
+  void ApplyPrefs(const PrefsRecord& record, int last);
+  void PrefsFixUps();
   void WirePools();
   void WireContacts();
 
@@ -535,6 +588,11 @@ class Quilm : public Form {
   std::deque<std::function<void()>> questions_;
   // What the window installs as the program's MainLink.
   QuilmLink link_{*this};
+  // The window published for other programs, with CMD as its command box, and the DDE source
+  // that answers under the program's name and the topic "QMCx".
+  std::unique_ptr<LinkWindow> linkWindow_;
+  int linkBox_ = 0;
+  std::unique_ptr<DdeSource> dde_;
 };
 
 // The one main window of the program.

@@ -1,9 +1,19 @@
-// The main window's shut-down: Form_Unload. Closing the main window, by its close box or the
-// Exit item, ends the program.
+// The main window's shut-down: Form_Unload disconnects, saves, tells a linked program, closes
+// the other windows in a fixed order and ends the program. Every step runs whatever the steps
+// before it did.
+#include <vector>
+
+#include "contacts/pager_b.h"
+#include "contacts/pm_en.h"
+#include "contacts/profile.h"
+#include "contacts/user_l.h"
 #include "core/shared_state.h"
+#include "mainwin/account_window.h"
+#include "mainwin/lod.h"
 #include "mainwin/quilm.h"
 #include "platform/services/sound_device.h"
 #include "platform/system.h"
+#include "render/controls/dir_f.h"
 #include "render/media.h"
 #include "web/c_room.h"
 #include "web/club_l.h"
@@ -15,7 +25,19 @@
 namespace quilm {
 
 namespace {
-constexpr int kShutDownSound = 1;
+
+// The windows the shut-down closes, in its order.
+// TODO(windows): windows that come with later work take
+// their place in this order: the avatar picker, the voice users window, browse-together, the
+// profile viewer and the raw-data window before the log-on dialog; the blender after the account window; the
+// sound settings, the buddy list, the member search, the font changer and the emotion and macro editor after
+// the proxy settings; the colours dialog, the character map, the full-screen view and the about box after the
+// club search; the first file-transfer window, the "File already exists" dialog and the whiteboard last.
+std::vector<FormHolderBase*> ClosingOrder() {
+  return {&Profile(), &Logon(), &PMEn(),  &AccountWindow(), &Rooms(), &ProxyC(),
+          &PagerB(),  &UserL(), &ClubL(), &CRoom(),         &DirF(),  &EveL()};
+}
+
 }  // namespace
 
 void Quilm::WireShutdown() {
@@ -23,25 +45,24 @@ void Quilm::WireShutdown() {
 }
 
 void Quilm::Form_Unload(int&) {
-  // The unload always goes ahead: no reconnection follows, nothing more is sent.
-  TheSession().ReconnLeft = 0;
+  Session& s = TheSession();
+  s.ReconnLeft = 0;
   Tmr.setEnabled(false);
-  CS.Close();
-  PlayEvt(kShutDownSound);
-  // TODO(prefs): SavePrefs here, once the preferences file is written.
-  Hide();
-  SendLink("!X!");
-  // The other windows in their fixed order; one that is not open is skipped.
-  Logon().Unload();
-  Rooms().Unload();
-  ProxyC().Unload();
-  ClubL().Unload();
-  CRoom().Unload();
-  EveL().Unload();
+  CS.Close();  // nothing is sent to the server first
   ECS.Close();
+  PlayEvt(1);
+  SavePrefs();
+  Hide();
+  // Every file the client reads or writes is closed when the step that used it ends; there
+  // are none left open here.
+  SendLink("!X!");
+  for (FormHolderBase* window : ClosingOrder()) window->Unload();
+  // Each pooled private-message window that is in use; its own unload frees its slot through
+  // the command box, which does not disturb this walk.
   PMs.UnloadAll();
+  Lod().Unload();
   SoundDevice::Instance().Stop();
-  EndProgram();
+  if (EndProgram) EndProgram();
 }
 
 }  // namespace quilm

@@ -1,32 +1,24 @@
-// The chat client: the main window, then the log-on dialog.
+// The chat client. The whole command line names the preferences file (a bare name is taken
+// from the program folder); the main window's start-up does the rest and opens the log-on
+// dialog.
 #include <QApplication>
+#include <cstdlib>
 
-#include "core/shared_state.h"
 #include "mainwin/quilm.h"
-#include "markup/styles.h"
 #include "platform/system.h"
-#include "web/logon.h"
-#include "web/update.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  quilm::TheSession().AppDir = quilm::AppPath();
-  quilm::IntColors();
   quilm::Quilm& main = *quilm::MainForm();
-  main.Show();
-  // The start-up benchmark measures the time to the first window shown, then ends the program.
+  // The start-up benchmark measures the time to the main window shown, then ends the program.
   if (qEnvironmentVariableIsSet("QUILM_EXIT_WHEN_SHOWN")) {
-    QCoreApplication::processEvents();
-    quilm::UnloadAllForms();
-    return 0;
+    main.onShownAtStart = [] {
+      QCoreApplication::processEvents();
+      std::_Exit(0);
+    };
   }
-  // The version check runs silently while the user logs on; it speaks only of a newer version,
-  // and only when "Check for updates on startup" is on.
-  quilm::StartSilentVersionCheck();
-  // A first start has no account yet: the log-on dialog opens the account window by itself.
-  quilm::Logon()->CMD.setCaption("?");
-  quilm::Logon()->Show(quilm::vbModal, &main);
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, [] { quilm::MainForm().Unload(); });
+  main.Form_Load(quilm::CommandLine());
   const int result = app.exec();
   quilm::UnloadAllForms();
   return result;

@@ -77,6 +77,7 @@ struct Box {
 struct Window {
   int handle = 0;
   std::string caption;
+  std::function<std::string()> captionOf;  // when set, the caption as it is now
   std::string className;
   std::vector<Box> boxes;
 };

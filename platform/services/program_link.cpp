@@ -342,7 +342,7 @@ ProgramInfo Hub::OwnInfo() {
   for (const auto& [wh, boxes] : handles) {
     Window* w = FindWindow(wh);
     if (!w) continue;
-    WindowInfo wi{w->handle, w->caption, w->className, {}};
+    WindowInfo wi{w->handle, w->captionOf ? w->captionOf() : w->caption, w->className, {}};
     for (int bh : boxes) {
       Window* owner = nullptr;
       Box* box = nullptr;
@@ -372,7 +372,7 @@ std::optional<std::string> Hub::LocalGetText(int handle) {
   Window* window = nullptr;
   Box* box = nullptr;
   if (!FindLocal(handle, &window, &box)) return std::nullopt;
-  if (!box) return window->caption;
+  if (!box) return window->captionOf ? window->captionOf() : window->caption;
   auto get = box->getText;
   return get ? get() : std::string();
 }
@@ -438,7 +438,7 @@ LinkWindow::LinkWindow(std::string caption, std::string className) {
   Hub& hub = Hub::Get();
   hub.EnsureServing();
   handle_ = hub.NewHandle();
-  if (handle_) hub.windows.push_back({handle_, std::move(caption), std::move(className), {}});
+  if (handle_) hub.windows.push_back({handle_, std::move(caption), nullptr, std::move(className), {}});
 }
 
 LinkWindow::~LinkWindow() {
@@ -453,11 +453,19 @@ LinkWindow::~LinkWindow() {
 
 std::string LinkWindow::Caption() const {
   const link::Window* w = Hub::Get().FindWindow(handle_);
-  return w ? w->caption : std::string();
+  if (!w) return {};
+  return w->captionOf ? w->captionOf() : w->caption;
+}
+
+void LinkWindow::setCaptionSource(std::function<std::string()> captionOf) {
+  if (link::Window* w = Hub::Get().FindWindow(handle_)) w->captionOf = std::move(captionOf);
 }
 
 void LinkWindow::setCaption(std::string caption) {
-  if (link::Window* w = Hub::Get().FindWindow(handle_)) w->caption = std::move(caption);
+  if (link::Window* w = Hub::Get().FindWindow(handle_)) {
+    w->caption = std::move(caption);
+    w->captionOf = nullptr;
+  }
 }
 
 int LinkWindow::AddBox(std::string className, std::function<std::string()> getText,

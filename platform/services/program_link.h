@@ -35,6 +35,9 @@ class LinkWindow {
   int Handle() const { return handle_; }
   std::string Caption() const;
   void setCaption(std::string caption);
+  // The caption is read from `captionOf` whenever another program looks (a window whose
+  // caption changes by itself, such as a form's).
+  void setCaptionSource(std::function<std::string()> captionOf);
 
   // Publishes a child box. `getText` gives its current text; `setText` handles a text written
   // into it by another program and returns the result the sender gets (a text box: 1).

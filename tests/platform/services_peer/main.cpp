@@ -17,6 +17,7 @@
 //   dde-request:I     requests item I on that link; the value goes to the log
 //   dde-close         ends that link
 //   notify:I          tells its own source's notify links that item I changed
+// Any other text (a client's link message) is noted in the log as "got:" + text; answers 0.
 // Everything that happens on DDE is appended to the text of the box "PeerLog".
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
       source.NotifyItemChanged(after("notify:"));
       return 1;
     }
+    note("got:" + cmd);  // a message of the other program (a client's link message)
     return 0;
   };
 

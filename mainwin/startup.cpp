@@ -1,0 +1,145 @@
+// The main window's start-up, Form_Load: every setting gets its default, the preferences file
+// named on the command line is read, the font, emotion and macro lists are filled, the welcome
+// text is shown, and the log-on dialog opens. The splash Lod shows how far it got.
+#include "contacts/pm_en.h"
+#include "contacts/recent_u.h"
+#include "core/numbers.h"
+#include "core/options.h"
+#include "core/random.h"
+#include "core/shared_state.h"
+#include "core/strings.h"
+#include "mainwin/account_window.h"
+#include "mainwin/lod.h"
+#include "mainwin/quilm.h"
+#include "mainwin/rules/data_files.h"
+#include "mainwin/rules/startup_rules.h"
+#include "markup/outgoing.h"
+#include "markup/styles.h"
+#include "platform/colors.h"
+#include "platform/services/avatar_library.h"
+#include "platform/system.h"
+#include "protocol/text_file.h"
+#include "render/media.h"
+#include "render/transcript.h"
+#include "web/logon.h"
+#include "web/update.h"
+
+namespace quilm {
+
+void Quilm::WireStartup() {
+  Fnt.setVisible(false);
+  FSz.setVisible(false);
+  Macros.setVisible(false);
+}
+
+void Quilm::Form_Load(const std::string& commandLine) {
+  Session& s = TheSession();
+  Settings& set = TheSettings();
+  RandomizeFromClock();
+  setScreenMousePointer(vbHourglass);
+  s.AppVer = NumText(AppMajor()) + "." + NumText(AppMinor()) + "." + NumText(AppRevision());
+  LodWindow& lod = *Lod();
+  lod.LBL[0].setCaption("Quilm v" + s.AppVer + " - Please wait.");
+  lod.St.setCaption("Initializing...");
+  lod.Show();
+  lod.Refresh();
+  DoEvents();
+
+  if (s.AppDir.empty()) s.AppDir = AppPath();  // a test may have put the program folder elsewhere
+  s.ExePath = s.AppDir + AppExeName();
+  s.HelpFile = AppExeName() + ".hlp";
+  // Every stored setting starts from its default (the values the file's absence leaves).
+  SetStartupDefaults();
+  set.AwayMins = 10;
+  CMD.setText("?");
+  set.FontMin = 9;
+  set.FontMax = 14;
+  s.PrefsPath = PrefsPathFrom(commandLine, s.AppDir);
+  s.AvatarCount = QMACount();
+  Users.setDefIcon(static_cast<std::int16_t>(s.AvatarCount - 1));
+  const FileDate date = AppFileDate();
+  s.VerLine = VerLineText(s.AppVer, date.year, date.month, date.day, AppExeName());
+  UOM.setVisible(false);
+  // TODO(menus): the other pop-up menus (TXO, SMNU, EMOM, UBX, TURL, MacM) are hidden the same way.
+  IntScrew();
+  IntColors();
+  TmTX.setUndoLimit(0);
+  TXT.setUndoLimit(0);
+  s.SepLine = SepLineText();
+
+  // The font box keeps "(default)" first whatever the families' names sort as.
+  lod.St.setCaption("Fonting...");
+  Fnt.Clear();
+  Fnt.AddItem("(default)");
+  for (const std::string& family : FontFamilies()) Fnt.AddItem(family);
+  Fnt.setListIndex(0);
+  FSz.Clear();
+  FSz.AddItem(Fnt.List(0));
+  for (int size = 6; size <= 32; ++size) FSz.AddItem(NumText(size));
+  FSz.setListIndex(0);
+  Fmt.FntIndex = 0;
+  Fmt.FntText = Fnt.List(0);
+  Fmt.FSzIndex = 0;
+  Fmt.FSzText = FSz.List(0);
+
+  lod.St.setCaption("Loading preferences...");
+  LoadPrefs();
+
+  lod.St.setCaption("Loading emotions...");
+  IntEmotion();
+  lod.St.setCaption("Loading macros...");
+  IntMacro();
+
+  // Thoughts are looked up by bare name in the current folder.
+  lod.St.setCaption("Counting random thoughts...");
+  std::string thoughts;
+  if (ReadTextFile("Thoughts.dat", thoughts)) s.ThoughtCount = CountThoughts(thoughts);
+
+  PlayEvt(0);
+  (set.OptA & optA::kUseCustomEmotions ? CEmo : Emote).ZOrder(0);
+
+  if (set.ChatBackColor == 0) set.ChatBackColor = vbWhite;
+  const long back = set.OptC & optC::kSystemBackColor ? vbWindowBackground : set.ChatBackColor;
+  TXT.setBackColor(back);
+  IPt.setBackColor(back);
+  Users.setBackColor(back);
+  for (ListBox* list : {&Emote, &CEmo, &Macros, &URLs}) list->setBackColor(back);
+  PMEnWindow& sendBox = *PMEn();
+  sendBox.TXT.setBackColor(back);
+  sendBox.MSG.setBackColor(back);
+  sendBox.Users.setBackColor(back);
+  // TODO(fullview): the full-screen view's CHT and IPt take the colour too.
+
+  Fnt.setEnabled(!(set.OptC & optC::kKeepFontName));
+  FSz.setEnabled(!(set.OptC & optC::kKeepFontSize));
+  RecentUWindow& recent = *RecentU();
+  recent.Tal.setValue(Has(set.OptD, optD::kCatchRecentTalkers) ? vbChecked : vbUnchecked);
+  recent.Joi.setValue(Has(set.OptD, optD::kNoRecentJoins) ? vbUnchecked : vbChecked);
+
+  lod.St.setCaption("WELCOME!");
+  CMD.setText("FD" + set.DefFontName + "@ " + NumText(set.DefFontSize));
+  if (set.OptC & optC::kInputTakesStyle) {
+    IPt.setFontName(Fnt.Text());
+    const double size = Val(FSz.Text());
+    if (size > 0) IPt.setFontSize(size);
+  } else {
+    IPt.setFontName(set.DefFontName);
+    if (set.DefFontSize > 0) IPt.setFontSize(set.DefFontSize);
+  }
+  AddChat(WelcomeText(set.HomeURL, s.SepLine));
+  lod.Hide();
+  Lod().Unload();
+
+  // The version window's command label: loading it starts the check, "*" makes it silent.
+  StartSilentVersionCheck();
+  if ((set.OptD & optD::kAlwaysRetrieve) && !(set.OptB & optB::kForgetPassword)) {
+    Logon()->Cookie.setText("");
+    StartAccountRetrieval();
+  }
+  setScreenMousePointer(vbDefault);
+  Show();
+  if (onShownAtStart) onShownAtStart();
+  BLO_Click();
+}
+
+}  // namespace quilm

@@ -1,0 +1,406 @@
+// The start-up from a preferences file (none, a bare name, a path), the file written at the
+// end and read at the next start, the secrets kept only in protected form, and a save that
+// fails.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/shared_state.h"
+#include "loopback/service.h"
+#include "mainwin/lod.h"
+#include "mainwin/quilm.h"
+#include "mainwin/rules/prefs_file.h"
+#include "markup/text_utils.h"
+#include "platform/colors.h"
+#include "platform/form.h"
+#include "platform/services/data_protection.h"
+#include "platform/system.h"
+#include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+#include "web/logon.h"
+
+namespace quilm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    dir_ = fs::path(std::getenv("HOME")) /
+           ("startup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(dir_);
+    TheSession().AppDir = dir_.string() + "/";
+    WriteBytes(dir_ / "Emotions.dat", "%START%\r\nwave]waves|waves at %N\r\n");
+    WriteBytes(dir_ / "Macros.dat", "%START%\nhi]Hello all\n%ENDMACRO%\n");
+  }
+  void TearDown() override {
+    if (MainForm().Loaded()) MainForm().Unload();
+    ResetSharedState();
+  }
+
+  // Runs the start-up; the log-on dialog (and, when no account is known yet, the account window
+  // it asks for first) closes as soon as it shows.
+  Quilm& Start(const std::string& commandLine, bool accountKnown = false) {
+    if (!accountKnown) Script().AnswerModal([](Form& f) { f.Hide(); });
+    Script().AnswerModal([](Form& f) {
+      EXPECT_EQ(&f, &*Logon());
+      f.Hide();
+    });
+    Quilm& q = *MainForm();
+    q.EndProgram = nullptr;  // these tests go on waiting after the window closes
+    q.Form_Load(commandLine);
+    EXPECT_EQ(Script().Pending(), 0u) << "the log-on dialog opened at the end";
+    return q;
+  }
+
+  // Ends the run as the user does, then starts a fresh one from the same file.
+  Quilm& Restart(const std::string& commandLine, bool accountKnown) {
+    MainForm().Unload();
+    PumpPosted();
+    const std::string appDir = TheSession().AppDir;
+    ResetSharedState();
+    TheSession().AppDir = appDir;
+    return Start(commandLine, accountKnown);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(StartupTest, WithoutAFileEverySettingHasItsDefault) {
+  // Thoughts are counted from the current folder.
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  WriteBytes(dir_ / "Thoughts.dat", "one\r\ntwo\r\n\r\nnot counted");
+  Quilm& q = Start("");
+  fs::current_path(before);
+
+  const Session& s = TheSession();
+  const Settings& set = TheSettings();
+  EXPECT_EQ(s.PrefsPath, (dir_ / "QuilmCL.dat").string());
+  EXPECT_EQ(q.WindowState(), vbMaximized);
+  EXPECT_TRUE(q.Visible());
+  EXPECT_EQ(set.FontMin, 9);
+  EXPECT_EQ(set.FontMax, 14);
+  EXPECT_EQ(set.FavCount, 1);
+  EXPECT_EQ(set.FavRooms[0].Room, "Quilm Newbies");
+  EXPECT_EQ(set.OptA, 0x2014);
+  EXPECT_EQ(set.OptB, 0x1081);
+  EXPECT_EQ(set.OptC, 0x0624);
+  EXPECT_EQ(set.OptD, 0x0002);
+  EXPECT_EQ(set.SoundTag, "sound");
+  EXPECT_EQ(set.TimestampFmt, "hh:mm  ");
+  EXPECT_EQ(static_cast<unsigned char>(set.SoundEvents[5][0]), 0x81);
+  EXPECT_EQ(set.TrnSize, 65536);
+  EXPECT_EQ(set.TrnCut, 20480);
+  EXPECT_EQ(set.RoomListHost, set.ChatWebHost);
+  EXPECT_EQ(set.RepeatLines, 4);
+  EXPECT_EQ(s.ThoughtCount, 2);
+  EXPECT_EQ(q.CMD.Text(), "?");
+  EXPECT_EQ(set.DefFontName, "Arial");
+  ASSERT_GT(q.Fnt.ListCount(), 0);
+  EXPECT_EQ(q.Fnt.List(0), "(default)");
+  EXPECT_EQ(q.Fnt.ListIndex(), 0);
+  EXPECT_EQ(q.FSz.ListCount(), 28);
+  EXPECT_EQ(q.FSz.List(1), "6");
+  EXPECT_EQ(q.Macros.ListCount(), 1);
+  EXPECT_EQ(q.CEmo.ListCount(), 1);
+  EXPECT_NE(q.TXT.Text().find("client written by"), std::string::npos);
+  EXPECT_FALSE(Lod().Loaded()) << "the splash is gone";
+  EXPECT_FALSE(fs::exists(dir_ / "QuilmCL.dat")) << "nothing is written before the end";
+
+  // The first end writes the file, which the next start reads.
+  TheSession().OwnID = "alice";
+  Restart("", false);  // no password yet: the account window asks first
+  EXPECT_EQ(TheSession().OwnID, "alice");
+}
+
+TEST_F(StartupTest, TheCommandLineNamesTheFile) {
+  fs::create_directories(dir_ / "elsewhere");
+  const std::string path = (dir_ / "elsewhere" / "bob.QMD").string();
+  struct Case {
+    std::string commandLine;
+    fs::path file;
+  } cases[] = {{"alice.QMD", dir_ / "alice.QMD"}, {path, path}};
+  for (const Case& c : cases) {
+    PrefsRecord r;
+    r.ownID = c.file.stem().string();
+    r.sealedPass = ProtectForUser("pw");
+    r.left = 32000;  // a screen that is not there any more
+    r.width = 6000;
+    r.height = 4000;
+    r.windowState = 0;
+    WriteBytes(c.file, WritePrefs(r));
+    Quilm& q = Start(c.commandLine, true);
+    EXPECT_EQ(TheSession().PrefsPath, c.file.string());
+    EXPECT_EQ(TheSession().OwnID, c.file.stem().string());
+    EXPECT_EQ(TheSession().LoginPass, "pw");
+    EXPECT_EQ(q.WindowState(), vbNormal);
+    EXPECT_LT(q.Left(), ScreenWidth()) << "back on the screen";
+    MainForm().Unload();
+    PumpPosted();
+    ResetSharedState();
+    TheSession().AppDir = dir_.string() + "/";
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "QuilmCL.dat"));
+}
+
+TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
+  Quilm& q = Start("");
+  Session& s = TheSession();
+  Settings& set = TheSettings();
+  s.OwnID = "alice";
+  s.LoginPass = "pw-secret";
+  s.LoginCookie = "Y=cookie-secret; T=z";
+  s.RoomName = "Den";
+  s.ChatPort = 8003;
+  s.PMHistory = {"bob", "carol"};
+  s.BuddyNames[0] = "bob";
+  s.BuddyNames[1] = "dave";
+  s.NamesBlock = NamesBlockOf({"alice", "alice2"});
+  set.IgnoreList = "*eve*";
+  set.HiliteList =
+      "\x01"
+      "bob\x01";
+  set.AwayMsg = "out";
+  set.OptC = 0x0625;
+  set.OptD = 0x8002;
+  set.FavRooms[1] = {"Den", "The den"};
+  set.FavCount = 2;
+  set.BlendCount = 2;
+  set.BlendSel = 1;
+  set.BlendSchemes[1] = {"sunset", std::string("\xFF\x80\x00", 3)};
+  set.BlendSchemes[0].Colors = "\x01\x02\x03";
+  set.SoundEvents[3] = "\x80/s/enter.wav";
+  set.TrnSize = 20000;
+  set.TrnCut = 30000;
+  set.AwayMins = 12.5;
+  set.ListFontName = "Courier";
+  set.ListFontSize = 9;
+  q.Fmt.Bold = true;
+  q.Fmt.NCL = true;
+  q.Fmt.CLC[2] = true;
+  q.Fmt.CLC[15] = true;
+  q.Fmt.LCD = "3";
+  q.Fmt.Blnd = true;
+  q.URLs.AddItem("http://a.example/");
+  q.FSz.setListIndex(5);
+  q.setWindowState(vbMinimized);
+  q.SavePrefs();
+
+  const std::string bytes = Contents(dir_ / "QuilmCL.dat");
+  for (const std::string secret : {"pw-secret", "cookie-secret"}) {
+    EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(bytes.find(Inv(secret)), std::string::npos) << secret;
+  }
+
+  Quilm& next = Restart("", true);
+  EXPECT_EQ(s.OwnID, "alice");
+  EXPECT_EQ(s.LoginPass, "pw-secret");
+  EXPECT_EQ(s.LoginCookie, "Y=cookie-secret; T=z");
+  EXPECT_EQ(Logon()->Cookie.Text(), "Y=cookie-secret; T=z");
+  EXPECT_EQ(s.RoomName, "Den");
+  EXPECT_EQ(s.ChatPort, 8003);
+  EXPECT_EQ(s.PMHistory, (std::vector<std::string>{"bob", "carol"}));
+  EXPECT_EQ(s.BuddyNames[1], "dave");
+  EXPECT_EQ(NamesFromBlock(s.NamesBlock), (std::vector<std::string>{"alice", "alice2"}));
+  EXPECT_EQ(Logon()->Names.ListCount(), 2);
+  EXPECT_EQ(set.IgnoreList, "*eve*");
+  EXPECT_EQ(set.HiliteList,
+            "\x01"
+            "bob\x01");
+  EXPECT_EQ(set.AwayMsg, "out");
+  EXPECT_EQ(set.OptC, 0x0625);
+  EXPECT_EQ(set.OptD, 0x8002);
+  EXPECT_EQ(set.OptB & 0x10, 0x10) << "the Blend box";
+  EXPECT_EQ(set.FavCount, 2);
+  EXPECT_EQ(set.FavRooms[1].Title, "The den");
+  EXPECT_EQ(set.BlendCount, 2);
+  EXPECT_EQ(set.BlendSel, 1);
+  EXPECT_EQ(set.BlendSchemes[1].Colors, std::string("\xFF\x80\x00", 3));
+  EXPECT_EQ(set.BlendSchemes[0].Colors, "\x01\x02\x03");
+  EXPECT_EQ(set.SoundEvents[3], "\x80/s/enter.wav");
+  EXPECT_EQ(set.TrnSize, 20000);
+  EXPECT_EQ(set.TrnCut, 6666);
+  EXPECT_EQ(set.AwayMins, 12.5);
+  EXPECT_EQ(set.ListFontName, "Courier") << "the list font came back through the command box";
+  EXPECT_EQ(set.DispStyles[0], std::string(4, '\0')) << "an empty style is kept black and plain";
+  EXPECT_TRUE(next.Fmt.Bold);
+  EXPECT_TRUE(next.Fmt.NCL);
+  EXPECT_TRUE(next.Fmt.CLC[2]);
+  EXPECT_FALSE(next.Fmt.CLC[15]) << "box 15 is not kept";
+  EXPECT_EQ(next.Fmt.LCD, "3");
+  EXPECT_EQ(next.URLs.ListCount(), 1);
+  EXPECT_EQ(next.FSz.ListIndex(), 5);
+  EXPECT_EQ(next.WindowState(), vbNormal) << "a minimized window comes back normal";
+  // OptC 0x1: the lists and boxes take the system's window colour.
+  EXPECT_EQ(next.TXT.BackColor(), vbWindowBackground);
+  EXPECT_EQ(next.IPt.BackColor(), vbWindowBackground);
+  EXPECT_EQ(next.Macros.BackColor(), vbWindowBackground);
+}
+
+TEST_F(StartupTest, WithoutRememberingThePasswordNothingThatSignsInIsKept) {
+  Start("");
+  Session& s = TheSession();
+  s.OwnID = "alice";
+  s.LoginPass = "pw";
+  s.LoginCookie = "Y=c";
+  s.BuddyNames[0] = "bob";
+  s.NamesBlock = NamesBlockOf({"alice"});
+  TheSettings().OptB |= 0x4000;
+  MainForm()->SavePrefs();
+  EXPECT_EQ(s.LoginPass, "");
+  EXPECT_EQ(s.BuddyNames[0], "");
+  EXPECT_EQ(s.NamesBlock, std::string(1, '\0'));
+  PrefsRecord r;
+  ASSERT_EQ(ReadPrefs(Contents(dir_ / "QuilmCL.dat"), r), 67);
+  EXPECT_EQ(r.sealedPass, "");
+  EXPECT_EQ(r.sealedCookie, "") << "the cookie signs in as well as the password";
+  EXPECT_TRUE(r.buddyNames.empty());
+  EXPECT_TRUE(NamesFromBlock(r.namesBlock).empty());
+  EXPECT_EQ(r.ownID, "alice");
+}
+
+TEST_F(StartupTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  Quilm& q = Start("");
+  TheSession().OwnID = "alice";
+  q.SavePrefs();
+  const std::string saved = Contents(dir_ / "QuilmCL.dat");
+  ASSERT_FALSE(saved.empty());
+
+  TheSession().OwnID = "changed";
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 100;  // the disk is full part-way through the file
+  Script().AnswerMsgBox(vbOK);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  q.SavePrefs();
+  setrlimit(RLIMIT_FSIZE, &before);
+  ASSERT_EQ(Script().Asked().size(), 3u);
+  EXPECT_NE(Script().Asked().back().prompt.find("not saved"), std::string::npos);
+  EXPECT_EQ(Contents(dir_ / "QuilmCL.dat"), saved);
+  EXPECT_FALSE(Lod().Loaded());
+}
+
+TEST_F(StartupTest, AnOlderFilesPlainPasswordAndCookieAreReadAndNotWrittenAgain) {
+  PrefsRecord r;
+  r.ownID = "al";
+  r.listFontName = "Tahoma";
+  r.floodSecs = 7;
+  std::string file = WritePrefs(r);
+  const std::size_t field7 = 46 + 8 + 3;
+  file.replace(field7, 1, std::string(1, '\x06') + Inv("secret"));
+  const std::string beforeCookie = std::string("Tahoma") + '\0' + '\0' + '\x07' + '\0';
+  const std::size_t field39 = file.find(beforeCookie) + beforeCookie.size();
+  file.replace(field39, 2, std::string("\x03\x00", 2) + Inv("Y=c"));
+  file.resize(file.size() - 8);  // no protected fields yet
+  WriteBytes(dir_ / "old.QMD", file);
+
+  Start("old.QMD", true);
+  EXPECT_EQ(TheSession().LoginPass, "secret");
+  EXPECT_EQ(TheSession().LoginCookie, "Y=c");
+  EXPECT_EQ(Logon()->Cookie.Text(), "Y=c");
+  MainForm()->SavePrefs();
+
+  const std::string again = Contents(dir_ / "old.QMD");
+  EXPECT_EQ(again.find(Inv("secret")), std::string::npos);
+  EXPECT_EQ(again.find(Inv("Y=c")), std::string::npos);
+  const AccountFields account = ReadAccountFields(again);
+  EXPECT_TRUE(account.isAccountFile);
+  EXPECT_EQ(account.ownID, "al");
+  EXPECT_EQ(account.legacyPass, "");
+  EXPECT_EQ(StoredSecret(account.sealedPass, account.legacyPass, UnprotectForUser), "secret");
+}
+
+TEST_F(StartupTest, TheAccountIsRetrievedAtStartOnlyWithARememberedPassword) {
+  loopback::ServiceOptions options;
+  options.chatPort = 0;
+  options.eventPort = 0;
+  options.webPort = 0;
+  loopback::LoopbackService service(options);
+  std::string why;
+  ASSERT_TRUE(service.Start(&why)) << why;
+  loopback::Account account;
+  account.id = "alice";
+  account.password = "pw";
+  service.AddAccount(account);
+  TheSettings().AccountHost = "127.0.0.1:" + std::to_string(service.WebPort());
+
+  for (const bool remembered : {true, false}) {
+    PrefsRecord r;
+    r.ownID = "alice";
+    r.sealedPass = ProtectForUser("pw");
+    r.optD = 0x22;  // "Always retrieve account when loading"
+    r.optB = remembered ? 0x1081 : 0x5081;
+    WriteBytes(dir_ / "alice.QMD", WritePrefs(r));
+    Start("alice.QMD", true);
+    if (remembered) {
+      EXPECT_TRUE(PumpUntil([] { return !TheSession().LoginCookie.empty(); })) << "the retrieval ran";
+    } else {
+      EXPECT_TRUE(TheSession().LoginCookie.empty());
+    }
+    MainForm().Unload();
+    PumpPosted();
+    const std::string host = TheSettings().AccountHost;
+    ResetSharedState();
+    TheSession().AppDir = dir_.string() + "/";
+    TheSettings().AccountHost = host;
+  }
+}
+
+TEST_F(StartupTest, TheSplashShowsEveryProgressTextCentred) {
+  LodWindow& lod = *Lod();
+  for (const char* text :
+       {"", "Loading preferences...", "A much longer progress text than any the start-up shows"}) {
+    lod.St.setCaption(text);
+    EXPECT_LE(std::abs(lod.St.Left() + lod.St.Width() / 2 - lod.Width() / 2), 15) << text;
+  }
+  lod.LBL[0].setCaption("Quilm v1.2.3 - Please wait.");
+  EXPECT_LE(std::abs(lod.LBL[0].Left() + lod.LBL[0].Width() / 2 - lod.Width() / 2), 15);
+  Lod().Unload();
+}
+
+TEST_F(StartupTest, TheEndSavesThenTellsTheLinkedProgramThenClosesTheWindows) {
+  Quilm& q = Start("");
+  TheSession().OwnID = "alice";
+  ASSERT_TRUE(Logon().Loaded());
+  bool savedFirst = false, windowsStillOpen = false;
+  q.linkSink = [&](const std::string& message) {
+    if (message != "!X!") return;
+    savedFirst = ReadAccountFields(Contents(dir_ / "QuilmCL.dat")).ownID == "alice";
+    windowsStillOpen = Logon().Loaded();
+  };
+  // Two conversation windows in use.
+  q.PMs.PMWin[2]->Show();
+  q.PMs.PMSlot[2] = 1;
+  q.PMs.PMWin[5]->Show();
+  q.PMs.PMSlot[5] = 1;
+  MainForm().Unload();
+  EXPECT_TRUE(savedFirst);
+  EXPECT_TRUE(windowsStillOpen);
+  EXPECT_FALSE(Logon().Loaded());
+  EXPECT_FALSE(q.PMs.PMWin[2].Loaded());
+  EXPECT_FALSE(q.PMs.PMWin[5].Loaded());
+  EXPECT_FALSE(Lod().Loaded());
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -78,12 +78,11 @@ void Quilm::ArrangeFormatBar() {
   put(Fnt, 125 * kTwipsPerPixel);
   put(FSz, 60 * kTwipsPerPixel);
   x = barWidth;  // the colours start their own row
-  const auto& tags = TheSettings().ColorTags;
   for (int i = 0; i < 16; ++i) {
     CLC[i].setCaption("");
-    CLC[i].setBackColor(TagColour(tags[static_cast<size_t>(i)].Code));
     put(CLC[i], 13 * kTwipsPerPixel);
   }
+  ColourFormatBar();
   put(LCD, 20 * kTwipsPerPixel);
   put(Blnd, boxWidth(Blnd));
   put(Rand, boxWidth(Rand));
@@ -92,6 +91,15 @@ void Quilm::ArrangeFormatBar() {
   put(Screwed, boxWidth(Screwed));
   put(BackW, boxWidth(BackW));
   put(AC, boxWidth(AC));
+}
+
+void Quilm::ColourFormatBar() {
+  // Until the colour tags are set up the boxes stay grey.
+  const auto& tags = TheSettings().ColorTags;
+  for (int i = 0; i < 16; ++i) {
+    const std::string& code = tags[static_cast<size_t>(i)].Code;
+    if (!code.empty()) CLC[i].setBackColor(TagColour(code));
+  }
 }
 
 void Quilm::RestyleInput(const std::function<void()>& apply) {

@@ -558,6 +558,7 @@ class Quilm : public Form {
   // --- Wiring of the topics added with the full window ---
   void WireFormatBar();
   void ArrangeFormatBar();  // places the bar's controls inside it
+  void ColourFormatBar();   // shows each colour box's colour, from the colour tags
   void WireInputKeys();
   void WireTranscriptMenus();
   void WireLists();

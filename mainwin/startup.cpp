@@ -63,6 +63,7 @@ void Quilm::Form_Load(const std::string& commandLine) {
   // TODO(menus): the other pop-up menus (TXO, SMNU, EMOM, UBX, TURL, MacM) are hidden the same way.
   IntScrew();
   IntColors();
+  ColourFormatBar();
   TmTX.setUndoLimit(0);
   TXT.setUndoLimit(0);
   s.SepLine = SepLineText();

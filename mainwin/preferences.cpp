@@ -252,6 +252,12 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
     URLs.Move(URLs.Left(), URLs.Top(), r.urlsWidth * px, r.urlsHeight * py);
     Emote.Move(Emote.Left(), Emote.Top(), r.emoteWidth * px, Emote.Height());
     Macros.Move(Macros.Left(), Macros.Top(), Macros.Width(), r.macrosHeight * py);
+    // The layout sizes these panels from the free sizes, which only the splitter bars change:
+    // the stored sizes become the free sizes (a size of 0 from an older file keeps the default).
+    if (r.urlsWidth > 0) Free.userWidth = r.urlsWidth;
+    if (r.urlsHeight > 0) Free.linkHeight = r.urlsHeight;
+    if (r.emoteWidth > 0) Free.emoteWidth = r.emoteWidth;
+    if (r.macrosHeight > 0) Free.macroHeight = r.macrosHeight;
   }
   if (has(37)) {
     set.ListFontName = r.listFontName;

@@ -201,6 +201,9 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   q.Fmt.Blnd = true;
   q.URLs.AddItem("http://a.example/");
   q.FSz.setListIndex(5);
+  const FreeSizes dragged{90, 150, 70, 60};  // as the splitter bars leave them
+  q.Free = dragged;
+  q.Form_Resize();
   q.setWindowState(vbMinimized);
   q.SavePrefs();
 
@@ -248,6 +251,7 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   EXPECT_EQ(next.Fmt.LCD, "3");
   EXPECT_EQ(next.URLs.ListCount(), 1);
   EXPECT_EQ(next.FSz.ListIndex(), 5);
+  EXPECT_EQ(next.Free, dragged) << "the splitter bars' sizes come back";
   EXPECT_EQ(next.WindowState(), vbNormal) << "a minimized window comes back normal";
   // OptC 0x1: the lists and boxes take the system's window colour.
   EXPECT_EQ(next.TXT.BackColor(), vbWindowBackground);

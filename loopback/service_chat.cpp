@@ -1,0 +1,254 @@
+// The loopback service's chat side: what it does with each packet a client sends (log-in, joins,
+// talk, private messages, away, commands, whiteboard) and the buddy notices that follow.
+#include "core/strings.h"
+#include "loopback/packets.h"
+#include "loopback/service_parts.h"
+
+namespace quilm::loopback {
+
+using namespace service_parts;
+
+void LoopbackService::Fail(Connection& c, uint8_t service, uint16_t status) {
+  Send(c, ErrorReply(service, status));
+}
+
+void LoopbackService::Handle(Connection& c, const Packet& p) {
+  const std::string head = Label(c) + " <- 0x" + Hex2(p.service) + ": ";
+  if (c.event) {
+    Log(head + Printable(p.body) + " (ignored on the event port)");
+    return;
+  }
+  if (p.service == kSvcLogin) {
+    // The cookie is a secret: the log shows the ID only.
+    const size_t sep = p.body.find('\x01');
+    Log(head + (sep == std::string::npos ? std::string("log-in without a cookie")
+                                         : "log-in as " + Printable(WireDecode(p.body.substr(0, sep)))));
+  } else {
+    Log(head + Printable(p.body));
+  }
+  if (p.service == kSvcLogin) return HandleLogin(c, p);
+  if (p.service == kSvcPing) return;
+  if (c.chatId.empty()) return Fail(c, p.service, kStatusRefused);
+  switch (p.service) {
+    case kSvcJoin:
+      return HandleJoin(c, p.body, kSvcJoin);
+    case kSvcTalk:
+    case kSvcEmotion:
+    case kSvcEmote:
+      return HandleLine(c, p);
+    case kSvcPM:
+      return HandlePM(c, p);
+    case kSvcAway:
+      return HandleAway(c, p);
+    case kSvcCommand:
+      return HandleCommand(c, p);
+    case kSvcGraffiti:
+      return HandleGraffiti(c, p);
+    default:
+      Log(Label(c) + ": unknown service 0x" + Hex2(p.service) + " ignored");
+  }
+}
+
+void LoopbackService::HandleLogin(Connection& c, const Packet& p) {
+  if (!c.chatId.empty()) return Fail(c, kSvcLogin, kStatusRefused);
+  const size_t sep = p.body.find('\x01');
+  if (sep == std::string::npos) return Fail(c, kSvcLogin, kStatusBadFormat);
+  const std::string id = WireDecode(p.body.substr(0, sep));
+  std::string spelling;
+  const Account* account = directory_.FindAccount(id, &spelling);
+  if (!account || directory_.CookieOwner(p.body.substr(sep + 1)) != account) {
+    Log(Label(c) + ": log-in refused for " + Printable(id));
+    Send(c, LoginRefused("Log-in refused: the ID or the log-in cookie is not valid. Please log in again."));
+    return;
+  }
+  // One session per chat ID: a new log-in ends the older one.
+  if (const ConnectionId older = FindClient(spelling)) {
+    if (Connection* o = Find(older)) {
+      Send(*o, Notice(kSvcNotice02, "You have logged in from another place."));
+      CloseAfterOutput(*o, "the same ID logged in again");
+    }
+  }
+  c.chatId = spelling;
+  c.accountId = account->id;
+  c.attribute = account->attribute;
+  Log(Label(c) + ": logged in");
+  Send(c, LoginReply(WireEncode(spelling), WireEncode(options_.badWords), WireEncode(options_.emotionVerbs)));
+  TellBuddies(c, true);
+}
+
+void LoopbackService::TellBuddies(const Connection& c, bool online, bool toSelf) {
+  const Account* mine = directory_.FindAccount(c.accountId);
+  std::vector<std::pair<std::string, char>> mineOnline;
+  for (const auto& [id, other] : connections_) {
+    if (!other->socket || other->closing || other->event || other->chatId.empty() || other.get() == &c)
+      continue;
+    // The other user hears about this one when this one is on his buddy list.
+    if (const Account* theirs = directory_.FindAccount(other->accountId)) {
+      for (const std::string& buddy : theirs->buddies) {
+        if (EqualsCI(buddy, c.chatId)) {
+          Send(*other, BuddyStatus(online, {{WireEncode(c.chatId), '2'}}));
+          break;
+        }
+      }
+    }
+    if (online && toSelf && mine) {
+      for (const std::string& buddy : mine->buddies) {
+        if (EqualsCI(buddy, other->chatId)) mineOnline.emplace_back(WireEncode(other->chatId), '2');
+      }
+    }
+  }
+  if (online && !mineOnline.empty()) {
+    Connection* self = Find(c.id);
+    if (self) Send(*self, BuddyStatus(true, mineOnline));
+  }
+}
+
+void LoopbackService::TellAddedBuddy(const std::string& owner, const std::string& buddy) {
+  const ConnectionId to = FindClient(owner);
+  const ConnectionId there = FindClient(buddy);
+  Connection* c = to ? Find(to) : nullptr;
+  const Connection* b = there ? Find(there) : nullptr;
+  if (c && b) Send(*c, BuddyStatus(true, {{WireEncode(b->chatId), '2'}}));
+}
+
+void LoopbackService::HandleJoin(Connection& c, const std::string& wireRoom, uint8_t service) {
+  const std::string name = Trim(WireDecode(wireRoom));
+  if (name.empty() || HasControlBytes(name)) return Fail(c, service, kStatusBadRoom);
+  if (name.size() > kMaxRoomName) return Fail(c, service, kStatusRoomNameTooLong);
+  if (!directory_.FindRoom(name)) {
+    if (!options_.createRooms) return Fail(c, service, kStatusNoSuchRoom);
+    Room made;
+    made.name = name;
+    made.topic = "A room made on the loopback chat service.";
+    directory_.AddRoom(std::move(made));
+    Log("room " + name + " made");
+  }
+  const Room room = *directory_.FindRoom(name);
+  RoomFields fields{WireEncode(room.name), WireEncode(room.topic),
+                    room.attributes.empty() ? std::string(kDefaultRoomAttributes) : room.attributes,
+                    room.eventId, room.webcam};
+  auto items = [&](const std::vector<Connection*>& members) {
+    std::vector<std::string> list;
+    for (const Connection* m : members) list.push_back(UserItem(WireEncode(m->chatId), {&m->attribute, 1}));
+    return list;
+  };
+  if (EqualsCI(c.room, room.name)) {
+    Send(c, AlreadyInReply(WireEncode(c.chatId), fields, items(Members(room.name))));
+    return;
+  }
+  // A private room lets in those invited to it and the account that made it.
+  if (room.isPrivate && !EqualsCI(roomPages_.OwnerOf(room.name), c.accountId) &&
+      std::none_of(c.invitedTo.begin(), c.invitedTo.end(),
+                   [&](const std::string& r) { return EqualsCI(r, room.name); })) {
+    return Fail(c, service, kStatusRoomPrivate);
+  }
+  std::vector<Connection*> members = Members(room.name);
+  if (room.capacity > 0 && static_cast<int>(members.size()) >= room.capacity) {
+    return Fail(c, service, kStatusRoomFull);
+  }
+  LeaveRoom(c);
+  c.room = room.name;
+  c.joinedAt = ++joinSequence_;
+  members.push_back(&c);
+  Send(c, JoinReply(fields, items(members)));
+  const std::string item = UserItem(WireEncode(c.chatId), {&c.attribute, 1});
+  for (Connection* m : members) {
+    if (m != &c) Send(*m, EnterNotice(fields, item));
+  }
+  TellBuddies(c, true, false);
+}
+
+void LoopbackService::LeaveRoom(Connection& c) {
+  if (c.room.empty()) return;
+  const std::string room = c.room;
+  c.room.clear();
+  for (Connection* m : Members(room)) Send(*m, LeaveNotice(WireEncode(room), WireEncode(c.chatId)));
+}
+
+void LoopbackService::HandleLine(Connection& c, const Packet& p) {
+  const size_t sep = p.body.find('\x01');
+  if (sep == std::string::npos) return Fail(c, p.service, kStatusBadFormat);
+  if (c.room.empty() || !EqualsCI(WireDecode(p.body.substr(0, sep)), c.room)) {
+    return Fail(c, p.service, kStatusNotInRoom);
+  }
+  // The line goes back to its sender too: the client shows its own lines as the service echoes them.
+  const std::string packet =
+      TalkLine(p.service, WireEncode(c.room), WireEncode(c.chatId), std::string_view(p.body).substr(sep + 1));
+  for (Connection* m : Members(c.room)) Send(*m, packet);
+}
+
+void LoopbackService::HandlePM(Connection& c, const Packet& p) {
+  const std::vector<std::string> parts = Fields(p.body, kListSep);
+  if (parts.size() < 3) return Fail(c, kSvcPM, kStatusBadFormat);
+  // The sender is the session's own ID, whatever the packet claims.
+  if (!EqualsCI(WireDecode(parts[0]), c.chatId)) {
+    Log(Label(c) + ": private message claims another sender; sent as " + c.chatId);
+  }
+  const ConnectionId to = FindClient(Trim(WireDecode(parts[1])));
+  Connection* target = to ? Find(to) : nullptr;
+  if (!target) return Fail(c, kSvcPM, kStatusNotOnline);
+  const size_t textStart = parts[0].size() + parts[1].size() + 2;
+  Send(*target, PrivateMessage(WireEncode(c.chatId), WireEncode(target->chatId),
+                               std::string_view(p.body).substr(textStart)));
+}
+
+void LoopbackService::HandleAway(Connection& c, const Packet& p) {
+  const std::vector<std::string> f = Fields(p.body);
+  const bool codeOk = f.size() >= 2 && !f[1].empty() && f[1].size() <= 3 &&
+                      std::all_of(f[1].begin(), f[1].end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  if (!codeOk) return Fail(c, kSvcAway, kStatusBadFormat);
+  const size_t messageStart = f[0].size() + f[1].size() + 2 * kWireSep.size();
+  const std::string message = messageStart <= p.body.size() ? p.body.substr(messageStart) : std::string();
+  const std::string packet = AwayNotice(WireEncode(c.chatId), WireEncode(c.room), f[1], message);
+  for (Connection* m : Members(c.room)) Send(*m, packet);
+}
+
+void LoopbackService::HandleCommand(Connection& c, const Packet& p) {
+  const std::string text = WireDecode(p.body);
+  const size_t space = text.find(' ');
+  const std::string word = LCase(text.substr(0, space));
+  const std::string arg = space == std::string::npos ? std::string() : Trim(text.substr(space + 1));
+  if (word == "join") return HandleJoin(c, WireEncode(arg), kSvcCommand);
+  if (Left(word, 3) == "log") return Logout(c);
+  if (word == "goto") {
+    const ConnectionId to = FindClient(arg);
+    const Connection* target = to ? Find(to) : nullptr;
+    if (!target) return Fail(c, kSvcCommand, kStatusNotOnline);
+    if (target->room.empty()) return Fail(c, kSvcCommand, kStatusRefused);
+    return HandleJoin(c, WireEncode(target->room), kSvcCommand);
+  }
+  if (word == "invite") {
+    const ConnectionId to = FindClient(arg);
+    Connection* target = to ? Find(to) : nullptr;
+    if (!target) return Fail(c, kSvcInvite, kStatusNotOnline);
+    if (c.room.empty()) return Fail(c, kSvcCommand, kStatusYouAreNotInRoom);
+    target->invitedTo.push_back(c.room);
+    const std::string message = c.chatId + " invites you to join " + c.room + ". Go there now?";
+    Send(*target, InviteNotice(WireEncode(message), WireEncode(c.room), WireEncode(c.chatId)));
+    return;
+  }
+  if (word == "ask") {
+    const Room* room = c.room.empty() ? nullptr : directory_.FindRoom(c.room);
+    if (!room || room->eventId.empty()) return Fail(c, kSvcCommand, kStatusRefused);
+    const std::string packet = EventQA("1", WireEncode(c.chatId), WireEncode(arg));
+    for (auto& [id, e] : connections_) {
+      if (e->socket && e->event && e->eventId == room->eventId) Send(*e, packet);
+    }
+    return;
+  }
+  Log(Label(c) + ": command \"" + Printable(word) + "\" not known here; ignored");
+}
+
+void LoopbackService::Logout(Connection& c) {
+  Log(Label(c) + ": logged out");
+  Drop(c.id, "log-out");
+}
+
+void LoopbackService::HandleGraffiti(Connection& c, const Packet& p) {
+  if (p.body.find(kWireSep) == std::string::npos) return Fail(c, kSvcGraffiti, kStatusBadFormat);
+  if (c.room.empty()) return Fail(c, kSvcGraffiti, kStatusNotInRoom);
+  const std::string packet = Graffiti(WireEncode(c.room), WireEncode(c.chatId), p.body);
+  for (Connection* m : Members(c.room)) Send(*m, packet);
+}
+
+}  // namespace quilm::loopback

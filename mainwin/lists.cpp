@@ -5,40 +5,13 @@
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
+#include "mainwin/rules/data_files.h"
 #include "mainwin/rules/transcript_panel.h"
 #include "platform/prompts.h"
 #include "protocol/text_file.h"
 #include "protocol/wire.h"
 
 namespace quilm {
-
-namespace {
-
-// The names of the macros of "Macros.dat": the text before the first "]" of the first line
-// holding one after the start or after an end line; blank names are not listed.
-std::vector<std::string> MacroNamesOf(const std::string& contents) {
-  std::vector<std::string> names;
-  bool started = false, awaitingName = true;
-  for (const std::string& line : TextFileLines(contents)) {
-    if (!started) {
-      started = line == "%START%";
-      continue;
-    }
-    if (EqualsCI(line, "%ENDMACRO%")) {
-      awaitingName = true;
-      continue;
-    }
-    if (!awaitingName) continue;
-    const int bracket = InStr(line, "]");
-    if (bracket == 0) continue;
-    awaitingName = false;
-    const std::string name = Left(line, bracket - 1);
-    if (!Trim(name).empty()) names.push_back(name);
-  }
-  return names;
-}
-
-}  // namespace
 
 void Quilm::WireLists() {
   Emote.onClick = [this] { TheSession().CurEmotion = Emote.Text(); };
@@ -104,7 +77,7 @@ void Quilm::IntMacro() {
     return;
   }
   Macros.Clear();
-  for (const std::string& name : MacroNamesOf(contents)) Macros.AddItem(name);
+  for (const std::string& name : MacroNames(contents)) Macros.AddItem(name);
 }
 
 void Quilm::Macros_MouseDown(int button, int shift, float, float) {

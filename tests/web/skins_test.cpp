@@ -59,11 +59,10 @@ TEST_F(SkinsTest, TheLogOnAndAccountWindowsTileTheSkinAndRetileWhenResized) {
   struct Window {
     const char* name;
     std::function<Form&()> load;
-    FormHolderBase& holder;
   };
   const Window windows[] = {
-      {"log-on", []() -> Form& { return *Logon(); }, Logon()},
-      {"account", []() -> Form& { return *GetAcct(); }, GetAcct()},
+      {"log-on", []() -> Form& { return *Logon(); }},
+      {"account", []() -> Form& { return *GetAcct(); }},
   };
   for (const Window& window : windows) {
     for (const bool skinned : {true, false}) {
@@ -88,7 +87,9 @@ TEST_F(SkinsTest, TheLogOnAndAccountWindowsTileTheSkinAndRetileWhenResized) {
       ASSERT_TRUE(PumpUntil([&] { return form.ScaleWidth() >= side * form.ScaleUnitsPerPixel(); }));
       EXPECT_EQ(At(form, 12 * kTile, 12 * kTile), corner);
       EXPECT_EQ(At(form, 12 * kTile + 1, 12 * kTile + 1), inside);
-      window.holder.Unload();
+      // The log-on dialog loads the account window too: each case starts from fresh windows.
+      Logon().Unload();
+      GetAcct().Unload();
       PumpPosted();
     }
   }

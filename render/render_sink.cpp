@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/richtext/rich_text_box.h"
 #include "platform/richtext/rtf_reader.h"
+#include "platform/richtext/rtf_writer.h"
 
 namespace quilm {
 
@@ -66,7 +68,14 @@ RunSink::RunSink(CharFormat plain) : plain_(std::move(plain)) {
 }
 
 void RunSink::Text(const std::string& text) {
-  if (!text.empty()) AppendText(runs_, format_, text);
+  // A byte 00 never reaches a transcript through RTF, so none reaches it here either.
+  if (text.find('\0') == std::string::npos) {
+    if (!text.empty()) AppendText(runs_, format_, text);
+    return;
+  }
+  std::string kept = text;
+  std::erase(kept, '\0');
+  if (!kept.empty()) AppendText(runs_, format_, kept);
 }
 
 void RunSink::Rtf(const std::string& rtf) {
@@ -86,8 +95,39 @@ void RunSink::Color(long color) {
   format_.color = (color & 0xFF) + 256L * ((color >> 8) & 0xFF) + 65536L * ((color >> 16) & 0xFF);
 }
 
+// A name the font table of an RTF text carries unchanged: at most 31 characters, printable,
+// none that the table escapes, no spaces at either end.
+bool PlainFontName(const std::string& name) {
+  if (name.empty() || name.size() > 31 || name.front() == ' ' || name.back() == ' ') return false;
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x80 || c == ';' || c == '\\' || c == '{' || c == '}') return false;
+  }
+  return true;
+}
+
 void RunSink::FontName(const std::string& name) {
-  if (!name.empty()) format_.fontName = name;
+  if (name.empty()) return;
+  if (PlainFontName(name)) {
+    format_.fontName = name;
+    return;
+  }
+  // Any other name is what the transcript would read back from the RTF that held it: the
+  // renderer sets the same few names again and again, so the last one is remembered.
+  static std::string lastName, lastPlain;
+  static CharFormat lastFormat, lastResult;
+  if (name != lastName || plain_.fontName != lastPlain || !(format_ == lastFormat)) {
+    Run probe;
+    probe.format = format_;
+    probe.format.fontName = name;
+    probe.text = "x";
+    const RunList back = ReadRtf(WriteRtf({probe}, plain_.fontName), format_, plain_);
+    lastName = name;
+    lastPlain = plain_.fontName;
+    lastFormat = format_;
+    lastResult = back.empty() ? format_ : back.front().format;
+  }
+  format_.fontName = lastResult.fontName;
 }
 
 void RunSink::FontSize(double points) {

@@ -80,6 +80,7 @@ TEST_F(HandOver, RunsGiveTheTranscriptThatTheRtfGave) {
           "emo\r\n",
       E("^Courier New:13") + "courier " + E("^:10.3") + "odd size " + E("x^") + "chat font\r\n",
       E("s0") + E("^Times:20") + "big until the space and then chat\r\n",
+      E("^ Odd\x04 {name};\xE9 that runs on past thirty-one characters :9") + "odd font\r\n",
       "see " + E("l") + "http://example.com/a" + E("xl") + " after the link\r\n",
       "smileys :) ;-) :-( :D and text\r\n",
       "<#255>raw red<#16711680> raw blue\r\n",

@@ -54,8 +54,12 @@ bool SendFlood(LoopbackService& service, std::string_view chatId, int count) {
   const std::string room = service.RoomOf(id);
   const std::string total = std::to_string(count);
   std::string bytes;
-  for (int i = 1; i <= count; ++i)
-    bytes += TalkLine(kSvcTalk, room, "flooder", "flood line " + std::to_string(i) + " of " + total);
+  // Ten speakers take turns, so that a client's flood rule (one speaker's run of lines) lets
+  // every line through.
+  for (int i = 1; i <= count; ++i) {
+    bytes += TalkLine(kSvcTalk, room, "flooder" + std::to_string((i - 1) % 10 + 1),
+                      "flood line " + std::to_string(i) + " of " + total);
+  }
   return service.Inject(id, bytes);
 }
 

@@ -447,10 +447,12 @@ TEST_F(LoopbackChat, ConsoleSendsNoticesToAUserOnLine) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->body, "Going down soon");
   EXPECT_EQ(RunNoticeCommand(*service, "flood alice 3"), "console: flood sent to alice");
-  for (const char* line : {"flood line 1 of 3", "flood line 2 of 3", "flood line 3 of 3"}) {
+  for (const int i : {1, 2, 3}) {
     p = alice->Next(kSvcTalk);
     ASSERT_TRUE(p);
-    EXPECT_EQ(F(*p), (std::vector<std::string>{service->RoomOf(service->FindClient("alice")), "flooder", line}));
+    EXPECT_EQ(F(*p), (std::vector<std::string>{service->RoomOf(service->FindClient("alice")),
+                                               "flooder" + std::to_string(i),
+                                               "flood line " + std::to_string(i) + " of 3"}));
   }
   for (const char* bad : {"flood alice", "flood alice -1", "flood alice 100001", "flood alice many"})
     EXPECT_EQ(RunNoticeCommand(*service, bad).substr(0, 14), "console: mail ") << bad;

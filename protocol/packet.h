@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace quilm {
@@ -23,7 +24,20 @@ namespace quilm {
 // or a marker, split across reads waits in the leftover.
 class PacketReader {
  public:
-  // Takes the bytes of one read and returns the packets it completed, in order.
+  // Takes the bytes of one read and calls onPacket(std::string_view) for each packet it
+  // completed, in order. A packet is a view of `bytes` where it lies wholly in them and of the
+  // reader's own leftover otherwise; either stays valid only until onPacket returns (and until
+  // the caller's bytes change). Only the incomplete tail is copied, so a stream read in large
+  // pieces is cut without copying the packets themselves.
+  template <class F>
+  void Feed(std::string_view bytes, F&& onPacket) {
+    auto call = [](void* f, std::string_view packet) {
+      (*static_cast<std::remove_reference_t<F>*>(f))(packet);
+    };
+    FeedTo(bytes, Sink{const_cast<void*>(static_cast<const void*>(&onPacket)), call});
+  }
+
+  // The same, collected as copies, for callers that keep the packets beyond the call.
   std::vector<std::string> Feed(std::string_view bytes);
 
   // The bytes kept for the next read (the start of an incomplete packet).
@@ -34,8 +48,39 @@ class PacketReader {
   }
 
  private:
+  struct Sink {
+    void* target;
+    void (*call)(void*, std::string_view);
+  };
+  void FeedTo(std::string_view bytes, Sink sink);
+  // Cuts `data` into packets from its start and returns where the unfinished part begins.
+  size_t Cut(std::string_view data, Sink sink);
+  // How many further bytes the kept packet needs before it can be handed over.
+  size_t Wanted() const;
+
   std::string leftover_;
   size_t searched_ = 0;  // offsets of the kept packet already searched for an inner marker
+};
+
+// The packets that one read completed, taken out of the reader together so that they can be
+// handled afterwards: a handler that shows a box lets further reads into the same reader, and
+// those must not disturb the packets still waiting here. Packets that lay wholly in the read's
+// bytes stay views of them (the caller keeps its read buffer alive while it handles them); the
+// ones finished from the reader's leftover are copied here.
+class PacketBatch {
+ public:
+  PacketBatch(PacketReader& reader, std::string_view bytes);
+  PacketBatch(const PacketBatch&) = delete;
+  PacketBatch& operator=(const PacketBatch&) = delete;
+
+  auto begin() const { return packets_.begin(); }
+  auto end() const { return packets_.end(); }
+  size_t size() const { return packets_.size(); }
+  std::string_view operator[](size_t i) const { return packets_[i]; }
+
+ private:
+  std::string copied_;
+  std::vector<std::string_view> packets_;
 };
 
 // How a connection treats the bodies of its packets before reading them. Line-end and marker
@@ -63,12 +108,21 @@ struct ParsedPacket {
   std::array<std::string, 8> fields;  // F1 to F8
 
   // Field k, counted from 1 (F1 to F8); empty outside that range.
-  const std::string& F(int k) const;
+  const std::string& F(int k) const {
+    return k >= 1 && k <= 8 ? fields[static_cast<size_t>(k - 1)] : NoField();
+  }
+
+ private:
+  static const std::string& NoField();
 };
 
 // Applies the body rules and the carriage-return rules to one framed packet and splits its body
 // into fields. A packet shorter than a header gives an ignored result.
 ParsedPacket ParsePacket(std::string_view packet, const BodyRules& rules = {});
+
+// The same into a packet read before, every member overwritten: its strings keep their room, so
+// reading a run of packets into one ParsedPacket allocates nothing once they have grown.
+void ParsePacketInto(ParsedPacket& parsed, std::string_view packet, const BodyRules& rules = {});
 
 // The case-insensitive replacement of the two emote markers (see BodyRules).
 std::string ReplaceEmoteMarkers(std::string_view body, std::string_view nameStyle,

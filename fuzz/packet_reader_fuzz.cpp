@@ -1,7 +1,7 @@
 // Fuzzes the packet reader and the packet parser with arbitrary received bytes: however the bytes
 // are cut into reads, the same packets come out, every packet reads without fault, and the kept
-// leftover stays within one packet's size. The fast paths (packets handed out as views, batches
-// that outlive further reads, a ParsedPacket reused from packet to packet, bodies scanned many
+// leftover stays within one packet's size. The fast paths (packets cut where they lie in a
+// read, batches that outlive further reads, a ParsedPacket reused from packet to packet, bodies scanned many
 // bytes at a time) are checked against a plain model below that copies everything and looks at
 // one byte at a time.
 #include <algorithm>
@@ -140,11 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(whole.Feed(stream) == expected);
   Check(whole.Leftover() == model.leftover);
 
-  // In pieces, as views handed to a callback.
   quilm::PacketReader pieces;
   std::vector<std::string> got;
   for (size_t at = 0; at < stream.size(); at += step) {
-    pieces.Feed(stream.substr(at, step), [&got](std::string_view p) { got.emplace_back(p); });
+    for (auto& p : pieces.Feed(stream.substr(at, step))) got.push_back(std::move(p));
     Check(pieces.Leftover().size() <= static_cast<size_t>(quilm::HeaderSize + quilm::MaxBodySize));
   }
   Check(got == expected);

@@ -1,9 +1,6 @@
 #include "protocol/packet.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <functional>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -155,48 +152,6 @@ void HalveCarriageReturnRuns(std::string& s) {
   s.resize(out);
 }
 
-// Copies `n` bytes with a few overlapping moves of whole words, without a call: the fields of
-// a packet are a few dozen bytes, where a call and its size dispatch cost more than the moving.
-void CopySmall(char* to, const char* from, size_t n) {
-  if (n >= 16) {
-#if defined(__SSE2__)
-    size_t i = 0;
-    for (; i + 16 < n; i += 16)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16)));
-#else
-    std::memcpy(to, from, n);
-#endif
-  } else if (n >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else {
-    for (size_t i = 0; i < n; ++i) to[i] = from[i];
-  }
-}
-
-// Sets `s` to `bytes`. A reused packet's strings keep their room, so this mostly moves bytes.
-void SetBytes(std::string& s, std::string_view bytes) {
-  const size_t n = bytes.size();
-  if (n > s.capacity()) {
-    s.assign(bytes);
-    return;
-  }
-  s.resize(n);
-  CopySmall(s.data(), bytes.data(), n);
-}
-
 void ClearFrom(ParsedPacket& p, size_t k) {
   for (; k < p.fields.size(); ++k)
     if (!p.fields[k].empty()) p.fields[k].clear();
@@ -209,49 +164,57 @@ void SplitFields(ParsedPacket& p) {
   size_t k = 0;
   while (k < p.fields.size()) {
     const size_t sep = b.find(WireSep, from);
-    SetBytes(p.fields[k++],
-             b.substr(from, sep == std::string_view::npos ? std::string_view::npos : sep - from));
+    p.fields[k++].assign(b.substr(from, sep == std::string_view::npos ? std::string_view::npos : sep - from));
     if (sep == std::string_view::npos) break;
     from = sep + WireSep.size();
   }
   ClearFrom(p, k);
 }
 
-// Splits the body as received, which the scan found unchanged (reading the bytes where they came
-// rather than from the copy just written spares the processor waiting for those writes).
+// Splits the body as received, at the separators the scan found: nothing has moved them.
 void SplitFieldsAt(ParsedPacket& p, std::string_view b, const BodyScan& scan) {
   size_t from = 0;
   size_t k = 0;
   for (; k < static_cast<size_t>(scan.separators); ++k) {
-    SetBytes(p.fields[k], b.substr(from, scan.separatorAt[k] - from));
+    p.fields[k].assign(b.substr(from, scan.separatorAt[k] - from));
     from = scan.separatorAt[k] + WireSep.size();
   }
-  if (k < p.fields.size()) SetBytes(p.fields[k++], b.substr(from));
+  if (k < p.fields.size()) p.fields[k++].assign(b.substr(from));
   ClearFrom(p, k);
 }
 
 }  // namespace
 
 std::vector<std::string> PacketReader::Feed(std::string_view bytes) {
-  std::vector<std::string> packets;
-  Feed(bytes, [&packets](std::string_view packet) { packets.emplace_back(packet); });
-  return packets;
+  const PacketBatch batch(*this, bytes);
+  return std::vector<std::string>(batch.begin(), batch.end());
 }
 
-void PacketReader::FeedTo(std::string_view bytes, Sink sink) {
+void PacketReader::Take(std::string_view bytes, PacketBatch& batch) {
+  std::vector<std::string_view>& out = batch.packets_;
   // A packet begun in an earlier read is finished in the leftover, which takes only the bytes
   // that packet still wants; once nothing is left over, the rest of the read is cut where it
   // lies. Cutting never depends on how the stream was split into reads, so the result is the
-  // same as taking the whole read into the leftover.
+  // same as taking the whole read into the leftover. Packets cut in the leftover are copied
+  // into the batch before the leftover moves on; they come first in it.
+  size_t copies = 0;
   while (!leftover_.empty() && !bytes.empty()) {
     const size_t take = std::min(bytes.size(), Wanted());
     leftover_.append(bytes.data(), take);
     bytes.remove_prefix(take);
-    leftover_.erase(0, Cut(leftover_, sink));
+    const size_t pos = Cut(leftover_, out);
+    for (; copies < out.size(); ++copies) batch.copied_.append(out[copies]);
+    leftover_.erase(0, pos);
   }
-  if (!leftover_.empty()) return;
-  const size_t pos = Cut(bytes, sink);
-  leftover_.assign(bytes.substr(pos));
+  if (leftover_.empty()) {
+    const size_t pos = Cut(bytes, out);
+    leftover_.assign(bytes.substr(pos));
+  }
+  size_t offset = 0;
+  for (size_t i = 0; i < copies; ++i) {
+    out[i] = std::string_view(batch.copied_).substr(offset, out[i].size());
+    offset += out[i].size();
+  }
 }
 
 size_t PacketReader::Wanted() const {
@@ -264,7 +227,7 @@ size_t PacketReader::Wanted() const {
   return whole > have ? whole - have : 1;
 }
 
-size_t PacketReader::Cut(std::string_view data, Sink sink) {
+size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& out) {
   constexpr size_t kMarker = PacketMarker.size();
   size_t pos = 0;
   // How far the last read already searched the kept packet for a marker.
@@ -299,8 +262,7 @@ size_t PacketReader::Cut(std::string_view data, Sink sink) {
     const size_t found = searched ? FindMarker(data, from) : std::string_view::npos;
     if (found != std::string_view::npos && found + kMarker <= limit) {
       // Shorter than a header it is no packet: the marker hid inside another header.
-      if (found - start >= static_cast<size_t>(HeaderSize))
-        sink.call(sink.target, data.substr(start, found - start));
+      if (found - start >= static_cast<size_t>(HeaderSize)) out.push_back(data.substr(start, found - start));
       pos = found;
       continue;
     }
@@ -308,7 +270,7 @@ size_t PacketReader::Cut(std::string_view data, Sink sink) {
       searched_ = limit - start >= kMarker ? limit - start - kMarker + 1 : 0;
       break;
     }
-    sink.call(sink.target, data.substr(start, end - start));
+    out.push_back(data.substr(start, end - start));
     // A marker that runs across the declared end starts the next packet: look from the first
     // byte where one could begin. The packet keeps its declared bytes, so what it holds never
     // depends on bytes that come after it. No marker begins between `from` and `found`, and
@@ -321,23 +283,8 @@ size_t PacketReader::Cut(std::string_view data, Sink sink) {
 }
 
 PacketBatch::PacketBatch(PacketReader& reader, std::string_view bytes) {
-  struct Copy {
-    size_t index, offset, size;
-  };
-  std::vector<Copy> copies;
   packets_.reserve(std::min<size_t>(bytes.size() / HeaderSize + 2, 1024));
-  const std::less_equal<const char*> notAfter;
-  reader.Feed(bytes, [&](std::string_view packet) {
-    if (notAfter(bytes.data(), packet.data()) &&
-        notAfter(packet.data() + packet.size(), bytes.data() + bytes.size())) {
-      packets_.push_back(packet);
-    } else {
-      copies.push_back({packets_.size(), copied_.size(), packet.size()});
-      copied_.append(packet);
-      packets_.emplace_back();
-    }
-  });
-  for (const Copy& c : copies) packets_[c.index] = std::string_view(copied_).substr(c.offset, c.size);
+  reader.Take(bytes, *this);
 }
 
 const std::string& ParsedPacket::NoField() {
@@ -377,7 +324,7 @@ void ParsePacketInto(ParsedPacket& p, std::string_view packet, const BodyRules& 
   const std::string_view raw = packet.substr(HeaderSize);
   const BodyScan scan = ScanBody(raw);
   std::string& body = p.body;
-  SetBytes(body, raw);
+  body.assign(raw);
   // Each rule runs only when the bytes it acts on are there; a plain body is taken as it came.
   const bool lineFeeds = rules.lfToCr && scan.lf;
   if (lineFeeds) std::replace(body.begin(), body.end(), '\n', '\r');

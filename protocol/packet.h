@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace quilm {
@@ -22,22 +21,12 @@ namespace quilm {
 // its bytes are in. Bytes between packets that do not start with a marker are skipped up to
 // the next marker. The result does not depend on how the stream was cut into reads: a packet,
 // or a marker, split across reads waits in the leftover.
+class PacketBatch;
+
 class PacketReader {
  public:
-  // Takes the bytes of one read and calls onPacket(std::string_view) for each packet it
-  // completed, in order. A packet is a view of `bytes` where it lies wholly in them and of the
-  // reader's own leftover otherwise; either stays valid only until onPacket returns (and until
-  // the caller's bytes change). Only the incomplete tail is copied, so a stream read in large
-  // pieces is cut without copying the packets themselves.
-  template <class F>
-  void Feed(std::string_view bytes, F&& onPacket) {
-    auto call = [](void* f, std::string_view packet) {
-      (*static_cast<std::remove_reference_t<F>*>(f))(packet);
-    };
-    FeedTo(bytes, Sink{const_cast<void*>(static_cast<const void*>(&onPacket)), call});
-  }
-
-  // The same, collected as copies, for callers that keep the packets beyond the call.
+  // Takes the bytes of one read and returns copies of the packets it completed, in order. The
+  // main window takes a PacketBatch instead, which copies only what it must.
   std::vector<std::string> Feed(std::string_view bytes);
 
   // The bytes kept for the next read (the start of an incomplete packet).
@@ -48,13 +37,13 @@ class PacketReader {
   }
 
  private:
-  struct Sink {
-    void* target;
-    void (*call)(void*, std::string_view);
-  };
-  void FeedTo(std::string_view bytes, Sink sink);
-  // Cuts `data` into packets from its start and returns where the unfinished part begins.
-  size_t Cut(std::string_view data, Sink sink);
+  friend class PacketBatch;
+  // Cuts the bytes of one read into the batch. A packet that lies wholly in `bytes` is cut
+  // where it lies; only a packet begun in an earlier read goes through the leftover.
+  void Take(std::string_view bytes, PacketBatch& batch);
+  // Cuts `data` into packets from its start, adding them to `out` as views of `data`, and
+  // returns where the unfinished part begins.
+  size_t Cut(std::string_view data, std::vector<std::string_view>& out);
   // How many further bytes the kept packet needs before it can be handed over.
   size_t Wanted() const;
 
@@ -79,6 +68,7 @@ class PacketBatch {
   std::string_view operator[](size_t i) const { return packets_[i]; }
 
  private:
+  friend class PacketReader;
   std::string copied_;
   std::vector<std::string_view> packets_;
 };

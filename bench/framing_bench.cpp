@@ -44,7 +44,8 @@ int main() {
   rules.emotionStyle = quilm::StyleCode(4);
   size_t fields = 0, found = 0;
   // What the main window does with each read: take its packets out of the reader together,
-  // then read each into one reused packet and look at all eight fields.
+  // then read each into one reused packet and look at all eight fields (as views: a handler
+  // makes strings only of the fields it keeps).
   const double ours = Seconds(
       [&] {
         quilm::PacketReader reader;
@@ -53,7 +54,7 @@ int main() {
           quilm::ParsedPacket p;
           for (const std::string_view packet : packets) {
             quilm::ParsePacketInto(p, packet, rules);
-            for (int k = 1; k <= 8; ++k) fields += p.F(k).size();
+            for (int k = 1; k <= 8; ++k) fields += p.FieldView(k).size();
           }
         }
       },

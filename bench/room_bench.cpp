@@ -9,7 +9,9 @@
 
 #include "core/shared_state.h"
 #include "markup/styles.h"
+#include "protocol/packet.h"
 #include "protocol/room.h"
+#include "protocol/wire.h"
 
 namespace {
 
@@ -27,9 +29,11 @@ void BM_RoomEntryList(benchmark::State& state) {
   quilm::IntColors();
   quilm::TheSession().OwnID = "me";
   quilm::TheSession().AvatarCount = 100;
-  quilm::ParsedPacket packet;
-  packet.wireService = packet.service = 0x11;
-  packet.fields = {"Music", "Tunes", "abcd", "", NameList(static_cast<int>(state.range(0))), "", "cam", ""};
+  const std::string sep(quilm::WireSep);
+  const quilm::ParsedPacket packet = quilm::ParsePacket(
+      quilm::MakePkt("Music" + sep + "Tunes" + sep + "abcd" + sep + sep +
+                         NameList(static_cast<int>(state.range(0))) + sep + sep + "cam" + sep,
+                     0x11));
   const quilm::RoomContext context;
   for (auto _ : state) {
     quilm::RunState run;

@@ -5,6 +5,7 @@
 // bytes at a time) are checked against a plain model below that copies everything and looks at
 // one byte at a time.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -89,9 +90,20 @@ std::string ModelReplaceCI(std::string_view s, std::string_view find, std::strin
   return out;
 }
 
+// What the plain model of the parser gives.
+struct ModelPacket {
+  bool ignored = false;
+  int wireService = 0;
+  int service = 0;
+  int status = 0;
+  std::string header;
+  std::string body;
+  std::array<std::string, 8> fields;
+};
+
 // The plain model of the parser: each rule over the whole body, in turn.
-quilm::ParsedPacket ModelParse(std::string_view packet, const quilm::BodyRules& rules) {
-  quilm::ParsedPacket p;
+ModelPacket ModelParse(std::string_view packet, const quilm::BodyRules& rules) {
+  ModelPacket p;
   if (packet.size() < static_cast<size_t>(quilm::HeaderSize)) {
     p.ignored = true;
     return p;
@@ -121,9 +133,22 @@ quilm::ParsedPacket ModelParse(std::string_view packet, const quilm::BodyRules& 
   return p;
 }
 
-bool SameParse(const quilm::ParsedPacket& a, const quilm::ParsedPacket& b) {
-  return a.ignored == b.ignored && a.wireService == b.wireService && a.service == b.service &&
-         a.status == b.status && a.header == b.header && a.body == b.body && a.fields == b.fields;
+// Every member of a parsed packet against the model. The fields are asked for in the order
+// `viewFirst` says, as a view and as a string, so a string made from the view (and one made
+// before the packet was read again) must hold the same bytes.
+bool SameParse(const quilm::ParsedPacket& a, const ModelPacket& b, bool viewFirst) {
+  bool same = a.ignored == b.ignored && a.wireService == b.wireService && a.service == b.service &&
+              a.status == b.status && a.Header() == b.header && a.Body() == b.body;
+  for (int k = 0; k <= 9; ++k) {
+    const std::string_view want =
+        k >= 1 && k <= 8 ? std::string_view(b.fields[static_cast<size_t>(k - 1)]) : std::string_view();
+    if (viewFirst) {
+      same = same && a.FieldView(k) == want && a.F(k) == want;
+    } else {
+      same = same && a.F(k) == want && a.FieldView(k) == want;
+    }
+  }
+  return same;
 }
 
 }  // namespace
@@ -174,9 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = 0; at < stream.size(); at += step * 7) inputs.push_back(stream.substr(at, step * 3));
   for (const std::string_view packet : inputs) {
     for (const auto* rules : {&chat, &event, &oddStyles}) {
+      const ModelPacket model = ModelParse(packet, *rules);
       quilm::ParsePacketInto(reused, packet, *rules);
-      Check(SameParse(reused, ModelParse(packet, *rules)));
-      Check(SameParse(quilm::ParsePacket(packet, *rules), reused));
+      Check(SameParse(reused, model, rules != &event));
+      Check(SameParse(reused, model, rules == &event));  // the strings made above, asked again
+      Check(SameParse(quilm::ParsePacket(packet, *rules), model, rules == &chat));
       const quilm::PacketPlan plan = quilm::PlanPacket(reused, "Orvan_KMarrow", "Lobby");
       if (plan.action == quilm::Action::ShowRaw)
         Check(quilm::RawPacketText(reused).find('\0') == std::string::npos);

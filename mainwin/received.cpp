@@ -79,8 +79,9 @@ void Quilm::ReadPackets(const std::string& data, Conn from,
   // keeps them readable meanwhile (views of `data`, which the caller holds, or its own copies).
   const PacketBatch packets(*reader, data);
   // Each packet's text is shown by itself, in order, before the next packet is handled. The
-  // packets are read into one ParsedPacket, so its strings keep their room from one to the
-  // next; it belongs to this call, as a further read handled inside a box needs its own.
+  // packets are read into one ParsedPacket, whose views point into the batch and whose buffers
+  // keep their room from one packet to the next; it belongs to this call, as a further read
+  // handled inside a box needs its own (and would overwrite its views).
   std::string result;
   ParsedPacket parsed;
   for (const std::string_view packet : packets) {

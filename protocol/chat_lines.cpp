@@ -37,8 +37,8 @@ void HideMultiLine(PacketValues& v) {
 PacketValues Notice(const ParsedPacket& packet) {
   PacketValues v;
   v.service = packet.service;
-  v.text = packet.body;
-  v.linkMessage = "MS" + packet.body;
+  v.text = packet.Body();
+  v.linkMessage = "MS" + v.text;
   return v;
 }
 
@@ -104,7 +104,7 @@ PacketValues CodeFreeNotice(const ParsedPacket& packet) {
 PacketValues BodyNotice(const ParsedPacket& packet) {
   PacketValues v;
   v.service = packet.service;
-  v.text = packet.body.substr(0, packet.body.find('\0'));
+  v.text = packet.Body().substr(0, packet.Body().find('\0'));
   return v;
 }
 

@@ -152,7 +152,7 @@ std::string ErrorLinkMessage(std::string_view errorText) {
 }
 
 std::string RawPacketText(const ParsedPacket& packet) {
-  std::string text = packet.header + packet.body;
+  std::string text = std::string(packet.Header()).append(packet.Body());
   for (char& ch : text)
     if (ch == '\0') ch = '*';
   return text;

@@ -81,7 +81,7 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
   plan.values.service = packet.service;
   const bool online = Val(packet.F(1)) != 0;
   // The fields after F1, all of them: a packet may list more buddies than F2 to F8 hold.
-  std::vector<std::string> fields = Split(packet.body, WireSep);
+  std::vector<std::string> fields = Split(packet.Body(), WireSep);
   std::array<std::string, 3> lists, linkLists;
   std::array<int, 3> counts{};
   std::string name;

@@ -53,36 +53,50 @@ size_t FindMarker(std::string_view data, size_t from) {
   return data.find(PacketMarker, from);
 }
 
-// Replaces every case-insensitive occurrence of `find`, which begins with ESC, by the first
-// `keep` bytes of `find` followed by `with`. Only the ESC bytes are candidates, found with a
-// plain byte search, so a body without one costs a single scan and comes back unchanged.
-// Returns whether anything was replaced.
-bool ReplaceEscCI(std::string& s, std::string_view find, size_t keep, std::string_view with) {
+// Writes `s` into `out` with every case-insensitive occurrence of `find`, which begins with
+// ESC, replaced by the first `keep` bytes of `find` followed by `with`. Only the ESC bytes are
+// candidates, found with a plain byte search, so a body without one costs a single scan.
+// Returns whether anything was replaced; `out` holds the result only then.
+bool ReplaceEscCI(std::string_view s, std::string_view find, size_t keep, std::string_view with,
+                  std::string& out) {
   size_t at = s.find('\x1B');
-  if (at == std::string::npos) return false;
-  std::string out;
+  if (at == std::string_view::npos) return false;
+  out.clear();
   size_t copied = 0;
-  for (; at != std::string::npos; at = s.find('\x1B', at)) {
-    if (EqualsCI(std::string_view(s).substr(at, find.size()), find)) {
-      out.append(s, copied, at - copied);
+  bool replaced = false;
+  for (; at != std::string_view::npos; at = s.find('\x1B', at)) {
+    if (EqualsCI(s.substr(at, find.size()), find)) {
+      out.append(s.substr(copied, at - copied));
       out += find.substr(0, keep);
       out += with;
       at += find.size();
       copied = at;
+      replaced = true;
     } else {
       ++at;
     }
   }
-  if (copied == 0) return false;
-  out.append(s, copied, std::string::npos);
-  s.swap(out);
+  if (!replaced) return false;
+  out.append(s.substr(copied));
   return true;
 }
 
-bool ReplaceMarkersIn(std::string& body, std::string_view nameStyle, std::string_view emotionStyle) {
-  const bool names = ReplaceEscCI(body, kNameMarker, 0, nameStyle);
-  const bool emotions = ReplaceEscCI(body, kEmotionMarker, kEmotionCode.size(), emotionStyle);
-  return names || emotions;
+// Replaces both markers in `body`, which views either the packet's bytes or `edited`; a body
+// that changes moves into `edited`. Returns whether anything was replaced.
+bool ReplaceMarkersIn(std::string_view& body, std::string& edited, std::string& scratch,
+                      std::string_view nameStyle, std::string_view emotionStyle) {
+  bool replaced = false;
+  if (ReplaceEscCI(body, kNameMarker, 0, nameStyle, scratch)) {
+    edited.swap(scratch);
+    body = edited;
+    replaced = true;
+  }
+  if (ReplaceEscCI(body, kEmotionMarker, kEmotionCode.size(), emotionStyle, scratch)) {
+    edited.swap(scratch);
+    body = edited;
+    replaced = true;
+  }
+  return replaced;
 }
 
 // What one pass over a body finds of the bytes the rules act on.
@@ -141,46 +155,51 @@ BodyScan ScanBody(std::string_view body) {
   return scan;
 }
 
-// Collapses each pair of carriage returns into one, left to right, in place.
-void HalveCarriageReturnRuns(std::string& s) {
-  size_t out = s.find("\r\r");
-  if (out == std::string::npos) return;
+// Collapses each pair of carriage returns into one, left to right. A body that has such a pair
+// moves into `edited` (where it may already be) and is changed there.
+void HalveCarriageReturnRuns(std::string_view& body, std::string& edited) {
+  size_t out = body.find("\r\r");
+  if (out == std::string_view::npos) return;
+  if (body.data() == edited.data())
+    edited.resize(body.size());
+  else
+    edited.assign(body);
+  std::string& s = edited;
   for (size_t in = out; in < s.size();) {
     s[out++] = s[in];
     in += s[in] == '\r' && in + 1 < s.size() && s[in + 1] == '\r' ? 2 : 1;
   }
   s.resize(out);
+  body = edited;
 }
 
-void ClearFrom(ParsedPacket& p, size_t k) {
-  for (; k < p.fields.size(); ++k)
-    if (!p.fields[k].empty()) p.fields[k].clear();
-}
+static_assert(WireSep.size() == 2, "the packet's field views step over two-byte separators");
+using FieldEnds = std::array<uint32_t, 8>;
 
-// Splits by searching: for a body whose separators moved since it was scanned.
-void SplitFields(ParsedPacket& p) {
-  const std::string_view b = p.body;
+// Splits by searching: for a body whose separators moved since it was scanned. Returns the
+// number of fields.
+int SplitFields(std::string_view b, FieldEnds& ends) {
   size_t from = 0;
-  size_t k = 0;
-  while (k < p.fields.size()) {
+  int k = 0;
+  while (k < 8) {
     const size_t sep = b.find(WireSep, from);
-    p.fields[k++].assign(b.substr(from, sep == std::string_view::npos ? std::string_view::npos : sep - from));
-    if (sep == std::string_view::npos) break;
+    if (sep == std::string_view::npos) {
+      ends[static_cast<size_t>(k++)] = static_cast<uint32_t>(b.size());
+      break;
+    }
+    ends[static_cast<size_t>(k++)] = static_cast<uint32_t>(sep);
     from = sep + WireSep.size();
   }
-  ClearFrom(p, k);
+  return k;
 }
 
 // Splits the body as received, at the separators the scan found: nothing has moved them.
-void SplitFieldsAt(ParsedPacket& p, std::string_view b, const BodyScan& scan) {
-  size_t from = 0;
-  size_t k = 0;
-  for (; k < static_cast<size_t>(scan.separators); ++k) {
-    p.fields[k].assign(b.substr(from, scan.separatorAt[k] - from));
-    from = scan.separatorAt[k] + WireSep.size();
-  }
-  if (k < p.fields.size()) p.fields[k++].assign(b.substr(from));
-  ClearFrom(p, k);
+int SplitFieldsAt(size_t size, const BodyScan& scan, FieldEnds& ends) {
+  int k = 0;
+  for (; k < scan.separators; ++k)
+    ends[static_cast<size_t>(k)] = static_cast<uint32_t>(scan.separatorAt[static_cast<size_t>(k)]);
+  if (k < 8) ends[static_cast<size_t>(k++)] = static_cast<uint32_t>(size);
+  return k;
 }
 
 }  // namespace
@@ -287,68 +306,77 @@ PacketBatch::PacketBatch(PacketReader& reader, std::string_view bytes) {
   reader.Take(bytes, *this);
 }
 
-const std::string& ParsedPacket::NoField() {
-  static const std::string empty;
-  return empty;
+ParsedPacket::ParsedPacket(std::string_view packet, const BodyRules& rules) : held_(packet) {
+  ParsePacketInto(*this, held_, rules);
+}
+
+const std::string& ParsedPacket::F(int k) const {
+  static const std::string none;
+  if (k < 1 || k > 8) return none;
+  const size_t i = static_cast<size_t>(k - 1);
+  if ((made_ & (1u << i)) == 0) {
+    strings_[i].assign(FieldView(k));
+    made_ |= 1u << i;
+  }
+  return strings_[i];
 }
 
 std::string ReplaceEmoteMarkers(std::string_view body, std::string_view nameStyle,
                                 std::string_view emotionStyle) {
-  std::string out(body);
-  ReplaceMarkersIn(out, nameStyle, emotionStyle);
-  return out;
+  std::string edited;
+  std::string scratch;
+  std::string_view view = body;
+  ReplaceMarkersIn(view, edited, scratch, nameStyle, emotionStyle);
+  return std::string(view);
 }
 
 ParsedPacket ParsePacket(std::string_view packet, const BodyRules& rules) {
-  ParsedPacket p;
-  ParsePacketInto(p, packet, rules);
-  return p;
+  return ParsedPacket(packet, rules);
 }
 
 void ParsePacketInto(ParsedPacket& p, std::string_view packet, const BodyRules& rules) {
+  p.made_ = 0;
   p.ignored = false;
   p.wireService = 0;
   p.service = 0;
   p.status = 0;
+  p.body_ = {};
+  p.count_ = 0;
   if (packet.size() < static_cast<size_t>(HeaderSize)) {
     p.ignored = true;
-    p.header.clear();
-    p.body.clear();
-    ClearFrom(p, 0);
+    p.header_ = {};
     return;
   }
-  p.header.assign(packet.substr(0, HeaderSize));
+  p.header_ = packet.substr(0, HeaderSize);
   p.wireService = static_cast<unsigned char>(packet[11]);
   p.status = static_cast<unsigned char>(packet[12]) * 256 + static_cast<unsigned char>(packet[13]);
 
   const std::string_view raw = packet.substr(HeaderSize);
   const BodyScan scan = ScanBody(raw);
-  std::string& body = p.body;
-  body.assign(raw);
-  // Each rule runs only when the bytes it acts on are there; a plain body is taken as it came.
+  // The body stays a view of the packet's bytes until a rule changes something: only then is
+  // it copied into the packet's own buffer.
+  std::string_view body = raw;
   const bool lineFeeds = rules.lfToCr && scan.lf;
-  if (lineFeeds) std::replace(body.begin(), body.end(), '\n', '\r');
+  if (lineFeeds) {
+    p.edited_.assign(raw);
+    std::replace(p.edited_.begin(), p.edited_.end(), '\n', '\r');
+    body = p.edited_;
+  }
   bool moved = false;  // whether the separators still lie where the scan found them
   if (scan.esc && (!rules.nameStyle.empty() || !rules.emotionStyle.empty()))
-    moved = ReplaceMarkersIn(body, rules.nameStyle, rules.emotionStyle);
+    moved = ReplaceMarkersIn(body, p.edited_, p.scratch_, rules.nameStyle, rules.emotionStyle);
   if (lineFeeds || scan.cr || moved) {
     if (std::count(body.begin(), body.end(), '\r') > kMaxCarriageReturns) {
       p.ignored = true;
-      body.clear();
-      ClearFrom(p, 0);
       return;
     }
-    size_t kept = body.size();
-    while (kept > 0 && body[kept - 1] == '\r') --kept;
-    body.resize(kept);
-    HalveCarriageReturnRuns(body);
+    while (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+    HalveCarriageReturnRuns(body, p.edited_);
     moved = true;
   }
-  if (moved)
-    SplitFields(p);
-  else
-    SplitFieldsAt(p, raw, scan);
-  p.service = scan.esc && body.find(kEmotionCode) != std::string::npos ? SvcEmotion : p.wireService;
+  p.body_ = body;
+  p.count_ = moved ? SplitFields(body, p.ends_) : SplitFieldsAt(raw.size(), scan, p.ends_);
+  p.service = scan.esc && body.find(kEmotionCode) != std::string_view::npos ? SvcEmotion : p.wireService;
 }
 
 }  // namespace quilm

@@ -2,6 +2,7 @@
 // Received packets: cutting a connection's byte stream into packets, and reading one packet's
 // service code, status and fields.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,32 +87,66 @@ struct BodyRules {
   std::string emotionStyle;
 };
 
-// One received packet, read.
-struct ParsedPacket {
+// One received packet, read. The header, the body and the fields are views, not copies: a
+// body that no rule changed is the packet's own bytes, and one that a rule did change lives in
+// this packet's buffer. The views stay valid while the packet's bytes (the batch of the read,
+// or the copy a packet made by ParsePacket holds) and this packet live, and until the packet is
+// read again. A packet is neither copied nor moved, so no copy can hold views of another
+// packet's buffer.
+class ParsedPacket {
+ public:
+  ParsedPacket() = default;
+  // Reads a copy of `packet` that the result keeps: for a packet read once, whose bytes may go.
+  explicit ParsedPacket(std::string_view packet, const BodyRules& rules = {});
+  ParsedPacket(const ParsedPacket&) = delete;
+  ParsedPacket& operator=(const ParsedPacket&) = delete;
+
   // More than 20 carriage returns in the body: the packet is dropped without a trace.
   bool ignored = false;
-  int wireService = 0;                // the service byte of the header
-  int service = 0;                    // the same, or SvcEmotion for a body holding ESC "[*m"
-  int status = 0;                     // the two status bytes as one number (0xFFDE, 0x0010, ...)
-  std::string header;                 // the 16 header bytes as received
-  std::string body;                   // the body after the line-end rules
-  std::array<std::string, 8> fields;  // F1 to F8
+  int wireService = 0;  // the service byte of the header
+  int service = 0;      // the same, or SvcEmotion for a body holding ESC "[*m"
+  int status = 0;       // the two status bytes as one number (0xFFDE, 0x0010, ...)
 
-  // Field k, counted from 1 (F1 to F8); empty outside that range.
-  const std::string& F(int k) const {
-    return k >= 1 && k <= 8 ? fields[static_cast<size_t>(k - 1)] : NoField();
+  // The 16 header bytes as received.
+  std::string_view Header() const { return header_; }
+  // The body after the line-end rules.
+  std::string_view Body() const { return body_; }
+
+  // Field k, counted from 1 (F1 to F8), as a view into the body; empty outside that range.
+  std::string_view FieldView(int k) const {
+    if (k < 1 || k > count_) return {};
+    const size_t i = static_cast<size_t>(k - 1);
+    const size_t from = i == 0 ? 0 : ends_[i - 1] + kSepSize;
+    return body_.substr(from, ends_[i] - from);
   }
 
+  // The same as a string, made on first asking and kept until the packet is read again, so a
+  // handler pays only for the fields it looks at. Not for use from two threads at once.
+  const std::string& F(int k) const;
+
  private:
-  static const std::string& NoField();
+  friend void ParsePacketInto(ParsedPacket& parsed, std::string_view packet, const BodyRules& rules);
+  static constexpr size_t kSepSize = 2;
+
+  std::string held_;     // the packet's bytes, for a packet that keeps its own copy
+  std::string edited_;   // the body, when a rule changed it
+  std::string scratch_;  // room for the marker rules to write into
+  std::string_view header_;
+  std::string_view body_;
+  int count_ = 0;                   // fields present: 1 to 8, or 0 for an ignored packet
+  std::array<uint32_t, 8> ends_{};  // where each present field ends in the body
+  mutable unsigned made_ = 0;       // a bit for each field whose string has been made
+  mutable std::array<std::string, 8> strings_;
 };
 
 // Applies the body rules and the carriage-return rules to one framed packet and splits its body
-// into fields. A packet shorter than a header gives an ignored result.
+// into fields. A packet shorter than a header gives an ignored result. The result keeps its
+// own copy of the packet's bytes.
 ParsedPacket ParsePacket(std::string_view packet, const BodyRules& rules = {});
 
-// The same into a packet read before, every member overwritten: its strings keep their room, so
-// reading a run of packets into one ParsedPacket allocates nothing once they have grown.
+// The same into a packet read before, every member overwritten, without copying `packet`: the
+// result's views point into it, so it must outlive them. The packet's buffers keep their room,
+// so reading a run of packets into one ParsedPacket allocates nothing once they have grown.
 void ParsePacketInto(ParsedPacket& parsed, std::string_view packet, const BodyRules& rules = {});
 
 // The case-insensitive replacement of the two emote markers (see BodyRules).

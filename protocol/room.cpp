@@ -146,7 +146,8 @@ RoomPlan RoomService(const ParsedPacket& packet, const RoomContext& context, Run
   Session& session = TheSession();
   RoomPlan plan;
   plan.values.service = packet.service;
-  std::array<std::string, 8> f = packet.fields;
+  std::array<std::string, 8> f;
+  for (int k = 1; k <= 8; ++k) f[static_cast<size_t>(k - 1)] = packet.FieldView(k);
   if (f[1] == session.RoomName) {
     for (int k = 0; k < 5; ++k) f[k] = f[k + 1];
     f[5].clear();
@@ -258,7 +259,7 @@ std::optional<InvitePlan> Invitation(const ParsedPacket& packet, RunState& run) 
   InvitePlan plan;
   plan.values.service = packet.service;
   if (packet.F(2).empty()) {
-    plan.values.text = packet.body;
+    plan.values.text = packet.Body();
     return plan;
   }
   if (Has(TheSettings().OptA, optA::kIgnoreInvites)) return std::nullopt;

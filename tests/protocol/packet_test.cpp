@@ -219,7 +219,8 @@ TEST(ParsePacket, EveryPositionOfSeparatorsAndLineEnds) {
       std::string body(n, 'x');
       body[at] = '\xC0';
       if (at + 1 < n) body[at + 1] = '\x80';
-      ParsePacketInto(reused, MakePkt(body, SvcTalk));
+      const std::string packet = MakePkt(body, SvcTalk);  // the parse's views point into it
+      ParsePacketInto(reused, packet);
       if (at + 1 < n) {
         EXPECT_EQ(reused.F(1), std::string(at, 'x')) << n << " " << at;
         EXPECT_EQ(reused.F(2), std::string(n - at - 2, 'x')) << n << " " << at;
@@ -229,11 +230,12 @@ TEST(ParsePacket, EveryPositionOfSeparatorsAndLineEnds) {
       }
       std::string lines(n, 'x');
       lines[at] = '\n';
-      ParsePacketInto(reused, MakePkt(lines, SvcTalk));
+      const std::string linesPacket = MakePkt(lines, SvcTalk);
+      ParsePacketInto(reused, linesPacket);
       std::string want = lines;
       want[at] = '\r';
       if (at + 1 == n) want.pop_back();  // a line end at the end is trimmed
-      EXPECT_EQ(reused.body, want) << n << " " << at;
+      EXPECT_EQ(reused.Body(), want) << n << " " << at;
     }
   }
 }
@@ -263,9 +265,18 @@ TEST(ParsePacket, ReusedPacketReadsAsFresh) {
       EXPECT_EQ(reused.service, fresh.service) << Hexed(packet);
       EXPECT_EQ(reused.wireService, fresh.wireService) << Hexed(packet);
       EXPECT_EQ(reused.status, fresh.status) << Hexed(packet);
-      EXPECT_EQ(reused.header, fresh.header) << Hexed(packet);
-      EXPECT_EQ(reused.body, fresh.body) << Hexed(packet);
-      EXPECT_EQ(reused.fields, fresh.fields) << Hexed(packet);
+      EXPECT_EQ(reused.Header(), fresh.Header()) << Hexed(packet);
+      EXPECT_EQ(reused.Body(), fresh.Body()) << Hexed(packet);
+      // Each field the same as a view and as a string, whichever is asked for first, and none
+      // left over from the packet read before (0 and 9 lie outside the fields).
+      for (int k = 0; k <= 9; ++k) {
+        EXPECT_EQ(reused.FieldView(k), fresh.F(k)) << Hexed(packet) << " F" << k;
+        EXPECT_EQ(reused.F(k), fresh.FieldView(k)) << Hexed(packet) << " F" << k;
+      }
+      // A body no rule changed is not copied: it is the packet's own bytes.
+      if (&packet == &packets[1]) {
+        EXPECT_EQ(reused.Body().data(), packet.data() + HeaderSize);
+      }
     }
   }
   // Fresh results themselves, for the cases the loop above only compares.
@@ -296,7 +307,7 @@ TEST(ParsePacket, HeaderValuesAndFields) {
     EXPECT_FALSE(p.ignored);
     EXPECT_EQ(p.service, SvcJoin);
     EXPECT_EQ(p.status, 0x1234);
-    EXPECT_EQ(p.body, c.body);
+    EXPECT_EQ(p.Body(), c.body);
     for (int k = 1; k <= 8; ++k) {
       const std::string want = k <= static_cast<int>(c.fields.size()) ? c.fields[k - 1] : "";
       EXPECT_EQ(p.F(k), want) << Hexed(c.body) << " F" << k;
@@ -330,7 +341,7 @@ TEST(ParsePacket, CarriageReturnRulesApplyToTheBody) {
     const ParsedPacket p = ParsePacket(ServerPkt(SvcTalk, 0, c.body), c.rules);
     EXPECT_EQ(p.ignored, c.ignored) << c.name;
     if (!c.ignored) {
-      EXPECT_EQ(p.body, c.want) << c.name;
+      EXPECT_EQ(p.Body(), c.want) << c.name;
     }
   }
   // Header bytes are never touched: a length of 0x0A or 0x0D stays what it is.
@@ -341,8 +352,8 @@ TEST(ParsePacket, CarriageReturnRulesApplyToTheBody) {
   const auto got = reader.Feed(packet);
   ASSERT_EQ(got.size(), 1u);
   const ParsedPacket p = ParsePacket(got[0]);
-  EXPECT_EQ(static_cast<unsigned char>(p.header[15]), 0x0D);
-  EXPECT_EQ(p.body, "\r" + std::string(12, 'z'));
+  EXPECT_EQ(static_cast<unsigned char>(p.Header()[15]), 0x0D);
+  EXPECT_EQ(p.Body(), "\r" + std::string(12, 'z'));
 }
 
 TEST(ParsePacket, EmotionCodeAndEmoteMarkers) {
@@ -360,7 +371,7 @@ TEST(ParsePacket, EmotionCodeAndEmoteMarkers) {
   EXPECT_EQ(m.F(3), "hugs <N>alice and \x1B[*m<E>grins");
   EXPECT_EQ(m.service, SvcEmotion);  // the marker keeps the emotion code
   // Without styles, the markers stay as they came.
-  EXPECT_EQ(ParsePacket(ServerPkt(SvcEmote, 0, body)).body, body);
+  EXPECT_EQ(ParsePacket(ServerPkt(SvcEmote, 0, body)).Body(), body);
 }
 
 TEST(ParsePacket, ShortInputIsIgnored) {

@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "core/strings.h"
 #include "protocol/wire.h"
@@ -103,56 +106,101 @@ bool ReplaceMarkersIn(std::string_view& body, std::string& edited, std::string& 
 struct BodyScan {
   bool lf = false;
   bool cr = false;
-  bool esc = false;
+  size_t firstEsc = std::string_view::npos;
   int separators = 0;
-  std::array<size_t, 8> separatorAt{};  // where the first field separators begin
+  std::array<uint32_t, 8> separatorAt;  // where the first field separators begin
 };
 
-void AddSeparator(BodyScan& scan, size_t at) {
-  if (scan.separators < 8) scan.separatorAt[static_cast<size_t>(scan.separators++)] = at;
+// Notes the separator that may begin at `at` (where a separator's first byte is).
+inline void SeparatorAt(BodyScan& scan, const char* d, size_t n, size_t at) {
+  if (at + 1 < n && d[at + 1] == WireSep[1] && scan.separators < 8)
+    scan.separatorAt[static_cast<size_t>(scan.separators++)] = static_cast<uint32_t>(at);
 }
 
-// The scan looks at sixteen bytes at a time for two things only: the first byte of a separator,
-// which it checks one by one, and any control byte, which it merely notes. Line ends and ESC
-// are control bytes; only a body that has some is searched again for each of them.
+inline void ControlAt(BodyScan& scan, char c, size_t at) {
+  if (c == '\n') scan.lf = true;
+  if (c == '\r') scan.cr = true;
+  if (c == '\x1B' && scan.firstEsc == std::string_view::npos) scan.firstEsc = at;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUILM_WIDE_SCAN 1
+const bool kWideScan = __builtin_cpu_supports("avx2");
+
+// The body scan below with thirty-two bytes at a time, on processors that have the wider
+// vectors: bodies of chat lines take half the steps.
+__attribute__((target("avx2"))) void ScanWide(BodyScan& scan, const char* d, size_t n) {
+  const __m256i lastControl = _mm256_set1_epi8(0x1F);
+  const __m256i firstByte = _mm256_set1_epi8(WireSep[0]);
+  for (size_t i = 0; i < n; i += 32) {
+    // The last bytes are read with the ones before them, which were looked at already.
+    const size_t at = i + 32 <= n ? i : n - 32;
+    const unsigned keep = static_cast<unsigned>(0xFFFFFFFFull << (i - at));
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
+    unsigned first = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, firstByte))) & keep;
+    unsigned control =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, lastControl), v))) &
+        keep;
+    for (; first != 0; first &= first - 1)
+      SeparatorAt(scan, d, n, at + static_cast<size_t>(__builtin_ctz(first)));
+    for (; control != 0; control &= control - 1) {
+      const size_t c = at + static_cast<size_t>(__builtin_ctz(control));
+      ControlAt(scan, d[c], c);
+    }
+  }
+}
+#endif
+
+// One pass finds the separators and the bytes the rules act on. Sixteen bytes at a time are
+// tested for the first byte of a separator, each found one checked by itself, and for any
+// control byte, whose few kinds are told apart only where one is, so a plain body pays nothing
+// for them.
 BodyScan ScanBody(std::string_view body) {
   BodyScan scan;
   const char* d = body.data();
   const size_t n = body.size();
-  auto separatorAt = [&](size_t at) {
-    if (at + 1 < n && d[at + 1] == WireSep[1]) AddSeparator(scan, at);
-  };
-  bool control = false;
+#if defined(QUILM_WIDE_SCAN)
+  if (n >= 32 && kWideScan) {
+    ScanWide(scan, d, n);
+    return scan;
+  }
+#endif
 #if defined(__SSE2__)
   if (n >= 16) {
     const __m128i lastControl = _mm_set1_epi8(0x1F);
-    const __m128i first = _mm_set1_epi8(WireSep[0]);
-    __m128i low = _mm_setzero_si128();
-    auto chunk = [&](size_t at, unsigned seen) {
+    const __m128i firstByte = _mm_set1_epi8(WireSep[0]);
+    for (size_t i = 0; i < n; i += 16) {
+      // The last bytes are read with the ones before them, which were looked at already.
+      const size_t at = i + 16 <= n ? i : n - 16;
+      const unsigned keep = 0xFFFFu << (i - at);
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
-      low = _mm_or_si128(low, _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v));
-      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, first))) & (0xFFFFu << seen);
-      for (; mask != 0; mask &= mask - 1) separatorAt(at + static_cast<size_t>(__builtin_ctz(mask)));
-    };
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) chunk(i, 0);
-    // The last bytes within the final sixteen, less those already looked at.
-    if (i < n) chunk(n - 16, static_cast<unsigned>(16 - (n - i)));
-    control = _mm_movemask_epi8(low) != 0;
-  } else
-#endif
-  {
-    for (size_t i = 0; i < n; ++i) {
-      if (static_cast<unsigned char>(d[i]) < 0x20) control = true;
-      if (d[i] == WireSep[0]) separatorAt(i);
+      unsigned first = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, firstByte))) & keep;
+      unsigned control =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v))) & keep;
+      for (; first != 0; first &= first - 1)
+        SeparatorAt(scan, d, n, at + static_cast<size_t>(__builtin_ctz(first)));
+      for (; control != 0; control &= control - 1) {
+        const size_t c = at + static_cast<size_t>(__builtin_ctz(control));
+        ControlAt(scan, d[c], c);
+      }
     }
+    return scan;
   }
-  if (control) {
-    scan.lf = body.find('\n') != std::string_view::npos;
-    scan.cr = body.find('\r') != std::string_view::npos;
-    scan.esc = body.find('\x1B') != std::string_view::npos;
+#endif
+  for (size_t i = 0; i < n; ++i) {
+    if (static_cast<unsigned char>(d[i]) < 0x20) ControlAt(scan, d[i], i);
+    if (d[i] == WireSep[0]) SeparatorAt(scan, d, n, i);
   }
   return scan;
+}
+
+// Whether an emote marker or the emotion code may begin in `body`: ESC "[%" or ESC "[*" (bytes
+// that have no case) at one of its ESC bytes, the first of which is at `at`.
+bool MarkerMayBeIn(std::string_view body, size_t at) {
+  for (; at != std::string_view::npos; at = body.find('\x1B', at + 1))
+    if (at + 2 < body.size() && body[at + 1] == '[' && (body[at + 2] == '%' || body[at + 2] == '*'))
+      return true;
+  return false;
 }
 
 // Collapses each pair of carriage returns into one, left to right. A body that has such a pair
@@ -196,8 +244,7 @@ int SplitFields(std::string_view b, FieldEnds& ends) {
 // Splits the body as received, at the separators the scan found: nothing has moved them.
 int SplitFieldsAt(size_t size, const BodyScan& scan, FieldEnds& ends) {
   int k = 0;
-  for (; k < scan.separators; ++k)
-    ends[static_cast<size_t>(k)] = static_cast<uint32_t>(scan.separatorAt[static_cast<size_t>(k)]);
+  for (; k < scan.separators; ++k) ends[static_cast<size_t>(k)] = scan.separatorAt[static_cast<size_t>(k)];
   if (k < 8) ends[static_cast<size_t>(k++)] = static_cast<uint32_t>(size);
   return k;
 }
@@ -362,8 +409,11 @@ void ParsePacketInto(ParsedPacket& p, std::string_view packet, const BodyRules& 
     std::replace(p.edited_.begin(), p.edited_.end(), '\n', '\r');
     body = p.edited_;
   }
+  // Only a body with something like a marker in it goes through the marker rules, and only
+  // such a body can hold the emotion code: the other rules never make one.
+  const bool markers = scan.firstEsc != std::string_view::npos && MarkerMayBeIn(raw, scan.firstEsc);
   bool moved = false;  // whether the separators still lie where the scan found them
-  if (scan.esc && (!rules.nameStyle.empty() || !rules.emotionStyle.empty()))
+  if (markers && (!rules.nameStyle.empty() || !rules.emotionStyle.empty()))
     moved = ReplaceMarkersIn(body, p.edited_, p.scratch_, rules.nameStyle, rules.emotionStyle);
   if (lineFeeds || scan.cr || moved) {
     if (std::count(body.begin(), body.end(), '\r') > kMaxCarriageReturns) {
@@ -376,7 +426,7 @@ void ParsePacketInto(ParsedPacket& p, std::string_view packet, const BodyRules& 
   }
   p.body_ = body;
   p.count_ = moved ? SplitFields(body, p.ends_) : SplitFieldsAt(raw.size(), scan, p.ends_);
-  p.service = scan.esc && body.find(kEmotionCode) != std::string_view::npos ? SvcEmotion : p.wireService;
+  p.service = markers && body.find(kEmotionCode) != std::string_view::npos ? SvcEmotion : p.wireService;
 }
 
 }  // namespace quilm

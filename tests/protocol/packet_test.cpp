@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <type_traits>
+
 #include "protocol/wire.h"
 #include "tests/protocol/bytes.h"
 
@@ -372,6 +375,22 @@ TEST(ParsePacket, EmotionCodeAndEmoteMarkers) {
   EXPECT_EQ(m.service, SvcEmotion);  // the marker keeps the emotion code
   // Without styles, the markers stay as they came.
   EXPECT_EQ(ParsePacket(ServerPkt(SvcEmote, 0, body)).Body(), body);
+}
+
+// A packet read once keeps its own copy of the bytes: its views outlive them. No packet is
+// copied or moved, so none can hold views of another's buffer.
+static_assert(!std::is_copy_constructible_v<ParsedPacket> && !std::is_move_constructible_v<ParsedPacket> &&
+              !std::is_copy_assignable_v<ParsedPacket> && !std::is_move_assignable_v<ParsedPacket>);
+TEST(ParsePacket, KeepsItsOwnBytes) {
+  std::string plain = ServerPkt(SvcTalk, 0, Body({"room", "bob", "hi"}));
+  std::string lines = ServerPkt(SvcTalk, 0, Body({"room", "bob", "a\nb"}));
+  const ParsedPacket p = ParsePacket(plain);
+  const ParsedPacket q = ParsePacket(lines);
+  std::fill(plain.begin(), plain.end(), 'x');
+  std::fill(lines.begin(), lines.end(), 'x');
+  EXPECT_EQ(p.Header().substr(0, 4), "YCHT");
+  EXPECT_EQ(p.FieldView(3), "hi");
+  EXPECT_EQ(q.FieldView(3), "a\rb");
 }
 
 TEST(ParsePacket, ShortInputIsIgnored) {

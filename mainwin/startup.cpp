@@ -32,11 +32,17 @@ void Quilm::WireStartup() {
   Macros.setVisible(false);
 }
 
-void Quilm::Form_Load(const std::string& commandLine) {
-  Session& s = TheSession();
-  Settings& set = TheSettings();
+namespace {
+
+// Set while the splash that BeginStartup put up waits for Form_Load to carry on.
+bool splashUp = false;
+
+}  // namespace
+
+void BeginStartup() {
   RandomizeFromClock();
   setScreenMousePointer(vbHourglass);
+  Session& s = TheSession();
   s.AppVer = NumText(AppMajor()) + "." + NumText(AppMinor()) + "." + NumText(AppRevision());
   LodWindow& lod = *Lod();
   lod.LBL[0].setCaption("Quilm v" + s.AppVer + " - Please wait.");
@@ -44,6 +50,15 @@ void Quilm::Form_Load(const std::string& commandLine) {
   lod.Show();
   lod.Refresh();
   DoEvents();
+  splashUp = true;
+}
+
+void Quilm::Form_Load(const std::string& commandLine) {
+  if (!splashUp) BeginStartup();
+  splashUp = false;
+  Session& s = TheSession();
+  Settings& set = TheSettings();
+  LodWindow& lod = *Lod();
 
   if (s.AppDir.empty()) s.AppDir = AppPath();  // a test may have put the program folder elsewhere
   s.ExePath = s.AppDir + AppExeName();

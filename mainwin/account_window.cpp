@@ -14,6 +14,10 @@ void AccountPasswordRead(const std::string& password) {
   if (GetAcctWindow* account = GetAcct().IfLoaded()) account->Pass.setText(password);
 }
 
+void AccountSkinChanged() {
+  if (GetAcctWindow* account = GetAcct().IfLoaded()) account->Skin.Reload();
+}
+
 FormHolderBase& AccountWindow() {
   return GetAcct();
 }

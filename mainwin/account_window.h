@@ -16,6 +16,9 @@ void StartAccountRetrieval();
 // protected field at the end of the preferences file): the window's box takes it too.
 void AccountPasswordRead(const std::string& password);
 
+// SkinFile changed: the window, when it is loaded, shows the new picture.
+void AccountSkinChanged();
+
 // The window's holder, for unloading it.
 FormHolderBase& AccountWindow();
 

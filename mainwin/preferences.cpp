@@ -306,9 +306,16 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
     for (std::size_t i = 0; i < r.favRooms.size(); ++i)
       set.FavRooms[i] = {r.favRooms[i].name, r.favRooms[i].title};
   }
-  // TODO(skins): the skins of this window, the log-on, account and about windows and the
-  // blender reload here.
-  if (has(49)) set.SkinFile = Replace(r.skinFile, "\\", "/");
+  if (has(49)) {
+    set.SkinFile = Replace(r.skinFile, "\\", "/");
+    // The skins made before the file was read hold the default (no picture); the windows that
+    // exist by now take the stored one. Windows loaded later read it when they load.
+    Skin.Reload();
+    if (LogonWindow* logon = Logon().IfLoaded()) logon->Skin.Reload();
+    AccountSkinChanged();
+    // TODO(blender): the blender's skin reloads here.
+    // TODO(about): the about box's skin reloads here.
+  }
   if (has(50)) set.AvatarIdx = r.avatarIdx;
   if (has(51)) setWindowState(r.windowState == vbMaximized ? vbMaximized : vbNormal);
   if (has(52)) set.AvatarTag = r.avatarTag;

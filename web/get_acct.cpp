@@ -34,7 +34,8 @@ GetAcctWindow::GetAcctWindow()
       Cnc(*this, "Cancel"),
       Prx(*this, "Proxy..."),
       ST(*this, "?"),
-      CMD(*this) {
+      CMD(*this),
+      Skin(*this) {
   setCaption("Update account:");
   setBorderStyle(vbFixedToolWindow);
   setMinButton(false);
@@ -68,6 +69,7 @@ GetAcctWindow::GetAcctWindow()
   CMD.setVisible(false);
 
   onLoad = [this] { Form_Load(); };
+  onResize = [this] { Form_Resize(); };
   onUnload = [](int&) { setScreenMousePointer(vbDefault); };
   GO.onClick = [this] { GO_Click(); };
   Cnc.onClick = [this] { Cnc_Click(); };
@@ -100,6 +102,10 @@ void GetAcctWindow::Form_Load() {
   AlGet.setValue(Has(set.OptD, kAlwaysRetrieve) ? vbChecked : vbUnchecked);
   RemP_Click();
   EndRetrieval();
+}
+
+void GetAcctWindow::Form_Resize() {
+  Skin.Refresh();
 }
 
 void GetAcctWindow::RemP_Click() {

@@ -18,6 +18,7 @@
 #include "platform/label.h"
 #include "platform/net/tcp_socket.h"
 #include "platform/text_box.h"
+#include "render/controls/skinned.h"
 
 namespace quilm {
 
@@ -53,6 +54,7 @@ class GetAcctWindow : public Form {
   Label ST;           // status; "***" starts a retrieval
   Label CMD;          // hidden: "$" starts a retrieval; "*" marks an accepted log-in
   TcpSocket CS;
+  Skinned Skin;  // the user's skin picture behind the controls
 
   // Which request the connection carries: 0 the log-in, 1 the buddy list.
   int ReqStep = 0;
@@ -60,6 +62,7 @@ class GetAcctWindow : public Form {
   std::string ReplyText;
 
   void Form_Load();
+  void Form_Resize();
   void GO_Click();
   void Cnc_Click();
   void CS_Connect();

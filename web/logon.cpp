@@ -35,7 +35,8 @@ LogonWindow::LogonWindow()
       GO(*this, "Log On..."),
       Qt(*this, "Cancel"),
       Cookie(*this),
-      CMD(*this) {
+      CMD(*this),
+      Skin(*this) {
   setCaption("Log on:");
   setBorderStyle(vbFixedToolWindow);
   setControlBox(false);
@@ -77,6 +78,7 @@ LogonWindow::LogonWindow()
   CMD.setVisible(false);
 
   onLoad = [this] { Form_Load(); };
+  onResize = [this] { Form_Resize(); };
   Cookie.onChange = [this] { Cookie_Change(); };
   Names.onChange = [this] { Names_Change(); };
   Names.onClick = [this] { Names_Change(); };
@@ -117,6 +119,10 @@ void LogonWindow::Form_Load() {
   Cookie.setText(s.LoginCookie);
   UpdateGo();
   setScreenMousePointer(vbDefault);
+}
+
+void LogonWindow::Form_Resize() {
+  Skin.Refresh();
 }
 
 void LogonWindow::UpdateGo() {

@@ -14,6 +14,7 @@
 #include "platform/list_box.h"
 #include "platform/picture_box.h"
 #include "platform/text_box.h"
+#include "render/controls/skinned.h"
 #include "web/rules/logon_rules.h"
 #include "web/rules/version_file.h"
 
@@ -38,8 +39,10 @@ class LogonWindow : public Form {
   CommandButton Qt;  // "Cancel"
   TextBox Cookie;    // hidden: the log-in cookie
   Label CMD;         // hidden command label
+  Skinned Skin;      // the user's skin picture behind the controls
 
   void Form_Load();
+  void Form_Resize();
   void Cookie_Change();
   void Names_Change();
   void GO_Click();

@@ -120,8 +120,15 @@ int main(int argc, char** argv) {
     if (oneWrite) service.Inject(id, stream);
     QElapsedTimer t;
     t.start();
-    const double stall =
-        PumpMeasuringStalls([&] { return quilm::InStr(quilm::Right(q.TXT.Text(), 200), last) > 0; });
+    // Reading the whole transcript back costs as much as several lines: it is looked at once
+    // every 10 ms only, which adds at most that to the time.
+    QElapsedTimer sinceCheck;
+    sinceCheck.start();
+    const double stall = PumpMeasuringStalls([&] {
+      if (sinceCheck.elapsed() < 10) return false;
+      sinceCheck.restart();
+      return quilm::InStr(quilm::Right(q.TXT.Text(), 200), last) > 0;
+    });
     return std::make_pair(static_cast<double>(t.nsecsElapsed()) / 1e6, stall);
   };
 

@@ -418,7 +418,7 @@ void PMEnWindow::TXT_Click() {
 }
 
 void PMEnWindow::TXT_Change() {
-  if (static_cast<long>(TXT.TextRTF().size()) >= TheSettings().TrnSize) TrimTX(TXT);
+  if (TXT.TextRTFLength() >= TheSettings().TrnSize) TrimTX(TXT);
   Form_Resize();
 }
 

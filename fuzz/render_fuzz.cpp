@@ -1,6 +1,7 @@
 // Fuzzes the transcript renderer with received display text: codes, tags, smileys, links and
 // odd bytes go into a real rich-text box (offscreen) without fault, and the box's measures agree
-// with its text. The first byte picks the options that change the renderer's path.
+// with its text, and the transcript is the one that writing the text into the scratch box and
+// handing its RTF over gives. The first byte picks the options that change the renderer's path.
 #include <QApplication>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ void Check(bool condition) {
 
 struct Boxes {
   std::unique_ptr<QApplication> app;
-  std::unique_ptr<quilm::RichTextBox> scratch, target;
+  std::unique_ptr<quilm::RichTextBox> scratch, target, refScratch, refTarget;
 };
 
 Boxes& Setup() {
@@ -35,6 +36,8 @@ Boxes& Setup() {
     quilm::IntColors();
     b.scratch = std::make_unique<quilm::RichTextBox>();
     b.target = std::make_unique<quilm::RichTextBox>();
+    b.refScratch = std::make_unique<quilm::RichTextBox>();
+    b.refTarget = std::make_unique<quilm::RichTextBox>();
     return b;
   }();
   return boxes;
@@ -54,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   b.target->setTextRTF("");
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   quilm::Render(text, *b.scratch, *b.target);
+  b.refScratch->setTextRTF("");
+  quilm::Render(text, *b.refScratch, *b.refScratch);
+  b.refTarget->setTextRTF("");
+  b.refTarget->setSelRTF(b.refScratch->TextRTF());
+  Check(b.target->Text() == b.refTarget->Text());
+  Check(b.target->TextRTF() == b.refTarget->TextRTF());
   if (options & 64) quilm::Render(text, *b.target, *b.target);
   Check(b.target->TextLength() == quilm::Len(b.target->Text()));
   Check(b.target->TextRTFLength() == quilm::Len(b.target->TextRTF()));

@@ -98,6 +98,8 @@ void QuilmLink::SetClipboardText(const std::string& text) {
 }
 
 void QuilmLink::ShowMessage(const std::string& text) {
+  // The lines in front of the message are shown before it.
+  ChatBatch::Flush();
   MsgBox(text);
 }
 

@@ -80,7 +80,7 @@ void QMFullWindow::Form_Resize() {
 }
 
 void QMFullWindow::CHT_Change() {
-  if (static_cast<long>(CHT.TextRTF().size()) >= TheSettings().TrnSize) TrimTX(CHT);
+  if (CHT.TextRTFLength() >= TheSettings().TrnSize) TrimTX(CHT);
 }
 
 void QMFullWindow::CHT_MouseMove(int, int, float x, float y) {

@@ -21,9 +21,10 @@ namespace quilm {
 namespace {
 
 constexpr int kTimerMs = 10000;
-// Bytes read and shown in one pass of the event loop: some 15 chat lines, so that a flood never
-// holds the window still for long.
-constexpr long kReadSlice = 1024;
+// Bytes read and shown in one pass of the event loop: some 60 chat lines, written into the
+// transcript together, so that a flood never holds the window still for long (a few ms a pass)
+// and the transcript is laid out once for many lines.
+constexpr long kReadSlice = 4096;
 
 }  // namespace
 
@@ -116,6 +117,9 @@ void Quilm::CS_DataArrival(long) {
   CS.GetData(data, kReadSlice);
   if (!data.empty() && link_.RawVisible()) RawAdd(RawFeedText(data));
   if (data.empty()) return;
+  // The lines of one slice are written into the transcript together: laying it out and
+  // scrolling it once a line cost more than everything else a received line does.
+  ChatBatch batch;
   ReadPackets(data, Conn::Chat, [](const std::string& text) { AddChat(text); });
 }
 
@@ -201,6 +205,7 @@ void Quilm::ECS_DataArrival(long) {
   std::string data;
   ECS.GetData(data, kReadSlice);
   if (data.empty()) return;
+  ChatBatch batch;
   ReadPackets(data, Conn::Event, [](const std::string& text) { AddChat(text); });
 }
 

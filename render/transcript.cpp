@@ -4,8 +4,10 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/numbers.h"
@@ -21,6 +23,7 @@
 #include "platform/richtext/rich_text_box.h"
 #include "render/main_link.h"
 #include "render/media.h"
+#include "render/render_sink.h"
 
 namespace quilm {
 namespace {
@@ -71,10 +74,9 @@ class Renderer {
  public:
   // A continuation renders the lines behind a text that was too long for one call: it gets no
   // time stamp of its own.
-  Renderer(std::string text, RichTextBox& box, RichTextBox& target, bool noSmiley, bool continuation)
+  Renderer(std::string text, RenderSink& box, bool noSmiley, bool continuation)
       : text_(std::move(text)),
         box_(box),
-        target_(target),
         noSmiley_(noSmiley),
         continuation_(continuation),
         settings_(TheSettings()) {}
@@ -119,8 +121,7 @@ class Renderer {
   void ReadLoop();
 
   std::string text_;
-  RichTextBox& box_;
-  RichTextBox& target_;
+  RenderSink& box_;
   const bool noSmiley_;
   const bool continuation_;
   const Settings& settings_;
@@ -142,35 +143,35 @@ class Renderer {
 // Received text only ever reaches the box as plain text with the format set before it.
 void Renderer::Flush() {
   if (run_.empty()) return;
-  box_.setSelStart(kBoxEnd);
-  box_.setSelText(run_);
+  box_.ToEnd();
+  box_.Text(run_);
   run_.clear();
 }
 
 void Renderer::ChatFont() {
-  box_.setSelFontName(settings_.DefFontName);
-  box_.setSelFontSize(settings_.DefFontSize);
+  box_.FontName(settings_.DefFontName);
+  box_.FontSize(settings_.DefFontSize);
 }
 
 void Renderer::ApplyStyle(int n) {
   int bold = 0, italic = 0, underline = 0;
   GetStyle(settings_.DispStyles[static_cast<std::size_t>(n)], red_, green_, blue_, bold, italic, underline);
-  box_.setSelBold(bold != 0);
-  box_.setSelUnderline(underline != 0);
-  box_.setSelItalic(italic != 0);
-  box_.setSelColor(red_ + 256L * green_ + 65536L * blue_);
+  box_.Bold(bold != 0);
+  box_.Underline(underline != 0);
+  box_.Italic(italic != 0);
+  box_.Color(red_ + 256L * green_ + 65536L * blue_);
   ChatFont();
 }
 
 void Renderer::ApplyColor(long color) {
-  if (IsTextColor(color)) box_.setSelColor(color);
+  if (IsTextColor(color)) box_.Color(color);
 }
 
 void Renderer::Link(int behind) {
-  savedBold_ = box_.SelBold().value_or(false);
-  savedUnderline_ = box_.SelUnderline().value_or(false);
-  savedItalic_ = box_.SelItalic().value_or(false);
-  savedColor_ = box_.SelColor().value_or(0);
+  savedBold_ = box_.IsBold().value_or(false);
+  savedUnderline_ = box_.IsUnderline().value_or(false);
+  savedItalic_ = box_.IsItalic().value_or(false);
+  savedColor_ = box_.CurrentColor().value_or(0);
   const std::string look = StyleCode(10);
   Insert(behind, look);
   linkStart_ = behind + Len(look);
@@ -196,25 +197,25 @@ void Renderer::EndLink(int codeStart, int behind) {
     }
   }
   Insert(behind, kCodeStart + "#" + ColorCodeDigits(savedColor_) + "m");
-  box_.setSelBold(savedBold_);
-  box_.setSelUnderline(savedUnderline_);
-  box_.setSelItalic(savedItalic_);
+  box_.Bold(savedBold_);
+  box_.Underline(savedUnderline_);
+  box_.Italic(savedItalic_);
 }
 
 void Renderer::ApplyCode(const std::string& code, int behind) {
   Rgb rgb;
   if (code == "1") {
-    box_.setSelBold(true);
+    box_.Bold(true);
   } else if (code == "x1") {
-    box_.setSelBold(false);
+    box_.Bold(false);
   } else if (code == "2") {
-    box_.setSelItalic(true);
+    box_.Italic(true);
   } else if (code == "x2") {
-    box_.setSelItalic(false);
+    box_.Italic(false);
   } else if (code == "4") {
-    box_.setSelUnderline(true);
+    box_.Underline(true);
   } else if (code == "x4") {
-    box_.setSelUnderline(false);
+    box_.Underline(false);
   } else if (FixedColor(code, rgb)) {
     current_ = rgb.red + 256L * rgb.green + 65536L * rgb.blue;
   } else if (code[0] == '#') {
@@ -225,8 +226,8 @@ void Renderer::ApplyCode(const std::string& code, int behind) {
     if (colon > 0) {
       const std::string face = Mid(code, 2, colon - 2);
       const std::string size = Mid(code, colon + 1);
-      if (!Trim(face).empty()) box_.setSelFontName(face);
-      if (!Trim(size).empty()) box_.setSelFontSize(Val(size));
+      if (!Trim(face).empty()) box_.FontName(face);
+      if (!Trim(size).empty()) box_.FontSize(Val(size));
     }
     return;  // the current colour stays as the text has it
   } else if (code == "x^") {
@@ -349,7 +350,7 @@ void Renderer::ReadLoop() {
       Flush();
       const int n = SmileyNumber(sequence);
       if (n >= 0) {
-        box_.setSelRTF(SmileyGroup(n));
+        box_.Rtf(SmileyGroup(n));
         ChatFont();
         p_ += step;
       }
@@ -378,13 +379,7 @@ void Renderer::ReadLoop() {
 }
 
 void Renderer::Run() {
-  const bool sameBox = &box_ == &target_;
-  if (!sameBox) {
-    box_.setTextRTF("");
-  } else {
-    // Written at the end, never over what the user has selected in the box.
-    box_.setSelStart(kBoxEnd);
-  }
+  box_.Begin();
   ApplyStyle(0);
 
   if (Has(settings_.OptA, optA::kFilterBadWords)) {
@@ -393,43 +388,18 @@ void Renderer::Run() {
     }
   }
 
-  // A paused target keeps its selection and view; it is not redrawn while it changes.
-  const bool paused = IsPausedTag(target_.Tag());
-  long savedStart = 0;
-  long savedLength = 0;
-  ScrollPoint savedScroll;
-  if (paused) {
-    target_.setRedraw(false);
-    savedStart = target_.SelStart();
-    savedLength = target_.SelLength();
-    savedScroll = target_.ScrollPos();
-  }
-
-  if (Has(TheSettings().OptD, optD::kTimestamp) && !continuation_)
-    box_.setSelText(FormatTimestamp(settings_.TimestampFmt, Now()));
+  if (Has(settings_.OptD, optD::kTimestamp) && !continuation_)
+    box_.Text(FormatTimestamp(settings_.TimestampFmt, Now()));
 
   ReadLoop();
   Flush();
-
-  if (!sameBox) {
-    target_.setSelStart(kBoxEnd);
-    std::string rtf = box_.TextRTF();
-    if (InStr(rtf, "\\par \\plain") == 0) rtf = ReplaceText(rtf, "\\par }", "}");
-    target_.setSelRTF(rtf);
-    if (paused) {
-      target_.setSelStart(savedStart);
-      target_.setSelLength(savedLength);
-      target_.setScrollPos(savedScroll);
-    } else {
-      target_.setSelStart(target_.TextLength() - 1);
-    }
-  }
-  if (paused) target_.setRedraw(true);
 }
 
-}  // namespace
-
-void Render(std::string text, RichTextBox& box, RichTextBox& target) {
+// Renders display text into `sink`. Positions are 16-bit: one call of the renderer reads at most
+// 32767 characters and stops behind position 32000. A longer text is rendered in further calls,
+// so that no line behind the limit is lost: only the rest of a line that itself runs past the
+// limit is left out, and its line end still ends it, so the next line never joins it.
+void RenderText(std::string text, RenderSink& sink) {
   if (Has(TheSettings().OptA, optA::kNoTextStyling)) text = StripCodes(text);
   // A "{\" never reaches the box in one run: the no-effect code "." splits it.
   text = ReplaceText(text, "{\\", "{\x1B[.m\\");
@@ -438,11 +408,6 @@ void Render(std::string text, RichTextBox& box, RichTextBox& target) {
     text.erase(0, 1);
     noSmiley = true;
   }
-  if (text.empty()) return;
-  // Positions are 16-bit: one call reads at most 32767 characters and stops behind position
-  // 32000. A longer text is rendered in further calls, so that no line behind the limit is lost:
-  // only the rest of a line that itself runs past the limit is left out, and its line end still
-  // ends it, so the next line never joins it.
   const std::string_view all = text;
   std::size_t from = 0;
   while (from < all.size()) {
@@ -458,7 +423,7 @@ void Render(std::string text, RichTextBox& box, RichTextBox& target) {
         if (all.substr(from + length - 1, 2) == kCrLf) --length;
       }
     }
-    Renderer renderer(std::string(all.substr(from, length)), box, target, noSmiley, from > 0);
+    Renderer renderer(std::string(all.substr(from, length)), sink, noSmiley, from > 0);
     renderer.Run();
     const std::size_t read = static_cast<std::size_t>(renderer.Read());
     if (from + read >= all.size() || read == 0) break;
@@ -471,13 +436,105 @@ void Render(std::string text, RichTextBox& box, RichTextBox& target) {
   }
 }
 
+// Writes rendered runs at the end of a transcript. A paused transcript keeps its selection and
+// view and is not redrawn while it changes; one that follows its chat shows the new end.
+void HandOver(const RunList& runs, RichTextBox& target) {
+  if (runs.empty()) return;
+  const bool paused = IsPausedTag(target.Tag());
+  long savedStart = 0;
+  long savedLength = 0;
+  ScrollPoint savedScroll;
+  if (paused) {
+    target.setRedraw(false);
+    savedStart = target.SelStart();
+    savedLength = target.SelLength();
+    savedScroll = target.ScrollPos();
+  }
+  target.setSelStart(kBoxEnd);
+  target.setSelRuns(runs);
+  if (paused) {
+    target.setSelStart(savedStart);
+    target.setSelLength(savedLength);
+    target.setScrollPos(savedScroll);
+    target.setRedraw(true);
+  } else {
+    target.setSelStart(target.TextLength() - 1);
+  }
+}
+
+// The lines of an open chat batch, waiting for their transcript.
+struct PendingChat {
+  int open = 0;
+  RichTextBox* target = nullptr;
+  RunList runs;
+
+  void Flush() {
+    RichTextBox* box = std::exchange(target, nullptr);
+    RunList lines = std::exchange(runs, RunList());
+    if (box) HandOver(lines, *box);
+  }
+};
+
+PendingChat& Pending() {
+  static PendingChat pending;
+  return pending;
+}
+
+}  // namespace
+
+void Render(std::string text, RichTextBox& box, RichTextBox& target) {
+  if (&box == &target) {
+    // Written at the end, never over what the user has selected in the box.
+    const bool paused = IsPausedTag(target.Tag());
+    if (paused) target.setRedraw(false);
+    BoxSink sink(target);
+    RenderText(std::move(text), sink);
+    if (paused) target.setRedraw(true);
+    return;
+  }
+  RunSink sink(box.EmptyTypingFormat());
+  RenderText(std::move(text), sink);
+  HandOver(sink.Runs(), target);
+}
+
 void AddChat(const std::string& text) {
   MainLink& link = TheMainLink();
   RichTextBox* scratch = link.ScratchBox();
   if (!scratch) return;
   RichTextBox* target = link.FullViewBox();
   if (!target) target = link.TranscriptBox();
-  if (target) Render(text, *scratch, *target);
+  if (!target) return;
+  PendingChat& pending = Pending();
+  if (pending.open == 0) {
+    Render(text, *scratch, *target);
+    return;
+  }
+  if (pending.target != target) pending.Flush();
+  RunSink sink(scratch->EmptyTypingFormat());
+  RenderText(text, sink);
+  if (sink.Runs().empty()) return;
+  pending.target = target;
+  RunList& runs = sink.Runs();
+  pending.runs.insert(pending.runs.end(), std::make_move_iterator(runs.begin()),
+                      std::make_move_iterator(runs.end()));
+}
+
+ChatBatch::ChatBatch() {
+  // A batch opened inside another (a box's own event loop let a read in) shows what the outer
+  // one holds first, so lines keep their order.
+  PendingChat& pending = Pending();
+  pending.Flush();
+  ++pending.open;
+}
+
+ChatBatch::~ChatBatch() {
+  PendingChat& pending = Pending();
+  --pending.open;
+  pending.Flush();
+}
+
+void ChatBatch::Flush() {
+  Pending().Flush();
 }
 
 void TrimTX(RichTextBox& box) {

@@ -8,12 +8,26 @@ namespace quilm {
 
 class RichTextBox;
 
-// Renders display text from `box` (the scratch box) into `target`; box and target may be the
-// same box.
+// Renders display text into `target`. `box` is the scratch box: text that sets no font of its
+// own is written in the scratch box's font. Box and target may be the same box, which is then
+// written in directly.
 void Render(std::string text, RichTextBox& box, RichTextBox& target);
 
 // Shows display text in the chat display (the full-screen view while it is shown).
 void AddChat(const std::string& text);
+
+// While one is open, the chat display's lines are rendered at once but written into the
+// transcript together when the last batch closes (or at Flush): a read of many received lines
+// lays the transcript out and scrolls it once, not once a line. Nothing in between may rely on
+// seeing those lines in the transcript.
+class ChatBatch {
+ public:
+  ChatBatch();
+  ~ChatBatch();
+  ChatBatch(const ChatBatch&) = delete;
+  ChatBatch& operator=(const ChatBatch&) = delete;
+  static void Flush();
+};
 
 // Cuts the first 5000 characters of a transcript.
 void TrimTX(RichTextBox& box);

@@ -240,16 +240,13 @@ bool TcpSocket::WaitSent(int ms) {
 
 void TcpSocket::GetData(std::string& out, long maxLen) {
   TakeArrivedBytes();
-  const size_t count = maxLen < 0 ? inbox_.size() : std::min(inbox_.size(), static_cast<size_t>(maxLen));
-  out.assign(inbox_, 0, count);
-  inbox_.erase(0, count);
-  if (count > 0) ++taken_;
+  inbox_.take(out, maxLen < 0 ? inbox_.size() : static_cast<size_t>(maxLen));
+  if (!out.empty()) ++taken_;
 }
 
 void TcpSocket::PeekData(std::string& out, long maxLen) {
   TakeArrivedBytes();
-  const size_t count = maxLen < 0 ? inbox_.size() : std::min(inbox_.size(), static_cast<size_t>(maxLen));
-  out.assign(inbox_, 0, count);
+  inbox_.peek(out, maxLen < 0 ? inbox_.size() : static_cast<size_t>(maxLen));
 }
 
 void TcpSocket::Post(std::function<void()> fn) {

@@ -13,6 +13,8 @@
 //   a failure raises Error once and no Close after it; Close called by the program raises
 //   nothing.
 // - The control may be destroyed from inside any of its own handlers.
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -141,7 +143,35 @@ class TcpSocket {
   std::string tag_;
   int connectTimeoutMs_ = 21000;
 
-  std::string inbox_;
+  // The received bytes not yet taken. A reader that takes a flood in small slices must not
+  // move everything behind each slice: the bytes taken are only counted off, and the buffer is
+  // compacted once they are the larger part.
+  class Inbox {
+   public:
+    std::size_t size() const { return bytes_.size() - from_; }
+    bool empty() const { return size() == 0; }
+    void clear() {
+      bytes_.clear();
+      from_ = 0;
+    }
+    void append(const char* data, std::size_t n) { bytes_.append(data, n); }
+    void peek(std::string& out, std::size_t n) const { out.assign(bytes_, from_, std::min(n, size())); }
+    void take(std::string& out, std::size_t n) {
+      peek(out, n);
+      from_ += out.size();
+      if (from_ == bytes_.size()) {
+        clear();
+      } else if (from_ > bytes_.size() / 2) {
+        bytes_.erase(0, from_);
+        from_ = 0;
+      }
+    }
+
+   private:
+    std::string bytes_;
+    std::size_t from_ = 0;
+  };
+  Inbox inbox_;
   bool unoffered_ = false;   // bytes arrived since the last DataArrival
   unsigned long taken_ = 0;  // counts the GetData calls that took bytes
   bool inDataArrival_ = false;

@@ -824,6 +824,22 @@ void RichTextBox::setSelRTF(const std::string& rtf) {
   d_->SetCursor(c);
 }
 
+void RichTextBox::setSelRuns(const RunList& runs) {
+  if (!d_->edit) return;
+  Impl::Operation op(*d_);
+  QTextCursor c = d_->Cursor();
+  c.beginEditBlock();
+  c.removeSelectedText();
+  d_->InsertRuns(c, runs);
+  c.endEditBlock();
+  d_->SetCursor(c);
+}
+
+CharFormat RichTextBox::EmptyTypingFormat() const {
+  if (!d_->edit) return {};
+  return d_->ToCharFormat(QTextCharFormat());
+}
+
 // --- formats -----------------------------------------------------------------------------------
 
 std::optional<bool> RichTextBox::SelBold() const {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/control.h"
+#include "platform/richtext/rtf_document.h"
 
 namespace quilm {
 
@@ -48,6 +49,11 @@ class RichTextBox : public Control {
   void setSelText(const std::string& text);
   std::string SelRTF() const;
   void setSelRTF(const std::string& rtf);
+  // Replaces the selection with runs, as setSelRTF does with the RTF that holds them, without
+  // writing and reading that RTF.
+  void setSelRuns(const RunList& runs);
+  // The format that typing starts in once the box has been emptied.
+  CharFormat EmptyTypingFormat() const;
 
   // Formats of the selection: no value when the selection mixes values; with an empty selection,
   // the format that typing there would give. Setting one on an empty selection sets the insertion

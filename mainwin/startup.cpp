@@ -120,10 +120,12 @@ void Quilm::Form_Load(const std::string& commandLine) {
   IPt.setBackColor(back);
   Users.setBackColor(back);
   for (ListBox* list : {&Emote, &CEmo, &Macros, &URLs}) list->setBackColor(back);
-  PMEnWindow& sendBox = *PMEn();
-  sendBox.TXT.setBackColor(back);
-  sendBox.MSG.setBackColor(back);
-  sendBox.Users.setBackColor(back);
+  // The send box takes the colour when it is first needed; the start does not make it for this.
+  PMEn().Apply([back](PMEnWindow& sendBox) {
+    sendBox.TXT.setBackColor(back);
+    sendBox.MSG.setBackColor(back);
+    sendBox.Users.setBackColor(back);
+  });
   // TODO(fullview): the full-screen view's CHT and IPt take the colour too.
 
   Fnt.setEnabled(!(set.OptC & optC::kKeepFontName));

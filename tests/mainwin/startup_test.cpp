@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 
+#include "contacts/pm_en.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "loopback/service.h"
@@ -261,6 +262,11 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   EXPECT_EQ(next.TXT.BackColor(), vbWindowBackground);
   EXPECT_EQ(next.IPt.BackColor(), vbWindowBackground);
   EXPECT_EQ(next.Macros.BackColor(), vbWindowBackground);
+  // So does the send box, made only when first needed.
+  EXPECT_FALSE(PMEn().Loaded());
+  for (Control* c : {static_cast<Control*>(&PMEn()->TXT), static_cast<Control*>(&PMEn()->MSG),
+                     static_cast<Control*>(&PMEn()->Users)})
+    EXPECT_EQ(c->BackColor(), vbWindowBackground);
 }
 
 TEST_F(StartupTest, WithoutRememberingThePasswordNothingThatSignsInIsKept) {

@@ -1,6 +1,8 @@
-// The main window's start-up, Form_Load: every setting gets its default, the preferences file
-// named on the command line is read, the font, emotion and macro lists are filled, the welcome
-// text is shown, and the log-on dialog opens. The splash Lod shows how far it got.
+// The main window's start-up: BeginStartup puts the splash Lod up (the program does it before
+// the main window's controls are built, so that something shows at once), then Form_Load gives
+// every setting its default, reads the preferences file named on the command line, fills the
+// font, emotion and macro lists, shows the welcome text and opens the log-on dialog. The splash
+// shows how far it got. Windows the start-up only configures are not made for that alone.
 #include "contacts/pm_en.h"
 #include "contacts/recent_u.h"
 #include "core/numbers.h"

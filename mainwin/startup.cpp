@@ -2,7 +2,7 @@
 // the main window's controls are built, so that something shows at once), then Form_Load gives
 // every setting its default, reads the preferences file named on the command line, fills the
 // font, emotion and macro lists, shows the welcome text and opens the log-on dialog. The splash
-// shows how far it got. Windows the start-up only configures are not made for that alone.
+// shows how far it got. The send box, which the start-up only colours, is not made for that.
 #include "contacts/pm_en.h"
 #include "contacts/recent_u.h"
 #include "core/numbers.h"

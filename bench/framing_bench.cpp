@@ -1,5 +1,5 @@
 // Framing and field split of received chat packets (the packet reader, then the body rules and
-// fields of every packet) against a memchr scan over the same bytes in the same run. Prints the
+// eight fields of every packet) against a memchr scan over the same bytes in the same run. Prints the
 // bandwidth ratio (goal: at least 0.3).
 #include <benchmark/benchmark.h>
 
@@ -43,13 +43,17 @@ int main() {
   rules.nameStyle = quilm::StyleCode(1);
   rules.emotionStyle = quilm::StyleCode(4);
   size_t fields = 0, found = 0;
+  // What the main window does with each read: take its packets out of the reader together,
+  // then read each into one reused packet and look at all eight fields.
   const double ours = Seconds(
       [&] {
         quilm::PacketReader reader;
         for (size_t at = 0; at < stream.size(); at += 4096) {
-          for (const std::string& packet : reader.Feed(std::string_view(stream).substr(at, 4096))) {
-            const quilm::ParsedPacket p = quilm::ParsePacket(packet, rules);
-            fields += p.F(3).size();
+          const quilm::PacketBatch packets(reader, std::string_view(stream).substr(at, 4096));
+          quilm::ParsedPacket p;
+          for (const std::string_view packet : packets) {
+            quilm::ParsePacketInto(p, packet, rules);
+            for (int k = 1; k <= 8; ++k) fields += p.F(k).size();
           }
         }
       },

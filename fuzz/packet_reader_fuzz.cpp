@@ -1,12 +1,19 @@
-// Fuzzes the packet reader with arbitrary received bytes: however the bytes are cut into reads,
-// the same packets come out, every packet reads without fault, and the kept leftover stays
-// within one packet's size.
+// Fuzzes the packet reader and the packet parser with arbitrary received bytes: however the bytes
+// are cut into reads, the same packets come out, every packet reads without fault, and the kept
+// leftover stays within one packet's size. The fast paths (packets cut where they lie in a
+// read, batches that outlive further reads, a ParsedPacket reused from packet to packet, bodies scanned many
+// bytes at a time) are checked against a plain model below that copies everything and looks at
+// one byte at a time.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/strings.h"
 #include "protocol/dispatch.h"
 #include "protocol/packet.h"
 #include "protocol/wire.h"
@@ -17,6 +24,108 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
+// The plain model of the reader: every read is appended to the leftover and searched from there.
+struct ModelReader {
+  std::string leftover;
+  size_t searched = 0;
+
+  std::vector<std::string> Feed(std::string_view bytes) {
+    std::vector<std::string> packets;
+    leftover.append(bytes);
+    const std::string_view data = leftover;
+    const size_t marker = quilm::PacketMarker.size();
+    const size_t header = quilm::HeaderSize;
+    size_t pos = 0;
+    size_t resume = std::exchange(searched, 0);
+    for (;;) {
+      const size_t start = data.find(quilm::PacketMarker, pos);
+      if (start == std::string_view::npos) {
+        // Keep a possible marker split by the read, nothing before it.
+        size_t keep = std::max(pos, data.size() > marker ? data.size() - marker + 1 : 0);
+        while (keep < data.size() && !quilm::PacketMarker.starts_with(data.substr(keep))) ++keep;
+        pos = keep;
+        break;
+      }
+      if (start != 0) resume = 0;
+      pos = start;
+      size_t end = std::string_view::npos;
+      if (data.size() - start >= header)
+        end = start + header + static_cast<unsigned char>(data[start + 14]) * 256u +
+              static_cast<unsigned char>(data[start + 15]);
+      const size_t limit = std::min(end, data.size());
+      const size_t from = start + std::max<size_t>(1, resume);
+      resume = 0;
+      const size_t inner = from + marker <= limit ? data.substr(0, limit).find(quilm::PacketMarker, from)
+                                                  : std::string_view::npos;
+      if (inner != std::string_view::npos) {
+        if (inner - start >= header) packets.emplace_back(data.substr(start, inner - start));
+        pos = inner;
+        continue;
+      }
+      if (end == std::string_view::npos || data.size() < end) {
+        searched = limit - start >= marker ? limit - start - marker + 1 : 0;
+        break;
+      }
+      packets.emplace_back(data.substr(start, end - start));
+      pos = end - (marker - 1);
+    }
+    leftover.erase(0, pos);
+    return packets;
+  }
+};
+
+// Replaces every case-insensitive occurrence of `find`, trying each position in turn.
+std::string ModelReplaceCI(std::string_view s, std::string_view find, std::string_view with) {
+  std::string out;
+  size_t at = 0;
+  while (at < s.size()) {
+    if (quilm::EqualsCI(s.substr(at, find.size()), find)) {
+      out += with;
+      at += find.size();
+    } else {
+      out += s[at++];
+    }
+  }
+  return out;
+}
+
+// The plain model of the parser: each rule over the whole body, in turn.
+quilm::ParsedPacket ModelParse(std::string_view packet, const quilm::BodyRules& rules) {
+  quilm::ParsedPacket p;
+  if (packet.size() < static_cast<size_t>(quilm::HeaderSize)) {
+    p.ignored = true;
+    return p;
+  }
+  p.header = std::string(packet.substr(0, quilm::HeaderSize));
+  p.wireService = static_cast<unsigned char>(packet[11]);
+  p.status = static_cast<unsigned char>(packet[12]) * 256 + static_cast<unsigned char>(packet[13]);
+  std::string body(packet.substr(quilm::HeaderSize));
+  if (rules.lfToCr) std::replace(body.begin(), body.end(), '\n', '\r');
+  if (!rules.nameStyle.empty() || !rules.emotionStyle.empty())
+    body = ModelReplaceCI(ModelReplaceCI(body, "\x1B[%m\x1B[38m\x1B[1m", rules.nameStyle),
+                          "\x1B[*m\x1B[36m\x1B[x1m", "\x1B[*m" + rules.emotionStyle);
+  if (std::count(body.begin(), body.end(), '\r') > 20) {
+    p.ignored = true;
+    return p;
+  }
+  while (!body.empty() && body.back() == '\r') body.pop_back();
+  p.body = quilm::Replace(body, "\r\r", "\r");
+  size_t from = 0;
+  for (auto& field : p.fields) {
+    const size_t sep = p.body.find(quilm::WireSep, from);
+    field = p.body.substr(from, sep == std::string::npos ? std::string::npos : sep - from);
+    if (sep == std::string::npos) break;
+    from = sep + quilm::WireSep.size();
+  }
+  p.service = p.body.find("\x1B[*m") != std::string::npos ? quilm::SvcEmotion : p.wireService;
+  return p;
+}
+
+bool SameParse(const quilm::ParsedPacket& a, const quilm::ParsedPacket& b) {
+  return a.ignored == b.ignored && a.wireService == b.wireService && a.service == b.service &&
+         a.status == b.status && a.header == b.header && a.body == b.body && a.fields == b.fields;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -24,8 +133,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t step = data[0] % 64 + 1;  // the first byte chooses the size of the reads
   const std::string_view stream(reinterpret_cast<const char*>(data) + 1, size - 1);
 
+  ModelReader model;
+  const std::vector<std::string> expected = model.Feed(stream);
+
   quilm::PacketReader whole;
-  const std::vector<std::string> expected = whole.Feed(stream);
+  Check(whole.Feed(stream) == expected);
+  Check(whole.Leftover() == model.leftover);
 
   quilm::PacketReader pieces;
   std::vector<std::string> got;
@@ -36,20 +149,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(got == expected);
   Check(pieces.Leftover() == whole.Leftover());
 
+  // In pieces, as batches that must stay as they were while later reads come in.
+  quilm::PacketReader batched;
+  std::vector<std::unique_ptr<quilm::PacketBatch>> batches;
+  for (size_t at = 0; at < stream.size(); at += step)
+    batches.push_back(std::make_unique<quilm::PacketBatch>(batched, stream.substr(at, step)));
+  std::vector<std::string> fromBatches;
+  for (const auto& batch : batches)
+    for (const std::string_view p : *batch) fromBatches.emplace_back(p);
+  Check(fromBatches == expected);
+
   quilm::BodyRules chat;
   chat.nameStyle = "\x1B[#C00000m";
   chat.emotionStyle = "\x1B[4m";
   quilm::BodyRules event;
   event.lfToCr = false;
-  for (const auto& packet : got) {
-    Check(packet.size() >= static_cast<size_t>(quilm::HeaderSize));
-    Check(std::string_view(packet).starts_with(quilm::PacketMarker));
-    for (const auto* rules : {&chat, &event}) {
-      const quilm::ParsedPacket parsed = quilm::ParsePacket(packet, *rules);
-      const quilm::PacketPlan plan = quilm::PlanPacket(parsed, "Orvan_KMarrow", "Lobby");
+  quilm::BodyRules oddStyles;  // styles that hold the bytes the rules act on
+  oddStyles.nameStyle = "\r\r";
+  oddStyles.emotionStyle = std::string("\xC0\x80\n", 3);
+  // One packet reused throughout, as the main window reads them; garbage between the packets
+  // (the stream itself, cut anywhere) is read as well, to reach the short and odd forms.
+  quilm::ParsedPacket reused;
+  std::vector<std::string_view> inputs(got.begin(), got.end());
+  for (size_t at = 0; at < stream.size(); at += step * 7) inputs.push_back(stream.substr(at, step * 3));
+  for (const std::string_view packet : inputs) {
+    for (const auto* rules : {&chat, &event, &oddStyles}) {
+      quilm::ParsePacketInto(reused, packet, *rules);
+      Check(SameParse(reused, ModelParse(packet, *rules)));
+      Check(SameParse(quilm::ParsePacket(packet, *rules), reused));
+      const quilm::PacketPlan plan = quilm::PlanPacket(reused, "Orvan_KMarrow", "Lobby");
       if (plan.action == quilm::Action::ShowRaw)
-        Check(quilm::RawPacketText(parsed).find('\0') == std::string::npos);
-      for (int k = 1; k <= 8; ++k) (void)quilm::FromUTF8(parsed.F(k));
+        Check(quilm::RawPacketText(reused).find('\0') == std::string::npos);
+      for (int k = 1; k <= 8; ++k) (void)quilm::FromUTF8(reused.F(k));
     }
   }
   Check(quilm::FromUTF8(quilm::ToUTF8(stream)) == stream);

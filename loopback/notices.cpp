@@ -1,6 +1,7 @@
 #include "loopback/notices.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/strings.h"
@@ -10,6 +11,13 @@
 namespace quilm::loopback {
 
 namespace {
+
+constexpr long long kMaxFlood = 100000;
+
+bool IsWholeNumber(const std::string& word) {
+  return !word.empty() && word.size() <= 9 &&
+         std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 bool ToUser(LoopbackService& service, std::string_view chatId, const std::string& packet) {
   const ConnectionId id = service.FindClient(chatId);
@@ -40,6 +48,21 @@ bool SendNotice(LoopbackService& service, std::string_view chatId, uint8_t notic
   return ToUser(service, chatId, Notice(notice, text));
 }
 
+bool SendFlood(LoopbackService& service, std::string_view chatId, int count) {
+  const ConnectionId id = service.FindClient(chatId);
+  if (id == 0) return false;
+  const std::string room = service.RoomOf(id);
+  const std::string total = std::to_string(count);
+  std::string bytes;
+  // Ten speakers take turns, so that a client's flood rule (one speaker's run of lines) lets
+  // every line through.
+  for (int i = 1; i <= count; ++i) {
+    bytes += TalkLine(kSvcTalk, room, "flooder" + std::to_string((i - 1) % 10 + 1),
+                      "flood line " + std::to_string(i) + " of " + total);
+  }
+  return service.Inject(id, bytes);
+}
+
 std::string RunNoticeCommand(LoopbackService& service, std::string_view line) {
   // The words, and the rest of the line after the n-th word.
   const std::string text = Trim(line);
@@ -65,9 +88,12 @@ std::string RunNoticeCommand(LoopbackService& service, std::string_view line) {
     sent = SendGameMessage(service, words[1], WireEncode(words[2]), WireEncode(rest(3)));
   } else if (word == "notice" && words.size() >= 3) {
     sent = SendNotice(service, words[1], 0x64, WireEncode(rest(2)));
+  } else if (word == "flood" && words.size() == 3 && IsWholeNumber(words[2]) &&
+             std::stoll(words[2]) <= kMaxFlood) {
+    sent = SendFlood(service, words[1], std::stoi(words[2]));
   } else {
     return "console: mail USER COUNT | ask USER ASKER TEXT | star USER GUEST TEXT | game USER SENDER TEXT | "
-           "notice USER TEXT";
+           "notice USER TEXT | flood USER COUNT";
   }
   return sent ? "console: " + word + " sent to " + words[1] : "console: " + words[1] + " is not on line";
 }

@@ -19,6 +19,9 @@ bool SendEventQA(LoopbackService& service, std::string_view chatId, std::string_
 bool SendGameMessage(LoopbackService& service, std::string_view chatId, std::string_view sender,
                      std::string_view text);
 bool SendNotice(LoopbackService& service, std::string_view chatId, uint8_t notice, std::string_view text);
+// Talk lines "flood line N of COUNT" in the user's room, from "flooder1" to "flooder10" in turn,
+// in one write.
+bool SendFlood(LoopbackService& service, std::string_view chatId, int count);
 
 // One typed line of the service's console (loopback-chat reads them from its standard input):
 //   mail USER COUNT            new-mail count
@@ -26,6 +29,8 @@ bool SendNotice(LoopbackService& service, std::string_view chatId, uint8_t notic
 //   star USER GUEST TEXT       a statement of the event's guest
 //   game USER SENDER TEXT      a game message
 //   notice USER TEXT           a server notice
+//   flood USER COUNT           COUNT numbered talk lines (at most 100,000) in the user's room,
+//                              "flooder1" to "flooder10" taking turns, written in one go
 // Returns what happened, for the log.
 std::string RunNoticeCommand(LoopbackService& service, std::string_view line);
 

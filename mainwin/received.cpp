@@ -75,12 +75,17 @@ void Quilm::ReadPackets(const std::string& data, Conn from,
     rules.lfToCr = false;
   }
   // The packets are taken out of the reader before any is handled: a handler that shows a
-  // box lets further reads in, and they continue the stream behind these packets.
-  const std::vector<std::string> packets = reader->Feed(data);
-  // Each packet's text is shown by itself, in order, before the next packet is handled.
+  // box lets further reads in, and they continue the stream behind these packets. The batch
+  // keeps them readable meanwhile (views of `data`, which the caller holds, or its own copies).
+  const PacketBatch packets(*reader, data);
+  // Each packet's text is shown by itself, in order, before the next packet is handled. The
+  // packets are read into one ParsedPacket, so its strings keep their room from one to the
+  // next; it belongs to this call, as a further read handled inside a box needs its own.
   std::string result;
-  for (const std::string& packet : packets) {
-    ProcessPacket(ParsePacket(packet, rules), result);
+  ParsedPacket parsed;
+  for (const std::string_view packet : packets) {
+    ParsePacketInto(parsed, packet, rules);
+    ProcessPacket(parsed, result);
     if (!result.empty()) show(std::exchange(result, std::string()));
   }
 }

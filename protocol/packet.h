@@ -21,9 +21,12 @@ namespace quilm {
 // its bytes are in. Bytes between packets that do not start with a marker are skipped up to
 // the next marker. The result does not depend on how the stream was cut into reads: a packet,
 // or a marker, split across reads waits in the leftover.
+class PacketBatch;
+
 class PacketReader {
  public:
-  // Takes the bytes of one read and returns the packets it completed, in order.
+  // Takes the bytes of one read and returns copies of the packets it completed, in order. The
+  // main window takes a PacketBatch instead, which copies only what it must.
   std::vector<std::string> Feed(std::string_view bytes);
 
   // The bytes kept for the next read (the start of an incomplete packet).
@@ -34,8 +37,40 @@ class PacketReader {
   }
 
  private:
+  friend class PacketBatch;
+  // Cuts the bytes of one read into the batch. A packet that lies wholly in `bytes` is cut
+  // where it lies; only a packet begun in an earlier read goes through the leftover.
+  void Take(std::string_view bytes, PacketBatch& batch);
+  // Cuts `data` into packets from its start, adding them to `out` as views of `data`, and
+  // returns where the unfinished part begins.
+  size_t Cut(std::string_view data, std::vector<std::string_view>& out);
+  // How many further bytes the kept packet needs before it can be handed over.
+  size_t Wanted() const;
+
   std::string leftover_;
   size_t searched_ = 0;  // offsets of the kept packet already searched for an inner marker
+};
+
+// The packets that one read completed, taken out of the reader together so that they can be
+// handled afterwards: a handler that shows a box lets further reads into the same reader, and
+// those must not disturb the packets still waiting here. Packets that lay wholly in the read's
+// bytes stay views of them (the caller keeps its read buffer alive while it handles them); the
+// ones finished from the reader's leftover are copied here.
+class PacketBatch {
+ public:
+  PacketBatch(PacketReader& reader, std::string_view bytes);
+  PacketBatch(const PacketBatch&) = delete;
+  PacketBatch& operator=(const PacketBatch&) = delete;
+
+  auto begin() const { return packets_.begin(); }
+  auto end() const { return packets_.end(); }
+  size_t size() const { return packets_.size(); }
+  std::string_view operator[](size_t i) const { return packets_[i]; }
+
+ private:
+  friend class PacketReader;
+  std::string copied_;
+  std::vector<std::string_view> packets_;
 };
 
 // How a connection treats the bodies of its packets before reading them. Line-end and marker
@@ -63,12 +98,21 @@ struct ParsedPacket {
   std::array<std::string, 8> fields;  // F1 to F8
 
   // Field k, counted from 1 (F1 to F8); empty outside that range.
-  const std::string& F(int k) const;
+  const std::string& F(int k) const {
+    return k >= 1 && k <= 8 ? fields[static_cast<size_t>(k - 1)] : NoField();
+  }
+
+ private:
+  static const std::string& NoField();
 };
 
 // Applies the body rules and the carriage-return rules to one framed packet and splits its body
 // into fields. A packet shorter than a header gives an ignored result.
 ParsedPacket ParsePacket(std::string_view packet, const BodyRules& rules = {});
+
+// The same into a packet read before, every member overwritten: its strings keep their room, so
+// reading a run of packets into one ParsedPacket allocates nothing once they have grown.
+void ParsePacketInto(ParsedPacket& parsed, std::string_view packet, const BodyRules& rules = {});
 
 // The case-insensitive replacement of the two emote markers (see BodyRules).
 std::string ReplaceEmoteMarkers(std::string_view body, std::string_view nameStyle,

@@ -446,6 +446,16 @@ TEST_F(LoopbackChat, ConsoleSendsNoticesToAUserOnLine) {
   p = alice->Next(0x64);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->body, "Going down soon");
+  EXPECT_EQ(RunNoticeCommand(*service, "flood alice 3"), "console: flood sent to alice");
+  for (const int i : {1, 2, 3}) {
+    p = alice->Next(kSvcTalk);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(F(*p), (std::vector<std::string>{service->RoomOf(service->FindClient("alice")),
+                                               "flooder" + std::to_string(i),
+                                               "flood line " + std::to_string(i) + " of 3"}));
+  }
+  for (const char* bad : {"flood alice", "flood alice -1", "flood alice 100001", "flood alice many"})
+    EXPECT_EQ(RunNoticeCommand(*service, bad).substr(0, 14), "console: mail ") << bad;
   EXPECT_EQ(RunNoticeCommand(*service, "mail nobody 1"), "console: nobody is not on line");
   EXPECT_EQ(RunNoticeCommand(*service, "mail").substr(0, 14), "console: mail ");
 }

@@ -185,6 +185,96 @@ TEST(PacketReader, ConnectionsKeepTheirOwnLeftover) {
   EXPECT_EQ(eventGot, std::vector<std::string>{event});
 }
 
+// The batch of one read keeps its packets as they were while later reads come into the same
+// reader, as when a handler shows a box and the socket is read again before the next packet.
+TEST(PacketBatch, PacketsOutliveLaterReads) {
+  const std::string a = ServerPkt(SvcTalk, 0, Body({"room", "alice", "first"}));
+  const std::string b = ServerPkt(SvcTalk, 0, Body({"room", "bob", "second"}));
+  const std::string c = ServerPkt(SvcTalk, 0, Body({"room", "carol", "third"}));
+  const std::string stream = a + b + c + a;
+  for (size_t cut = 1; cut < a.size() + b.size(); ++cut) {
+    // The first read ends inside a packet, so the second finishes it from the reader's leftover.
+    const std::string read1 = stream.substr(0, cut);
+    const std::string read2 = stream.substr(cut, a.size() + b.size() + 5 - cut);
+    const std::string read3 = stream.substr(a.size() + b.size() + 5);
+    PacketReader reader;
+    const PacketBatch first(reader, read1);
+    const PacketBatch second(reader, read2);
+    std::vector<std::string> seen(second.begin(), second.end());
+    const PacketBatch third(reader, read3);
+    std::vector<std::string> all(first.begin(), first.end());
+    for (const std::string_view p : second) all.emplace_back(p);
+    all.insert(all.end(), third.begin(), third.end());
+    EXPECT_EQ(std::vector<std::string>(second.begin(), second.end()), seen) << "cut at " << cut;
+    EXPECT_EQ(all, (std::vector<std::string>{a, b, c, a})) << "cut at " << cut;
+  }
+}
+
+// Bodies are scanned many bytes at a time, so separators and line ends are placed at every
+// position of bodies around those block sizes.
+TEST(ParsePacket, EveryPositionOfSeparatorsAndLineEnds) {
+  ParsedPacket reused;
+  for (size_t n = 1; n <= 40; ++n) {
+    for (size_t at = 0; at < n; ++at) {
+      std::string body(n, 'x');
+      body[at] = '\xC0';
+      if (at + 1 < n) body[at + 1] = '\x80';
+      ParsePacketInto(reused, MakePkt(body, SvcTalk));
+      if (at + 1 < n) {
+        EXPECT_EQ(reused.F(1), std::string(at, 'x')) << n << " " << at;
+        EXPECT_EQ(reused.F(2), std::string(n - at - 2, 'x')) << n << " " << at;
+      } else {
+        EXPECT_EQ(reused.F(1), body) << n << " " << at;  // a lone C0 at the end splits nothing
+        EXPECT_EQ(reused.F(2), "") << n << " " << at;
+      }
+      std::string lines(n, 'x');
+      lines[at] = '\n';
+      ParsePacketInto(reused, MakePkt(lines, SvcTalk));
+      std::string want = lines;
+      want[at] = '\r';
+      if (at + 1 == n) want.pop_back();  // a line end at the end is trimmed
+      EXPECT_EQ(reused.body, want) << n << " " << at;
+    }
+  }
+}
+
+// A ParsedPacket read into again holds nothing of the packet before: fewer fields, an ignored
+// packet, a short one, markers replaced, runs of carriage returns.
+TEST(ParsePacket, ReusedPacketReadsAsFresh) {
+  BodyRules chat;
+  chat.nameStyle = "<N>";
+  chat.emotionStyle = "<E>";
+  const std::string packets[] = {
+      ServerPkt(SvcJoin, 0x10, Body({"1", "2", "3", "4", "5", "6", "7", "8", "9"})),
+      ServerPkt(SvcTalk, 0, "only"),
+      ServerPkt(SvcTalk, 0, std::string(21, '\r')),
+      "YCHT",
+      ServerPkt(SvcEmote, 0, Body({"room", "bob", "hugs \x1B[%m\x1B[38m\x1B[1malice"})),
+      ServerPkt(SvcTalk, 0, Body({"a\r\r\rb", std::string(70, 'y') + "\n\n"})),
+      ServerPkt(SvcTalk, 0, Body({"\x1B[*mwaves", ""})),
+      ServerPkt(SvcPM, 0xFFDE, ""),
+  };
+  ParsedPacket reused;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& packet : packets) {
+      ParsePacketInto(reused, packet, chat);
+      const ParsedPacket fresh = ParsePacket(packet, chat);
+      EXPECT_EQ(reused.ignored, fresh.ignored) << Hexed(packet);
+      EXPECT_EQ(reused.service, fresh.service) << Hexed(packet);
+      EXPECT_EQ(reused.wireService, fresh.wireService) << Hexed(packet);
+      EXPECT_EQ(reused.status, fresh.status) << Hexed(packet);
+      EXPECT_EQ(reused.header, fresh.header) << Hexed(packet);
+      EXPECT_EQ(reused.body, fresh.body) << Hexed(packet);
+      EXPECT_EQ(reused.fields, fresh.fields) << Hexed(packet);
+    }
+  }
+  // Fresh results themselves, for the cases the loop above only compares.
+  EXPECT_EQ(ParsePacket(packets[4], chat).F(3), "hugs <N>alice");
+  EXPECT_EQ(ParsePacket(packets[5], chat).F(1), "a\r\rb");
+  EXPECT_EQ(ParsePacket(packets[5], chat).F(2), std::string(70, 'y'));
+  EXPECT_EQ(ParsePacket(packets[6], chat).service, SvcEmotion);
+}
+
 TEST(ParsePacket, HeaderValuesAndFields) {
   struct Case {
     std::string body;

@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -79,45 +82,69 @@ int main(int argc, char** argv) {
     bareMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
   }
 
-  quilm::loopback::ServiceOptions options;
-  options.chatPort = options.eventPort = options.webPort = 0;
-  quilm::loopback::LoopbackService service(options);
+  // The service runs in a thread of its own, as it would in a process of its own: its writes
+  // must not count as the client's stalls.
+  QThread serviceThread;
+  serviceThread.start();
+  QObject serviceContext;
+  serviceContext.moveToThread(&serviceThread);
+  auto inService = [&](const std::function<void()>& work) {
+    QMetaObject::invokeMethod(&serviceContext, work, Qt::BlockingQueuedConnection);
+  };
+  std::unique_ptr<quilm::loopback::LoopbackService> service;
   std::string why;
-  if (!service.Start(&why)) {
+  bool started = false;
+  std::string cookie;
+  int chatPort = 0;
+  inService([&] {
+    quilm::loopback::ServiceOptions options;
+    options.chatPort = options.eventPort = options.webPort = 0;
+    service = std::make_unique<quilm::loopback::LoopbackService>(options);
+    started = service->Start(&why);
+    if (!started) return;
+    quilm::loopback::Account alice;
+    alice.id = "alice";
+    alice.password = "pw";
+    service->AddAccount(alice);
+    cookie = service->IssueCookie("alice");
+    chatPort = service->ChatPort();
+  });
+  if (!started) {
     std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
-  quilm::loopback::Account alice;
-  alice.id = "alice";
-  alice.password = "pw";
-  service.AddAccount(alice);
   quilm::Quilm& q = *quilm::MainForm();
   q.Show();
   quilm::Session& s = quilm::TheSession();
   s.OwnID = "alice";
-  s.LoginCookie = service.IssueCookie("alice");
+  s.LoginCookie = cookie;
   s.RoomName = "Lobby";
   s.ChatHost = "127.0.0.1";
-  s.ChatPort = service.ChatPort();
+  s.ChatPort = chatPort;
   q.CS.Connect(s.ChatHost, s.ChatPort);
   PumpMeasuringStalls([&] { return quilm::InStr(q.TXT.Text(), "Welcome to Lobby!") > 0; });
-  const quilm::loopback::ConnectionId id = service.FindClient("alice");
+  quilm::loopback::ConnectionId id = 0;
+  inService([&] { id = service->FindClient("alice"); });
 
   int next = 0;
   auto flood = [&](bool oneWrite) {
     std::string stream;
     const std::string last = "bob says, \"" + LineText(next + kLines - 1) + "\"";
+    std::vector<std::string> packets;
     for (int i = 0; i < kLines; ++i) {
-      const std::string packet =
-          quilm::loopback::TalkLine(quilm::SvcTalk, "Lobby", "bob", LineText(next + i));
+      std::string packet = quilm::loopback::TalkLine(quilm::SvcTalk, "Lobby", "bob", LineText(next + i));
       if (oneWrite) {
         stream += packet;
       } else {
-        service.Inject(id, packet);
+        packets.push_back(std::move(packet));
       }
     }
     next += kLines;
-    if (oneWrite) service.Inject(id, stream);
+    // Handed to the service's thread without waiting: it writes while the client reads.
+    QMetaObject::invokeMethod(&serviceContext, [&service, id, oneWrite, stream, packets] {
+      if (oneWrite) service->Inject(id, stream);
+      for (const std::string& packet : packets) service->Inject(id, packet);
+    });
     QElapsedTimer t;
     t.start();
     // Reading the whole transcript back costs as much as several lines: it is looked at once
@@ -150,5 +177,8 @@ int main(int argc, char** argv) {
   std::printf("P3 resident size: %ld kB after %d lines, %ld kB after %d lines: ratio %.3f (goal <= 1.10)\n",
               after10k, 2 * kLines, after100k, next, static_cast<double>(after100k) / after10k);
   quilm::MainForm().Unload();
+  inService([&] { service.reset(); });
+  serviceThread.quit();
+  serviceThread.wait();
   return 0;
 }

@@ -599,4 +599,10 @@ class Quilm : public Form {
 // The one main window of the program.
 FormHolder<Quilm>& MainForm();
 
+// The first steps of the start-up: seeds the random source, shows the hourglass, works out the
+// version and puts the splash up, drawn, with "Initializing...". The program's entry point runs
+// it before the main window's many controls are built, so the user sees the splash at once;
+// the next Form_Load goes on from there (and runs it itself when nothing did).
+void BeginStartup();
+
 }  // namespace quilm

@@ -1,6 +1,8 @@
-// The main window's start-up, Form_Load: every setting gets its default, the preferences file
-// named on the command line is read, the font, emotion and macro lists are filled, the welcome
-// text is shown, and the log-on dialog opens. The splash Lod shows how far it got.
+// The main window's start-up: BeginStartup puts the splash Lod up (the program does it before
+// the main window's controls are built, so that something shows at once), then Form_Load gives
+// every setting its default, reads the preferences file named on the command line, fills the
+// font, emotion and macro lists, shows the welcome text and opens the log-on dialog. The splash
+// shows how far it got. The send box, which the start-up only colours, is not made for that.
 #include "contacts/pm_en.h"
 #include "contacts/recent_u.h"
 #include "core/numbers.h"
@@ -32,11 +34,17 @@ void Quilm::WireStartup() {
   Macros.setVisible(false);
 }
 
-void Quilm::Form_Load(const std::string& commandLine) {
-  Session& s = TheSession();
-  Settings& set = TheSettings();
+namespace {
+
+// Set while the splash that BeginStartup put up waits for Form_Load to carry on.
+bool splashUp = false;
+
+}  // namespace
+
+void BeginStartup() {
   RandomizeFromClock();
   setScreenMousePointer(vbHourglass);
+  Session& s = TheSession();
   s.AppVer = NumText(AppMajor()) + "." + NumText(AppMinor()) + "." + NumText(AppRevision());
   LodWindow& lod = *Lod();
   lod.LBL[0].setCaption("Quilm v" + s.AppVer + " - Please wait.");
@@ -44,6 +52,15 @@ void Quilm::Form_Load(const std::string& commandLine) {
   lod.Show();
   lod.Refresh();
   DoEvents();
+  splashUp = true;
+}
+
+void Quilm::Form_Load(const std::string& commandLine) {
+  if (!splashUp) BeginStartup();
+  splashUp = false;
+  Session& s = TheSession();
+  Settings& set = TheSettings();
+  LodWindow& lod = *Lod();
 
   if (s.AppDir.empty()) s.AppDir = AppPath();  // a test may have put the program folder elsewhere
   s.ExePath = s.AppDir + AppExeName();
@@ -105,10 +122,12 @@ void Quilm::Form_Load(const std::string& commandLine) {
   IPt.setBackColor(back);
   Users.setBackColor(back);
   for (ListBox* list : {&Emote, &CEmo, &Macros, &URLs}) list->setBackColor(back);
-  PMEnWindow& sendBox = *PMEn();
-  sendBox.TXT.setBackColor(back);
-  sendBox.MSG.setBackColor(back);
-  sendBox.Users.setBackColor(back);
+  // The send box takes the colour when it is first needed; the start does not make it for this.
+  PMEn().Apply([back](PMEnWindow& sendBox) {
+    sendBox.TXT.setBackColor(back);
+    sendBox.MSG.setBackColor(back);
+    sendBox.Users.setBackColor(back);
+  });
   // TODO(fullview): the full-screen view's CHT and IPt take the colour too.
 
   Fnt.setEnabled(!(set.OptC & optC::kKeepFontName));

@@ -75,10 +75,16 @@ void DrawingControl::EnsureSize(int w, int h) {
   if (w <= image_.width() && h <= image_.height()) return;
   QImage bigger(std::max(w, image_.width()), std::max(h, image_.height()), QImage::Format_RGB32);
   bigger.fill(ToQColor(BackColor()));
-  QPainter p(&bigger);
-  p.drawImage(0, 0, image_);
-  p.end();
+  if (!blank_) {
+    QPainter p(&bigger);
+    p.drawImage(0, 0, image_);
+    p.end();
+  }
   image_ = std::move(bigger);
+}
+
+void DrawingControl::Resized(int w, int h) {
+  if (!blank_) EnsureSize(w, h);
 }
 
 void DrawingControl::Prepare() {
@@ -87,6 +93,7 @@ void DrawingControl::Prepare() {
 }
 
 void DrawingControl::Changed() {
+  blank_ = false;
   if (!inPaint_ && canvas_) canvas_->update();
 }
 
@@ -116,18 +123,29 @@ void DrawingControl::setPicture(const quilm::Picture& picture) {
 
 quilm::Picture DrawingControl::Image() const {
   SyncCanvas();
+  if (blank_) {
+    QImage plain(std::max(1, canvas_->width()), std::max(1, canvas_->height()), QImage::Format_RGB32);
+    plain.fill(ToQColor(BackColor()));
+    return quilm::Picture(std::move(plain));
+  }
   return quilm::Picture(image_.copy(0, 0, std::min(image_.width(), std::max(1, canvas_->width())),
                                     std::min(image_.height(), std::max(1, canvas_->height()))));
 }
 
 void DrawingControl::Cls() {
+  currentX_ = currentY_ = 0;
+  if (picture_.Empty()) {
+    // Back to the back colour alone, at whatever size the surface has now.
+    image_.fill(ToQColor(BackColor()));
+    Changed();
+    blank_ = true;
+    return;
+  }
   Prepare();
   image_.fill(ToQColor(BackColor()));
-  if (!picture_.Empty()) {
-    QPainter p(&image_);
-    p.drawImage(0, 0, picture_.Image());
-  }
-  currentX_ = currentY_ = 0;
+  QPainter p(&image_);
+  p.drawImage(0, 0, picture_.Image());
+  p.end();
   Changed();
 }
 
@@ -264,8 +282,9 @@ long DrawingControl::Point(float x, float y) const {
   const float fx = std::floor(ToPx(x)), fy = std::floor(ToPx(y));
   if (!(fx >= 0 && fy >= 0)) return -1;
   const int px = static_cast<int>(fx), py = static_cast<int>(fy);
-  if (px >= image_.width() || py >= image_.height() || px >= canvas_->width() || py >= canvas_->height())
-    return -1;
+  if (px >= canvas_->width() || py >= canvas_->height()) return -1;
+  if (blank_) return FromQColor(ToQColor(BackColor()));
+  if (px >= image_.width() || py >= image_.height()) return -1;
   return FromQColor(image_.pixelColor(px, py));
 }
 
@@ -298,7 +317,10 @@ void DrawingControl::WithPainter(const std::function<void(QPainter&)>& draw) {
 }
 
 void DrawingControl::PaintEvent(QPainter& p) {
-  p.drawImage(0, 0, image_);
+  if (blank_)
+    p.fillRect(QRect(0, 0, canvas_->width(), canvas_->height()), ToQColor(BackColor()));
+  else
+    p.drawImage(0, 0, image_);
   if (!autoRedraw_ && onPaint) {
     inPaint_ = true;
     onPaint();
@@ -314,7 +336,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event) {
-  if (owner_) owner_->EnsureSize(event->size().width(), event->size().height());
+  if (owner_) owner_->Resized(event->size().width(), event->size().height());
   QWidget::resizeEvent(event);
 }
 

@@ -118,6 +118,8 @@ class DrawingControl : public Control {
  private:
   friend class CanvasWidget;
   void EnsureSize(int w, int h);
+  // The widget grew or shrank: a drawing grows with it; a blank one waits until it is drawn on.
+  void Resized(int w, int h);
   void Prepare();
   void Changed();
   float ToPx(float units) const { return units / ScaleUnitsPerPixel(); }
@@ -137,6 +139,9 @@ class DrawingControl : public Control {
   int drawMode_ = vbCopyPen;
   bool fontTransparent_ = true;
   bool inPaint_ = false;
+  // Nothing but the back colour: such a surface is not kept at the widget's size (a large
+  // window would fill and copy its whole area at every step of growing) until it is drawn on.
+  bool blank_ = true;
 };
 
 // The widget that shows a DrawingControl's persistent drawing.

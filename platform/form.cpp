@@ -373,6 +373,7 @@ Form* FormHolderBase::Touch() {
   LoadedHolders().push_back(this);
   // Load may unload the window again; the caller still gets a live object (deferred deletion).
   if (form->onLoad) form->onLoad();
+  if (form_.get() == form) AfterLoad(*form);
   return form;
 }
 

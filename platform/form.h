@@ -153,6 +153,8 @@ class FormHolderBase {
   Form* Touch();
   Form* Current() const { return form_.get(); }
   virtual std::unique_ptr<Form> Create() = 0;
+  // Runs after a window this holder made has loaded.
+  virtual void AfterLoad(Form&) {}
 
  private:
   friend class Form;
@@ -170,6 +172,15 @@ class FormHolder : public FormHolderBase {
   T* operator->() { return static_cast<T*>(Touch()); }
   // The window when it is loaded, without loading it.
   T* IfLoaded() const { return static_cast<T*>(Current()); }
+  // Applies `set` to the window now when it is loaded, otherwise once to the next window made,
+  // after its Load: a setting a window takes without being made before it is needed.
+  void Apply(std::function<void(T&)> set) {
+    if (T* window = IfLoaded()) {
+      set(*window);
+      return;
+    }
+    pending_ = std::move(set);
+  }
 
  protected:
   std::unique_ptr<Form> Create() override {
@@ -177,9 +188,16 @@ class FormHolder : public FormHolderBase {
     if constexpr (std::is_default_constructible_v<T>) return std::make_unique<T>();
     std::abort();  // a window without a default constructor needs a maker
   }
+  void AfterLoad(Form& form) override {
+    if (!pending_) return;
+    const std::function<void(T&)> set = std::move(pending_);
+    pending_ = nullptr;
+    set(static_cast<T&>(form));
+  }
 
  private:
   std::function<std::unique_ptr<T>()> make_;
+  std::function<void(T&)> pending_;
 };
 
 // One pass over the event queue.

@@ -7,16 +7,24 @@
 #include "mainwin/quilm.h"
 #include "platform/system.h"
 
+namespace {
+
+// The start-up benchmark ends the program once a window is drawn instead of waiting for the
+// user: QUILM_EXIT_AT_FIRST_WINDOW at the splash, QUILM_EXIT_WHEN_SHOWN at the main window.
+[[noreturn]] void ExitOnceDrawn() {
+  QCoreApplication::processEvents();
+  std::_Exit(0);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The splash first: the user sees it while the main window's controls are built.
+  quilm::BeginStartup();
+  if (qEnvironmentVariableIsSet("QUILM_EXIT_AT_FIRST_WINDOW")) ExitOnceDrawn();
   quilm::Quilm& main = *quilm::MainForm();
-  // The start-up benchmark measures the time to the main window shown, then ends the program.
-  if (qEnvironmentVariableIsSet("QUILM_EXIT_WHEN_SHOWN")) {
-    main.onShownAtStart = [] {
-      QCoreApplication::processEvents();
-      std::_Exit(0);
-    };
-  }
+  if (qEnvironmentVariableIsSet("QUILM_EXIT_WHEN_SHOWN")) main.onShownAtStart = [] { ExitOnceDrawn(); };
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, [] { quilm::MainForm().Unload(); });
   main.Form_Load(quilm::CommandLine());
   const int result = app.exec();

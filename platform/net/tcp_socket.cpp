@@ -371,7 +371,8 @@ void TcpSocket::TakeArrivedBytes() {
 }
 
 void TcpSocket::Deliver() {
-  if (inDataArrival_) return;  // the running handler's caller offers what came meanwhile
+  if (inDataArrival_) return;     // the running handler's caller offers what came meanwhile
+  if (nextSlicePending_) return;  // the next pass offers what came meanwhile, and any ending
   auto alive = alive_;
   while (unoffered_ && !inbox_.empty() && onDataArrival) {
     unoffered_ = false;
@@ -386,7 +387,13 @@ void TcpSocket::Deliver() {
     // A close or an error waits behind the rest.
     if (taken_ != takenBefore && !inbox_.empty()) {
       unoffered_ = true;
-      Post([this] { Deliver(); });
+      // One slice a pass: arrivals meanwhile wait for this pass too, or every queued arrival
+      // would take a slice of its own and keep the loop from its timers for many slices.
+      nextSlicePending_ = true;
+      Post([this] {
+        nextSlicePending_ = false;
+        Deliver();
+      });
       return;
     }
   }

@@ -175,6 +175,7 @@ class TcpSocket {
   bool unoffered_ = false;   // bytes arrived since the last DataArrival
   unsigned long taken_ = 0;  // counts the GetData calls that took bytes
   bool inDataArrival_ = false;
+  bool nextSlicePending_ = false;  // a partial read left the rest for the next pass
   Ending ending_ = Ending::kNone;  // a Close or Error waiting for the data to be offered
   int endNumber_ = 0;
   std::string endDescription_;

@@ -1,14 +1,11 @@
 #include "platform/services/sound_device.h"
 
 #include <QApplication>
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
+#include <QLibrary>
 
 #include "platform/qt_text.h"
+#include "platform/services/wave_player.h"
 
 namespace quilm {
 
@@ -17,25 +14,20 @@ SoundDevice& SoundDevice::Instance() {
   return device;
 }
 
-SoundDevice::~SoundDevice() {
-  // The player must go before the output it plays into.
-  player_.reset();
-  output_.reset();
-}
+SoundDevice::~SoundDevice() = default;
 
 bool SoundDevice::EnsurePlayer() {
   if (player_) return true;
-  if (!QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty()) return false;
+  if (triedLoading_ || !QCoreApplication::instance()) return false;
+  triedLoading_ = true;
+  // Only our own module, from the program folder: never a name looked up along a search path.
+  QLibrary module(QCoreApplication::applicationDirPath() + "/" + kWavePlayerModule);
+  const auto make = reinterpret_cast<MakeWavePlayerFn>(module.resolve(kMakeWavePlayer));
+  if (!make) return false;  // no module: every sound is silence
+  player_.reset(make());
   // The player lives inside the application object: it goes when the application goes.
-  qAddPostRoutine([] {
-    SoundDevice& device = Instance();
-    device.player_.reset();
-    device.output_.reset();
-  });
-  output_ = std::make_unique<QAudioOutput>();
-  player_ = std::make_unique<QMediaPlayer>();
-  player_->setAudioOutput(output_.get());
-  return true;
+  qAddPostRoutine([] { Instance().player_.reset(); });
+  return player_ != nullptr;
 }
 
 bool SoundDevice::Play(const std::string& path) {
@@ -47,20 +39,16 @@ bool SoundDevice::Play(const std::string& path) {
   if (!info.isFile() || !info.isReadable()) return false;
   if (!EnsurePlayer()) return false;
   current_ = path;
-  player_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-  if (player_->error() != QMediaPlayer::NoError) {
+  if (!player_->Play(info.absoluteFilePath().toStdString())) {
     Stop();
     return false;
   }
-  player_->play();
   return true;
 }
 
 void SoundDevice::Stop() {
   current_.clear();
-  if (!player_) return;
-  player_->stop();
-  player_->setSource(QUrl());
+  if (player_) player_->Stop();
 }
 
 void SoundDevice::Beep() {
@@ -68,7 +56,7 @@ void SoundDevice::Beep() {
 }
 
 bool SoundDevice::IsPlaying() const {
-  return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
+  return player_ && player_->IsPlaying();
 }
 
 std::string SoundDevice::CurrentFile() const {

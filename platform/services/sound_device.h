@@ -1,13 +1,13 @@
 #pragma once
 // The one wave device: a new sound cuts off the one still playing. A file that is missing or
-// cannot be played, or a machine without audio output, gives silence and no message.
+// cannot be played, or a machine without audio output, gives silence and no message. The
+// player itself is a module (wave_player.h) loaded when the first file is to be played.
 #include <memory>
 #include <string>
 
-class QMediaPlayer;
-class QAudioOutput;
-
 namespace quilm {
+
+class WavePlayer;
 
 class SoundDevice {
  public:
@@ -24,6 +24,8 @@ class SoundDevice {
   bool IsPlaying() const;
   // The file last handed to the player (empty when none), for tests and diagnostics.
   std::string CurrentFile() const;
+  // Whether the player module has been loaded (only a file to play loads it).
+  bool PlayerLoaded() const { return player_ != nullptr; }
 
   ~SoundDevice();
 
@@ -31,8 +33,8 @@ class SoundDevice {
   SoundDevice() = default;
   bool EnsurePlayer();
 
-  std::unique_ptr<QAudioOutput> output_;
-  std::unique_ptr<QMediaPlayer> player_;
+  std::unique_ptr<WavePlayer> player_;
+  bool triedLoading_ = false;
   std::string current_;
 };
 

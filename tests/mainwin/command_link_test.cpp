@@ -2,6 +2,7 @@
 // through the command box (a second process registering over the link) and DDE.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -107,13 +108,17 @@ TEST_F(CommandBusTest, EveryWordAsATable) {
   EXPECT_EQ(q.PMs.PMSlot[3], 0);
   q.PMs.PMSlot.fill(0);
 
-  // Lists come back from the data files.
+  // Lists come back from the data files (in a folder of the test's own: the program folder
+  // holds the shipped ones).
+  const std::string appDir = TheSession().AppDir;
+  TheSession().AppDir = std::string(std::getenv("HOME")) + "/";
   std::ofstream(TheSession().AppDir + "Macros.dat")
       << "%START%\r\nb]x\r\n%ENDMACRO%\r\na]y\r\n%ENDMACRO%\r\n";
   q.CMD.setText("RlM");
   ASSERT_EQ(q.Macros.ListCount(), 2);
   EXPECT_EQ(q.Macros.List(0), "a");
   std::remove((TheSession().AppDir + "Macros.dat").c_str());
+  TheSession().AppDir = appDir;
 
   // "SP" writes the preferences file now.
   TheSession().PrefsPath = prefs;

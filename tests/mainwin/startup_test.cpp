@@ -9,18 +9,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include "contacts/pm_en.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "loopback/service.h"
 #include "mainwin/lod.h"
 #include "mainwin/quilm.h"
+#include "mainwin/rules/data_files.h"
 #include "mainwin/rules/prefs_file.h"
 #include "markup/text_utils.h"
 #include "platform/colors.h"
 #include "platform/form.h"
 #include "platform/services/data_protection.h"
 #include "platform/system.h"
+#include "protocol/typed_input.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "web/logon.h"
@@ -257,6 +262,11 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   EXPECT_EQ(next.TXT.BackColor(), vbWindowBackground);
   EXPECT_EQ(next.IPt.BackColor(), vbWindowBackground);
   EXPECT_EQ(next.Macros.BackColor(), vbWindowBackground);
+  // So does the send box, made only when first needed.
+  EXPECT_FALSE(PMEn().Loaded());
+  for (Control* c : {static_cast<Control*>(&PMEn()->TXT), static_cast<Control*>(&PMEn()->MSG),
+                     static_cast<Control*>(&PMEn()->Users)})
+    EXPECT_EQ(c->BackColor(), vbWindowBackground);
 }
 
 TEST_F(StartupTest, WithoutRememberingThePasswordNothingThatSignsInIsKept) {
@@ -368,6 +378,47 @@ TEST_F(StartupTest, TheAccountIsRetrievedAtStartOnlyWithARememberedPassword) {
     TheSession().AppDir = dir_.string() + "/";
     TheSettings().AccountHost = host;
   }
+}
+
+TEST_F(StartupTest, TheSplashIsUpBeforeTheMainWindowIsBuiltAndNamesEachStep) {
+  BeginStartup();
+  ASSERT_FALSE(MainForm().Loaded()) << "the splash comes before the main window's controls";
+  ASSERT_TRUE(Lod().Loaded());
+  LodWindow& lod = *Lod();
+  EXPECT_TRUE(lod.Visible());
+  EXPECT_EQ(lod.LBL[0].Caption(), "Quilm v" + TheSession().AppVer + " - Please wait.");
+  EXPECT_EQ(lod.St.Caption(), "Initializing...");
+  std::vector<std::string> steps;
+  const std::function<void()> centre = lod.St.onChange;
+  lod.St.onChange = [&] {
+    steps.push_back(lod.St.Caption());
+    centre();
+  };
+  Start("");
+  // The main window's start-up goes on from the splash already up rather than starting over.
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"Fonting...", "Loading preferences...", "Loading emotions...",
+                                      "Loading macros...", "Counting random thoughts...", "WELCOME!"}));
+  EXPECT_FALSE(Lod().Loaded());
+  EXPECT_TRUE(MainForm()->Visible());
+}
+
+TEST_F(StartupTest, ANewProgramFolderFillsBothListsWithoutAMessage) {
+  // The data files the build puts beside the programs, as a new user's folder holds them.
+  for (const char* name : {"Emotions.dat", "Macros.dat"}) {
+    fs::remove(dir_ / name);
+    fs::copy_file(fs::path(AppPath()) / name, dir_ / name);
+  }
+  Quilm& q = Start("");  // an unscripted "not found" box would fail the test
+  EXPECT_GE(q.CEmo.ListCount(), 5);
+  EXPECT_GE(q.Macros.ListCount(), 2);
+  EXPECT_TRUE(TheSettings().OptA & optA::kUseCustomEmotions) << "custom emotions stay on";
+  // Every shipped emotion aims at its target, and every macro has lines to send.
+  const std::vector<EmotionRecord> emotions = EmotionRecords(Contents(dir_ / "Emotions.dat"));
+  ASSERT_EQ(static_cast<int>(emotions.size()), q.CEmo.ListCount());
+  for (const EmotionRecord& e : emotions) EXPECT_NE(e.at.find("%N"), std::string::npos) << e.name;
+  for (const MacroRecord& m : MacroRecords(Contents(dir_ / "Macros.dat")))
+    EXPECT_FALSE(m.lines.empty()) << m.name;
 }
 
 TEST_F(StartupTest, TheSplashShowsEveryProgressTextCentred) {

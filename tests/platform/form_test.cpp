@@ -194,6 +194,21 @@ TEST_F(FormLifetime, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
   EXPECT_FALSE(dialog.Loaded());
 }
 
+TEST_F(FormLifetime, ASettingWaitsForTheWindowAndReachesOnlyTheNextOneMade) {
+  int loadsSeen = -1;
+  dialog.Apply([&](Dialog& d) {
+    loadsSeen = counts.loads;
+    d.Name.setText("set");
+  });
+  EXPECT_FALSE(dialog.Loaded()) << "nothing is made for the setting alone";
+  EXPECT_EQ(dialog->Name.Text(), "set");
+  EXPECT_EQ(loadsSeen, 1) << "applied after the window's Load";
+  dialog.Apply([](Dialog& d) { d.Name.setText("now"); });  // a loaded window takes it at once
+  EXPECT_EQ(dialog->Name.Text(), "now");
+  dialog.Unload();
+  EXPECT_EQ(dialog->Name.Text(), "") << "a later window starts from its design";
+}
+
 TEST_F(FormLifetime, HolderPoolsKeepTheirWindowsApart) {
   Counts poolCounts;
   std::array<FormHolder<Dialog>, 3> pool{

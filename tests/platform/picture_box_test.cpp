@@ -146,6 +146,40 @@ TEST_F(Drawing, ThePictureIsWhatClsReturnsTo) {
   EXPECT_EQ(box.Point(1, 1), vbWhite);
 }
 
+// What the surface shows on the screen, painted as the window system asks for it.
+QImage Shown(PictureBox& box) {
+  return box.Widget()->grab().toImage();
+}
+
+TEST_F(Drawing, ASurfaceThatGrowsKeepsItsDrawingAndItsBackColourAllOver) {
+  form->Show();
+  // Blank while it grows (a window made larger): its back colour everywhere.
+  box.Move(0, 0, 2400, 1800);  // 160 x 120 pixels
+  EXPECT_EQ(box.Point(150, 110), vbWhite);
+  ASSERT_EQ(box.Image().Width(), 160);
+  EXPECT_EQ(FromQColor(box.Image().Image().pixelColor(150, 110)), vbWhite);
+  EXPECT_EQ(FromQColor(Shown(box).pixelColor(150, 110)), vbWhite);
+  box.setBackColor(vbYellow);
+  EXPECT_EQ(FromQColor(Shown(box).pixelColor(150, 110)), vbYellow);
+  EXPECT_EQ(box.Point(150, 110), vbYellow);
+
+  // Drawn on, then grown again: the drawing stays where it was, the new part is back colour.
+  box.PSet(150, 110, vbRed);
+  box.Move(0, 0, 3600, 2700);  // 240 x 180 pixels
+  EXPECT_EQ(box.Point(150, 110), vbRed);
+  EXPECT_EQ(box.Point(230, 170), vbYellow);
+  const QImage shown = Shown(box);
+  EXPECT_EQ(FromQColor(shown.pixelColor(150, 110)), vbRed);
+  EXPECT_EQ(FromQColor(shown.pixelColor(230, 170)), vbYellow);
+  EXPECT_EQ(box.Image().Width(), 240);
+
+  // Cleared, it is blank again at its whole size.
+  box.Cls();
+  EXPECT_EQ(box.Point(150, 110), vbYellow);
+  EXPECT_EQ(FromQColor(Shown(box).pixelColor(230, 170)), vbYellow);
+  EXPECT_EQ(box.Point(240, 10), -1);
+}
+
 TEST(ImageControl, ShowsAPictureAndIsClearedByAnEmptyOne) {
   FormHolder<Form> form;
   Image image(*form);

@@ -270,6 +270,37 @@ TEST(TcpSocket, BytesTakenInSlicesComeBackOnLaterPasses) {
   EXPECT_EQ(taken, "0123456789abcdefghij");
 }
 
+TEST(TcpSocket, BytesArrivingWhileSlicesAreTakenWaitForTheNextPass) {
+  // A peer that keeps sending while the reader takes slices: each arrival is offered on the
+  // next pass with the rest, never as a slice of its own in the same pass.
+  Peer peer;
+  TcpSocket socket;
+  QTcpSocket* other = nullptr;
+  std::string taken;
+  int ticksSeen = 0;
+  std::vector<int> ticksAtSlice;
+  int sent = 0;
+  socket.onDataArrival = [&](long) {
+    std::string bytes;
+    socket.GetData(bytes, 4);
+    taken += bytes;
+    ticksAtSlice.push_back(ticksSeen);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { ++ticksSeen; }, Qt::QueuedConnection);
+    if (sent < 40) {
+      Peer::Send(other, "wxyz");
+      ++sent;
+    }
+  };
+  socket.Connect("127.0.0.1", peer.Port());
+  other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  Peer::Send(other, "0123456789ab");
+  ASSERT_TRUE(PumpUntil([&] { return taken.size() == 12 + 4 * 40u; }));
+  for (size_t i = 1; i < ticksAtSlice.size(); ++i)
+    ASSERT_GT(ticksAtSlice[i], ticksAtSlice[i - 1]) << "two slices in one pass at slice " << i;
+}
+
 TEST(TcpSocket, PeerCloseOffersTheLastBytesThenRaisesClose) {
   Peer peer;
   TcpSocket socket;

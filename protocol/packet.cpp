@@ -108,7 +108,8 @@ struct BodyScan {
   bool cr = false;
   size_t firstEsc = std::string_view::npos;
   int separators = 0;
-  std::array<uint32_t, 8> separatorAt;  // where the first field separators begin
+  // Where the first field separators begin: the packet's field ends, written in place.
+  std::array<uint32_t, 8>& separatorAt;
 };
 
 // Notes the separator that may begin at `at` (where a separator's first byte is).
@@ -123,31 +124,53 @@ inline void ControlAt(BodyScan& scan, char c, size_t at) {
   if (c == '\x1B' && scan.firstEsc == std::string_view::npos) scan.firstEsc = at;
 }
 
+#if defined(__SSE2__)
+// Scans the sixteen bytes at `at` for separators and control bytes; `keep` marks the ones not
+// looked at before.
+inline void ScanBlock(BodyScan& scan, const char* d, size_t n, size_t at, unsigned keep) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
+  unsigned first =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(WireSep[0])))) & keep;
+  unsigned control =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v))) &
+      keep;
+  for (; first != 0; first &= first - 1)
+    SeparatorAt(scan, d, n, at + static_cast<size_t>(__builtin_ctz(first)));
+  for (; control != 0; control &= control - 1) {
+    const size_t c = at + static_cast<size_t>(__builtin_ctz(control));
+    ControlAt(scan, d[c], c);
+  }
+}
+#endif
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUILM_WIDE_SCAN 1
 const bool kWideScan = __builtin_cpu_supports("avx2");
 
 // The body scan below with thirty-two bytes at a time, on processors that have the wider
-// vectors: bodies of chat lines take half the steps.
-__attribute__((target("avx2"))) void ScanWide(BodyScan& scan, const char* d, size_t n) {
-  const __m256i lastControl = _mm256_set1_epi8(0x1F);
-  const __m256i firstByte = _mm256_set1_epi8(WireSep[0]);
-  for (size_t i = 0; i < n; i += 32) {
-    // The last bytes are read with the ones before them, which were looked at already.
-    const size_t at = i + 32 <= n ? i : n - 32;
-    const unsigned keep = static_cast<unsigned>(0xFFFFFFFFull << (i - at));
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
-    unsigned first = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, firstByte))) & keep;
-    unsigned control =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, lastControl), v))) &
-        keep;
-    for (; first != 0; first &= first - 1)
-      SeparatorAt(scan, d, n, at + static_cast<size_t>(__builtin_ctz(first)));
-    for (; control != 0; control &= control - 1) {
-      const size_t c = at + static_cast<size_t>(__builtin_ctz(control));
-      ControlAt(scan, d[c], c);
-    }
+// vectors: bodies of chat lines take half the steps. `keep` marks the bytes of the block at `at`
+// not looked at before.
+__attribute__((target("avx2"))) inline void ScanWideBlock(BodyScan& scan, const char* d, size_t n, size_t at,
+                                                          unsigned keep) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
+  unsigned first =
+      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(WireSep[0])))) & keep;
+  unsigned control = static_cast<unsigned>(_mm256_movemask_epi8(
+                         _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(0x1F)), v))) &
+                     keep;
+  for (; first != 0; first &= first - 1)
+    SeparatorAt(scan, d, n, at + static_cast<size_t>(__builtin_ctz(first)));
+  for (; control != 0; control &= control - 1) {
+    const size_t c = at + static_cast<size_t>(__builtin_ctz(control));
+    ControlAt(scan, d[c], c);
   }
+}
+
+__attribute__((target("avx2"))) void ScanWide(BodyScan& scan, const char* d, size_t n) {
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) ScanWideBlock(scan, d, n, i, 0xFFFFFFFFu);
+  // The last bytes are read with the ones before them, which were looked at already.
+  if (i < n) ScanWideBlock(scan, d, n, n - 32, static_cast<unsigned>(0xFFFFFFFFull << (32 - (n - i))));
 }
 #endif
 
@@ -155,8 +178,8 @@ __attribute__((target("avx2"))) void ScanWide(BodyScan& scan, const char* d, siz
 // tested for the first byte of a separator, each found one checked by itself, and for any
 // control byte, whose few kinds are told apart only where one is, so a plain body pays nothing
 // for them.
-BodyScan ScanBody(std::string_view body) {
-  BodyScan scan;
+BodyScan ScanBody(std::string_view body, std::array<uint32_t, 8>& separatorAt) {
+  BodyScan scan{.separatorAt = separatorAt};
   const char* d = body.data();
   const size_t n = body.size();
 #if defined(QUILM_WIDE_SCAN)
@@ -167,23 +190,10 @@ BodyScan ScanBody(std::string_view body) {
 #endif
 #if defined(__SSE2__)
   if (n >= 16) {
-    const __m128i lastControl = _mm_set1_epi8(0x1F);
-    const __m128i firstByte = _mm_set1_epi8(WireSep[0]);
-    for (size_t i = 0; i < n; i += 16) {
-      // The last bytes are read with the ones before them, which were looked at already.
-      const size_t at = i + 16 <= n ? i : n - 16;
-      const unsigned keep = 0xFFFFu << (i - at);
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
-      unsigned first = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, firstByte))) & keep;
-      unsigned control =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v))) & keep;
-      for (; first != 0; first &= first - 1)
-        SeparatorAt(scan, d, n, at + static_cast<size_t>(__builtin_ctz(first)));
-      for (; control != 0; control &= control - 1) {
-        const size_t c = at + static_cast<size_t>(__builtin_ctz(control));
-        ControlAt(scan, d[c], c);
-      }
-    }
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) ScanBlock(scan, d, n, i, 0xFFFFu);
+    // The last bytes are read with the ones before them, which were looked at already.
+    if (i < n) ScanBlock(scan, d, n, n - 16, 0xFFFFu << (16 - (n - i)));
     return scan;
   }
 #endif
@@ -241,10 +251,10 @@ int SplitFields(std::string_view b, FieldEnds& ends) {
   return k;
 }
 
-// Splits the body as received, at the separators the scan found: nothing has moved them.
+// Splits the body as received, at the separators the scan found and wrote into `ends`: nothing
+// has moved them. The last field, when fewer than eight, runs to the end of the body.
 int SplitFieldsAt(size_t size, const BodyScan& scan, FieldEnds& ends) {
-  int k = 0;
-  for (; k < scan.separators; ++k) ends[static_cast<size_t>(k)] = scan.separatorAt[static_cast<size_t>(k)];
+  int k = scan.separators;
   if (k < 8) ends[static_cast<size_t>(k++)] = static_cast<uint32_t>(size);
   return k;
 }
@@ -399,7 +409,7 @@ void ParsePacketInto(ParsedPacket& p, std::string_view packet, const BodyRules& 
   p.status = static_cast<unsigned char>(packet[12]) * 256 + static_cast<unsigned char>(packet[13]);
 
   const std::string_view raw = packet.substr(HeaderSize);
-  const BodyScan scan = ScanBody(raw);
+  const BodyScan scan = ScanBody(raw, p.ends_);
   // The body stays a view of the packet's bytes until a rule changes something: only then is
   // it copied into the packet's own buffer.
   std::string_view body = raw;

@@ -32,10 +32,45 @@ size_t PartialMarkerStart(std::string_view data, size_t from) {
   return n;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Processors with the wider vectors read 32 bytes at a time in the searches below.
+#define QUILM_WIDE_SCAN 1
+// Asked while statics are set up, before the runtime may have looked at the processor itself.
+const bool kWideScan = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// The first marker in the 32 bytes at `at`, of those `keep` marks; npos when none.
+__attribute__((target("avx2"))) inline size_t MarkerInWideBlock(std::string_view data, size_t at,
+                                                                unsigned keep) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data.data() + at));
+  unsigned mask =
+      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(PacketMarker[0])))) &
+      keep;
+  for (; mask != 0; mask &= mask - 1) {
+    const size_t candidate = at + static_cast<size_t>(__builtin_ctz(mask));
+    if (data.substr(candidate, PacketMarker.size()) == PacketMarker) return candidate;
+  }
+  return std::string_view::npos;
+}
+
+// FindMarker for `data` of at least 32 bytes.
+__attribute__((target("avx2"))) size_t FindMarkerWide(std::string_view data, size_t from) {
+  const size_t n = data.size();
+  for (; from + 32 <= n; from += 32)
+    if (const size_t found = MarkerInWideBlock(data, from, 0xFFFFFFFFu); found != std::string_view::npos)
+      return found;
+  // The last positions are read with the ones before them, which were looked at already.
+  return from < n ? MarkerInWideBlock(data, n - 32, static_cast<unsigned>(0xFFFFFFFFull << (32 - (n - from))))
+                  : std::string_view::npos;
+}
+#endif
+
 // The first marker at or after `from`: sixteen positions at a time are tested for the marker's
 // first byte, and only where it is are the others compared.
 size_t FindMarker(std::string_view data, size_t from) {
   const size_t n = data.size();
+#if defined(QUILM_WIDE_SCAN)
+  if (n >= 32 && kWideScan) return FindMarkerWide(data, from);
+#endif
 #if defined(__SSE2__)
   if (n >= 16 && from < n) {
     const __m128i first = _mm_set1_epi8(PacketMarker[0]);
@@ -143,13 +178,8 @@ inline void ScanBlock(BodyScan& scan, const char* d, size_t n, size_t at, unsign
 }
 #endif
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QUILM_WIDE_SCAN 1
-const bool kWideScan = __builtin_cpu_supports("avx2");
-
-// The body scan below with thirty-two bytes at a time, on processors that have the wider
-// vectors: bodies of chat lines take half the steps. `keep` marks the bytes of the block at `at`
-// not looked at before.
+#if defined(QUILM_WIDE_SCAN)
+// ScanBlock with 32 bytes: bodies of chat lines take half the steps.
 __attribute__((target("avx2"))) inline void ScanWideBlock(BodyScan& scan, const char* d, size_t n, size_t at,
                                                           unsigned keep) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
@@ -174,10 +204,10 @@ __attribute__((target("avx2"))) void ScanWide(BodyScan& scan, const char* d, siz
 }
 #endif
 
-// One pass finds the separators and the bytes the rules act on. Sixteen bytes at a time are
-// tested for the first byte of a separator, each found one checked by itself, and for any
-// control byte, whose few kinds are told apart only where one is, so a plain body pays nothing
-// for them.
+// One pass finds the separators and the bytes the rules act on. A block of bytes at a time
+// (sixteen, or 32 with the wider vectors) is tested for the first byte of a separator, each
+// found one checked by itself, and for any control byte, whose few kinds are told apart only
+// where one is, so a plain body pays nothing for them.
 BodyScan ScanBody(std::string_view body, std::array<uint32_t, 8>& separatorAt) {
   BodyScan scan{.separatorAt = separatorAt};
   const char* d = body.data();

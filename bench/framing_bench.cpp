@@ -49,14 +49,18 @@ int main() {
   const double ours = Seconds(
       [&] {
         quilm::PacketReader reader;
+        // Summed in a local: adding into the captured total at every field made a chain of
+        // stores and loads that cost more than the fields themselves.
+        size_t sum = 0;
         for (size_t at = 0; at < stream.size(); at += 4096) {
           const quilm::PacketBatch packets(reader, std::string_view(stream).substr(at, 4096));
           quilm::ParsedPacket p;
           for (const std::string_view packet : packets) {
             quilm::ParsePacketInto(p, packet, rules);
-            for (int k = 1; k <= 8; ++k) fields += p.FieldView(k).size();
+            for (int k = 1; k <= 8; ++k) sum += p.FieldView(k).size();
           }
         }
+        fields += sum;
       },
       3);
   const double scan = Seconds(

@@ -5,7 +5,8 @@
 // The rules themselves (framing, fields, room entry, received lines, filters) are the pure code
 // of protocol/; this window applies what they decide to its controls.
 //
-// Quilm is one class; its definitions live in one file per topic, and the constructor
+// Quilm is one class, and this header, a little over 600 lines, declares all of its controls
+// and handlers in one place; its definitions live in one file per topic, and the constructor
 // (quilm.cpp) builds the controls and then calls one wiring function per topic, which sets that
 // topic's controls up and connects their events to the handlers:
 //   session.cpp       CS, ECS, Tmr: sending, log-in, keep-alive, reconnection   WireSession

@@ -1,3 +1,7 @@
+// The rich-text box over a Qt text document. One file, longer than most: the box's private
+// part holds the positions (CR LF counted as two), the formats, the pictures, the RTF kept per
+// paragraph and the selection kept while hidden, and every public call works on all of them at
+// once; split, that state would have to be shared across files.
 #include "platform/richtext/rich_text_box.h"
 
 #include <QAbstractTextDocumentLayout>

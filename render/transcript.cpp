@@ -462,16 +462,25 @@ void HandOver(const RunList& runs, RichTextBox& target) {
   }
 }
 
-// The lines of an open chat batch, waiting for their transcript.
+// The chat display's box now: the full-screen view while it is shown, else the transcript.
+RichTextBox* ChatTarget() {
+  MainLink& link = TheMainLink();
+  RichTextBox* target = link.FullViewBox();
+  return target ? target : link.TranscriptBox();
+}
+
+// The lines of an open chat batch, waiting for the chat display. They go to whichever box shows
+// the chat when they are written: a view that opens or closes meanwhile takes the transcript's
+// text with it, so the waiting lines still follow that text, and no box that may have gone is
+// kept.
 struct PendingChat {
   int open = 0;
-  RichTextBox* target = nullptr;
   RunList runs;
 
   void Flush() {
-    RichTextBox* box = std::exchange(target, nullptr);
     RunList lines = std::exchange(runs, RunList());
-    if (box) HandOver(lines, *box);
+    if (lines.empty()) return;
+    if (RichTextBox* box = ChatTarget()) HandOver(lines, *box);
   }
 };
 
@@ -498,22 +507,17 @@ void Render(std::string text, RichTextBox& box, RichTextBox& target) {
 }
 
 void AddChat(const std::string& text) {
-  MainLink& link = TheMainLink();
-  RichTextBox* scratch = link.ScratchBox();
+  RichTextBox* scratch = TheMainLink().ScratchBox();
   if (!scratch) return;
-  RichTextBox* target = link.FullViewBox();
-  if (!target) target = link.TranscriptBox();
+  RichTextBox* target = ChatTarget();
   if (!target) return;
   PendingChat& pending = Pending();
   if (pending.open == 0) {
     Render(text, *scratch, *target);
     return;
   }
-  if (pending.target != target) pending.Flush();
   RunSink sink(scratch->EmptyTypingFormat());
   RenderText(text, sink);
-  if (sink.Runs().empty()) return;
-  pending.target = target;
   RunList& runs = sink.Runs();
   pending.runs.insert(pending.runs.end(), std::make_move_iterator(runs.begin()),
                       std::make_move_iterator(runs.end()));

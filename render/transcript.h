@@ -16,10 +16,10 @@ void Render(std::string text, RichTextBox& box, RichTextBox& target);
 // Shows display text in the chat display (the full-screen view while it is shown).
 void AddChat(const std::string& text);
 
-// While one is open, the chat display's lines are rendered at once but written into the
-// transcript together when the last batch closes (or at Flush): a read of many received lines
-// lays the transcript out and scrolls it once, not once a line. Nothing in between may rely on
-// seeing those lines in the transcript.
+// While one is open, the chat display's lines are rendered at once but written together when
+// the last batch closes (or at Flush), into whichever box shows the chat then: a read of many
+// received lines lays the transcript out and scrolls it once, not once a line. Nothing in
+// between may rely on seeing those lines in the transcript.
 class ChatBatch {
  public:
   ChatBatch();

@@ -123,21 +123,32 @@ TEST_F(HandOver, ABatchShowsItsLinesTogetherInOrder) {
     }
     EXPECT_EQ(target_->Text(), "one\r\ntwo\r\nthree\r\n");
     AddChat("four\r\n");
-    // The full view opening in the middle of a batch takes the lines from then on.
+    // The full view opening in the middle of a batch (it takes the transcript's text) shows the
+    // waiting lines after that text.
     RichTextBox full(&window_);
     full.setTag("0");
     outlet_.fullView = &full;
     AddChat("five\r\n");
-    EXPECT_EQ(target_->Text(), "one\r\ntwo\r\nthree\r\nfour\r\n");
     ChatBatch::Flush();
-    EXPECT_EQ(full.Text(), "five\r\n");
+    EXPECT_EQ(target_->Text(), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(full.Text(), "four\r\nfive\r\n");
     outlet_.fullView = nullptr;
     AddChat("six\r\n");
   }
-  EXPECT_EQ(target_->Text(), "one\r\ntwo\r\nthree\r\nfour\r\nsix\r\n");
-  // Without a batch a line is shown at once.
-  AddChat("seven\r\n");
+  EXPECT_EQ(target_->Text(), "one\r\ntwo\r\nthree\r\nsix\r\n");
+  {
+    // A view that closes and goes before the batch ends leaves its lines to the transcript.
+    ChatBatch batch;
+    auto gone = std::make_unique<RichTextBox>(&window_);
+    outlet_.fullView = gone.get();
+    AddChat("seven\r\n");
+    outlet_.fullView = nullptr;
+    gone.reset();
+  }
   EXPECT_EQ(Right(target_->Text(), 7), "seven\r\n");
+  // Without a batch a line is shown at once.
+  AddChat("eight\r\n");
+  EXPECT_EQ(Right(target_->Text(), 7), "eight\r\n");
 }
 
 }  // namespace

@@ -156,6 +156,11 @@ bool SameParse(const quilm::ParsedPacket& a, const ModelPacket& b, bool viewFirs
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const size_t step = data[0] % 64 + 1;  // the first byte chooses the size of the reads
+  // and, with its top bits, how many bytes at a time the searches look at: the narrower paths
+  // are the ones that machines without the wider vectors take.
+  quilm::UseScanWidth(data[0] >> 6 == 2   ? quilm::ScanWidth::Sixteen
+                      : data[0] >> 6 == 3 ? quilm::ScanWidth::Single
+                                          : quilm::ScanWidth::Widest);
   const std::string_view stream(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   ModelReader model;

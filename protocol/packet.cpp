@@ -32,11 +32,15 @@ size_t PartialMarkerStart(std::string_view data, size_t from) {
   return n;
 }
 
+// Whether the searches below may read sixteen bytes at a time (see UseScanWidth).
+bool sixteenScan = true;
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // Processors with the wider vectors read 32 bytes at a time in the searches below.
 #define QUILM_WIDE_SCAN 1
 // Asked while statics are set up, before the runtime may have looked at the processor itself.
-const bool kWideScan = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool kHasWideScan = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+bool wideScan = kHasWideScan;  // whether they do (see UseScanWidth)
 
 // The first marker in the 32 bytes at `at`, of those `keep` marks; npos when none.
 __attribute__((target("avx2"))) inline size_t MarkerInWideBlock(std::string_view data, size_t at,
@@ -69,10 +73,10 @@ __attribute__((target("avx2"))) size_t FindMarkerWide(std::string_view data, siz
 size_t FindMarker(std::string_view data, size_t from) {
   const size_t n = data.size();
 #if defined(QUILM_WIDE_SCAN)
-  if (n >= 32 && kWideScan) return FindMarkerWide(data, from);
+  if (n >= 32 && wideScan) return FindMarkerWide(data, from);
 #endif
 #if defined(__SSE2__)
-  if (n >= 16 && from < n) {
+  if (n >= 16 && from < n && sixteenScan) {
     const __m128i first = _mm_set1_epi8(PacketMarker[0]);
     auto chunk = [&](size_t at, unsigned seen) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + at));
@@ -213,13 +217,13 @@ BodyScan ScanBody(std::string_view body, std::array<uint32_t, 8>& separatorAt) {
   const char* d = body.data();
   const size_t n = body.size();
 #if defined(QUILM_WIDE_SCAN)
-  if (n >= 32 && kWideScan) {
+  if (n >= 32 && wideScan) {
     ScanWide(scan, d, n);
     return scan;
   }
 #endif
 #if defined(__SSE2__)
-  if (n >= 16) {
+  if (n >= 16 && sixteenScan) {
     size_t i = 0;
     for (; i + 16 <= n; i += 16) ScanBlock(scan, d, n, i, 0xFFFFu);
     // The last bytes are read with the ones before them, which were looked at already.
@@ -467,6 +471,13 @@ void ParsePacketInto(ParsedPacket& p, std::string_view packet, const BodyRules& 
   p.body_ = body;
   p.count_ = moved ? SplitFields(body, p.ends_) : SplitFieldsAt(raw.size(), scan, p.ends_);
   p.service = markers && body.find(kEmotionCode) != std::string_view::npos ? SvcEmotion : p.wireService;
+}
+
+void UseScanWidth(ScanWidth width) {
+#if defined(QUILM_WIDE_SCAN)
+  wideScan = kHasWideScan && width == ScanWidth::Widest;
+#endif
+  sixteenScan = width != ScanWidth::Single;
 }
 
 }  // namespace quilm

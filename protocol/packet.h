@@ -153,4 +153,10 @@ void ParsePacketInto(ParsedPacket& parsed, std::string_view packet, const BodyRu
 std::string ReplaceEmoteMarkers(std::string_view body, std::string_view nameStyle,
                                 std::string_view emotionStyle);
 
+// How many bytes at a time the searches over packets look at: as many as the processor can, or
+// fewer, so that tests here also cover the paths that processors without the wider vectors
+// take. Not to be changed while another thread reads packets.
+enum class ScanWidth { Widest, Sixteen, Single };
+void UseScanWidth(ScanWidth width);
+
 }  // namespace quilm

@@ -26,6 +26,22 @@ std::string ServerPkt(int service, int status, std::string_view body) {
   return p;
 }
 
+// Runs `check` with the packet searches at each width: machines without the wider vectors
+// take the narrower paths, which must cut and split the same.
+template <typename Check>
+void AtEveryScanWidth(Check check) {
+  struct Restore {
+    ~Restore() { UseScanWidth(ScanWidth::Widest); }
+  } restore;
+  for (const ScanWidth width : {ScanWidth::Single, ScanWidth::Sixteen, ScanWidth::Widest}) {
+    SCOPED_TRACE(width == ScanWidth::Single    ? "byte by byte"
+                 : width == ScanWidth::Sixteen ? "sixteen at a time"
+                                               : "widest");
+    UseScanWidth(width);
+    check();
+  }
+}
+
 std::vector<std::string> FeedAll(PacketReader& reader, std::initializer_list<std::string_view> reads) {
   std::vector<std::string> out;
   for (const auto r : reads)
@@ -34,25 +50,27 @@ std::vector<std::string> FeedAll(PacketReader& reader, std::initializer_list<std
 }
 
 TEST(PacketReader, SameTwoPacketsWhereverTheStreamIsCut) {
-  const std::string first = ServerPkt(SvcTalk, 0, Body({"room", "alice", "hi"}));
-  // Its body carries bytes that look like header bytes and line ends.
-  const std::string second = ServerPkt(SvcPM, 0, Body({"bob", "me", "\x0A\x0D YCHT\x01"}));
-  const std::string stream = first + second;
-  for (size_t cut = 0; cut <= stream.size(); ++cut) {
+  AtEveryScanWidth([&] {
+    const std::string first = ServerPkt(SvcTalk, 0, Body({"room", "alice", "hi"}));
+    // Its body carries bytes that look like header bytes and line ends.
+    const std::string second = ServerPkt(SvcPM, 0, Body({"bob", "me", "\x0A\x0D YCHT\x01"}));
+    const std::string stream = first + second;
+    for (size_t cut = 0; cut <= stream.size(); ++cut) {
+      PacketReader reader;
+      const auto got =
+          FeedAll(reader, {std::string_view(stream).substr(0, cut), std::string_view(stream).substr(cut)});
+      ASSERT_EQ(got.size(), 2u) << "cut at " << cut;
+      EXPECT_EQ(got[0], first) << "cut at " << cut;
+      EXPECT_EQ(got[1], second) << "cut at " << cut;
+      EXPECT_EQ(reader.Leftover(), "") << "cut at " << cut;
+    }
+    // One byte at a time, too.
     PacketReader reader;
-    const auto got =
-        FeedAll(reader, {std::string_view(stream).substr(0, cut), std::string_view(stream).substr(cut)});
-    ASSERT_EQ(got.size(), 2u) << "cut at " << cut;
-    EXPECT_EQ(got[0], first) << "cut at " << cut;
-    EXPECT_EQ(got[1], second) << "cut at " << cut;
-    EXPECT_EQ(reader.Leftover(), "") << "cut at " << cut;
-  }
-  // One byte at a time, too.
-  PacketReader reader;
-  std::vector<std::string> got;
-  for (const char ch : stream)
-    for (auto& p : reader.Feed(std::string_view(&ch, 1))) got.push_back(std::move(p));
-  EXPECT_EQ(got, (std::vector<std::string>{first, second}));
+    std::vector<std::string> got;
+    for (const char ch : stream)
+      for (auto& p : reader.Feed(std::string_view(&ch, 1))) got.push_back(std::move(p));
+    EXPECT_EQ(got, (std::vector<std::string>{first, second}));
+  });
 }
 
 TEST(PacketReader, IncompletePacketWaitsForTheRest) {
@@ -115,56 +133,58 @@ TEST(PacketReader, MarkerInsideTheDeclaredBodyEndsThePacket) {
 // are looked for from the byte after the previous marker, header bytes included. Each stream
 // gives the same packets however it is cut into two reads.
 TEST(PacketReader, DeclaredLengthAndMarkersTable) {
-  // Packet "B": header (service 06, length 3) and body "bee".
-  const std::string b = Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 62 65 65");
-  const std::string c = Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 63");
-  struct Case {
-    const char* name;
-    std::string stream;
-    std::vector<std::string> want;
-  };
-  const Case cases[] = {
-      {"lengths as declared", b + c, {b, c}},
-      {"length 0x10 runs 13 bytes past the next marker: ends at it",
-       Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 10 61") + b,
-       {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 10 61"), b}},
-      {"length 0x07 ends one byte inside the next marker: declared bytes kept, next read whole",
-       Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 07 61 61") + b,
-       {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 07 61 61") + b.substr(0, 5), b}},
-      {"length 0x03 ends on the next marker's Y: next read whole",
-       Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61 61") + b,
-       {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61 61 59"), b}},
-      {"marker inside the first header's bytes: the packet behind it is read",
-       Bytes("59 43 48 54 00 00 00 00") + b + c,
-       {b, c}},
-      {"marker at the last header bytes", Bytes("59 43 48 54 00 00 00 00 00 00") + b, {b}},
-      {"bytes after the declared end are skipped up to the next marker",
-       Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61 7A 7A 7A") + c,
-       {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61"), c}},
-      {"a marker split as YCH + T 00 00 after the declared end",
-       Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61 59 43 48") + c,
-       {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61"), c}},
-      {"an empty body with a marker right behind the header",
-       Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 00") + b,
-       {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 00"), b}},
-  };
-  for (const auto& k : cases) {
-    for (size_t cut = 0; cut <= k.stream.size(); ++cut) {
-      PacketReader reader;
-      const auto got = FeedAll(
-          reader, {std::string_view(k.stream).substr(0, cut), std::string_view(k.stream).substr(cut)});
-      ASSERT_EQ(got.size(), k.want.size()) << k.name << ", cut at " << cut;
-      for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(Hexed(got[i]), Hexed(k.want[i])) << k.name << ", cut at " << cut;
+  AtEveryScanWidth([&] {
+    // Packet "B": header (service 06, length 3) and body "bee".
+    const std::string b = Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 62 65 65");
+    const std::string c = Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 63");
+    struct Case {
+      const char* name;
+      std::string stream;
+      std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"lengths as declared", b + c, {b, c}},
+        {"length 0x10 runs 13 bytes past the next marker: ends at it",
+         Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 10 61") + b,
+         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 10 61"), b}},
+        {"length 0x07 ends one byte inside the next marker: declared bytes kept, next read whole",
+         Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 07 61 61") + b,
+         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 07 61 61") + b.substr(0, 5), b}},
+        {"length 0x03 ends on the next marker's Y: next read whole",
+         Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61 61") + b,
+         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61 61 59"), b}},
+        {"marker inside the first header's bytes: the packet behind it is read",
+         Bytes("59 43 48 54 00 00 00 00") + b + c,
+         {b, c}},
+        {"marker at the last header bytes", Bytes("59 43 48 54 00 00 00 00 00 00") + b, {b}},
+        {"bytes after the declared end are skipped up to the next marker",
+         Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61 7A 7A 7A") + c,
+         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61"), c}},
+        {"a marker split as YCH + T 00 00 after the declared end",
+         Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61 59 43 48") + c,
+         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61"), c}},
+        {"an empty body with a marker right behind the header",
+         Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 00") + b,
+         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 00"), b}},
+    };
+    for (const auto& k : cases) {
+      for (size_t cut = 0; cut <= k.stream.size(); ++cut) {
+        PacketReader reader;
+        const auto got = FeedAll(
+            reader, {std::string_view(k.stream).substr(0, cut), std::string_view(k.stream).substr(cut)});
+        ASSERT_EQ(got.size(), k.want.size()) << k.name << ", cut at " << cut;
+        for (size_t i = 0; i < got.size(); ++i)
+          EXPECT_EQ(Hexed(got[i]), Hexed(k.want[i])) << k.name << ", cut at " << cut;
+      }
     }
-  }
-  // A packet whose declared length runs past what has come waits; a packet whose bytes are all
-  // in is handed over at once, even when its last byte could begin a marker.
-  PacketReader reader;
-  EXPECT_TRUE(reader.Feed(Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61")).empty());
-  const std::string endsInY = Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 02 61 59");
-  PacketReader prompt;
-  EXPECT_EQ(prompt.Feed(endsInY), std::vector<std::string>{endsInY});
+    // A packet whose declared length runs past what has come waits; a packet whose bytes are all
+    // in is handed over at once, even when its last byte could begin a marker.
+    PacketReader reader;
+    EXPECT_TRUE(reader.Feed(Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61")).empty());
+    const std::string endsInY = Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 02 61 59");
+    PacketReader prompt;
+    EXPECT_EQ(prompt.Feed(endsInY), std::vector<std::string>{endsInY});
+  });
 }
 
 TEST(PacketReader, ConnectionsKeepTheirOwnLeftover) {
@@ -216,31 +236,33 @@ TEST(PacketBatch, PacketsOutliveLaterReads) {
 // Bodies are scanned many bytes at a time, so separators and line ends are placed at every
 // position of bodies around those block sizes.
 TEST(ParsePacket, EveryPositionOfSeparatorsAndLineEnds) {
-  ParsedPacket reused;
-  for (size_t n = 1; n <= 40; ++n) {
-    for (size_t at = 0; at < n; ++at) {
-      std::string body(n, 'x');
-      body[at] = '\xC0';
-      if (at + 1 < n) body[at + 1] = '\x80';
-      const std::string packet = MakePkt(body, SvcTalk);  // the parse's views point into it
-      ParsePacketInto(reused, packet);
-      if (at + 1 < n) {
-        EXPECT_EQ(reused.F(1), std::string(at, 'x')) << n << " " << at;
-        EXPECT_EQ(reused.F(2), std::string(n - at - 2, 'x')) << n << " " << at;
-      } else {
-        EXPECT_EQ(reused.F(1), body) << n << " " << at;  // a lone C0 at the end splits nothing
-        EXPECT_EQ(reused.F(2), "") << n << " " << at;
+  AtEveryScanWidth([&] {
+    ParsedPacket reused;
+    for (size_t n = 1; n <= 40; ++n) {
+      for (size_t at = 0; at < n; ++at) {
+        std::string body(n, 'x');
+        body[at] = '\xC0';
+        if (at + 1 < n) body[at + 1] = '\x80';
+        const std::string packet = MakePkt(body, SvcTalk);  // the parse's views point into it
+        ParsePacketInto(reused, packet);
+        if (at + 1 < n) {
+          EXPECT_EQ(reused.F(1), std::string(at, 'x')) << n << " " << at;
+          EXPECT_EQ(reused.F(2), std::string(n - at - 2, 'x')) << n << " " << at;
+        } else {
+          EXPECT_EQ(reused.F(1), body) << n << " " << at;  // a lone C0 at the end splits nothing
+          EXPECT_EQ(reused.F(2), "") << n << " " << at;
+        }
+        std::string lines(n, 'x');
+        lines[at] = '\n';
+        const std::string linesPacket = MakePkt(lines, SvcTalk);
+        ParsePacketInto(reused, linesPacket);
+        std::string want = lines;
+        want[at] = '\r';
+        if (at + 1 == n) want.pop_back();  // a line end at the end is trimmed
+        EXPECT_EQ(reused.Body(), want) << n << " " << at;
       }
-      std::string lines(n, 'x');
-      lines[at] = '\n';
-      const std::string linesPacket = MakePkt(lines, SvcTalk);
-      ParsePacketInto(reused, linesPacket);
-      std::string want = lines;
-      want[at] = '\r';
-      if (at + 1 == n) want.pop_back();  // a line end at the end is trimmed
-      EXPECT_EQ(reused.Body(), want) << n << " " << at;
     }
-  }
+  });
 }
 
 // A ParsedPacket read into again holds nothing of the packet before: fewer fields, an ignored

@@ -61,8 +61,8 @@ int main() {
         for (size_t at = 0; at < stream.size(); at += 4096) {
           const quilm::PacketBatch packets(reader, std::string_view(stream).substr(at, 4096));
           quilm::ParsedPacket p;
-          for (const std::string_view packet : packets) {
-            quilm::ParsePacketInto(p, packet, rules);
+          for (size_t i = 0; i < packets.size(); ++i) {
+            quilm::ParsePacketInto(p, packets, i, rules);
             for (int k = 1; k <= 8; ++k) sum += p.FieldView(k).size();
           }
         }

@@ -202,6 +202,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quilm::ParsedPacket reused;
   std::vector<std::string_view> inputs(got.begin(), got.end());
   for (size_t at = 0; at < stream.size(); at += step * 7) inputs.push_back(stream.substr(at, step * 3));
+  // Packets read from their batch use what the framing saw of their bodies: in reads of `step`
+  // bytes (many finished in the leftover) and in one read of the whole stream.
+  quilm::PacketReader once;
+  const quilm::PacketBatch wholeBatch(once, stream);
+  batches.push_back(nullptr);
+  for (const auto& batch : batches) {
+    const quilm::PacketBatch& b = batch ? *batch : wholeBatch;
+    for (size_t i = 0; i < b.size(); ++i) {
+      for (const auto* rules : {&chat, &event, &oddStyles}) {
+        quilm::ParsePacketInto(reused, b, i, *rules);
+        Check(SameParse(reused, ModelParse(b[i], *rules), rules == &chat));
+      }
+    }
+  }
   for (const std::string_view packet : inputs) {
     for (const auto* rules : {&chat, &event, &oddStyles}) {
       const ModelPacket model = ModelParse(packet, *rules);

@@ -84,8 +84,8 @@ void Quilm::ReadPackets(const std::string& data, Conn from,
   // handled inside a box needs its own (and would overwrite its views).
   std::string result;
   ParsedPacket parsed;
-  for (const std::string_view packet : packets) {
-    ParsePacketInto(parsed, packet, rules);
+  for (size_t i = 0; i < packets.size(); ++i) {
+    ParsePacketInto(parsed, packets, i, rules);
     ProcessPacket(parsed, result);
     if (!result.empty()) show(std::exchange(result, std::string()));
   }

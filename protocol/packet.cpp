@@ -1,3 +1,6 @@
+// Cutting received bytes into packets and reading them. Longer than most files: each search
+// over the bytes comes in three widths (32, sixteen and one byte at a time), and the framing's
+// marker search also notes what a body holds, so that reading a plain body costs no second pass.
 #include "protocol/packet.h"
 
 #include <algorithm>
@@ -65,6 +68,97 @@ __attribute__((target("avx2"))) size_t FindMarkerWide(std::string_view data, siz
   // The last positions are read with the ones before them, which were looked at already.
   return from < n ? MarkerInWideBlock(data, n - 32, static_cast<unsigned>(0xFFFFFFFFull << (32 - (n - from))))
                   : std::string_view::npos;
+}
+
+// What FindMarkerMarking notes of a body while it searches. A marker inside the body may end
+// the packet before the body's declared end, so the reader of these drops what lies after it.
+struct Marking {
+  size_t seen = 0;  // every position before this one has been looked at
+  size_t firstControl = std::string_view::npos;
+  int separators = 0;
+  std::array<uint32_t, 8>& at;  // separator positions, from the body's start
+};
+
+// Notes the separators and the first control byte among the bytes `bits` marks in the block
+// `v` read at `at`, positions counted from `from`; a separator needs both bytes before `to`.
+__attribute__((target("avx2"))) inline void MarkWideBlock(const char* d, __m256i v, size_t at, unsigned bits,
+                                                          size_t from, size_t to, size_t& firstControl,
+                                                          int& separators, uint32_t* sepAt) {
+  unsigned first =
+      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(WireSep[0])))) & bits;
+  const unsigned control = static_cast<unsigned>(_mm256_movemask_epi8(
+                               _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(0x1F)), v))) &
+                           bits;
+  if (control != 0 && firstControl == std::string_view::npos)
+    firstControl = at + static_cast<size_t>(__builtin_ctz(control));
+  for (; first != 0; first &= first - 1) {
+    const size_t p = at + static_cast<size_t>(__builtin_ctz(first));
+    if (p + 1 < to && d[p + 1] == WireSep[1] && separators < 8)
+      sepAt[separators++] = static_cast<uint32_t>(p - from);
+  }
+}
+
+// The first marker in the 32 bytes at `at` among those `keep` marks; npos when none.
+__attribute__((target("avx2"))) inline size_t MarkerAmong(std::string_view data, __m256i v, size_t at,
+                                                          unsigned keep) {
+  unsigned mask =
+      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(PacketMarker[0])))) &
+      keep;
+  for (; mask != 0; mask &= mask - 1) {
+    const size_t candidate = at + static_cast<size_t>(__builtin_ctz(mask));
+    if (data.substr(candidate, PacketMarker.size()) == PacketMarker) return candidate;
+  }
+  return std::string_view::npos;
+}
+
+// FindMarker(data, start + 1) for the packet whose header begins at `start`, noting in the same
+// reads what its body, [start + 16, bodyTo), holds, as far as it looks: its separators, and the
+// first control byte, which may lie past the body (only one before `bodyTo` counts). The
+// header's bytes are searched first, and the blocks after them begin where the body does, so
+// the body is read in as few blocks as it fills. `data` holds at least 32 bytes, and more than
+// the header.
+__attribute__((target("avx2"))) size_t FindMarkerMarking(std::string_view data, size_t start, size_t bodyTo,
+                                                         Marking& m) {
+  const char* d = data.data();
+  const size_t n = data.size();
+  const size_t bodyFrom = start + HeaderSize;
+  // A marker may begin at any header byte after the first.
+  unsigned mask =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + start)), _mm_set1_epi8(PacketMarker[0])))) &
+      0xFFFEu;
+  for (; mask != 0; mask &= mask - 1) {
+    const size_t candidate = start + static_cast<size_t>(__builtin_ctz(mask));
+    if (data.substr(candidate, PacketMarker.size()) == PacketMarker) return candidate;
+  }
+  size_t firstControl = std::string_view::npos;
+  int separators = 0;
+  uint32_t* sepAt = m.at.data();
+  size_t found = std::string_view::npos;
+  size_t at = bodyFrom;
+  for (; at + 32 <= n; at += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
+    if (at < bodyTo) MarkWideBlock(d, v, at, 0xFFFFFFFFu, bodyFrom, bodyTo, firstControl, separators, sepAt);
+    found = MarkerAmong(data, v, at, 0xFFFFFFFFu);
+    if (found != std::string_view::npos) {
+      m.seen = at + 32;
+      break;
+    }
+  }
+  if (found == std::string_view::npos) {
+    m.seen = n;
+    if (at < n) {
+      // The last positions are read with the ones before them, which were looked at already.
+      const size_t last = n - 32;
+      const unsigned keep = static_cast<unsigned>(0xFFFFFFFFull << (32 - (n - at)));
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + last));
+      if (at < bodyTo) MarkWideBlock(d, v, last, keep, bodyFrom, bodyTo, firstControl, separators, sepAt);
+      found = MarkerAmong(data, v, last, keep);
+    }
+  }
+  m.firstControl = firstControl;
+  m.separators = separators;
+  return found;
 }
 #endif
 
@@ -312,12 +406,12 @@ void PacketReader::Take(std::string_view bytes, PacketBatch& batch) {
     const size_t take = std::min(bytes.size(), Wanted());
     leftover_.append(bytes.data(), take);
     bytes.remove_prefix(take);
-    const size_t pos = Cut(leftover_, out);
+    const size_t pos = Cut(leftover_, out, batch.marks_);
     for (; copies < out.size(); ++copies) batch.copied_.append(out[copies]);
     leftover_.erase(0, pos);
   }
   if (leftover_.empty()) {
-    const size_t pos = Cut(bytes, out);
+    const size_t pos = Cut(bytes, out, batch.marks_);
     leftover_.assign(bytes.substr(pos));
   }
   size_t offset = 0;
@@ -337,8 +431,10 @@ size_t PacketReader::Wanted() const {
   return whole > have ? whole - have : 1;
 }
 
-size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& out) {
+size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& out,
+                         std::vector<BodyMarks>& marks) {
   constexpr size_t kMarker = PacketMarker.size();
+  constexpr size_t kHeader = static_cast<size_t>(HeaderSize);
   size_t pos = 0;
   // How far the last read already searched the kept packet for a marker.
   size_t resume = std::exchange(searched_, 0);
@@ -346,6 +442,7 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
   // there serves as the start of the next packet without a second search.
   bool nextKnown = false;
   size_t next = std::string_view::npos;
+  BodyMarks seen;
   for (;;) {
     const size_t start = nextKnown ? next : FindMarker(data, pos);
     nextKnown = false;
@@ -358,10 +455,10 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
     pos = start;
     // The packet's span: its header and declared body, as far as the bytes have come.
     size_t end = std::string_view::npos;
-    if (data.size() - start >= static_cast<size_t>(HeaderSize)) {
+    if (data.size() - start >= kHeader) {
       const size_t length =
           static_cast<unsigned char>(data[start + 14]) * 256u + static_cast<unsigned char>(data[start + 15]);
-      end = start + HeaderSize + length;
+      end = start + kHeader + length;
     }
     // The first marker wholly inside that span ends the packet early. The search starts at the
     // byte after this marker (header bytes included) and resumes where the last read left it.
@@ -369,10 +466,28 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
     const size_t from = start + std::max<size_t>(1, resume);
     resume = 0;
     const bool searched = from + kMarker <= limit;
-    const size_t found = searched ? FindMarker(data, from) : std::string_view::npos;
+    // Where the search passes over the whole body it notes what the body holds, so that the
+    // body need not be read again; a search resumed past the body's start cannot.
+    const size_t bodyFrom = start + kHeader;
+    size_t found = std::string_view::npos;
+    Marking marking{.at = seen.at};
+    bool marked = false;
+#if defined(QUILM_WIDE_SCAN)
+    marked = searched && wideScan && data.size() >= 32 && from == start + 1 && bodyFrom < limit;
+    if (marked) found = FindMarkerMarking(data, start, limit, marking);
+#endif
+    if (searched && !marked) found = FindMarker(data, from);
     if (found != std::string_view::npos && found + kMarker <= limit) {
       // Shorter than a header it is no packet: the marker hid inside another header.
-      if (found - start >= static_cast<size_t>(HeaderSize)) out.push_back(data.substr(start, found - start));
+      if (found - start >= kHeader) {
+        out.push_back(data.substr(start, found - start));
+        seen.plain = marked && marking.seen >= found && marking.firstControl >= found;
+        // The separators noted in the declared body may run past this shorter one.
+        int k = marking.separators;
+        while (k > 0 && bodyFrom + seen.at[static_cast<size_t>(k - 1)] + 1 >= found) --k;
+        seen.separators = k;
+        marks.push_back(seen);
+      }
       pos = found;
       continue;
     }
@@ -381,6 +496,9 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
       break;
     }
     out.push_back(data.substr(start, end - start));
+    seen.plain = marked && marking.seen >= end && marking.firstControl >= end;
+    seen.separators = marking.separators;
+    marks.push_back(seen);
     // A marker that runs across the declared end starts the next packet: look from the first
     // byte where one could begin. The packet keeps its declared bytes, so what it holds never
     // depends on bytes that come after it. No marker begins between `from` and `found`, and
@@ -393,7 +511,9 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
 }
 
 PacketBatch::PacketBatch(PacketReader& reader, std::string_view bytes) {
-  packets_.reserve(std::min<size_t>(bytes.size() / HeaderSize + 2, 1024));
+  const size_t room = std::min<size_t>(bytes.size() / HeaderSize + 2, 1024);
+  packets_.reserve(room);
+  marks_.reserve(room);
   reader.Take(bytes, *this);
 }
 
@@ -471,6 +591,25 @@ void ParsePacketInto(ParsedPacket& p, std::string_view packet, const BodyRules& 
   p.body_ = body;
   p.count_ = moved ? SplitFields(body, p.ends_) : SplitFieldsAt(raw.size(), scan, p.ends_);
   p.service = markers && body.find(kEmotionCode) != std::string_view::npos ? SvcEmotion : p.wireService;
+}
+
+void ParsePacketInto(ParsedPacket& p, const PacketBatch& batch, size_t i, const BodyRules& rules) {
+  const std::string_view packet = batch.packets_[i];
+  const BodyMarks& marks = batch.marks_[i];
+  // No rule acts on a body without control bytes, so it is read as it came, split at the
+  // separators the framing noted. Any other body goes the whole way.
+  if (!marks.plain) return ParsePacketInto(p, packet, rules);
+  p.made_ = 0;
+  p.ignored = false;
+  p.header_ = packet.substr(0, HeaderSize);
+  p.wireService = static_cast<unsigned char>(packet[11]);
+  p.service = p.wireService;
+  p.status = static_cast<unsigned char>(packet[12]) * 256 + static_cast<unsigned char>(packet[13]);
+  p.body_ = packet.substr(HeaderSize);
+  p.ends_ = marks.at;
+  int k = marks.separators;
+  if (k < 8) p.ends_[static_cast<size_t>(k++)] = static_cast<uint32_t>(p.body_.size());
+  p.count_ = k;
 }
 
 void UseScanWidth(ScanWidth width) {

@@ -23,6 +23,17 @@ namespace quilm {
 // the next marker. The result does not depend on how the stream was cut into reads: a packet,
 // or a marker, split across reads waits in the leftover.
 class PacketBatch;
+class ParsedPacket;
+struct BodyRules;
+
+// What the framing's marker search, which reads every byte of a packet anyway, saw of the
+// packet's body: where its first separators begin and whether it holds any byte below 0x20
+// (the bytes the body rules act on). Reading a plain body then needs no second pass over it.
+struct BodyMarks {
+  bool plain = false;            // seen whole and free of control bytes; nothing below holds otherwise
+  int separators = 0;            // how many of `at` are set: at most eight
+  std::array<uint32_t, 8> at{};  // where those separators begin, counted from the body's start
+};
 
 class PacketReader {
  public:
@@ -42,9 +53,9 @@ class PacketReader {
   // Cuts the bytes of one read into the batch. A packet that lies wholly in `bytes` is cut
   // where it lies; only a packet begun in an earlier read goes through the leftover.
   void Take(std::string_view bytes, PacketBatch& batch);
-  // Cuts `data` into packets from its start, adding them to `out` as views of `data`, and
-  // returns where the unfinished part begins.
-  size_t Cut(std::string_view data, std::vector<std::string_view>& out);
+  // Cuts `data` into packets from its start, adding them to `out` as views of `data` and what
+  // was seen of their bodies to `marks`, and returns where the unfinished part begins.
+  size_t Cut(std::string_view data, std::vector<std::string_view>& out, std::vector<BodyMarks>& marks);
   // How many further bytes the kept packet needs before it can be handed over.
   size_t Wanted() const;
 
@@ -70,8 +81,11 @@ class PacketBatch {
 
  private:
   friend class PacketReader;
+  friend void ParsePacketInto(ParsedPacket& parsed, const PacketBatch& batch, size_t i,
+                              const BodyRules& rules);
   std::string copied_;
   std::vector<std::string_view> packets_;
+  std::vector<BodyMarks> marks_;  // one for each packet
 };
 
 // How a connection treats the bodies of its packets before reading them. Line-end and marker
@@ -126,6 +140,8 @@ class ParsedPacket {
 
  private:
   friend void ParsePacketInto(ParsedPacket& parsed, std::string_view packet, const BodyRules& rules);
+  friend void ParsePacketInto(ParsedPacket& parsed, const PacketBatch& batch, size_t i,
+                              const BodyRules& rules);
   static constexpr size_t kSepSize = 2;
 
   std::string held_;     // the packet's bytes, for a packet that keeps its own copy
@@ -148,6 +164,10 @@ ParsedPacket ParsePacket(std::string_view packet, const BodyRules& rules = {});
 // result's views point into it, so it must outlive them. The packet's buffers keep their room,
 // so reading a run of packets into one ParsedPacket allocates nothing once they have grown.
 void ParsePacketInto(ParsedPacket& parsed, std::string_view packet, const BodyRules& rules = {});
+
+// The same for packet `i` of `batch`, using what the framing already saw of its body: a plain
+// body is not read again. The views point into the batch, which must outlive them.
+void ParsePacketInto(ParsedPacket& parsed, const PacketBatch& batch, size_t i, const BodyRules& rules = {});
 
 // The case-insensitive replacement of the two emote markers (see BodyRules).
 std::string ReplaceEmoteMarkers(std::string_view body, std::string_view nameStyle,

@@ -235,6 +235,52 @@ TEST(PacketBatch, PacketsOutliveLaterReads) {
 
 // Bodies are scanned many bytes at a time, so separators and line ends are placed at every
 // position of bodies around those block sizes.
+// A packet read from its batch, where the framing's search already noted its separators and
+// control bytes, reads the same as from its bytes alone, wherever the read was cut.
+TEST(PacketBatch, ReadsAsFromThePacketsBytes) {
+  const std::string sep(WireSep);
+  std::string manyFields;  // more than eight fields, separators across 32-byte blocks
+  for (int i = 0; i < 12; ++i) manyFields += std::string(static_cast<size_t>(i * 3 + 1), 'f') + sep;
+  // Declares more body than comes before the next marker, with a separator in the bytes that
+  // marker cuts off: the 33 bytes before the marker put it, and that separator, in the body's
+  // second block of 32.
+  std::string cutShort = ServerPkt(SvcTalk, 0, Body({"room", "alice", std::string(20, 'a')}));
+  cutShort[15] = static_cast<char>(cutShort[15] + 20);
+  const std::string packets[] = {
+      ServerPkt(SvcTalk, 0, Body({"room", "bob", std::string(27, 'b'), "x"})),
+      ServerPkt(SvcTalk, 0, Body({"room", "carol", "two\nlines\r\r", std::string(30, 'c')})),
+      ServerPkt(SvcTalk, 0, manyFields),
+      ServerPkt(SvcTalk, 0, Body({"room", "dave", std::string(29, 'd') + "\x1B[*m"})),
+      cutShort,
+      ServerPkt(SvcTalk, 0, Body({"r", std::string(14, 'e') + "\xC0"})),
+  };
+  std::string stream;
+  for (const auto& p : packets) stream += p;
+  BodyRules chat;
+  chat.nameStyle = "\x1B[1m";
+  chat.emotionStyle = "\x1B[4m";
+  AtEveryScanWidth([&] {
+    for (size_t cut = 0; cut <= stream.size(); ++cut) {
+      PacketReader reader;
+      const PacketBatch first(reader, std::string_view(stream).substr(0, cut));
+      const PacketBatch second(reader, std::string_view(stream).substr(cut));
+      size_t count = 0;
+      for (const PacketBatch* batch : {&first, &second}) {
+        for (size_t i = 0; i < batch->size(); ++i, ++count) {
+          ParsedPacket fromBatch;
+          ParsePacketInto(fromBatch, *batch, i, chat);
+          const ParsedPacket alone((*batch)[i], chat);  // its own copy, read by itself
+          EXPECT_EQ(fromBatch.Body(), alone.Body()) << "cut at " << cut << ", packet " << count;
+          EXPECT_EQ(fromBatch.service, alone.service) << "cut at " << cut << ", packet " << count;
+          for (int k = 1; k <= 8; ++k)
+            EXPECT_EQ(fromBatch.FieldView(k), alone.FieldView(k)) << "cut at " << cut << ", field " << k;
+        }
+      }
+      EXPECT_EQ(count, std::size(packets)) << "cut at " << cut;
+    }
+  });
+}
+
 TEST(ParsePacket, EveryPositionOfSeparatorsAndLineEnds) {
   AtEveryScanWidth([&] {
     ParsedPacket reused;

@@ -151,7 +151,12 @@ void CRoomWindow::CS_Connect() {
   }
   form.maxUsers = WholeNumberIn(MaxU.Text(), kMinRoomUsers, kMaxRoomUsers).value_or(0);
   body_ = PrivateRoomBody(form);
-  CS.SendData(HTTPHdr("POST /chat/create", body_, CS.Tag(), true));
+  const std::string request = HTTPHdr("POST /chat/create", body_, CS.Tag(), true);
+  if (request.empty()) {
+    CS_Error(0, std::string(kRequestRefused));
+    return;
+  }
+  CS.SendData(request);
 }
 
 void CRoomWindow::CS_DataArrival(long) {

@@ -110,7 +110,12 @@ void ClubLWindow::CS_Connect() {
   MorePages = 0;
   added_ = 0;
   reader_ = std::make_unique<ClubPageReader>(TheSettings().ClubHost);
-  CS.SendData(HTTPHdr(ClubSearchRequest(SHQ.Text(), offset), "", CS.Tag(), false));
+  const std::string request = HTTPHdr(ClubSearchRequest(SHQ.Text(), offset), "", CS.Tag(), false);
+  if (request.empty()) {
+    CS_Error(0, std::string(kRequestRefused));
+    return;
+  }
+  CS.SendData(request);
 }
 
 void ClubLWindow::CS_DataArrival(long) {

@@ -67,7 +67,12 @@ void EveLWindow::IntCS() {
 
 void EveLWindow::CS_Connect() {
   ST.setCaption("Connected! Requesting data...");
-  CS.SendData(HTTPHdr("GET /", "", CS.Tag(), true));
+  const std::string request = HTTPHdr("GET /", "", CS.Tag(), true);
+  if (request.empty()) {
+    CS_Error(0, std::string(kRequestRefused));
+    return;
+  }
+  CS.SendData(request);
   Eve.Clear();
   EventRooms.clear();
   reader_ = std::make_unique<EventReader>();

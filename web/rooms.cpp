@@ -148,7 +148,12 @@ void RoomsWindow::CS_Connect() {
   FetchedList()->Clear();
   reader_ = std::make_unique<CatalogueReader>(ListMode, TheSession().RoomCats, RoomSlots);
   const std::string host = TheSettings().RoomListHost;
-  CS.SendData(HTTPHdr(CatalogueRequest(ListMode, id, expansion, host), "", host, true));
+  const std::string request = HTTPHdr(CatalogueRequest(ListMode, id, expansion, host), "", host, true);
+  if (request.empty()) {
+    CS_Error(0, std::string(kRequestRefused));
+    return;
+  }
+  CS.SendData(request);
   setScreenMousePointer(vbHourglass);
 }
 

@@ -1,6 +1,7 @@
 // The club search, the live events and the favourites editor against the loopback chat
 // service and the shared settings.
 #include "tests/web/rooms_fixture.h"
+#include "web/rules/http.h"
 
 namespace quilm::test {
 namespace {
@@ -89,6 +90,19 @@ TEST_F(RoomsTest, LiveEventsListedAndJoined) {
   ASSERT_TRUE(PumpUntil([&] { return again.ST.Caption() == "Ready."; }));
   EXPECT_EQ(again.Eve.ListCount(), 0);
   EXPECT_EQ(Logged(": no valid cookie"), 1);
+}
+
+TEST_F(RoomsTest, ARequestThatCannotBeMadeEndsTheFetchWithItsReason) {
+  // A cookie with a line break is never written into a request; the windows say so and stop
+  // instead of waiting for an answer to nothing.
+  TheSession().LoginCookie = "Y=v=1\r\nX-Injected: 1";
+  const std::string refused(kRequestRefused);
+  RoomsWindow& rooms = *Rooms();
+  ASSERT_TRUE(PumpUntil([&] { return rooms.ST.Caption() == refused; }));
+  EveLWindow& events = *EveL();
+  ASSERT_TRUE(PumpUntil([&] { return events.ST.Caption() == refused; }));
+  EXPECT_EQ(events.Eve.ListCount(), 0);
+  EXPECT_EQ(Logged("X-Injected"), 0);
 }
 
 TEST_F(RoomsTest, FavouritesAddMoveRemoveClearAndOk) {

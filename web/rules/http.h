@@ -33,6 +33,9 @@ WebTarget WebConnectTarget(std::string_view hostSetting);
 // absolute target and the connection line is the proxy's. Reads OptA, HomeURL, LoginCookie
 // and OwnID. A start, host, home address, cookie or ID holding CR or LF gives "" (no request).
 std::string HTTPHdr(std::string_view start, std::string_view body, std::string_view host, bool withCookie);
+// What a window shows when HTTPHdr or HTTPHdrWith refused to make its request.
+inline constexpr std::string_view kRequestRefused =
+    "The request was not sent: a setting or the log-in cookie holds a line break.";
 
 // The same with the cookie line's values given (no cookie line when `cookie` is empty): for a
 // request that must carry a cookie not yet taken into the session.

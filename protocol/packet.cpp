@@ -1,193 +1,29 @@
-// Cutting received bytes into packets and reading them. Longer than most files: each search
-// over the bytes comes in three widths (32, sixteen and one byte at a time), and the framing's
-// marker search also notes what a body holds, so that reading a plain body costs no second pass.
+// Cutting received bytes into packets and reading them. The searches over the bytes are in
+// protocol/packet_scan; the framing's marker search also notes what a body holds, so that
+// reading a plain body costs no second pass.
 #include "protocol/packet.h"
 
 #include <algorithm>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
 #include "core/strings.h"
+#include "protocol/packet_scan.h"
 #include "protocol/wire.h"
 
 namespace quilm {
 
 namespace {
 
+using packet_scan::BodyScan;
+using packet_scan::FindMarker;
+using packet_scan::Marking;
+using packet_scan::PartialMarkerStart;
+using packet_scan::ScanBody;
+
 constexpr std::string_view kNameMarker{"\x1B[%m\x1B[38m\x1B[1m"};
 constexpr std::string_view kEmotionMarker{"\x1B[*m\x1B[36m\x1B[x1m"};
 constexpr std::string_view kEmotionCode{"\x1B[*m"};
 constexpr int kMaxCarriageReturns = 20;
-
-// Where a marker could still begin at the end of `data` (from `from` on): the first position
-// whose remaining bytes are a proper prefix of the marker, or the end of `data`.
-size_t PartialMarkerStart(std::string_view data, size_t from) {
-  const size_t n = data.size();
-  const size_t first = n > from + PacketMarker.size() ? n - PacketMarker.size() + 1 : from;
-  for (size_t i = std::max(first, from); i < n; ++i)
-    if (PacketMarker.starts_with(data.substr(i))) return i;
-  return n;
-}
-
-// Whether the searches below may read sixteen bytes at a time (see UseScanWidth).
-bool sixteenScan = true;
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// Processors with the wider vectors read 32 bytes at a time in the searches below.
-#define QUILM_WIDE_SCAN 1
-// Asked while statics are set up, before the runtime may have looked at the processor itself.
-const bool kHasWideScan = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-bool wideScan = kHasWideScan;  // whether they do (see UseScanWidth)
-
-// The first marker in the 32 bytes at `at`, of those `keep` marks; npos when none.
-__attribute__((target("avx2"))) inline size_t MarkerInWideBlock(std::string_view data, size_t at,
-                                                                unsigned keep) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data.data() + at));
-  unsigned mask =
-      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(PacketMarker[0])))) &
-      keep;
-  for (; mask != 0; mask &= mask - 1) {
-    const size_t candidate = at + static_cast<size_t>(__builtin_ctz(mask));
-    if (data.substr(candidate, PacketMarker.size()) == PacketMarker) return candidate;
-  }
-  return std::string_view::npos;
-}
-
-// FindMarker for `data` of at least 32 bytes.
-__attribute__((target("avx2"))) size_t FindMarkerWide(std::string_view data, size_t from) {
-  const size_t n = data.size();
-  for (; from + 32 <= n; from += 32)
-    if (const size_t found = MarkerInWideBlock(data, from, 0xFFFFFFFFu); found != std::string_view::npos)
-      return found;
-  // The last positions are read with the ones before them, which were looked at already.
-  return from < n ? MarkerInWideBlock(data, n - 32, static_cast<unsigned>(0xFFFFFFFFull << (32 - (n - from))))
-                  : std::string_view::npos;
-}
-
-// What FindMarkerMarking notes of a body while it searches. A marker inside the body may end
-// the packet before the body's declared end, so the reader of these drops what lies after it.
-struct Marking {
-  size_t seen = 0;  // every position before this one has been looked at
-  size_t firstControl = std::string_view::npos;
-  int separators = 0;
-  std::array<uint32_t, 8>& at;  // separator positions, from the body's start
-};
-
-// Notes the separators and the first control byte among the bytes `bits` marks in the block
-// `v` read at `at`, positions counted from `from`; a separator needs both bytes before `to`.
-__attribute__((target("avx2"))) inline void MarkWideBlock(const char* d, __m256i v, size_t at, unsigned bits,
-                                                          size_t from, size_t to, size_t& firstControl,
-                                                          int& separators, uint32_t* sepAt) {
-  unsigned first =
-      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(WireSep[0])))) & bits;
-  const unsigned control = static_cast<unsigned>(_mm256_movemask_epi8(
-                               _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(0x1F)), v))) &
-                           bits;
-  if (control != 0 && firstControl == std::string_view::npos)
-    firstControl = at + static_cast<size_t>(__builtin_ctz(control));
-  for (; first != 0; first &= first - 1) {
-    const size_t p = at + static_cast<size_t>(__builtin_ctz(first));
-    if (p + 1 < to && d[p + 1] == WireSep[1] && separators < 8)
-      sepAt[separators++] = static_cast<uint32_t>(p - from);
-  }
-}
-
-// The first marker in the 32 bytes at `at` among those `keep` marks; npos when none.
-__attribute__((target("avx2"))) inline size_t MarkerAmong(std::string_view data, __m256i v, size_t at,
-                                                          unsigned keep) {
-  unsigned mask =
-      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(PacketMarker[0])))) &
-      keep;
-  for (; mask != 0; mask &= mask - 1) {
-    const size_t candidate = at + static_cast<size_t>(__builtin_ctz(mask));
-    if (data.substr(candidate, PacketMarker.size()) == PacketMarker) return candidate;
-  }
-  return std::string_view::npos;
-}
-
-// FindMarker(data, start + 1) for the packet whose header begins at `start`, noting in the same
-// reads what its body, [start + 16, bodyTo), holds, as far as it looks: its separators, and the
-// first control byte, which may lie past the body (only one before `bodyTo` counts). The
-// header's bytes are searched first, and the blocks after them begin where the body does, so
-// the body is read in as few blocks as it fills. `data` holds at least 32 bytes, and more than
-// the header.
-__attribute__((target("avx2"))) size_t FindMarkerMarking(std::string_view data, size_t start, size_t bodyTo,
-                                                         Marking& m) {
-  const char* d = data.data();
-  const size_t n = data.size();
-  const size_t bodyFrom = start + HeaderSize;
-  // A marker may begin at any header byte after the first.
-  unsigned mask =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + start)), _mm_set1_epi8(PacketMarker[0])))) &
-      0xFFFEu;
-  for (; mask != 0; mask &= mask - 1) {
-    const size_t candidate = start + static_cast<size_t>(__builtin_ctz(mask));
-    if (data.substr(candidate, PacketMarker.size()) == PacketMarker) return candidate;
-  }
-  size_t firstControl = std::string_view::npos;
-  int separators = 0;
-  uint32_t* sepAt = m.at.data();
-  size_t found = std::string_view::npos;
-  size_t at = bodyFrom;
-  for (; at + 32 <= n; at += 32) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
-    if (at < bodyTo) MarkWideBlock(d, v, at, 0xFFFFFFFFu, bodyFrom, bodyTo, firstControl, separators, sepAt);
-    found = MarkerAmong(data, v, at, 0xFFFFFFFFu);
-    if (found != std::string_view::npos) {
-      m.seen = at + 32;
-      break;
-    }
-  }
-  if (found == std::string_view::npos) {
-    m.seen = n;
-    if (at < n) {
-      // The last positions are read with the ones before them, which were looked at already.
-      const size_t last = n - 32;
-      const unsigned keep = static_cast<unsigned>(0xFFFFFFFFull << (32 - (n - at)));
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + last));
-      if (at < bodyTo) MarkWideBlock(d, v, last, keep, bodyFrom, bodyTo, firstControl, separators, sepAt);
-      found = MarkerAmong(data, v, last, keep);
-    }
-  }
-  m.firstControl = firstControl;
-  m.separators = separators;
-  return found;
-}
-#endif
-
-// The first marker at or after `from`: sixteen positions at a time are tested for the marker's
-// first byte, and only where it is are the others compared.
-size_t FindMarker(std::string_view data, size_t from) {
-  const size_t n = data.size();
-#if defined(QUILM_WIDE_SCAN)
-  if (n >= 32 && wideScan) return FindMarkerWide(data, from);
-#endif
-#if defined(__SSE2__)
-  if (n >= 16 && from < n && sixteenScan) {
-    const __m128i first = _mm_set1_epi8(PacketMarker[0]);
-    auto chunk = [&](size_t at, unsigned seen) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + at));
-      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, first))) & (0xFFFFu << seen);
-      for (; mask != 0; mask &= mask - 1) {
-        const size_t candidate = at + static_cast<size_t>(__builtin_ctz(mask));
-        if (data.substr(candidate, PacketMarker.size()) == PacketMarker) return candidate;
-      }
-      return std::string_view::npos;
-    };
-    for (; from + 16 <= n; from += 16)
-      if (const size_t found = chunk(from, 0); found != std::string_view::npos) return found;
-    return from < n ? chunk(n - 16, static_cast<unsigned>(16 - (n - from))) : std::string_view::npos;
-  }
-#endif
-  return data.find(PacketMarker, from);
-}
 
 // Writes `s` into `out` with every case-insensitive occurrence of `find`, which begins with
 // ESC, replaced by the first `keep` bytes of `find` followed by `with`. Only the ESC bytes are
@@ -233,103 +69,6 @@ bool ReplaceMarkersIn(std::string_view& body, std::string& edited, std::string& 
     replaced = true;
   }
   return replaced;
-}
-
-// What one pass over a body finds of the bytes the rules act on.
-struct BodyScan {
-  bool lf = false;
-  bool cr = false;
-  size_t firstEsc = std::string_view::npos;
-  int separators = 0;
-  // Where the first field separators begin: the packet's field ends, written in place.
-  std::array<uint32_t, 8>& separatorAt;
-};
-
-// Notes the separator that may begin at `at` (where a separator's first byte is).
-inline void SeparatorAt(BodyScan& scan, const char* d, size_t n, size_t at) {
-  if (at + 1 < n && d[at + 1] == WireSep[1] && scan.separators < 8)
-    scan.separatorAt[static_cast<size_t>(scan.separators++)] = static_cast<uint32_t>(at);
-}
-
-inline void ControlAt(BodyScan& scan, char c, size_t at) {
-  if (c == '\n') scan.lf = true;
-  if (c == '\r') scan.cr = true;
-  if (c == '\x1B' && scan.firstEsc == std::string_view::npos) scan.firstEsc = at;
-}
-
-#if defined(__SSE2__)
-// Scans the sixteen bytes at `at` for separators and control bytes; `keep` marks the ones not
-// looked at before.
-inline void ScanBlock(BodyScan& scan, const char* d, size_t n, size_t at, unsigned keep) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
-  unsigned first =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(WireSep[0])))) & keep;
-  unsigned control =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v))) &
-      keep;
-  for (; first != 0; first &= first - 1)
-    SeparatorAt(scan, d, n, at + static_cast<size_t>(__builtin_ctz(first)));
-  for (; control != 0; control &= control - 1) {
-    const size_t c = at + static_cast<size_t>(__builtin_ctz(control));
-    ControlAt(scan, d[c], c);
-  }
-}
-#endif
-
-#if defined(QUILM_WIDE_SCAN)
-// ScanBlock with 32 bytes: bodies of chat lines take half the steps.
-__attribute__((target("avx2"))) inline void ScanWideBlock(BodyScan& scan, const char* d, size_t n, size_t at,
-                                                          unsigned keep) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
-  unsigned first =
-      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(WireSep[0])))) & keep;
-  unsigned control = static_cast<unsigned>(_mm256_movemask_epi8(
-                         _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(0x1F)), v))) &
-                     keep;
-  for (; first != 0; first &= first - 1)
-    SeparatorAt(scan, d, n, at + static_cast<size_t>(__builtin_ctz(first)));
-  for (; control != 0; control &= control - 1) {
-    const size_t c = at + static_cast<size_t>(__builtin_ctz(control));
-    ControlAt(scan, d[c], c);
-  }
-}
-
-__attribute__((target("avx2"))) void ScanWide(BodyScan& scan, const char* d, size_t n) {
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32) ScanWideBlock(scan, d, n, i, 0xFFFFFFFFu);
-  // The last bytes are read with the ones before them, which were looked at already.
-  if (i < n) ScanWideBlock(scan, d, n, n - 32, static_cast<unsigned>(0xFFFFFFFFull << (32 - (n - i))));
-}
-#endif
-
-// One pass finds the separators and the bytes the rules act on. A block of bytes at a time
-// (sixteen, or 32 with the wider vectors) is tested for the first byte of a separator, each
-// found one checked by itself, and for any control byte, whose few kinds are told apart only
-// where one is, so a plain body pays nothing for them.
-BodyScan ScanBody(std::string_view body, std::array<uint32_t, 8>& separatorAt) {
-  BodyScan scan{.separatorAt = separatorAt};
-  const char* d = body.data();
-  const size_t n = body.size();
-#if defined(QUILM_WIDE_SCAN)
-  if (n >= 32 && wideScan) {
-    ScanWide(scan, d, n);
-    return scan;
-  }
-#endif
-#if defined(__SSE2__)
-  if (n >= 16 && sixteenScan) {
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) ScanBlock(scan, d, n, i, 0xFFFFu);
-    // The last bytes are read with the ones before them, which were looked at already.
-    if (i < n) ScanBlock(scan, d, n, n - 16, 0xFFFFu << (16 - (n - i)));
-    return scan;
-  }
-#endif
-  for (size_t i = 0; i < n; ++i) {
-    if (static_cast<unsigned char>(d[i]) < 0x20) ControlAt(scan, d[i], i);
-    if (d[i] == WireSep[0]) SeparatorAt(scan, d, n, i);
-  }
-  return scan;
 }
 
 // Whether an emote marker or the emotion code may begin in `body`: ESC "[%" or ESC "[*" (bytes
@@ -471,11 +210,8 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
     const size_t bodyFrom = start + kHeader;
     size_t found = std::string_view::npos;
     Marking marking{.at = seen.at};
-    bool marked = false;
-#if defined(QUILM_WIDE_SCAN)
-    marked = searched && wideScan && data.size() >= 32 && from == start + 1 && bodyFrom < limit;
-    if (marked) found = FindMarkerMarking(data, start, limit, marking);
-#endif
+    const bool marked = searched && packet_scan::CanMark(data) && from == start + 1 && bodyFrom < limit;
+    if (marked) found = packet_scan::FindMarkerMarking(data, start, limit, marking);
     if (searched && !marked) found = FindMarker(data, from);
     if (found != std::string_view::npos && found + kMarker <= limit) {
       // Shorter than a header it is no packet: the marker hid inside another header.
@@ -610,13 +346,6 @@ void ParsePacketInto(ParsedPacket& p, const PacketBatch& batch, size_t i, const 
   int k = marks.separators;
   if (k < 8) p.ends_[static_cast<size_t>(k++)] = static_cast<uint32_t>(p.body_.size());
   p.count_ = k;
-}
-
-void UseScanWidth(ScanWidth width) {
-#if defined(QUILM_WIDE_SCAN)
-  wideScan = kHasWideScan && width == ScanWidth::Widest;
-#endif
-  sixteenScan = width != ScanWidth::Single;
 }
 
 }  // namespace quilm

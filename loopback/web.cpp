@@ -126,6 +126,22 @@ std::string LoginCookieFromHeader(std::string_view cookieHeader) {
   return out;
 }
 
+std::string HtmlText(std::string_view text, bool ampersands) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (c == '&' && ampersands) {
+      out += "&amp;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string HttpReply(int code, std::string_view reason, const std::vector<std::string>& headerLines,
                       std::string_view body) {
   std::string out = "HTTP/1.0 " + std::to_string(code) + " " + std::string(reason) + "\r\n";

@@ -4,24 +4,15 @@
 #include <cstdlib>
 
 #include "core/strings.h"
+#include "loopback/web.h"
 
 namespace quilm::loopback {
 
 namespace {
 
-// Page text: angle brackets would open tags; an "&" stays as written in the data file.
+// Page text: an "&" stays as written in the data file.
 std::string Html(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return HtmlText(text, false);
 }
 
 int HexDigit(char c) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/strings.h"
+#include "loopback/web.h"
 
 namespace quilm::loopback {
 
@@ -24,22 +25,6 @@ std::string QueryEncode(std::string_view text) {
       out += '%';
       out += kHex[c >> 4];
       out += kHex[c & 0x0F];
-    }
-  }
-  return out;
-}
-
-std::string HtmlEscape(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else if (c == '&') {
-      out += "&amp;";
-    } else {
-      out += c;
     }
   }
   return out;
@@ -241,7 +226,7 @@ WebAnswer RoomPages::Create(std::string_view body, const Account& account, Direc
     return Refused(400, "Bad Request", "Room names cannot hold &lt; or &gt;.", where);
   if (maxUsers < 2 || maxUsers > 99) return Refused(400, "Bad Request", "Rooms hold 2 to 99 users.", where);
   if (directory.FindRoom(name))
-    return Refused(409, "Conflict", "A room named " + HtmlEscape(name) + " already exists.", where);
+    return Refused(409, "Conflict", "A room named " + HtmlText(name) + " already exists.", where);
   Room room;
   room.name = name;
   room.topic = QueryValue(body, "topic");
@@ -256,7 +241,7 @@ WebAnswer RoomPages::Create(std::string_view body, const Account& account, Direc
   directory.AddRoom(std::move(room));
   userRooms_.push_back(std::move(user));
   return Page(
-      Head("Room created") + "<p>Your room " + HtmlEscape(name) + " is ready.</p>\r\n</body></html>\r\n",
+      Head("Room created") + "<p>Your room " + HtmlText(name) + " is ready.</p>\r\n</body></html>\r\n",
       where + ": room " + name + " made by " + account.id + " (" + flags + ")");
 }
 
@@ -274,8 +259,8 @@ WebAnswer RoomPages::Clubs(const HttpRequest& request, const std::string& where)
   const int end = std::min(total, offset + kClubsPerPage);
   for (int i = offset; i < end; ++i) {
     const DirectoryClub& c = *found[static_cast<size_t>(i)];
-    body += "<LI><A HREF=\"http://" + clubHost_ + "/clubs/" + c.id + "\">" + HtmlEscape(c.name) + "</A> - " +
-            HtmlEscape(c.description) + "\r\n";
+    body += "<LI><A HREF=\"http://" + clubHost_ + "/clubs/" + c.id + "\">" + HtmlText(c.name) + "</A> - " +
+            HtmlText(c.description) + "\r\n";
   }
   body += "</ul><p>\r\n";
   const std::string link = "<A HREF=\"/search/clubs?p=" + QueryEncode(words) + "&hc=1&hs=4680&h=s&b=";
@@ -290,7 +275,7 @@ WebAnswer RoomPages::FrontPage(const std::string& where) const {
   std::string body = Head("Chat") + "<p>Welcome to chat.</p>\r\n<table>\r\n<tr><th>Live Events</th></tr>\r\n";
   int listed = 0;
   for (const DirectoryEvent& event : data_.events) {
-    body += "<tr><td><a href=\"/?room=" + QueryEncode(event.room) + " \">" + HtmlEscape(event.text) +
+    body += "<tr><td><a href=\"/?room=" + QueryEncode(event.room) + " \">" + HtmlText(event.text) +
             "</a></td></tr>\r\n";
     ++listed;
   }

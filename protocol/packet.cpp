@@ -98,6 +98,16 @@ void HalveCarriageReturnRuns(std::string_view& body, std::string& edited) {
   body = edited;
 }
 
+// Whether no body rule acts on a packet the framing saw whole though not plain: its control
+// bytes are neither line ends nor the start of a marker (colour codes, say).
+bool NoRuleActsOn(std::string_view packet, const BodyMarks& marks) {
+  if (!marks.whole) return false;
+  const std::string_view raw = packet.substr(HeaderSize);
+  if (raw.find('\r') != std::string_view::npos || raw.find('\n') != std::string_view::npos) return false;
+  const size_t esc = raw.find('\x1B');
+  return esc == std::string_view::npos || !MarkerMayBeIn(raw, esc);
+}
+
 static_assert(WireSep.size() == 2, "the packet's field views step over two-byte separators");
 using FieldEnds = std::array<uint32_t, 8>;
 
@@ -181,9 +191,8 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
   // there serves as the start of the next packet without a second search.
   bool nextKnown = false;
   size_t next = std::string_view::npos;
-  BodyMarks seen;
   for (;;) {
-    const size_t start = nextKnown ? next : FindMarker(data, pos);
+    size_t start = nextKnown ? next : FindMarker(data, pos);
     nextKnown = false;
     if (start == std::string_view::npos) {
       // No packet starts here: drop what lies before a possible marker split by the read.
@@ -191,6 +200,9 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
       break;
     }
     if (start != 0) resume = 0;
+    // Most packets end where their length says and the next marker begins: those are cut in
+    // one pass each, and the search below takes over where that does not hold.
+    if (resume == 0) start = packet_scan::CutPlainRun(data, start, out, marks);
     pos = start;
     // The packet's span: its header and declared body, as far as the bytes have come.
     size_t end = std::string_view::npos;
@@ -209,6 +221,7 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
     // body need not be read again; a search resumed past the body's start cannot.
     const size_t bodyFrom = start + kHeader;
     size_t found = std::string_view::npos;
+    BodyMarks& seen = marks.emplace_back();
     Marking marking{.at = seen.at};
     const bool marked = searched && packet_scan::CanMark(data) && from == start + 1 && bodyFrom < limit;
     if (marked) found = packet_scan::FindMarkerMarking(data, start, limit, marking);
@@ -217,24 +230,27 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
       // Shorter than a header it is no packet: the marker hid inside another header.
       if (found - start >= kHeader) {
         out.push_back(data.substr(start, found - start));
-        seen.plain = marked && marking.seen >= found && marking.firstControl >= found;
+        seen.whole = marked && marking.seen >= found;
+        seen.plain = seen.whole && marking.firstControl >= found;
         // The separators noted in the declared body may run past this shorter one.
         int k = marking.separators;
         while (k > 0 && bodyFrom + seen.at[static_cast<size_t>(k - 1)] + 1 >= found) --k;
         seen.separators = k;
-        marks.push_back(seen);
+      } else {
+        marks.pop_back();
       }
       pos = found;
       continue;
     }
     if (end == std::string_view::npos || data.size() < end) {
+      marks.pop_back();
       searched_ = limit - start >= kMarker ? limit - start - kMarker + 1 : 0;
       break;
     }
     out.push_back(data.substr(start, end - start));
-    seen.plain = marked && marking.seen >= end && marking.firstControl >= end;
+    seen.whole = marked && marking.seen >= end;
+    seen.plain = seen.whole && marking.firstControl >= end;
     seen.separators = marking.separators;
-    marks.push_back(seen);
     // A marker that runs across the declared end starts the next packet: look from the first
     // byte where one could begin. The packet keeps its declared bytes, so what it holds never
     // depends on bytes that come after it. No marker begins between `from` and `found`, and
@@ -246,7 +262,30 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
   return pos;
 }
 
+namespace {
+
+// The arrays of the last batch let go on this thread, for the next batch to use: a batch is
+// made for every read, and allocating its arrays each time cost about a tenth of cutting its
+// packets.
+thread_local std::vector<std::string_view> sparePackets;
+thread_local std::vector<BodyMarks> spareMarks;
+
+}  // namespace
+
+PacketBatch::~PacketBatch() {
+  if (sparePackets.capacity() < packets_.capacity()) {
+    packets_.clear();
+    sparePackets.swap(packets_);
+  }
+  if (spareMarks.capacity() < marks_.capacity()) {
+    marks_.clear();
+    spareMarks.swap(marks_);
+  }
+}
+
 PacketBatch::PacketBatch(PacketReader& reader, std::string_view bytes) {
+  packets_.swap(sparePackets);
+  marks_.swap(spareMarks);
   const size_t room = std::min<size_t>(bytes.size() / HeaderSize + 2, 1024);
   packets_.reserve(room);
   marks_.reserve(room);
@@ -329,23 +368,13 @@ void ParsePacketInto(ParsedPacket& p, std::string_view packet, const BodyRules& 
   p.service = markers && body.find(kEmotionCode) != std::string_view::npos ? SvcEmotion : p.wireService;
 }
 
-void ParsePacketInto(ParsedPacket& p, const PacketBatch& batch, size_t i, const BodyRules& rules) {
-  const std::string_view packet = batch.packets_[i];
-  const BodyMarks& marks = batch.marks_[i];
-  // No rule acts on a body without control bytes, so it is read as it came, split at the
-  // separators the framing noted. Any other body goes the whole way.
-  if (!marks.plain) return ParsePacketInto(p, packet, rules);
-  p.made_ = 0;
-  p.ignored = false;
-  p.header_ = packet.substr(0, HeaderSize);
-  p.wireService = static_cast<unsigned char>(packet[11]);
-  p.service = p.wireService;
-  p.status = static_cast<unsigned char>(packet[12]) * 256 + static_cast<unsigned char>(packet[13]);
-  p.body_ = packet.substr(HeaderSize);
-  p.ends_ = marks.at;
-  int k = marks.separators;
-  if (k < 8) p.ends_[static_cast<size_t>(k++)] = static_cast<uint32_t>(p.body_.size());
-  p.count_ = k;
+// Out of line: kept in, its calls made the plain body's path save and restore registers.
+[[gnu::noinline]] void ParsedPacket::ReadWithControls(std::string_view packet, const BodyMarks& marks,
+                                                      const BodyRules& rules) {
+  if (NoRuleActsOn(packet, marks))
+    ReadAsReceived(packet, marks);
+  else
+    ParsePacketInto(*this, packet, rules);
 }
 
 }  // namespace quilm

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/wire.h"
+
 namespace quilm {
 
 // Cuts the byte stream of one connection into packets. Each connection owns its own reader, so
@@ -30,7 +32,8 @@ struct BodyRules;
 // packet's body: where its first separators begin and whether it holds any byte below 0x20
 // (the bytes the body rules act on). Reading a plain body then needs no second pass over it.
 struct BodyMarks {
-  bool plain = false;            // seen whole and free of control bytes; nothing below holds otherwise
+  bool plain = false;            // seen whole and free of control bytes
+  bool whole = false;            // seen whole: the separators below are right; nothing holds otherwise
   int separators = 0;            // how many of `at` are set: at most eight
   std::array<uint32_t, 8> at{};  // where those separators begin, counted from the body's start
 };
@@ -71,6 +74,7 @@ class PacketReader {
 class PacketBatch {
  public:
   PacketBatch(PacketReader& reader, std::string_view bytes);
+  ~PacketBatch();
   PacketBatch(const PacketBatch&) = delete;
   PacketBatch& operator=(const PacketBatch&) = delete;
 
@@ -144,6 +148,12 @@ class ParsedPacket {
                               const BodyRules& rules);
   static constexpr size_t kSepSize = 2;
 
+  // Reads a packet of a batch whose body no rule changes, at the separators the framing noted.
+  void ReadAsReceived(std::string_view packet, const BodyMarks& marks);
+  // Reads a packet of a batch whose body holds control bytes: as received where no rule acts
+  // on them, otherwise the whole way.
+  void ReadWithControls(std::string_view packet, const BodyMarks& marks, const BodyRules& rules);
+
   std::string held_;     // the packet's bytes, for a packet that keeps its own copy
   std::string edited_;   // the body, when a rule changed it
   std::string scratch_;  // room for the marker rules to write into
@@ -167,7 +177,8 @@ void ParsePacketInto(ParsedPacket& parsed, std::string_view packet, const BodyRu
 
 // The same for packet `i` of `batch`, using what the framing already saw of its body: a plain
 // body is not read again. The views point into the batch, which must outlive them.
-void ParsePacketInto(ParsedPacket& parsed, const PacketBatch& batch, size_t i, const BodyRules& rules = {});
+inline void ParsePacketInto(ParsedPacket& parsed, const PacketBatch& batch, size_t i,
+                            const BodyRules& rules = {});
 
 // The case-insensitive replacement of the two emote markers (see BodyRules).
 std::string ReplaceEmoteMarkers(std::string_view body, std::string_view nameStyle,
@@ -178,5 +189,30 @@ std::string ReplaceEmoteMarkers(std::string_view body, std::string_view nameStyl
 // take. Not to be changed while another thread reads packets.
 enum class ScanWidth { Widest, Sixteen, Single };
 void UseScanWidth(ScanWidth width);
+
+// Here, so that a caller's loop over a batch keeps the plain body's path inline.
+inline void ParsedPacket::ReadAsReceived(std::string_view packet, const BodyMarks& marks) {
+  made_ = 0;
+  ignored = false;
+  header_ = packet.substr(0, HeaderSize);
+  wireService = static_cast<unsigned char>(packet[11]);
+  service = wireService;
+  status = static_cast<unsigned char>(packet[12]) * 256 + static_cast<unsigned char>(packet[13]);
+  body_ = packet.substr(HeaderSize);
+  ends_ = marks.at;
+  int k = marks.separators;
+  if (k < 8) ends_[static_cast<size_t>(k++)] = static_cast<uint32_t>(body_.size());
+  count_ = k;
+}
+
+inline void ParsePacketInto(ParsedPacket& p, const PacketBatch& batch, size_t i, const BodyRules& rules) {
+  const std::string_view packet = batch.packets_[i];
+  const BodyMarks& marks = batch.marks_[i];
+  // No rule acts on a body without control bytes, so it is read as it came, split at the
+  // separators the framing noted; one with control bytes is looked at again.
+  if (!marks.plain) [[unlikely]]
+    return p.ReadWithControls(packet, marks, rules);
+  p.ReadAsReceived(packet, marks);
+}
 
 }  // namespace quilm

@@ -1,6 +1,7 @@
 #include "protocol/packet_scan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -143,6 +144,67 @@ QUILM_WIDE size_t FindMarkerMarkingWide(std::string_view data, size_t start, siz
   return found;
 }
 
+// Whether one of the candidates `mask` marks, bit i standing for position at + i, is a marker.
+// Each candidate has the marker's length of bytes after it.
+QUILM_WIDE inline bool MarkerAmong(const char* d, size_t at, uint32_t mask) {
+  for (; mask != 0; mask &= mask - 1)
+    if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctz(mask)), PacketMarker.data(), PacketMarker.size()) == 0)
+      return true;
+  return false;
+}
+
+// A packet qualifies when a marker begins at its declared end and no marker begins in its
+// bytes after its own first byte: then the full search would end it at its declared end too,
+// since no marker can begin in the five bytes before another (the marker's first byte is none
+// of its later ones). A packet is taken only with a block's worth of bytes after it, so that
+// its body's last block, which may run past its end, stays inside the data.
+QUILM_WIDE size_t CutPlainRunWide(std::string_view data, size_t start, std::vector<std::string_view>& out,
+                                  std::vector<BodyMarks>& marks) {
+  const char* d = data.data();
+  const size_t n = data.size();
+  const size_t kHeader = HeaderSize;
+  size_t s = start;
+  while (n - s >= kHeader) {
+    const size_t end = s + kHeader + (static_cast<size_t>(static_cast<unsigned char>(d[s + 14])) << 8 |
+                                      static_cast<unsigned char>(d[s + 15]));
+    if (end > n || n - end < 32 || std::memcmp(d + end, PacketMarker.data(), PacketMarker.size()) != 0) break;
+    const uint32_t inHeader =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + s)), _mm_set1_epi8(PacketMarker[0])))) &
+        0xFFFEu;
+    if (inHeader != 0 && MarkerAmong(d, s, inHeader)) break;
+    BodyMarks& seen = marks.emplace_back();
+    const size_t body = s + kHeader;
+    uint32_t controls = 0;
+    int k = 0;
+    bool inner = false;
+    for (size_t at = body; at < end; at += 32) {
+      const __m256i v = WideLoad(d + at);
+      const uint32_t keep = end - at >= 32 ? ~uint32_t{0} : (uint32_t{1} << (end - at)) - 1;
+      if (const uint32_t y = WideMask(v, PacketMarker[0]) & keep; y != 0 && MarkerAmong(d, at, y)) {
+        inner = true;
+        break;
+      }
+      controls |= WideControlMask(v) & keep;
+      // A separator's second byte lies at most on the next marker's first.
+      for (uint32_t first = WideMask(v, WireSep[0]) & keep; first != 0; first &= first - 1) {
+        const size_t p = at + static_cast<size_t>(__builtin_ctz(first));
+        if (d[p + 1] == WireSep[1] && k < 8) seen.at[static_cast<size_t>(k++)] = static_cast<uint32_t>(p - body);
+      }
+    }
+    if (inner) {
+      marks.pop_back();
+      break;
+    }
+    seen.whole = true;
+    seen.plain = controls == 0;
+    seen.separators = k;
+    out.push_back(data.substr(s, end - s));
+    s = end;
+  }
+  return s;
+}
+
 // The body scan with 32 bytes: bodies of chat lines take half the steps.
 QUILM_WIDE void ScanWide(BodyScan& scan, const char* d, size_t n) {
   auto block = [&](size_t at, unsigned keep) QUILM_WIDE {
@@ -196,6 +258,16 @@ size_t FindMarker(std::string_view data, size_t from) {
   }
 #endif
   return data.find(PacketMarker, from);
+}
+
+size_t CutPlainRun(std::string_view data, size_t start, std::vector<std::string_view>& out,
+                   std::vector<BodyMarks>& marks) {
+#if defined(QUILM_WIDE_SCAN)
+  if (wideScan) return CutPlainRunWide(data, start, out, marks);
+#else
+  (void)data, (void)out, (void)marks;
+#endif
+  return start;
 }
 
 bool CanMark(std::string_view data) {

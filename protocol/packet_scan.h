@@ -7,6 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+namespace quilm {
+struct BodyMarks;
+}
 
 namespace quilm::packet_scan {
 
@@ -34,6 +39,14 @@ bool CanMark(std::string_view data);
 // first control byte, which may lie past the body (only one before `bodyTo` counts). Only where
 // CanMark(data), and `data` holds more than the header.
 size_t FindMarkerMarking(std::string_view data, size_t start, size_t bodyTo, Marking& m);
+
+// Cuts, from the marker at `start` on, the run of packets that each end exactly where the next
+// marker begins and hold no other marker: the common case, where a packet's declared length
+// can be trusted and its bytes are read once. Each packet's body is noted on the way. Returns
+// the marker at which the run stopped, `start` itself when it cut nothing, for the full search
+// to go on from. Only with the wider vectors; otherwise it cuts nothing.
+size_t CutPlainRun(std::string_view data, size_t start, std::vector<std::string_view>& out,
+                   std::vector<BodyMarks>& marks);
 
 // What one pass over a body finds of the bytes the rules act on.
 struct BodyScan {

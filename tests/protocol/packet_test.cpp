@@ -156,6 +156,9 @@ TEST(PacketReader, DeclaredLengthAndMarkersTable) {
         {"marker inside the first header's bytes: the packet behind it is read",
          Bytes("59 43 48 54 00 00 00 00") + b + c,
          {b, c}},
+        {"marker inside the first header's bytes, whose length points at a later marker",
+         Bytes("59 43 48 54 00 00 00 00 59 43 48 54 00 00 00 0B 00 00 00 06 00 00 00 03 62 65 65") + c,
+         {Bytes("59 43 48 54 00 00 00 0B 00 00 00 06 00 00 00 03 62 65 65"), c}},
         {"marker at the last header bytes", Bytes("59 43 48 54 00 00 00 00 00 00") + b, {b}},
         {"bytes after the declared end are skipped up to the next marker",
          Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 01 61 7A 7A 7A") + c,
@@ -166,15 +169,30 @@ TEST(PacketReader, DeclaredLengthAndMarkersTable) {
         {"an empty body with a marker right behind the header",
          Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 00") + b,
          {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 00"), b}},
+        {"Y bytes that begin no marker, in the header and the body",
+         Bytes("59 43 48 54 00 00 59 43 48 54 00 06 59 00 00 04 59 43 48 59") + b,
+         {Bytes("59 43 48 54 00 00 59 43 48 54 00 06 59 00 00 04 59 43 48 59"), b}},
+        {"a length that covers the next packet whole, with a marker at its end: ends at the inner one",
+         Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 15 61 61") + b + c,
+         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 15 61 61"), b, c}},
     };
-    for (const auto& k : cases) {
-      for (size_t cut = 0; cut <= k.stream.size(); ++cut) {
-        PacketReader reader;
-        const auto got = FeedAll(
-            reader, {std::string_view(k.stream).substr(0, cut), std::string_view(k.stream).substr(cut)});
-        ASSERT_EQ(got.size(), k.want.size()) << k.name << ", cut at " << cut;
-        for (size_t i = 0; i < got.size(); ++i)
-          EXPECT_EQ(Hexed(got[i]), Hexed(k.want[i])) << k.name << ", cut at " << cut;
+    // Each stream is read as it is, and again with a long packet behind it: a packet with many
+    // bytes after it is cut by the quick pass that trusts a length followed by a marker, which
+    // must stop wherever the search would cut otherwise.
+    const std::string tail = ServerPkt(SvcTalk, 0, std::string(40, 't'));
+    for (const bool withTail : {false, true}) {
+      for (const auto& k : cases) {
+        const std::string stream = withTail ? k.stream + tail : k.stream;
+        std::vector<std::string> want = k.want;
+        if (withTail) want.push_back(tail);
+        for (size_t cut = 0; cut <= stream.size(); ++cut) {
+          PacketReader reader;
+          const auto got =
+              FeedAll(reader, {std::string_view(stream).substr(0, cut), std::string_view(stream).substr(cut)});
+          ASSERT_EQ(got.size(), want.size()) << k.name << ", cut at " << cut << (withTail ? ", with tail" : "");
+          for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(Hexed(got[i]), Hexed(want[i])) << k.name << ", cut at " << cut << (withTail ? ", with tail" : "");
+        }
       }
     }
     // A packet whose declared length runs past what has come waits; a packet whose bytes are all

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "markup/styles.h"
 #include "protocol/packet.h"
@@ -29,15 +30,21 @@ std::string Stream() {
   return stream;
 }
 
-// The fastest of several rounds: on a shared machine the others measure the neighbours too.
-double Seconds(const std::function<void()>& work, int rounds) {
-  double best = 1e9;
-  for (int i = 0; i < rounds; ++i) {
+// The fastest of many rounds of each, taken in turns: on a shared machine the slower rounds
+// measure the neighbours too, and taking turns lets both sides meet the same neighbours.
+std::pair<double, double> FastestInTurns(const std::function<void()>& first, const std::function<void()>& second,
+                                         int rounds) {
+  auto seconds = [](const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double a = 1e9, b = 1e9;
+  for (int i = 0; i < rounds; ++i) {
+    a = std::min(a, seconds(first));
+    b = std::min(b, seconds(second));
   }
-  return best;
+  return {a, b};
 }
 
 }  // namespace
@@ -52,7 +59,7 @@ int main() {
   // What the main window does with each read: take its packets out of the reader together,
   // then read each into one reused packet and look at all eight fields (as views: a handler
   // makes strings only of the fields it keeps).
-  const double ours = Seconds(
+  const auto [ours, scan] = FastestInTurns(
       [&] {
         quilm::PacketReader reader;
         // Summed in a local: adding into the captured total at every field made a chain of
@@ -68,8 +75,6 @@ int main() {
         }
         fields += sum;
       },
-      15);
-  const double scan = Seconds(
       [&] {
         const char* p = stream.data();
         const char* end = p + stream.size();
@@ -78,7 +83,7 @@ int main() {
           ++p;
         }
       },
-      15);
+      60);
   benchmark::DoNotOptimize(fields);
   benchmark::DoNotOptimize(found);
   const double mb = static_cast<double>(stream.size()) / (1 << 20);

@@ -34,6 +34,7 @@ struct BodyRules;
 struct BodyMarks {
   bool plain = false;            // seen whole and free of control bytes
   bool whole = false;            // seen whole: the separators below are right; nothing holds otherwise
+                                 // (a body looked at from part way, or by a narrower search)
   int separators = 0;            // how many of `at` are set: at most eight
   std::array<uint32_t, 8> at{};  // where those separators begin, counted from the body's start
 };

@@ -1,8 +1,10 @@
 #pragma once
 // The byte searches under the packet reader: the packet marker, and what a body holds (field
-// separators and control bytes). Each comes in three widths, 32 bytes at a time on processors
-// with the wider vectors, sixteen with SSE2, and byte by byte; UseScanWidth (protocol/packet.h)
-// picks the narrower ones for tests. For protocol/packet.cpp only.
+// separators and control bytes), with a quick pass for the common run of packets that each end
+// where the next marker begins. The searches come in three widths, 32 bytes at a time on
+// processors with the wider vectors, sixteen with SSE2, and byte by byte (the quick pass only
+// in the widest); UseScanWidth (protocol/packet.h) picks the narrower ones for tests. For
+// protocol/packet.cpp only.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "contacts/ignore.h"
 
 #include "contacts/rules/ignore_file.h"
+#include "core/file_save.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "platform/prompts.h"
@@ -129,9 +130,8 @@ void IgnoreWindow::mnuE_Click() {
   if (ReadTextFile(path, old) &&
       MsgBox("File already exists. Replace it?\r\n" + path, vbYesNo + vbQuestion) != vbYes)
     return;
-  std::string error;
-  if (!SaveFileReplacing(path, ExportIgnored(Rows()), &error))
-    MsgBox("The ignore list was not exported (" + error + ").", vbExclamation);
+  const std::string error = SaveFileReplacing(path, ExportIgnored(Rows()));
+  if (!error.empty()) MsgBox("The ignore list was not exported (" + error + ").", vbExclamation);
 }
 
 void IgnoreWindow::mnuI_Click() {

@@ -1,12 +1,5 @@
 #include "contacts/rules/ignore_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "core/strings.h"
 #include "protocol/text_file.h"
 
@@ -81,48 +74,6 @@ std::vector<IgnoreChange> IgnoreChanges(std::string_view oldList, std::string_vi
       added.push_back({name, true});
   removed.insert(removed.end(), added.begin(), added.end());
   return removed;
-}
-
-bool SaveFileReplacing(const std::string& path, std::string_view bytes, std::string* error) {
-  const auto fail = [&](const std::string& what) {
-    if (error) *error = what + ": " + std::strerror(errno);
-    return false;
-  };
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : folder) + ".quilm-save-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return fail("cannot write in " + folder);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int saved = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      errno = saved;
-      return fail("cannot write " + path);
-    }
-    done += static_cast<size_t>(n);
-  }
-  // mkstemp makes the file private; the export gets the permissions a plain new file would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int saved = errno;
-    ::unlink(temp.c_str());
-    errno = saved;
-    return fail("cannot write " + path);
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(temp.c_str());
-    errno = saved;
-    return fail("cannot replace " + path);
-  }
-  return true;
 }
 
 }  // namespace quilm

@@ -35,8 +35,4 @@ struct IgnoreChange {
 };
 std::vector<IgnoreChange> IgnoreChanges(std::string_view oldList, std::string_view newList);
 
-// Writes a file the user owns through a temporary file in the same folder renamed over the old
-// one, so a failed write keeps the old file; false and a reason on failure.
-bool SaveFileReplacing(const std::string& path, std::string_view bytes, std::string* error);
-
 }  // namespace quilm

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "markup/text_utils.h"
+#include "web/rules/logon_rules.h"
 
 namespace quilm {
 namespace {
@@ -220,7 +221,7 @@ int ReadFields(Reader& in, PrefsRecord& r) {
       if (!s) return last;
       names.push_back(std::move(*s));
     }
-    r.namesBlock = NamesBlockOf(names);
+    r.namesBlock = BuildNamesBlock(names);
     done(40);
   }
   if (in.AtEnd()) return last;
@@ -374,7 +375,8 @@ std::string WritePrefs(const PrefsRecord& r) {
   for (std::size_t i = 0; i < nameCount; ++i) out.Str8Inv(names[i]);
   // Stage 3
   std::size_t buddies = 0;
-  while (buddies < r.buddyNames.size() && buddies < kPrefsBuddies && !r.buddyNames[buddies].empty()) ++buddies;
+  while (buddies < r.buddyNames.size() && buddies < kPrefsBuddies && !r.buddyNames[buddies].empty())
+    ++buddies;
   out.I16(LastIndexOf(buddies));
   for (std::size_t i = 0; i < buddies; ++i) out.Str8(r.buddyNames[i]);
   out.U8(r.blendSel);
@@ -465,14 +467,6 @@ std::vector<std::string> NamesFromBlock(std::string_view block) {
     names.push_back(std::move(*s));
   }
   return names;
-}
-
-std::string NamesBlockOf(const std::vector<std::string>& names) {
-  Writer out;
-  const std::size_t count = std::min<std::size_t>(names.size(), 255);
-  out.U8(static_cast<unsigned>(count));
-  for (std::size_t i = 0; i < count; ++i) out.Str8Inv(names[i]);
-  return out.Take();
 }
 
 std::int16_t BoundField(double twips) {

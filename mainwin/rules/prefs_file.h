@@ -136,10 +136,9 @@ std::uint8_t FormatBitsField(const FormatBits& bits);
 // Only set bits count: a clear bit leaves that box as it was.
 void FormatBitsFromField(std::uint8_t value, FormatBits& bits);
 
-// Field 40's names (inverted back), and the block for a list of names. A block that is cut
+// Field 40's names (inverted back) from the block BuildNamesBlock makes. A block that is cut
 // short gives the names it holds whole.
 std::vector<std::string> NamesFromBlock(std::string_view block);
-std::string NamesBlockOf(const std::vector<std::string>& names);
 
 // A window bound in twips as field 2 to 5 holds it: rounded and clamped to 16 bits.
 std::int16_t BoundField(double twips);

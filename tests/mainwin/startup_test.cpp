@@ -29,6 +29,7 @@
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "web/logon.h"
+#include "web/rules/logon_rules.h"
 
 namespace quilm::test {
 namespace {
@@ -178,7 +179,7 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   s.PMHistory = {"bob", "carol"};
   s.BuddyNames[0] = "bob";
   s.BuddyNames[1] = "dave";
-  s.NamesBlock = NamesBlockOf({"alice", "alice2"});
+  s.NamesBlock = BuildNamesBlock({"alice", "alice2"});
   set.IgnoreList = "*eve*";
   set.HiliteList =
       "\x01"
@@ -276,7 +277,7 @@ TEST_F(StartupTest, WithoutRememberingThePasswordNothingThatSignsInIsKept) {
   s.LoginPass = "pw";
   s.LoginCookie = "Y=c";
   s.BuddyNames[0] = "bob";
-  s.NamesBlock = NamesBlockOf({"alice"});
+  s.NamesBlock = BuildNamesBlock({"alice"});
   TheSettings().OptB |= 0x4000;
   MainForm()->SavePrefs();
   EXPECT_EQ(s.LoginPass, "");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/protocol/bytes.h"
+#include "web/rules/logon_rules.h"
 
 namespace quilm {
 namespace {
@@ -84,7 +85,7 @@ PrefsRecord Sample() {
   r.listFontName = "Tahoma";
   r.listFontSize = 9;
   r.floodSecs = 7;
-  r.namesBlock = NamesBlockOf({"alice", "alice2"});
+  r.namesBlock = BuildNamesBlock({"alice", "alice2"});
   r.buddyNames = {"bob", "carol"};
   r.blendSel = 1;
   r.blendRows = {{"sunset", std::string("\xFF\x80\x00", 3)}, {"", ""}};

@@ -2,9 +2,9 @@
 
 #include "core/numbers.h"
 #include "core/strings.h"
+#include "mainwin/rules/data_files.h"
 #include "markup/tags.h"
 #include "protocol/roster.h"
-#include "protocol/text_file.h"
 
 namespace quilm {
 
@@ -34,38 +34,17 @@ std::string SavePath(std::string_view path, std::string_view extension) {
 }
 
 std::optional<std::string> MacroText(std::string_view contents, std::string_view name) {
-  bool started = false, header = true, found = false;
-  std::string body;
-  const auto content = [&body](const std::string& line) {
-    if (Trim(line).empty()) return;
-    if (!body.empty()) body += "\r\n";
-    body += line;
-  };
-  for (const std::string& line : TextFileLines(std::string(contents))) {
-    if (!started) {
-      started = line == "%START%";
-      continue;
-    }
-    if (EqualsCI(line, "%ENDMACRO%")) {
-      header = true;
-      continue;
-    }
-    if (!header) {
-      content(line);
-      continue;
-    }
-    if (found) return body;
-    body.clear();
-    const int bracket = InStr(line, "]");
-    if (bracket == 0) continue;
-    header = false;
-    const std::string macroName = Left(line, bracket - 1);
+  for (const MacroRecord& m : MacroRecords(contents)) {
     // A nameless macro's lines are read but never sent.
-    if (Trim(macroName).empty()) continue;
-    found = macroName == name;
-    content(Mid(line, bracket + 1));
+    if (Trim(m.name).empty() || m.name != name) continue;
+    std::string body;
+    for (const std::string& line : m.lines) {
+      if (Trim(line).empty()) continue;
+      if (!body.empty()) body += "\r\n";
+      body += line;
+    }
+    return body;
   }
-  if (found) return body;
   return std::nullopt;
 }
 

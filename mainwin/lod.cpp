@@ -1,24 +1,16 @@
 #include "mainwin/lod.h"
 
+#include "platform/colors.h"
 #include "platform/system.h"
 
 namespace quilm {
-
-namespace {
-
-constexpr long kGreen = 0x00FF00;
-constexpr long kYellow = 0x00FFFF;
-constexpr long kWhite = 0xFFFFFF;
-constexpr long kDarkBlue = 0x800000;
-
-}  // namespace
 
 LodWindow::LodWindow() : LBL([this](int) { return std::make_unique<Label>(*this); }), St(*this) {
   setCaption("Loading...");
   setBorderStyle(vbBSNone);
   setShowInTaskbar(false);
   setStartUpPosition(vbStartUpScreen);
-  setBackColor(kDarkBlue);
+  setBackColor(RGB(0, 0, 128));
   Move((ScreenWidth() - 3750) / 2, (ScreenHeight() - 1125) / 2, 3750, 1125);
   struct Look {
     const char* text;
@@ -26,7 +18,7 @@ LodWindow::LodWindow() : LBL([this](int) { return std::make_unique<Label>(*this)
     long color;
     int top;
   };
-  const Look looks[] = {{"", 8.25, kGreen, 150}, {"Loading Chat Client...", 15, kYellow, 380}};
+  const Look looks[] = {{"", 8.25, vbGreen, 150}, {"Loading Chat Client...", 15, vbYellow, 380}};
   for (int i = 0; i < 2; ++i) {
     Label& label = LBL.Add(i);
     label.setFontName("Arial");
@@ -40,7 +32,7 @@ LodWindow::LodWindow() : LBL([this](int) { return std::make_unique<Label>(*this)
   }
   St.setFontName("Arial");
   St.setFontSize(6.75);
-  St.setForeColor(kWhite);
+  St.setForeColor(vbWhite);
   St.setBackStyle(0);
   St.setAutoSize(true);
   St.Move(0, 800, St.Width(), St.Height());

@@ -67,10 +67,7 @@ void Quilm::Form_Load(const std::string& commandLine) {
   s.HelpFile = AppExeName() + ".hlp";
   // Every stored setting starts from its default (the values the file's absence leaves).
   SetStartupDefaults();
-  set.AwayMins = 10;
   CMD.setText("?");
-  set.FontMin = 9;
-  set.FontMax = 14;
   s.PrefsPath = PrefsPathFrom(commandLine, s.AppDir);
   s.AvatarCount = QMACount();
   Users.setDefIcon(static_cast<std::int16_t>(s.AvatarCount - 1));

@@ -6,7 +6,6 @@
 // To add a word: add a row to the table in BusWords(), in the place the word has in the order
 // of the tests, with its match (exact or prefix) and a capture-less lambda that runs the
 // window's own handler; a prefix word's lambda receives the text after the word.
-#include "contacts/pager_b.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/shared_state.h"
@@ -95,7 +94,7 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       {"USR", M::Exact, [](Quilm& q, const std::string&) { q.UsrOn_Click(); }},
       {"PRF", M::Exact, [](Quilm& q, const std::string&) { q.CVP_Click(); }},
       // The buddy list, beside the main window.
-      {"PGR", M::Exact, [](Quilm& q, const std::string&) { PagerB()->Show(vbModeless, &q); }},
+      {"PGR", M::Exact, [](Quilm& q, const std::string&) { q.Pagr_Click(); }},
       {"GRF", M::Exact, [](Quilm& q, const std::string&) { q.Grafi_Click(); }},
       {"PFS", M::Exact, [](Quilm& q, const std::string&) { q.BPref.Click(); }},
       {"IME", M::Exact,

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 #include "markup/text_utils.h"
 #include "web/rules/logon_rules.h"
@@ -129,6 +132,33 @@ int LastIndexOf(std::size_t count) {
   return static_cast<int>(count) - 1;
 }
 
+// A list of colours: the index of the last one, then red, green and blue bytes per colour.
+std::optional<std::string> Colours(Reader& in) {
+  auto n = in.I16();
+  if (!n) return std::nullopt;
+  return in.Raw(static_cast<std::size_t>(std::max(*n + 1, 0)) * 3);
+}
+
+// How a table's size is stored: as the number of entries, or as the index of the last one
+// (count - 1, so -1 for none).
+enum class TableSize { Count, LastIndex };
+
+// A table of entries read one after another by `entry`. Entries past `cap` are read and
+// dropped. Nothing when the size or any entry runs past the end of the file.
+template <typename ReadEntry>
+auto Table(std::optional<int> size, TableSize kind, ReadEntry entry, std::size_t cap = SIZE_MAX)
+    -> std::optional<std::vector<typename std::invoke_result_t<ReadEntry>::value_type>> {
+  if (!size) return std::nullopt;
+  const int count = kind == TableSize::LastIndex ? *size + 1 : *size;
+  std::vector<typename std::invoke_result_t<ReadEntry>::value_type> entries;
+  for (int i = 0; i < count; ++i) {
+    auto e = entry();
+    if (!e) return std::nullopt;
+    if (entries.size() < cap) entries.push_back(std::move(*e));
+  }
+  return entries;
+}
+
 // Reads the fields one stage after another into `r`; returns the last field read whole.
 int ReadFields(Reader& in, PrefsRecord& r) {
   // Each step reads one field into a temporary and commits it only when it was whole.
@@ -140,7 +170,7 @@ int ReadFields(Reader& in, PrefsRecord& r) {
   };
   auto take = [&](int field, auto value, auto& into) {
     if (!value) return false;
-    into = *value;
+    into = std::move(*value);
     return done(field);
   };
   if (!in.Raw(kPrefsHeader.size())) return 0;
@@ -154,56 +184,22 @@ int ReadFields(Reader& in, PrefsRecord& r) {
       !take(12, in.Str8(), r.defFontName) || !take(13, in.I16(), r.defFontSize) ||
       !take(14, in.Str16Inv(), r.ignoreList) || !take(15, in.I16(), r.optA))
     return last;
-  {
-    auto n = in.I16();
-    if (!n) return last;
-    std::vector<std::string> targets;
-    for (int i = 0; i <= *n; ++i) {
-      auto s = in.Str8Inv();
-      if (!s) return last;
-      targets.push_back(std::move(*s));
-    }
-    r.pmTargets = std::move(targets);
-    done(16);
-  }
-  if (!take(17, in.Str8(), r.awayMsg) || !take(18, in.Str8(), r.spareText) ||
-      !take(19, in.I16(), r.colorBoxes) || !take(20, in.U8(), r.formatBits) ||
-      !take(21, in.U8(), r.backBits) || !take(22, in.U8(), r.colorSpacing) || !in.I16() || !done(23))
+  const auto str8 = [&] { return in.Str8(); };
+  const auto str8Inv = [&] { return in.Str8Inv(); };
+  const auto str16 = [&] { return in.Str16(); };
+  using enum TableSize;
+  if (!take(16, Table(in.I16(), LastIndex, str8Inv), r.pmTargets) || !take(17, in.Str8(), r.awayMsg) ||
+      !take(18, in.Str8(), r.spareText) || !take(19, in.I16(), r.colorBoxes) ||
+      !take(20, in.U8(), r.formatBits) || !take(21, in.U8(), r.backBits) ||
+      !take(22, in.U8(), r.colorSpacing) || !in.I16() || !done(23))
     return last;
-  {
-    auto n = in.I16();
-    if (!n) return last;
-    auto colors = in.Raw(static_cast<std::size_t>(std::max(*n + 1, 0)) * 3);
-    if (!take(24, colors, r.defaultBlend)) return last;
-  }
-  {
-    auto c = in.U8();
-    if (!c) return last;
-    std::vector<std::string> styles;
-    for (int i = 0; i <= *c; ++i) {
-      auto style = in.Raw(4);
-      if (!style) return last;
-      if (styles.size() < kPrefsDispStyles) styles.push_back(std::move(*style));
-    }
-    r.dispStyles = std::move(styles);
-    done(25);
-  }
-  if (!take(26, in.Str8(), r.proxyHost) || !take(27, in.I16(), r.proxyPort) ||
+  if (!take(24, Colours(in), r.defaultBlend)) return last;
+  const auto style = [&] { return in.Raw(4); };
+  if (!take(25, Table(in.U8(), LastIndex, style, kPrefsDispStyles), r.dispStyles) ||
+      !take(26, in.Str8(), r.proxyHost) || !take(27, in.I16(), r.proxyPort) ||
       !take(28, in.Str16Inv(), r.hiliteList) || !take(29, in.I16(), r.optB) ||
-      !take(30, in.U8(), r.floodLines))
+      !take(30, in.U8(), r.floodLines) || !take(31, Table(in.U8(), Count, str16), r.urls))
     return last;
-  {
-    auto n = in.U8();
-    if (!n) return last;
-    std::vector<std::string> urls;
-    for (int i = 0; i < *n; ++i) {
-      auto s = in.Str16();
-      if (!s) return last;
-      urls.push_back(std::move(*s));
-    }
-    r.urls = std::move(urls);
-    done(31);
-  }
   if (in.AtEnd()) return last;
 
   // Stage 2
@@ -212,77 +208,32 @@ int ReadFields(Reader& in, PrefsRecord& r) {
       !take(36, in.Str8(), r.listFontName) || !take(37, in.I16(), r.listFontSize) ||
       !take(38, in.I16(), r.floodSecs) || !take(39, in.Str16Inv(), r.legacyCookie))
     return last;
-  {
-    auto n = in.U8();
-    if (!n) return last;
-    std::vector<std::string> names;
-    for (int i = 0; i < *n; ++i) {
-      auto s = in.Str8Inv();
-      if (!s) return last;
-      names.push_back(std::move(*s));
-    }
-    r.namesBlock = BuildNamesBlock(names);
-    done(40);
-  }
+  std::vector<std::string> names;
+  if (!take(40, Table(in.U8(), Count, str8Inv), names)) return last;
+  r.namesBlock = BuildNamesBlock(names);
   if (in.AtEnd()) return last;
 
   // Stage 3
-  {
-    auto k = in.I16();
-    if (!k) return last;
-    std::vector<std::string> buddies;
-    for (int i = 0; i <= *k; ++i) {
-      auto s = in.Str8();
-      if (!s) return last;
-      if (buddies.size() < kPrefsBuddies) buddies.push_back(std::move(*s));
-    }
-    r.buddyNames = std::move(buddies);
-    done(41);
-  }
-  if (!take(42, in.U8(), r.blendSel)) return last;
-  {
-    auto count = in.U8();
-    if (!count) return last;
-    std::vector<PrefsBlendRow> rows;
-    for (int i = 0; i < *count; ++i) {
-      auto name = in.Str8();
-      auto n = in.I16();
-      if (!name || !n) return last;
-      auto colors = in.Raw(static_cast<std::size_t>(std::max(*n + 1, 0)) * 3);
-      if (!colors) return last;
-      if (rows.size() < kPrefsBlendRows) rows.push_back({std::move(*name), std::move(*colors)});
-    }
-    r.blendRows = std::move(rows);
-    done(43);
-  }
-  {
-    auto c = in.U8();
-    if (!c) return last;
-    std::vector<std::string> sounds;
-    for (int i = 0; i <= *c; ++i) {
-      auto s = in.Str16();
-      if (!s) return last;
-      if (sounds.size() < kPrefsSoundSlots) sounds.push_back(std::move(*s));
-    }
-    r.soundEvents = std::move(sounds);
-    done(44);
-  }
-  if (!take(45, in.F32(), r.awayMins) || !take(46, in.U8(), r.repeatLines) ||
-      !take(47, in.Str8(), r.roomListHost))
+  const auto blendRow = [&]() -> std::optional<PrefsBlendRow> {
+    auto name = in.Str8();
+    auto colors = Colours(in);
+    if (!name || !colors) return std::nullopt;
+    return PrefsBlendRow{std::move(*name), std::move(*colors)};
+  };
+  const auto favRoom = [&]() -> std::optional<PrefsFavRoom> {
+    auto name = in.Str8();
+    auto title = in.Str8();
+    if (!name || !title) return std::nullopt;
+    return PrefsFavRoom{std::move(*name), std::move(*title)};
+  };
+  if (!take(41, Table(in.I16(), LastIndex, str8, kPrefsBuddies), r.buddyNames) ||
+      !take(42, in.U8(), r.blendSel) ||
+      !take(43, Table(in.U8(), Count, blendRow, kPrefsBlendRows), r.blendRows) ||
+      !take(44, Table(in.U8(), LastIndex, str16, kPrefsSoundSlots), r.soundEvents) ||
+      !take(45, in.F32(), r.awayMins) || !take(46, in.U8(), r.repeatLines) ||
+      !take(47, in.Str8(), r.roomListHost) ||
+      !take(48, Table(in.I16(), Count, favRoom, kPrefsFavRooms), r.favRooms))
     return last;
-  {
-    auto n = in.I16();
-    if (!n) return last;
-    std::vector<PrefsFavRoom> rooms;
-    for (int i = 0; i < *n; ++i) {
-      auto name = in.Str8();
-      auto title = in.Str8();
-      if (!name || !title) return last;
-      if (rooms.size() < kPrefsFavRooms) rooms.push_back({std::move(*name), std::move(*title)});
-    }
-    r.favRooms = std::move(rooms);
-    done(48);
-  }
   if (!take(49, in.Str8(), r.skinFile) || !take(50, in.U8(), r.avatarIdx) ||
       !take(51, in.U8(), r.windowState) || !take(52, in.Str8(), r.avatarTag) || !take(53, in.I16(), r.optC) ||
       !take(54, in.U8(), r.pingMins) || !take(55, in.I16(), r.altStep) || !take(56, in.U8(), r.fontMin) ||

@@ -2,8 +2,6 @@
 // controls, SavePrefs writes them back. The file's layout is mainwin/rules/prefs_file; here the
 // record is filled from, and applied to, the settings and the controls that hold state.
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "core/file_save.h"
 #include "core/numbers.h"
@@ -17,6 +15,7 @@
 #include "platform/prompts.h"
 #include "platform/services/data_protection.h"
 #include "platform/system.h"
+#include "protocol/text_file.h"
 #include "web/logon.h"
 
 namespace quilm {
@@ -161,10 +160,8 @@ void Quilm::SavePrefs() {
 
 void Quilm::LoadPrefs() {
   const Session& s = TheSession();
-  std::ifstream in(s.PrefsPath, std::ios::binary);
   int last = 0;
-  if (in) {
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (std::string bytes; ReadTextFile(s.PrefsPath, bytes)) {
     PrefsRecord r;
     last = ReadPrefs(bytes, r);
     ApplyPrefs(r, last);

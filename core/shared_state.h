@@ -62,7 +62,6 @@ struct Session {
   // --- Start-up, preferences file and the link to other programs (mainwin/) ---
   std::string PrefsPath;  // the preferences file of this run (the command line's, or the default)
   std::string AppVer;     // the program's version: major.minor.revision
-  std::string ExePath;    // the program file itself
   std::string HelpFile;   // the program's file name + ".hlp", no folder
   std::string SepLine;    // CR LF, "-", forty "=", "-", CR LF
   int ThoughtCount = 0;   // the lines of "Thoughts.dat" a random thought is drawn from

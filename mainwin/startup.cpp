@@ -63,7 +63,6 @@ void Quilm::Form_Load(const std::string& commandLine) {
   LodWindow& lod = *Lod();
 
   if (s.AppDir.empty()) s.AppDir = AppPath();  // a test may have put the program folder elsewhere
-  s.ExePath = s.AppDir + AppExeName();
   s.HelpFile = AppExeName() + ".hlp";
   // Every stored setting starts from its default (the values the file's absence leaves).
   SetStartupDefaults();

@@ -48,13 +48,4 @@ int CountThoughts(std::string_view contents) {
   return count;
 }
 
-std::string DataFileText(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) {
-    out += line;
-    out += "\r\n";
-  }
-  return out;
-}
-
 }  // namespace quilm

@@ -25,7 +25,4 @@ std::vector<std::string> MacroNames(std::string_view contents);
 // 32767.
 int CountThoughts(std::string_view contents);
 
-// Lines joined for a data file: each one followed by CR LF.
-std::string DataFileText(const std::vector<std::string>& lines);
-
 }  // namespace quilm

@@ -20,9 +20,6 @@ namespace quilm {
 inline constexpr std::string_view kPrefsHeader = "Quilm account preferences - binary format 1.3\x1A";
 static_assert(kPrefsHeader.size() == 46);
 
-// The last field of each stage.
-inline constexpr int kPrefsStageEnd[4] = {31, 40, 65, 67};
-
 struct PrefsBlendRow {
   std::string name;
   std::string colors;  // red, green, blue bytes per colour

@@ -56,10 +56,5 @@ TEST(DataFiles, ThoughtsCountTheLinesThatEnd) {
   EXPECT_EQ(CountThoughts(many), 32767);
 }
 
-TEST(DataFiles, WrittenWithCrLf) {
-  EXPECT_EQ(DataFileText({"%START%", "wave]a|b", ""}), "%START%\r\nwave]a|b\r\n\r\n");
-  EXPECT_EQ(DataFileText({}), "");
-}
-
 }  // namespace
 }  // namespace quilm

@@ -238,8 +238,9 @@ TEST(PrefsFile, AFileCutAtAStageBoundaryLeavesTheLaterStagesAtTheirDefaults) {
   PrefsRecord full;
   ReadPrefs(file, full);
   // The length of the file up to the end of each stage: find it by cutting byte by byte.
+  const int stageEnds[] = {31, 40, 65};  // the last field of stages 1 to 3
   for (int stage = 0; stage < 3; ++stage) {
-    const int endField = kPrefsStageEnd[stage];
+    const int endField = stageEnds[stage];
     std::size_t cut = 0;
     for (std::size_t n = 0; n <= file.size(); ++n) {
       PrefsRecord r;

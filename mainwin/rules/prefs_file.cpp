@@ -383,8 +383,10 @@ std::int16_t ColorBoxesField(const bool (&boxes)[16]) {
 }
 
 void ColorBoxesFromField(std::int16_t value, bool (&boxes)[16]) {
-  const int w = value <= 1 ? value + 32766 : 0;
-  for (int i = 0; i < 16; ++i) boxes[i] = (w >> i) & 1;
+  // Only -32766 to 1 hold boxes; any other value (a damaged file) leaves them all clear.
+  const int w = value >= -32766 && value <= 1 ? value + 32766 : 0;
+  for (int i = 0; i < 15; ++i) boxes[i] = (w >> i) & 1;
+  boxes[15] = false;
 }
 
 std::uint8_t FormatBitsField(const FormatBits& b) {

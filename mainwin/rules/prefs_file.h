@@ -120,8 +120,8 @@ std::string WritePrefs(const PrefsRecord& record);
 
 // Field 19: the checked colour boxes 0 to 14 as one number (box 15 is not kept).
 std::int16_t ColorBoxesField(const bool (&boxes)[16]);
-// ... and back: box i is checked when bit i of (value + 32766) is set; a value above 1 is
-// not one the writer makes and leaves every box clear. Box 15 always ends clear.
+// ... and back: box i is checked when bit i of (value + 32766) is set; a value outside -32766
+// to 1 is not one the writer makes and leaves every box clear. Box 15 always ends clear.
 void ColorBoxesFromField(std::int16_t value, bool (&boxes)[16]);
 
 // Field 20: the format bar's boxes. "No Fmt" is written as 0x01 and 0x80; either bit reads

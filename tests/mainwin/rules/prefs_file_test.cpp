@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "tests/protocol/bytes.h"
@@ -401,9 +403,12 @@ TEST(PrefsFile, ColourBoxesAndFormatBits) {
     ColorBoxesFromField(ColorBoxesField(boxes), back);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(back[i], boxes[i] && i < 15) << "box " << i;
   }
-  bool boxes[16];
-  ColorBoxesFromField(2, boxes);
-  for (bool b : boxes) EXPECT_FALSE(b) << "a value above 1 clears every box";
+  for (std::int16_t outside : {2, 32767, -32767, -32768}) {
+    bool boxes[16];
+    std::fill(std::begin(boxes), std::end(boxes), true);
+    ColorBoxesFromField(outside, boxes);
+    for (bool b : boxes) EXPECT_FALSE(b) << outside << " is no stored value: every box ends clear";
+  }
 
   FormatBits noFmt;
   noFmt.noFmt = true;

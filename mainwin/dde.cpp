@@ -54,7 +54,6 @@ void Quilm::SendLink(const std::string& message) {
   if (linkSink) linkSink(message);
   Session& s = TheSession();
   const bool linked = CMDLink.LinkMode() == DdeLink::kManual;
-  if (!linked && s.PluginWnd == 0) return;
   if (linked) CMDLink.LinkExecute(message);  // a failing execute leaves the link as it is
   if (s.PluginWnd == 0) return;
   // A program that is gone, or answers what no text box answers, is dropped at once, so that

@@ -47,6 +47,7 @@ TEST_F(CommandBusTest, EveryWordAsATable) {
     V ran;    // handlers run, in order
     V links;  // messages for the linked program
     std::function<bool()> check = [] { return true; };
+    std::function<void()> before = [] {};
   };
   const Case cases[] = {
       {"?", {}, {}},
@@ -62,10 +63,18 @@ TEST_F(CommandBusTest, EveryWordAsATable) {
        {},
        {},
        [] { return TheSettings().DefFontName == "Courier" && TheSettings().DefFontSize == 12; }},
+      // No name and no size: the chat font stays and goes to the boxes again.
       {"FD@0",
        {},
        {},
-       [] { return TheSettings().DefFontName == "Courier" && TheSettings().DefFontSize == 12; }},
+       [&] {
+         return TheSettings().DefFontName == "Courier" && TheSettings().DefFontSize == 12 &&
+                q.IPt.FontName() == "Courier" && q.IPt.FontSize() == 12;
+       },
+       [&] {
+         q.IPt.setFontName("Arial");
+         q.IPt.setFontSize(8);
+       }},
       {"PCC", {}, {}, [&] { return q.TXT.Tag() != "0"; }},
       {"FSR", {}, {}},
       {"FB Tahoma @9",
@@ -91,6 +100,7 @@ TEST_F(CommandBusTest, EveryWordAsATable) {
   for (const Case& c : cases) {
     ran.clear();
     links_.clear();
+    c.before();
     q.CMD.setText(c.command);
     EXPECT_EQ(ran, c.ran) << c.command;
     EXPECT_EQ(links_, c.links) << c.command;

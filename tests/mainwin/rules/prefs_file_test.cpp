@@ -382,10 +382,20 @@ TEST(PrefsFile, CountsBeyondTheTablesAreReadAndDropped) {
   std::string more = U8(24) + std::string(4, '\0') + Bytes("C0 00 00 01");
   for (int i = 2; i < 25; ++i) more += Bytes("01 02 03 04");
   file.replace(at, 1 + 80, more);
+  std::string sounds = U8(15);
+  for (const std::string& sound : r.soundEvents) sounds += S16(sound);
+  const std::size_t soundsAt = file.find(sounds);
+  ASSERT_NE(soundsAt, std::string::npos);
+  std::string moreSounds = U8(29);
+  for (int i = 0; i < 30; ++i) moreSounds += S16("\x80/s" + std::to_string(i) + ".wav");
+  file.replace(soundsAt, sounds.size(), moreSounds);
   PrefsRecord read;
   EXPECT_EQ(ReadPrefs(file, read), 67);
   EXPECT_EQ(read.dispStyles.size(), kPrefsDispStyles);
   EXPECT_EQ(read.proxyHost, "proxy");
+  ASSERT_EQ(read.soundEvents.size(), kPrefsSoundSlots);
+  EXPECT_EQ(read.soundEvents.back(), "\x80/s19.wav");
+  EXPECT_EQ(read.awayMins, r.awayMins);
   EXPECT_EQ(read.sealedCookie, "sealed-cookie");
 }
 

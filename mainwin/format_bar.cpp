@@ -40,12 +40,9 @@ long TagColour(const std::string& code) {
   std::string inner = code;
   if (inner.size() >= 3 && inner[0] == '\x1B' && inner[1] == '[' && inner.back() == 'm')
     inner = inner.substr(2, inner.size() - 3);
-  Rgb c;
-  if (!inner.empty() && inner[0] == '#')
-    c = HexColor(std::string_view(inner).substr(1));
-  else if (!FixedColor(inner, c))
-    return RGB(192, 192, 192);
-  return RGB(c.red, c.green, c.blue);
+  const std::optional<Rgb> c = CodeColor(inner);
+  if (!c) return RGB(192, 192, 192);
+  return RGB(c->red, c->green, c->blue);
 }
 
 }  // namespace

@@ -164,4 +164,11 @@ Rgb HexColor(std::string_view digits) {
   return {HexPair(d.substr(0, 2)), HexPair(d.substr(2, 2)), HexPair(d.substr(d.size() - 2))};
 }
 
+std::optional<Rgb> CodeColor(std::string_view code) {
+  Rgb c;
+  if (FixedColor(code, c)) return c;
+  if (!code.empty() && code[0] == '#') return HexColor(code.substr(1));
+  return std::nullopt;
+}
+
 }  // namespace quilm

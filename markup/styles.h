@@ -2,6 +2,7 @@
 // Attribute codes and display styles. Display text carries formatting as codes, ESC "[" + code
 // + "m"; the client's own notices take their look from the 20 display styles, and the 16
 // colour-name tags of the tag language map to codes.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,9 @@ bool FixedColor(std::string_view code, Rgb& colour);
 // in front up to six digits, red from the first two, green from the third and fourth, blue
 // from the last two. A pair that is not hexadecimal reads as far as it is (nothing gives 0).
 Rgb HexColor(std::string_view digits);
+
+// The colour a colour code draws (the code between "ESC [" and "m"): a fixed code or "#" and
+// hexadecimal digits; nothing for any other code.
+std::optional<Rgb> CodeColor(std::string_view code);
 
 }  // namespace quilm

@@ -85,6 +85,14 @@ TEST(Colours, FixedAndHexadecimal) {
   EXPECT_EQ(HexColor("AABBCCDDEE"), (Rgb{0xAA, 0xBB, 0xEE}));  // the middle extra digits are ignored
   EXPECT_EQ(HexColor(""), (Rgb{0, 0, 0}));
   EXPECT_EQ(HexColor("1g2zff"), (Rgb{1, 2, 255}));  // each pair as far as it is hexadecimal
+
+  const struct {
+    const char* code;
+    std::optional<Rgb> colour;
+  } codes[] = {{"38", Rgb{192, 0, 0}}, {"#0000ff", Rgb{0, 0, 255}}, {"#", Rgb{0, 0, 0}},
+               {"46", std::nullopt},   {"1", std::nullopt},         {"", std::nullopt},
+               {"x#ff", std::nullopt}};
+  for (const auto& c : codes) EXPECT_EQ(CodeColor(c.code), c.colour) << c.code;
 }
 
 }  // namespace

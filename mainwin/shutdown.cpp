@@ -9,7 +9,6 @@
 #include "contacts/user_l.h"
 #include "core/shared_state.h"
 #include "mainwin/account_window.h"
-#include "mainwin/lod.h"
 #include "mainwin/quilm.h"
 #include "platform/services/sound_device.h"
 #include "platform/system.h"
@@ -60,7 +59,6 @@ void Quilm::Form_Unload(int&) {
   // Each pooled private-message window that is in use; its own unload frees its slot through
   // the command box, which does not disturb this walk.
   PMs.UnloadAll();
-  Lod().Unload();
   SoundDevice::Instance().Stop();
   if (EndProgram) EndProgram();
 }

@@ -42,7 +42,6 @@
 #include "mainwin/main_link.h"
 #include "mainwin/rules/layout.h"
 #include "mainwin/rules/menu_model.h"
-#include "mainwin/rules/prefs_file.h"
 #include "markup/outgoing.h"
 #include "platform/buttons.h"
 #include "platform/control_array.h"
@@ -71,6 +70,8 @@
 #include "render/controls/skinned.h"
 
 namespace quilm {
+
+struct PrefsRecord;
 
 class QMFullWindow;
 

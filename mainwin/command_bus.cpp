@@ -46,8 +46,8 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
        }},
       // Push-to-talk: the last character of the text says pressed (not 0) or released (0).
       {"YVC", M::Prefix,
-       [](Quilm& q, const std::string&) {
-         const bool pressed = VoiceTalkPressed(q.CMD.Text());
+       [](Quilm& q, const std::string& arg) {
+         const bool pressed = VoiceTalkPressed(arg);
          auto& event = pressed ? q.vcT.onMouseDown : q.vcT.onMouseUp;
          if (event) event(kLeftButton, 0, 0, 0);
        }},

@@ -174,6 +174,8 @@ QUILM_WIDE size_t CutPlainRunWide(std::string_view data, size_t start, std::vect
         inner = true;
         break;
       }
+      // Noted here rather than through MarkWideBlock: a packet's end known in advance spares
+      // the checks against it, which cost about a fifteenth of the whole read.
       controls |= WideControlMask(v) & keep;
       // A separator's second byte lies at most on the next marker's first.
       for (uint32_t first = WideMask(v, WireSep[0]) & keep; first != 0; first &= first - 1) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/shared_state.h"
@@ -111,6 +112,9 @@ int main(int argc, char** argv) {
   });
   if (!started) {
     std::fprintf(stderr, "%s\n", why.c_str());
+    inService([&] { service.reset(); });
+    serviceThread.quit();
+    serviceThread.wait();
     return 1;
   }
   quilm::Quilm& q = *quilm::MainForm();
@@ -141,7 +145,8 @@ int main(int argc, char** argv) {
     }
     next += kLines;
     // Handed to the service's thread without waiting: it writes while the client reads.
-    QMetaObject::invokeMethod(&serviceContext, [&service, id, oneWrite, stream, packets] {
+    QMetaObject::invokeMethod(&serviceContext, [&service, id, oneWrite, stream = std::move(stream),
+                                                packets = std::move(packets)] {
       if (oneWrite) service->Inject(id, stream);
       for (const std::string& packet : packets) service->Inject(id, packet);
     });

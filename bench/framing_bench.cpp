@@ -83,7 +83,7 @@ int main() {
           ++p;
         }
       },
-      60);
+      200);
   benchmark::DoNotOptimize(fields);
   benchmark::DoNotOptimize(found);
   const double mb = static_cast<double>(stream.size()) / (1 << 20);

@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     }
   }
   const double b = Median(bare.times), first = Median(splash.times), main = Median(shown.times);
-  const char* platform = qgetenv("QT_QPA_PLATFORM").constData();
-  std::printf("P4 start-up (%s, medians of %d): bare Qt program %.1f ms\n", platform, kRuns, b);
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  std::printf("P4 start-up (%s, medians of %d): bare Qt program %.1f ms\n", platform.constData(), kRuns, b);
   std::printf("  to the first window (the splash): quilm %.1f ms: ratio %.2f (goal <= 1.5)\n", first,
               first / b);
   std::printf("  to the main window (for information): quilm %.1f ms: ratio %.2f\n", main, main / b);

@@ -244,12 +244,15 @@ void PagerBWindow::CMD_Change() {
 }
 
 void PagerBWindow::CS_Connect() {
-  const std::string& request = CMD.Tag();
+  const std::string& change = CMD.Tag();
   const std::string host = WebHostPort(CS.Tag()).host;
-  if (quilm::Left(request, 3) == ".do")
-    CS.SendData(HTTPHdr(std::string("POST ") + kBuddyEditPath, request, host, true));
-  else
-    CS.SendData(HTTPHdr(std::string("GET ") + kBuddyEditPath + "?" + request, "", host, true));
+  const std::string request = quilm::Left(change, 3) == ".do"
+                                  ? HTTPHdr(std::string("POST ") + kBuddyEditPath, change, host, true)
+                                  : HTTPHdr(std::string("GET ") + kBuddyEditPath + "?" + change, "", host, true);
+  // A refused request ends the change with its reason rather than waiting for an answer to
+  // nothing.
+  if (request.empty()) return CS_Error(0, std::string(kRequestRefused));
+  CS.SendData(request);
 }
 
 void PagerBWindow::CS_DataArrival(long) {

@@ -1,12 +1,22 @@
 #pragma once
 // The service's tables: accounts (with their aliases and buddies), rooms, and the log-in
 // cookies the web side has issued. Pure data and rules; the sockets live in LoopbackService.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quilm::loopback {
+
+// What a room name may be, the same whether the room is entered on the chat side or made on
+// the web side: at most this long, and without control bytes.
+constexpr size_t kMaxRoomName = 64;
+inline bool HasControlBytes(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) < 0x20) return true;
+  return false;
+}
 
 struct Account {
   std::string id;  // the account's main chat ID

@@ -19,7 +19,6 @@
 namespace quilm::loopback {
 namespace service_parts {
 
-constexpr size_t kMaxRoomName = 64;
 constexpr size_t kClosedKept = 256;         // closed connections whose records stay readable
 constexpr size_t kPacketsRecorded = 10000;  // per connection, so a flood cannot eat the memory
 constexpr std::string_view kDefaultRoomAttributes = ".rmspace=0&.vc=0";
@@ -34,10 +33,6 @@ inline std::string Hex4(unsigned v) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%04X", v & 0xFFFF);
   return buf;
-}
-
-inline bool HasControlBytes(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 inline std::string RandomToken() {

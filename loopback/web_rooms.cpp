@@ -9,8 +9,6 @@ namespace quilm::loopback {
 
 namespace {
 
-constexpr size_t kMaxRoomName = 64;
-
 // A value as it goes into a query ("+" for blanks, "%XX" for the rest but letters and digits).
 std::string QueryEncode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -28,10 +26,6 @@ std::string QueryEncode(std::string_view text) {
     }
   }
   return out;
-}
-
-bool HasControlBytes(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 WebAnswer Page(std::string body, std::string logLine, int code = 200, std::string_view reason = "OK") {

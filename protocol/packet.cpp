@@ -98,16 +98,6 @@ void HalveCarriageReturnRuns(std::string_view& body, std::string& edited) {
   body = edited;
 }
 
-// Whether no body rule acts on a packet the framing saw whole though not plain: its control
-// bytes are neither line ends nor the start of a marker (colour codes, say).
-bool NoRuleActsOn(std::string_view packet, const BodyMarks& marks) {
-  if (!marks.whole) return false;
-  const std::string_view raw = packet.substr(HeaderSize);
-  if (raw.find('\r') != std::string_view::npos || raw.find('\n') != std::string_view::npos) return false;
-  const size_t esc = raw.find('\x1B');
-  return esc == std::string_view::npos || !MarkerMayBeIn(raw, esc);
-}
-
 static_assert(WireSep.size() == 2, "the packet's field views step over two-byte separators");
 using FieldEnds = std::array<uint32_t, 8>;
 
@@ -230,8 +220,7 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
       // Shorter than a header it is no packet: the marker hid inside another header.
       if (found - start >= kHeader) {
         out.push_back(data.substr(start, found - start));
-        seen.whole = marked && marking.seen >= found;
-        seen.plain = seen.whole && marking.firstControl >= found;
+        seen.plain = marked && marking.seen >= found && marking.firstControl >= found;
         // The separators noted in the declared body may run past this shorter one.
         int k = marking.separators;
         while (k > 0 && bodyFrom + seen.at[static_cast<size_t>(k - 1)] + 1 >= found) --k;
@@ -248,8 +237,7 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
       break;
     }
     out.push_back(data.substr(start, end - start));
-    seen.whole = marked && marking.seen >= end;
-    seen.plain = seen.whole && marking.firstControl >= end;
+    seen.plain = marked && marking.seen >= end && marking.firstControl >= end;
     seen.separators = marking.separators;
     // A marker that runs across the declared end starts the next packet: look from the first
     // byte where one could begin. The packet keeps its declared bytes, so what it holds never
@@ -366,15 +354,6 @@ void ParsePacketInto(ParsedPacket& p, std::string_view packet, const BodyRules& 
   p.body_ = body;
   p.count_ = moved ? SplitFields(body, p.ends_) : SplitFieldsAt(raw.size(), scan, p.ends_);
   p.service = markers && body.find(kEmotionCode) != std::string_view::npos ? SvcEmotion : p.wireService;
-}
-
-// Out of line: kept in, its calls made the plain body's path save and restore registers.
-[[gnu::noinline]] void ParsedPacket::ReadWithControls(std::string_view packet, const BodyMarks& marks,
-                                                      const BodyRules& rules) {
-  if (NoRuleActsOn(packet, marks))
-    ReadAsReceived(packet, marks);
-  else
-    ParsePacketInto(*this, packet, rules);
 }
 
 }  // namespace quilm

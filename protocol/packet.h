@@ -32,9 +32,7 @@ struct BodyRules;
 // packet's body: where its first separators begin and whether it holds any byte below 0x20
 // (the bytes the body rules act on). Reading a plain body then needs no second pass over it.
 struct BodyMarks {
-  bool plain = false;            // seen whole and free of control bytes
-  bool whole = false;            // seen whole: the separators below are right; nothing holds otherwise
-                                 // (a body looked at from part way, or by a narrower search)
+  bool plain = false;            // seen whole and free of control bytes; nothing below holds otherwise
   int separators = 0;            // how many of `at` are set: at most eight
   std::array<uint32_t, 8> at{};  // where those separators begin, counted from the body's start
 };
@@ -151,9 +149,6 @@ class ParsedPacket {
 
   // Reads a packet of a batch whose body no rule changes, at the separators the framing noted.
   void ReadAsReceived(std::string_view packet, const BodyMarks& marks);
-  // Reads a packet of a batch whose body holds control bytes: as received where no rule acts
-  // on them, otherwise the whole way.
-  void ReadWithControls(std::string_view packet, const BodyMarks& marks, const BodyRules& rules);
 
   std::string held_;     // the packet's bytes, for a packet that keeps its own copy
   std::string edited_;   // the body, when a rule changed it
@@ -210,9 +205,9 @@ inline void ParsePacketInto(ParsedPacket& p, const PacketBatch& batch, size_t i,
   const std::string_view packet = batch.packets_[i];
   const BodyMarks& marks = batch.marks_[i];
   // No rule acts on a body without control bytes, so it is read as it came, split at the
-  // separators the framing noted; one with control bytes is looked at again.
+  // separators the framing noted. Any other body goes the whole way.
   if (!marks.plain) [[unlikely]]
-    return p.ReadWithControls(packet, marks, rules);
+    return ParsePacketInto(p, packet, rules);
   p.ReadAsReceived(packet, marks);
 }
 

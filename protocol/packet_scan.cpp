@@ -72,6 +72,13 @@ QUILM_WIDE inline __m256i WideLoad(const char* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
+// The header bytes at which a marker may begin: any after the first.
+QUILM_WIDE inline unsigned HeaderCandidates(const char* header) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+             _mm_loadu_si128(reinterpret_cast<const __m128i*>(header)), _mm_set1_epi8(PacketMarker[0])))) &
+         0xFFFEu;
+}
+
 // FindMarker for `data` of at least 32 bytes.
 QUILM_WIDE size_t FindMarkerWide(std::string_view data, size_t from) {
   const size_t n = data.size();
@@ -107,12 +114,7 @@ QUILM_WIDE size_t FindMarkerMarkingWide(std::string_view data, size_t start, siz
   const char* d = data.data();
   const size_t n = data.size();
   const size_t bodyFrom = start + HeaderSize;
-  // A marker may begin at any header byte after the first.
-  const unsigned inHeader =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + start)), _mm_set1_epi8(PacketMarker[0])))) &
-      0xFFFEu;
-  if (const size_t found = FirstMarkerAmong(data, start, inHeader); found != std::string_view::npos)
+  if (const size_t found = FirstMarkerAmong(data, start, HeaderCandidates(d + start)); found != std::string_view::npos)
     return found;
   size_t firstControl = std::string_view::npos;
   int separators = 0;
@@ -144,15 +146,6 @@ QUILM_WIDE size_t FindMarkerMarkingWide(std::string_view data, size_t start, siz
   return found;
 }
 
-// Whether one of the candidates `mask` marks, bit i standing for position at + i, is a marker.
-// Each candidate has the marker's length of bytes after it.
-QUILM_WIDE inline bool MarkerAmong(const char* d, size_t at, uint32_t mask) {
-  for (; mask != 0; mask &= mask - 1)
-    if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctz(mask)), PacketMarker.data(), PacketMarker.size()) == 0)
-      return true;
-  return false;
-}
-
 // A packet qualifies when a marker begins at its declared end and no marker begins in its
 // bytes after its own first byte: then the full search would end it at its declared end too,
 // since no marker can begin in the five bytes before another (the marker's first byte is none
@@ -168,11 +161,7 @@ QUILM_WIDE size_t CutPlainRunWide(std::string_view data, size_t start, std::vect
     const size_t end = s + kHeader + (static_cast<size_t>(static_cast<unsigned char>(d[s + 14])) << 8 |
                                       static_cast<unsigned char>(d[s + 15]));
     if (end > n || n - end < 32 || std::memcmp(d + end, PacketMarker.data(), PacketMarker.size()) != 0) break;
-    const uint32_t inHeader =
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + s)), _mm_set1_epi8(PacketMarker[0])))) &
-        0xFFFEu;
-    if (inHeader != 0 && MarkerAmong(d, s, inHeader)) break;
+    if (FirstMarkerAmong(data, s, HeaderCandidates(d + s)) != std::string_view::npos) break;
     BodyMarks& seen = marks.emplace_back();
     const size_t body = s + kHeader;
     uint32_t controls = 0;
@@ -181,10 +170,12 @@ QUILM_WIDE size_t CutPlainRunWide(std::string_view data, size_t start, std::vect
     for (size_t at = body; at < end; at += 32) {
       const __m256i v = WideLoad(d + at);
       const uint32_t keep = end - at >= 32 ? ~uint32_t{0} : (uint32_t{1} << (end - at)) - 1;
-      if (const uint32_t y = WideMask(v, PacketMarker[0]) & keep; y != 0 && MarkerAmong(d, at, y)) {
+      if (FirstMarkerAmong(data, at, WideMask(v, PacketMarker[0]) & keep) != std::string_view::npos) {
         inner = true;
         break;
       }
+      // Noted here rather than through MarkWideBlock: a packet's end known in advance spares
+      // the checks against it, which cost about a fifteenth of the whole read.
       controls |= WideControlMask(v) & keep;
       // A separator's second byte lies at most on the next marker's first.
       for (uint32_t first = WideMask(v, WireSep[0]) & keep; first != 0; first &= first - 1) {
@@ -196,7 +187,6 @@ QUILM_WIDE size_t CutPlainRunWide(std::string_view data, size_t start, std::vect
       marks.pop_back();
       break;
     }
-    seen.whole = true;
     seen.plain = controls == 0;
     seen.separators = k;
     out.push_back(data.substr(s, end - s));

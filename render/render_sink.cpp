@@ -20,6 +20,17 @@ double HalfPoints(double points) {
   return static_cast<double>(std::clamp(std::lround(points * 2), 1L, 3276L)) / 2;
 }
 
+// A name the font table of an RTF text carries unchanged: at most 31 characters, printable,
+// none that the table escapes, no spaces at either end.
+bool PlainFontName(const std::string& name) {
+  if (name.empty() || name.size() > 31 || name.front() == ' ' || name.back() == ' ') return false;
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x80 || c == ';' || c == '\\' || c == '{' || c == '}') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void BoxSink::ToEnd() {
@@ -92,18 +103,7 @@ void RunSink::Rtf(const std::string& rtf) {
 }
 
 void RunSink::Color(long color) {
-  format_.color = (color & 0xFF) + 256L * ((color >> 8) & 0xFF) + 65536L * ((color >> 16) & 0xFF);
-}
-
-// A name the font table of an RTF text carries unchanged: at most 31 characters, printable,
-// none that the table escapes, no spaces at either end.
-bool PlainFontName(const std::string& name) {
-  if (name.empty() || name.size() > 31 || name.front() == ' ' || name.back() == ' ') return false;
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x80 || c == ';' || c == '\\' || c == '{' || c == '}') return false;
-  }
-  return true;
+  format_.color = color & 0xFFFFFF;
 }
 
 void RunSink::FontName(const std::string& name) {
@@ -112,11 +112,11 @@ void RunSink::FontName(const std::string& name) {
     format_.fontName = name;
     return;
   }
-  // Any other name is what the transcript would read back from the RTF that held it: the
-  // renderer sets the same few names again and again, so the last one is remembered.
-  static std::string lastName, lastPlain;
-  static CharFormat lastFormat, lastResult;
-  if (name != lastName || plain_.fontName != lastPlain || !(format_ == lastFormat)) {
+  // Any other name is what the transcript would read back from the RTF that held it. The
+  // renderer sets the same few names again and again, between changes of bold or colour that
+  // do not touch the name read back, so the last one is remembered by the names alone.
+  static std::string lastName, lastPlain, lastCurrent, lastResult;
+  if (name != lastName || plain_.fontName != lastPlain || format_.fontName != lastCurrent) {
     Run probe;
     probe.format = format_;
     probe.format.fontName = name;
@@ -124,10 +124,10 @@ void RunSink::FontName(const std::string& name) {
     const RunList back = ReadRtf(WriteRtf({probe}, plain_.fontName), format_, plain_);
     lastName = name;
     lastPlain = plain_.fontName;
-    lastFormat = format_;
-    lastResult = back.empty() ? format_ : back.front().format;
+    lastCurrent = format_.fontName;
+    lastResult = back.empty() ? format_.fontName : back.front().format.fontName;
   }
-  format_.fontName = lastResult.fontName;
+  format_.fontName = lastResult;
 }
 
 void RunSink::FontSize(double points) {

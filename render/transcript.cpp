@@ -508,19 +508,15 @@ void Render(std::string text, RichTextBox& box, RichTextBox& target) {
 
 void AddChat(const std::string& text) {
   RichTextBox* scratch = TheMainLink().ScratchBox();
-  if (!scratch) return;
-  RichTextBox* target = ChatTarget();
-  if (!target) return;
-  PendingChat& pending = Pending();
-  if (pending.open == 0) {
-    Render(text, *scratch, *target);
-    return;
-  }
+  if (!scratch || !ChatTarget()) return;
   RunSink sink(scratch->EmptyTypingFormat());
   RenderText(text, sink);
+  // The line waits with those of an open batch; without one it is written at once.
+  PendingChat& pending = Pending();
   RunList& runs = sink.Runs();
   pending.runs.insert(pending.runs.end(), std::make_move_iterator(runs.begin()),
                       std::make_move_iterator(runs.end()));
+  if (pending.open == 0) pending.Flush();
 }
 
 ChatBatch::ChatBatch() {

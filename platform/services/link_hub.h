@@ -80,6 +80,8 @@ struct Window {
   std::function<std::string()> captionOf;  // when set, the caption as it is now
   std::string className;
   std::vector<Box> boxes;
+
+  std::string Caption() const { return captionOf ? captionOf() : caption; }
 };
 
 class Hub {

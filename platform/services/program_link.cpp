@@ -342,7 +342,7 @@ ProgramInfo Hub::OwnInfo() {
   for (const auto& [wh, boxes] : handles) {
     Window* w = FindWindow(wh);
     if (!w) continue;
-    WindowInfo wi{w->handle, w->captionOf ? w->captionOf() : w->caption, w->className, {}};
+    WindowInfo wi{w->handle, w->Caption(), w->className, {}};
     for (int bh : boxes) {
       Window* owner = nullptr;
       Box* box = nullptr;
@@ -372,7 +372,7 @@ std::optional<std::string> Hub::LocalGetText(int handle) {
   Window* window = nullptr;
   Box* box = nullptr;
   if (!FindLocal(handle, &window, &box)) return std::nullopt;
-  if (!box) return window->captionOf ? window->captionOf() : window->caption;
+  if (!box) return window->Caption();
   auto get = box->getText;
   return get ? get() : std::string();
 }
@@ -454,7 +454,7 @@ LinkWindow::~LinkWindow() {
 std::string LinkWindow::Caption() const {
   const link::Window* w = Hub::Get().FindWindow(handle_);
   if (!w) return {};
-  return w->captionOf ? w->captionOf() : w->caption;
+  return w->Caption();
 }
 
 void LinkWindow::setCaptionSource(std::function<std::string()> captionOf) {

@@ -38,11 +38,9 @@ bool SoundDevice::Play(const std::string& path) {
   const QFileInfo info(file);
   if (!info.isFile() || !info.isReadable()) return false;
   if (!EnsurePlayer()) return false;
+  // A player that cannot play the file has stopped itself.
+  if (!player_->Play(info.absoluteFilePath().toStdString())) return false;
   current_ = path;
-  if (!player_->Play(info.absoluteFilePath().toStdString())) {
-    Stop();
-    return false;
-  }
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/strings.h"
 #include "loopback/service.h"
 #include "tests/contacts/contacts_fixture.h"
+#include "web/rules/http.h"
 #include "web/get_acct.h"
 #include "web/logon.h"
 
@@ -150,6 +151,14 @@ TEST_F(BuddyList, RefusedChangesAreShown) {
   Script().AnswerInput("");  // an empty name sends nothing
   PagerB()->XAdd_Click();
   EXPECT_EQ(PagerB()->CMD.Tag(), "");
+  // A log-in cookie with a line break makes no request: the change ends with that reason.
+  TheSession().LoginCookie = "bad\ncookie";
+  Script().AnswerInput("bo");
+  Script().AnswerInput("hi");
+  Script().AnswerMsgBox(vbOK);
+  PagerB()->XAdd_Click();
+  ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0; }));
+  EXPECT_NE(Script().Asked().back().prompt.find(kRequestRefused), std::string::npos);
 }
 
 }  // namespace

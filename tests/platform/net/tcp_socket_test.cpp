@@ -231,25 +231,34 @@ TEST(TcpSocket, UnreadBytesWaitAndComeAgainWithTheNextArrival) {
   EXPECT_EQ(socket.BytesReceived(), 0);
 }
 
+// A handler that takes four bytes at a time, noting for each slice how many passes of the
+// event loop went before it: each slice queues one more tick, which runs before the next pass.
+// Ticks still queued when the test ends go with `context`.
+struct SliceTaker {
+  std::string taken;
+  int ticksSeen = 0;
+  std::vector<int> ticksAtSlice;
+  QObject context;
+
+  void Take(TcpSocket& socket) {
+    std::string bytes;
+    socket.GetData(bytes, 4);
+    taken += bytes;
+    ticksAtSlice.push_back(ticksSeen);
+    QMetaObject::invokeMethod(&context, [this] { ++ticksSeen; }, Qt::QueuedConnection);
+  }
+};
+
 // A handler that takes its bytes in slices gets the rest on later passes of the event loop, so
 // other events run between the slices; the peer's close comes after the last slice.
 TEST(TcpSocket, BytesTakenInSlicesComeBackOnLaterPasses) {
   Peer peer;
   TcpSocket socket;
-  std::string taken;
-  int ticksSeen = 0;
-  std::vector<int> ticksAtSlice;
+  SliceTaker slices;
+  std::string& taken = slices.taken;
   size_t takenAtClose = 0;
   bool closed = false;
-  socket.onDataArrival = [&](long) {
-    std::string bytes;
-    socket.GetData(bytes, 4);
-    taken += bytes;
-    ticksAtSlice.push_back(ticksSeen);
-    // Something else waiting on the event loop: it runs before the next slice.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [&] { ++ticksSeen; }, Qt::QueuedConnection);
-  };
+  socket.onDataArrival = [&](long) { slices.Take(socket); };
   socket.onClose = [&] {
     closed = true;
     takenAtClose = taken.size();
@@ -260,8 +269,8 @@ TEST(TcpSocket, BytesTakenInSlicesComeBackOnLaterPasses) {
   Peer::Send(other, "0123456789ab");
   ASSERT_TRUE(PumpUntil([&] { return taken.size() == 12; }));
   EXPECT_EQ(taken, "0123456789ab");
-  ASSERT_EQ(ticksAtSlice.size(), 3u);
-  EXPECT_EQ(ticksAtSlice, (std::vector<int>{0, 1, 2}));
+  ASSERT_EQ(slices.ticksAtSlice.size(), 3u);
+  EXPECT_EQ(slices.ticksAtSlice, (std::vector<int>{0, 1, 2}));
   // The peer's close comes after the last slice of what it sent before closing.
   Peer::Send(other, "cdefghij");
   other->disconnectFromHost();
@@ -276,17 +285,10 @@ TEST(TcpSocket, BytesArrivingWhileSlicesAreTakenWaitForTheNextPass) {
   Peer peer;
   TcpSocket socket;
   QTcpSocket* other = nullptr;
-  std::string taken;
-  int ticksSeen = 0;
-  std::vector<int> ticksAtSlice;
+  SliceTaker slices;
   int sent = 0;
   socket.onDataArrival = [&](long) {
-    std::string bytes;
-    socket.GetData(bytes, 4);
-    taken += bytes;
-    ticksAtSlice.push_back(ticksSeen);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [&] { ++ticksSeen; }, Qt::QueuedConnection);
+    slices.Take(socket);
     if (sent < 40) {
       Peer::Send(other, "wxyz");
       ++sent;
@@ -296,9 +298,10 @@ TEST(TcpSocket, BytesArrivingWhileSlicesAreTakenWaitForTheNextPass) {
   other = peer.Wait();
   ASSERT_NE(other, nullptr);
   Peer::Send(other, "0123456789ab");
-  ASSERT_TRUE(PumpUntil([&] { return taken.size() == 12 + 4 * 40u; }));
-  for (size_t i = 1; i < ticksAtSlice.size(); ++i)
-    ASSERT_GT(ticksAtSlice[i], ticksAtSlice[i - 1]) << "two slices in one pass at slice " << i;
+  ASSERT_TRUE(PumpUntil([&] { return slices.taken.size() == 12 + 4 * 40u; }));
+  const std::vector<int>& ticks = slices.ticksAtSlice;
+  for (size_t i = 1; i < ticks.size(); ++i)
+    ASSERT_GT(ticks[i], ticks[i - 1]) << "two slices in one pass at slice " << i;
 }
 
 TEST(TcpSocket, PeerCloseOffersTheLastBytesThenRaisesClose) {

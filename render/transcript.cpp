@@ -203,7 +203,6 @@ void Renderer::EndLink(int codeStart, int behind) {
 }
 
 void Renderer::ApplyCode(const std::string& code, int behind) {
-  Rgb rgb;
   if (code == "1") {
     box_.Bold(true);
   } else if (code == "x1") {
@@ -216,11 +215,8 @@ void Renderer::ApplyCode(const std::string& code, int behind) {
     box_.Underline(true);
   } else if (code == "x4") {
     box_.Underline(false);
-  } else if (FixedColor(code, rgb)) {
-    current_ = rgb.red + 256L * rgb.green + 65536L * rgb.blue;
-  } else if (code[0] == '#') {
-    rgb = HexColor(std::string_view(code).substr(1));
-    current_ = rgb.red + 256L * rgb.green + 65536L * rgb.blue;
+  } else if (const std::optional<Rgb> rgb = CodeColor(code)) {
+    current_ = rgb->red + 256L * rgb->green + 65536L * rgb->blue;
   } else if (code[0] == '^') {
     const int colon = InStr(code, ":");
     if (colon > 0) {

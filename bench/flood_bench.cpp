@@ -3,7 +3,8 @@
 // plain lines appended to a bare shown Qt text view in the same run. Prints the rate ratio
 // (goal: at least 0.8), the longest stall of the event loop during the flood (goal: under 50 ms)
 // for one write and for many, and the resident size after 100,000 lines against 10,000 (goal:
-// within 10 %).
+// within 10 %), and the CPU time of a flood with the raw-data window open against closed (goal:
+// at most 2).
 #include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "mainwin/quilm.h"
 #include "markup/styles.h"
 #include "platform/system.h"
+#include "prefs/disp_raw.h"
 #include "protocol/wire.h"
 
 namespace {
@@ -181,6 +184,20 @@ int main(int argc, char** argv) {
   const long after100k = ResidentKb();
   std::printf("P3 resident size: %ld kB after %d lines, %ld kB after %d lines: ratio %.3f (goal <= 1.10)\n",
               after10k, 2 * kLines, after100k, next, static_cast<double>(after100k) / after10k);
+
+  // The raw-data window open takes every received chunk as text too: the same flood with it
+  // closed and then shown, CPU time of the process for each.
+  auto cpuFlood = [&] {
+    const std::clock_t start = std::clock();
+    flood(true);
+    return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  };
+  const double closedCpu = cpuFlood();
+  quilm::DispRaw()->Show();
+  const double openCpu = cpuFlood();
+  quilm::DispRaw().Unload();
+  std::printf("Raw data window: CPU %.1f ms closed, %.1f ms open: ratio %.2f (goal <= 2.00)\n", closedCpu, openCpu,
+              openCpu / closedCpu);
   quilm::MainForm().Unload();
   inService([&] { service.reset(); });
   serviceThread.quit();

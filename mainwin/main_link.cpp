@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "platform/services/sound_device.h"
 #include "platform/services/url_opener.h"
+#include "prefs/disp_raw.h"
 #include "platform/system.h"
 #include "render/transcript.h"
 
@@ -67,12 +68,13 @@ ListBox* QuilmLink::LinkList() {
 }
 
 bool QuilmLink::RawVisible() {
-  // TODO(raw): the raw-data window.
-  return false;
+  const DispRawWindow* raw = DispRaw().IfLoaded();
+  return raw && raw->Visible();
 }
 
-void QuilmLink::RawAppend(const std::string&) {
-  // TODO(raw): append to the raw-data window.
+void QuilmLink::RawAppend(const std::string& text) {
+  // Nothing is kept while the window is closed: opening it later starts empty.
+  if (RawVisible()) DispRaw()->Append(text);
 }
 
 bool QuilmLink::PlayFile(const std::string& path) {
@@ -101,6 +103,14 @@ void QuilmLink::ShowMessage(const std::string& text) {
   // The lines in front of the message are shown before it.
   ChatBatch::Flush();
   MsgBox(text);
+}
+
+void QuilmLink::TypeIntoInput(const std::string& text) {
+  window_.IPt.setSelText(text);
+}
+
+std::string QuilmLink::FontListChoice() const {
+  return window_.Fnt.ListIndex() > 0 ? window_.Fnt.Text() : std::string();
 }
 
 }  // namespace quilm

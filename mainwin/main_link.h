@@ -32,6 +32,8 @@ class QuilmLink : public MainLink {
   void SurfTo(const std::string& address) override;
   void SetClipboardText(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
+  void TypeIntoInput(const std::string& text) override;
+  std::string FontListChoice() const override;
 
  private:
   Quilm& window_;

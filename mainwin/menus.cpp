@@ -7,6 +7,10 @@
 #include "mainwin/qm_full.h"
 #include "mainwin/quilm.h"
 #include "platform/prompts.h"
+#include "prefs/about_box.h"
+#include "prefs/avatars.h"
+#include "prefs/char_map.h"
+#include "prefs/disp_raw.h"
 #include "render/media.h"
 #include "web/c_room.h"
 #include "web/club_l.h"
@@ -45,6 +49,14 @@ void Quilm::WireMenuBar() {
   windowOpeners["EveL"] = [this](int mode) { EveL()->Show(mode, this); };
   windowOpeners["Update"] = [this](int mode) { Update()->Show(mode, this); };
   windowOpeners["PagerB"] = [this](int mode) { PagerB()->Show(mode, this); };
+  windowOpeners["Avatars"] = [this](int mode) {
+    Avatars()->Show(mode, this);
+    // The icon column shows the choice: wide while there is an avatar to show.
+    Users.setXIndent(!TheSettings().AvatarTag.empty() || TheSession().AvatarCount >= 1 ? 25 : 1);
+  };
+  windowOpeners["CharMap"] = [this](int mode) { CharMap()->Show(mode); };
+  windowOpeners["AboutBox"] = [this](int mode) { AboutBox()->Show(mode); };
+  windowOpeners["DispRaw"] = [this](int mode) { DispRaw()->Show(mode); };
   RomS.onClick = [this] { RomS_Click(); };
   CCrm.onClick = [this] { RoomC_Click(); };
   CPR.onClick = [this] { ShowWindowNamed("CRoom", vbModal); };

@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "platform/services/data_protection.h"
 #include "platform/system.h"
+#include "prefs/about_box.h"
 #include "protocol/text_file.h"
 #include "web/logon.h"
 
@@ -311,7 +312,7 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
     if (LogonWindow* logon = Logon().IfLoaded()) logon->Skin.Reload();
     AccountSkinChanged();
     // TODO(blender): the blender's skin reloads here.
-    // TODO(about): the about box's skin reloads here.
+    if (AboutBoxWindow* about = AboutBox().IfLoaded()) about->Skin.Reload();
   }
   if (has(50)) set.AvatarIdx = r.avatarIdx;
   if (has(51)) setWindowState(r.windowState == vbMaximized ? vbMaximized : vbNormal);

@@ -11,6 +11,10 @@
 #include "mainwin/account_window.h"
 #include "mainwin/quilm.h"
 #include "platform/services/sound_device.h"
+#include "prefs/about_box.h"
+#include "prefs/avatars.h"
+#include "prefs/char_map.h"
+#include "prefs/disp_raw.h"
 #include "platform/system.h"
 #include "render/controls/dir_f.h"
 #include "render/media.h"
@@ -33,8 +37,9 @@ namespace {
 // the proxy settings; the colours dialog, the character map, the full-screen view and the about box after the
 // club search; the first file-transfer window, the "File already exists" dialog and the whiteboard last.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Profile(), &Logon(), &PMEn(),  &AccountWindow(), &Rooms(), &ProxyC(),
-          &PagerB(),  &UserL(), &ClubL(), &CRoom(),         &DirF(),  &EveL()};
+  return {&Avatars(), &Profile(), &DispRaw(),  &Logon(), &PMEn(),    &AccountWindow(), &Rooms(),
+          &ProxyC(),  &PagerB(),  &UserL(),    &ClubL(), &CharMap(), &AboutBox(),      &CRoom(),
+          &DirF(),    &EveL()};
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/buttons.h"
 
 #include <QCheckBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -41,6 +43,17 @@ CommandButton::CommandButton(Control& parent, const std::string& caption)
   QObject::connect(button, &QPushButton::clicked, button, [this] {
     if (onClick) onClick();
   });
+}
+
+void CommandButton::setPicture(const Picture& picture) {
+  auto* button = static_cast<QPushButton*>(Widget());
+  if (picture.Empty()) {
+    button->setIcon(QIcon());
+    return;
+  }
+  button->setIcon(QIcon(QPixmap::fromImage(picture.Image())));
+  button->setIconSize(picture.Image().size());
+  button->setText(QString());
 }
 
 CommandButton::~CommandButton() {

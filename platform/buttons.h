@@ -3,6 +3,7 @@
 // inside the set, as a user's change does.
 #include <string>
 
+#include "platform/canvas.h"
 #include "platform/control.h"
 
 namespace quilm {
@@ -26,6 +27,8 @@ class CommandButton : public Control {
   void setValue(bool on);
   // Presses the button as a user would: Click runs when it is enabled.
   void Click();
+  // A picture shown on the button in place of its caption (an empty one shows the caption).
+  void setPicture(const Picture& picture);
 
  private:
   bool default_ = false;

@@ -22,6 +22,7 @@ constexpr long vbWhite = 0xFFFFFFL;
 // Desktop colours by index.
 constexpr long vbButtonFace = 0x8000000FL;
 constexpr long vbButtonText = 0x80000012L;
+constexpr long vbMenuBar = 0x80000004L;
 constexpr long vbWindowBackground = 0x80000005L;
 constexpr long vbWindowText = 0x80000008L;
 constexpr long vbHighlight = 0x8000000DL;

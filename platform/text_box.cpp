@@ -63,6 +63,14 @@ void TextBox::Changed() {
   if (onChange) onChange();
 }
 
+void TextBox::setScrollBars(int bars) {
+  auto* edit = qobject_cast<QPlainTextEdit*>(Widget());
+  if (!edit) return;
+  edit->setHorizontalScrollBarPolicy((bars & 1) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  edit->setVerticalScrollBarPolicy((bars & 2) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  edit->setLineWrapMode((bars & 1) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+}
+
 std::string TextBox::Text() const {
   if (auto* line = qobject_cast<QLineEdit*>(Widget())) return FromQString(line->text());
   if (auto* edit = qobject_cast<QPlainTextEdit*>(Widget())) return FromEditorText(edit->toPlainText());

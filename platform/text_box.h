@@ -32,6 +32,9 @@ class TextBox : public Control {
   void setLocked(bool on);
   void setAlignment(int alignment);
   void setBorderStyle(int style);  // 0 none, 1 fixed single
+  // A multi-line box's scroll bars: 0 none, 1 horizontal, 2 vertical, 3 both. Without a
+  // horizontal bar long lines wrap.
+  void setScrollBars(int bars);
 
   std::function<void()> onChange;
 

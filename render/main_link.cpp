@@ -27,6 +27,8 @@ class NoMainLink : public MainLink {
   void SurfTo(const std::string&) override {}
   void SetClipboardText(const std::string&) override {}
   void ShowMessage(const std::string&) override {}
+  void TypeIntoInput(const std::string&) override {}
+  std::string FontListChoice() const override { return {}; }
 };
 
 MainLink*& Installed() {

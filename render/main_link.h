@@ -70,6 +70,13 @@ class MainLink {
   virtual void SetClipboardText(const std::string& text) = 0;
   // A message box with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
+
+  // --- Input line ---
+  // Replaces the selection of the main window's input line with the text, as typing does.
+  virtual void TypeIntoInput(const std::string& text) = 0;
+  // The font chosen in the format bar's font list; empty while its first entry, the user's
+  // default font, is chosen.
+  virtual std::string FontListChoice() const = 0;
 };
 
 // Installs the link (nullptr: the link that does nothing) and returns the one it replaces.

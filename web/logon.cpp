@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "platform/logo.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
 #include "render/main_link.h"
@@ -103,6 +104,8 @@ LogonWindow::LogonWindow()
 }
 
 void LogonWindow::Form_Load() {
+  // The about box's logo, drawn to this box's size.
+  LGO.setPicture(ProgramLogo(LGO.Width() / 15, LGO.Height() / 15));
   const Session& s = TheSession();
   Host.Clear();
   for (const std::string& server : ServerList(TheSettings().ChatServerBase)) Host.AddItem(server);

@@ -3,6 +3,7 @@
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "markup/tags.h"
+#include "platform/logo.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
 #include "render/media.h"
@@ -85,6 +86,8 @@ UpdateWindow::UpdateWindow()
 }
 
 void UpdateWindow::Form_Load() {
+  // The about box's logo, drawn to this box's size.
+  LGO.setPicture(ProgramLogo(LGO.Width() / 15, LGO.Height() / 15));
   MV.setCaption(QUILM_VERSION);
   const ProgramFileFacts own = ProgramFile();
   MD.setCaption(FormatDateTime({own.year, own.month, own.day, own.hour, own.minute}));

@@ -19,7 +19,8 @@ class FakeMainLink : public MainLink {
   FakeMainLink& operator=(const FakeMainLink&) = delete;
 
   // "command PT...", "send <kind> <body>", "connect", "wait", "line <text>", "status <text>",
-  // "play <path>", "beep", "open <address>", "surf <address>", "clip <text>", "msg <text>".
+  // "play <path>", "beep", "open <address>", "surf <address>", "clip <text>", "msg <text>",
+  // "type <text>".
   std::vector<std::string> calls;
   // What the raw-data window received.
   std::string raw;
@@ -34,6 +35,7 @@ class FakeMainLink : public MainLink {
   bool playerWorks = true;
   std::string status;
   bool chatOpen = true;
+  std::string fontChoice;  // the format bar's font list: empty for its first entry
 
   void Command(const std::string& command) override { calls.push_back("command " + command); }
   void SendPacket(const std::string& body, const std::string& kind) override {
@@ -68,6 +70,8 @@ class FakeMainLink : public MainLink {
   void SurfTo(const std::string& address) override { calls.push_back("surf " + address); }
   void SetClipboardText(const std::string& text) override { calls.push_back("clip " + text); }
   void ShowMessage(const std::string& text) override { calls.push_back("msg " + text); }
+  void TypeIntoInput(const std::string& text) override { calls.push_back("type " + text); }
+  std::string FontListChoice() const override { return fontChoice; }
 
  private:
   MainLink* previous_;

@@ -1,0 +1,38 @@
+// Fuzzes the raw-data window's feed: received chunks become one packet a line and the log is
+// trimmed after each chunk. The log never grows past its limit and only loses its oldest text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "prefs/rules/raw_log.h"
+#include "protocol/wire.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::string log;
+  // The input is cut into chunks at each byte FF, as reads of the connection would cut it.
+  size_t start = 0;
+  while (start <= bytes.size()) {
+    size_t end = bytes.find('\xFF', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string fed = quilm::RawFeedText(bytes.substr(start, end - start));
+    Check(fed.find('\0') == std::string::npos);
+    log += fed;
+    const std::string whole = log;
+    quilm::TrimRawLog(log);
+    Check(log.size() <= quilm::kRawLogLimit);
+    // Trimming only ever drops the oldest text.
+    Check(whole.compare(whole.size() - log.size(), log.size(), log) == 0);
+    start = end + 1;
+  }
+  return 0;
+}

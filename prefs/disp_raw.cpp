@@ -1,0 +1,57 @@
+#include "prefs/disp_raw.h"
+
+#include "core/file_save.h"
+#include "prefs/rules/raw_log.h"
+
+namespace quilm {
+
+DispRawWindow::DispRawWindow() : TXT(*this, true) {
+  setCaption("Raw data Debug");
+  setStartUpPosition(vbStartUpScreen);
+  setScaleMode(vbPixels);
+  Move(Left(), Top(), 475 * 15, 320 * 15);
+  TXT.setScrollBars(3);
+  onResize = [this] { Form_Resize(); };
+  TXT.onChange = [this] { TXT_Change(); };
+  TXT.onMouseDown = [this](int b, int s, float x, float y) { TXT_MouseDown(b, s, x, y); };
+  Form_Resize();
+}
+
+void DispRawWindow::Form_Resize() {
+  TXT.Move(0, 0, static_cast<int>(ScaleWidth()), static_cast<int>(ScaleHeight()));
+}
+
+void DispRawWindow::Append(const std::string& text) {
+  if (text.empty()) return;
+  TXT.setSelStart(static_cast<int>(TXT.Text().size()));
+  TXT.setSelText(text);
+}
+
+void DispRawWindow::TXT_Change() {
+  if (trimming_) return;
+  std::string text = TXT.Text();
+  if (text.size() <= kRawLogLimit) return;
+  TrimRawLog(text);
+  trimming_ = true;
+  TXT.setText(text);
+  TXT.setSelStart(static_cast<int>(text.size()));
+  trimming_ = false;
+}
+
+void DispRawWindow::TXT_MouseDown(int, int shift, float, float) {
+  if (shift != 0) SaveLog();
+}
+
+bool DispRawWindow::SaveLog() {
+  // The log holds what the service sent, cookies and private messages included: the owner's.
+  SaveOptions options;
+  options.ownerOnly = true;
+  return SaveFileReplacing("RawData.log", TXT.Text() + "\r\n", options).empty();
+}
+
+FormHolder<DispRawWindow>& DispRaw() {
+  static FormHolder<DispRawWindow> holder;
+  return holder;
+}
+
+}  // namespace quilm

@@ -1,0 +1,75 @@
+// The main window's routes to the avatar picker, the character map, the about box and the
+// raw-data window, logged in to the loopback service.
+#include "prefs/about_box.h"
+#include "prefs/avatars.h"
+#include "prefs/char_map.h"
+#include "prefs/disp_raw.h"
+#include "tests/mainwin/room_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+class AppearanceRoutes : public RoomTest {};
+
+TEST_F(AppearanceRoutes, TheAvatarChosenInThePickerIsOnTheOwnEntryAndInThePreferences) {
+  TheSettings().AvatarIdx = 0;
+  Script().AnswerModal([](Form&) {
+    AvatarsWindow& picker = *Avatars();
+    picker.BIA_MouseDown(kLeftButton, 0, 28 * 5 + 3, 3);
+    picker.Unload();
+  });
+  q_->ChF.Click();
+  EXPECT_EQ(TheSettings().AvatarIdx, 5);
+  EXPECT_EQ(q_->Users.ItemIcon(0), 5);
+  EXPECT_EQ(q_->Users.XIndent(), 25);
+  // Kept in the preferences file and read back at the next start.
+  q_->SavePrefs();
+  TheSettings().AvatarIdx = 0;
+  q_->LoadPrefs();
+  EXPECT_EQ(TheSettings().AvatarIdx, 5);
+}
+
+TEST_F(AppearanceRoutes, TheCharacterMapTypesIntoTheInputLineAtTheCaret) {
+  q_->IPt.setText("ab");
+  q_->IPt.setSelStart(1);
+  q_->CM.Click();
+  CharMapWindow* map = CharMap().IfLoaded();
+  ASSERT_NE(map, nullptr);
+  EXPECT_TRUE(map->Visible());
+  map->C_Click(0xE9);
+  EXPECT_EQ(q_->IPt.Text(),
+            "a\xE9"
+            "b");
+  q_->CAB.Click();
+  ASSERT_NE(AboutBox().IfLoaded(), nullptr);
+  EXPECT_TRUE(AboutBox()->Visible());
+  // The shut-down closes both.
+  q_->Unload();
+  PumpPosted();
+  EXPECT_EQ(CharMap().IfLoaded(), nullptr);
+  EXPECT_EQ(AboutBox().IfLoaded(), nullptr);
+}
+
+TEST_F(AppearanceRoutes, TheRawWindowShowsReceivedPacketsOnlyWhileItIsOpen) {
+  Marker("before the window");
+  q_->ST.onMouseDown(kRightButton, 0, 1, 1);  // no key held: nothing opens
+  EXPECT_EQ(DispRaw().IfLoaded(), nullptr);
+  q_->ST.onMouseDown(kRightButton, 1, 1, 1);
+  ASSERT_NE(DispRaw().IfLoaded(), nullptr);
+  Line("bob", "one");
+  Line("bob", "two");
+  Marker("after");
+  const std::string log = DispRaw()->TXT.Text();
+  EXPECT_EQ(log.find("before the window"), std::string::npos);
+  EXPECT_NE(log.find("\r\nYCHT*"), std::string::npos);
+  EXPECT_NE(log.find("two"), std::string::npos);
+  EXPECT_EQ(log.find('\0'), std::string::npos);
+  DispRaw().Unload();
+  Line("bob", "three");
+  Marker("closed again");
+  q_->ST.onMouseDown(kRightButton, 4, 1, 1);
+  EXPECT_EQ(DispRaw()->TXT.Text(), "");
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -1,0 +1,187 @@
+// The avatar picker, the character map, the about box and the raw-data window, driven offscreen
+// through their handlers.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <unistd.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+
+#include "core/shared_state.h"
+#include "platform/services/avatar_library.h"
+#include "prefs/about_box.h"
+#include "prefs/avatars.h"
+#include "prefs/char_map.h"
+#include "prefs/disp_raw.h"
+#include "render/controls/dir_f.h"
+#include "tests/support/fake_main_link.h"
+#include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace quilm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppearanceWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    folder_ = fs::temp_directory_path() / ("quilm_avatars_" + std::to_string(::getpid()));
+    fs::create_directories(folder_ / "Avatars");
+    TheSession().AppDir = folder_.string() + "/";
+    TheSession().AvatarCount = QMACount();
+  }
+  void TearDown() override {
+    Avatars().Unload();
+    CharMap().Unload();
+    AboutBox().Unload();
+    DispRaw().Unload();
+    fs::remove_all(folder_);
+  }
+  // A picture file of w x h in the avatars folder.
+  void MakePicture(const std::string& name, int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString((folder_ / "Avatars" / name).string()), "BMP"));
+  }
+  fs::path folder_;
+  FakeMainLink link_;
+};
+
+TEST_F(AppearanceWindows, AClickOnTheGridChoosesTheAvatarAtOnce) {
+  ASSERT_GE(TheSession().AvatarCount, 17 + 12);
+  TheSettings().AvatarIdx = 0;
+  AvatarsWindow& w = *Avatars();
+  EXPECT_EQ(w.ST.Caption().rfind(AvatarCaption(0) + "  (#0)", 0), 0u);
+  // Second row, second column.
+  w.BIA_MouseDown(1, 0, 28 + 5, 21 + 5);
+  EXPECT_EQ(TheSettings().AvatarIdx, 12);
+  EXPECT_EQ(w.ST.Caption(), AvatarCaption(12) + "  (#12)");
+  // The chosen cell is highlighted: the pixel left of its picture area is the highlight grey.
+  EXPECT_EQ(w.BIA.Point(3 + 28 - 3, 3 + 21 - 3), 0x888888);
+  // Nothing there: right of the eleventh column.
+  w.BIA_MouseDown(1, 0, 315, 5);
+  EXPECT_EQ(TheSettings().AvatarIdx, 12);
+  // The hint names the avatar under the pointer.
+  w.BIA_MouseMove(0, 0, 5, 5);
+  EXPECT_EQ(link_.status, AvatarCaption(0));
+}
+
+TEST_F(AppearanceWindows, OpeningScrollsTheChosenRowIntoView) {
+  const int offered = TheSession().AvatarCount - 16;
+  TheSettings().AvatarIdx = offered - 1;
+  AvatarsWindow& w = *Avatars();
+  // The last row comes fourth from the top unless the end of the range comes first; a library
+  // whose avatars all fit into the box does not scroll at all.
+  const int rows = (offered + 10) / 11;
+  const int range = std::max(0, rows * 21 - 181 + 3);
+  EXPECT_EQ(w.BIAS.Max(), range);
+  EXPECT_EQ(w.BIAS.Value(), std::min(std::max(0, ((offered - 1) / 11 - 3) * 21), range));
+}
+
+TEST_F(AppearanceWindows, ACustomAvatarIsPickedFromTheFolderAndSizeChecked) {
+  MakePicture("big.bmp", 32, 32);
+  MakePicture("cat.BMP", 16, 16);
+  AvatarsWindow& w = *Avatars();
+  EXPECT_FALSE(w.CAChoose.Enabled());
+  // Checking the box with an empty name opens the picker at once: a picture too large is
+  // refused and the picker opens again; the second pick fits.
+  Script().AnswerModal([&](Form&) {
+    DirF()->cdr.setCaption((folder_ / "Avatars" / "big.bmp").string());
+    DirF()->Hide();
+  });
+  Script().AnswerMsgBox(vbOK);
+  Script().AnswerModal([&](Form&) {
+    DirF()->cdr.setCaption((folder_ / "Avatars" / "cat.BMP").string());
+    DirF()->Hide();
+  });
+  w.Cst.setValue(vbChecked);
+  EXPECT_EQ(Script().Asked()[1].prompt, "Image too large!");
+  EXPECT_EQ(TheSettings().AvatarTag, "cat");
+  EXPECT_EQ(w.CAN.Text(), "cat");
+  EXPECT_TRUE(w.CAChoose.Enabled());
+  // Cancelling the picker keeps the name the box shows.
+  Script().AnswerModal([&](Form&) { DirF()->Hide(); });
+  w.CAChoose_Click();
+  EXPECT_EQ(TheSettings().AvatarTag, "cat");
+  // Unchecking drops the custom avatar.
+  w.Cst.setValue(vbUnchecked);
+  EXPECT_EQ(TheSettings().AvatarTag, "");
+}
+
+TEST_F(AppearanceWindows, ACustomAvatarThatDoesNotLoadIsDroppedAtOpening) {
+  TheSettings().AvatarTag = "gone";
+  AvatarsWindow& w = *Avatars();
+  EXPECT_EQ(TheSettings().AvatarTag, "");
+  EXPECT_EQ(w.Cst.Value(), vbUnchecked);
+  EXPECT_FALSE(w.CAChoose.Enabled());
+}
+
+TEST_F(AppearanceWindows, TheCharacterMapTypesTheCharacterClicked) {
+  CharMapWindow& map = *CharMap();
+  EXPECT_EQ(map.C.Count(), 256);
+  EXPECT_EQ(map.C[38].Caption(), "&&");
+  map.C_Click(38);
+  map.C_Click(0xE9);
+  map.C_Click(0);  // nothing
+  EXPECT_EQ(link_.calls, (std::vector<std::string>{"type &", "type \xE9"}));
+  map.C_MouseMove(65);
+  EXPECT_EQ(map.CNL.Caption(), "Char# 65");
+  // The frame around the grid: a white field with a dark grey top edge.
+  EXPECT_EQ(map.Point(100, 39), 0x808080);
+  EXPECT_EQ(map.Point(23 + 611, 100), 0xFFFFFF);
+  // A font chosen in the main window's font list reaches the cells, not cell 0.
+  map.Cncl_Click();
+  PumpPosted();
+  link_.fontChoice = "Liberation Serif";
+  CharMapWindow& again = *CharMap();
+  EXPECT_EQ(again.C[65].FontName(), "Liberation Serif");
+  EXPECT_EQ(again.C[0].FontName(), "Arial");
+}
+
+TEST_F(AppearanceWindows, TheAboutBoxShowsNameVersionAndHomePage) {
+  TheSettings().HomeURL = "http://home.example/";
+  AboutBoxWindow& about = *AboutBox();
+  EXPECT_EQ(about.LBL[1].Caption().rfind("Quilm ", 0), 0u);
+  EXPECT_NE(about.LBL[1].Caption().find('.'), std::string::npos);
+  EXPECT_EQ(about.LBL[4].Caption(), "Chat name: Hexlarkin9 or OrvanWildrun");
+  EXPECT_EQ(about.LBL[5].Caption(), "http://home.example/");
+  EXPECT_FALSE(about.CBot.Picture().Empty());
+  // The home page opens; the e-mail address is copied; other labels do nothing.
+  about.LBL_Click(5);
+  about.LBL_Click(4);
+  Script().AnswerMsgBox(vbOK);
+  about.LBL_Click(2);
+  ASSERT_EQ(link_.calls.size(), 2u);
+  EXPECT_EQ(link_.calls[0], "open http://home.example/");
+  EXPECT_EQ(link_.calls[1], "clip " + about.LBL[2].Caption());
+  EXPECT_EQ(Script().Asked().back().prompt, "The text you just clicked has been copied to the ClipBoard.");
+  about.Ok.Click();
+  PumpPosted();
+  EXPECT_EQ(AboutBox().IfLoaded(), nullptr);
+}
+
+TEST_F(AppearanceWindows, TheRawWindowKeepsUnderItsLimitAndSavesOnlyWhenAsked) {
+  fs::current_path(folder_);
+  DispRawWindow& raw = *DispRaw();
+  raw.Show();
+  for (int i = 0; i < 700; ++i) raw.Append("\r\nYCHT*packet " + std::to_string(i));
+  const std::string text = raw.TXT.Text();
+  EXPECT_LE(text.size(), 10000u);
+  EXPECT_NE(text.find("packet 699"), std::string::npos);
+  EXPECT_FALSE(fs::exists("RawData.log"));
+  raw.TXT_MouseDown(1, 0, 0, 0);  // no key held: nothing saved
+  EXPECT_FALSE(fs::exists("RawData.log"));
+  raw.TXT_MouseDown(1, 2, 0, 0);  // Ctrl
+  ASSERT_TRUE(fs::exists("RawData.log"));
+  EXPECT_EQ(fs::file_size("RawData.log"), text.size() + 2);
+  struct stat st {};
+  ASSERT_EQ(::stat("RawData.log", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+}  // namespace quilm::test

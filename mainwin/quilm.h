@@ -510,6 +510,9 @@ class Quilm : public Form {
   // The own room entry's parts for the voice panel (voice_panel.cpp) and the event socket
   // (session.cpp).
   void ApplyVoiceRoom(const RoomPlan& plan);
+  // "." into the voice users window's command label: join the room's conference, or say that
+  // voice chat cannot start and hide the panel.
+  void JoinVoice(const std::string& text);
   void ApplyEventRoom(const RoomPlan& plan);
   void ResetEventSocket();
 

@@ -18,6 +18,7 @@
 #include "platform/canvas.h"
 #include "platform/prompts.h"
 #include "platform/services/avatar_library.h"
+#include "platform/services/voice_chat.h"
 #include "protocol/dispatch.h"
 #include "protocol/wire.h"
 #include "render/media.h"
@@ -301,7 +302,9 @@ void Quilm::ApplyIgnore(const IgnoreOutcome& outcome) {
 
 void Quilm::ApplyIgnore(const std::string& name, const IgnoreOutcome& outcome) {
   ApplyMark(name, outcome.mark);
-  // TODO(voice): mute or unmute an ignored user's voice (outcome.voice).
+  if (outcome.voice != VoiceAction::None && Voice.Visible())
+    TheVoiceChat().Invoke(
+        outcome.voice == VoiceAction::Mute ? VoiceChat::kMuteSource : VoiceChat::kUnmuteSource, {name, "0"});
   SendLink(outcome.link);
 }
 

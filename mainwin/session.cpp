@@ -127,7 +127,7 @@ void Quilm::CS_Close() {
   Session& s = TheSession();
   s.RoomTopic.clear();
   CS.Close();
-  // TODO(voice): unload the voice users window here.
+  UnloadWindowNamed("VCWnd");  // leaves the conference
   PagerB().Unload();
   chatReader_.Clear();
   CS.setLocalPort(0);

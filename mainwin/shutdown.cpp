@@ -3,6 +3,7 @@
 // before it did.
 #include <vector>
 
+#include "activities/vc_wnd.h"
 #include "contacts/pager_b.h"
 #include "contacts/pm_en.h"
 #include "contacts/profile.h"
@@ -11,11 +12,11 @@
 #include "mainwin/account_window.h"
 #include "mainwin/quilm.h"
 #include "platform/services/sound_device.h"
+#include "platform/system.h"
 #include "prefs/about_box.h"
 #include "prefs/avatars.h"
 #include "prefs/char_map.h"
 #include "prefs/disp_raw.h"
-#include "platform/system.h"
 #include "render/controls/dir_f.h"
 #include "render/media.h"
 #include "web/c_room.h"
@@ -37,9 +38,9 @@ namespace {
 // the proxy settings; the colours dialog, the character map, the full-screen view and the about box after the
 // club search; the first file-transfer window, the "File already exists" dialog and the whiteboard last.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Avatars(), &Profile(), &DispRaw(),  &Logon(), &PMEn(),    &AccountWindow(), &Rooms(),
-          &ProxyC(),  &PagerB(),  &UserL(),    &ClubL(), &CharMap(), &AboutBox(),      &CRoom(),
-          &DirF(),    &EveL()};
+  return {&Avatars(),       &VCWnd(),    &Profile(), &DispRaw(), &Logon(), &PMEn(),
+          &AccountWindow(), &Rooms(),    &ProxyC(),  &PagerB(),  &UserL(), &ClubL(),
+          &CharMap(),       &AboutBox(), &CRoom(),   &DirF(),    &EveL()};
 }
 
 }  // namespace

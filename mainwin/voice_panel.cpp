@@ -1,10 +1,12 @@
 // The voice panel: the frame Voice with its mute box vcM and talk picture vcT, shown in voice
 // rooms, and the markers that tell a voice room (CLC(3)'s Tag) and the voice lock (LBL(0)'s Tag).
+#include "activities/vc_wnd.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "mainwin/quilm.h"
 #include "platform/services/voice_chat.h"
+#include "render/main_link.h"
 #include "render/transcript.h"
 
 namespace quilm {
@@ -34,17 +36,34 @@ void Quilm::WireVoicePanel() {
   VCR.onDblClick = [this] { VCR_DblClick(); };
   VCR.onLostFocus = [this] { VCR.setVisible(false); };
   VCUlc.onClick = [this] { VCUlc_Click(); };
-  // The voice control reports its connection (ready to talk) and who goes on air.
+  // The level bar: the microphone in red on the left, the incoming voice in green on the right.
+  vcX.setScaleMode(vbPixels);
+  vcX.setAutoRedraw(true);
+  vcX.setBackColor(0);
+  // The voice users window hosts the voice control and feeds this panel; it is made on demand.
+  windowOpeners["VCWnd"] = [this](int mode) {
+    VCWndWindow& window = *VCWnd();
+    window.Show(mode, this);
+    window.SetTopMost(true);
+    window.VCUl.setListIndex(-1);
+    window.VCUl.SetFocus();
+  };
+  windowUnloaders["VCWnd"] = [] { VCWnd().Unload(); };
+  labelWriters["VCWnd.c"] = [this](const std::string& text) { JoinVoice(text); };
   voiceOwner = this;
-  TheVoiceChat().onConnected = [this] {
-    vcT.setTop(PixelsToTwips(kTalkReady));
-    vcM_Click();
-  };
-  TheVoiceChat().onSpeaker = [this](const std::string& name) {
-    if (VCR.ListCount() >= 5) VCR.RemoveItem(4);
-    VCR.AddItem(name, 0);
-    vcU.setText(name);
-  };
+  SetVoicePanel({&vcU, &VCR, &vcX, &vcT, &vcM});
+}
+
+void Quilm::JoinVoice(const std::string& text) {
+  // Without the service's voice control there is no window to join with.
+  if (!TheVoiceChat().Available()) {
+    AddChat("\x1B[1m*** \x1B[37mVoice chat failed to initialize!\x1B[x1m\r\n");
+    Voice.setVisible(false);
+    Form_Resize();
+    TheMainLink().Beep();
+    return;
+  }
+  VCWnd()->c.setCaption(text);
 }
 
 namespace {
@@ -90,12 +109,18 @@ void Quilm::VCR_DblClick() {
 }
 
 void Quilm::VCUlc_Click() {
+  if (!TheVoiceChat().Available()) return;
   ShowWindowNamed("VCWnd");
 }
 
 void Quilm::ApplyVoiceRoom(const RoomPlan& plan) {
-  // TODO(voice): unload and restart the voice users window at each room entry.
   if (Val(LBL[0].Tag()) != 0) return;  // the voice lock keeps the panel as it is
+  if (!plan.alreadyIn) {
+    // Leaving the old room leaves its conference; the window's visibility comes back after.
+    const VCWndWindow* old = VCWnd().IfLoaded();
+    vcM.setTag(old && old->Visible() ? "True" : "False");
+    VCWnd().Unload();
+  }
   // An "already in" reply leaves the panel's visibility and the talk button as they are.
   if (!plan.alreadyIn) Voice.setVisible(plan.voiceRoom && !Has(TheSettings().OptC, optC::kNoVoiceAtStart));
   if (!plan.voiceRoom) return;
@@ -109,13 +134,16 @@ void Quilm::ApplyVoiceRoom(const RoomPlan& plan) {
         "and let go when done.  Hold down the Shift key while letting go to keep the button depressed "
         "(hands-free).\x1B[x1m\r\n");
   }
+  if (plan.alreadyIn || vcM.Value() != 0 || !Voice.Visible()) return;
+  JoinVoice(".");
+  if (vcM.Tag() == "True" && TheVoiceChat().Available()) VCWnd()->Show(vbModeless, this);
 }
 
 void Quilm::ReleaseVoiceControl() {
   if (voiceOwner != this) return;
   voiceOwner = nullptr;
-  TheVoiceChat().onConnected = nullptr;
-  TheVoiceChat().onSpeaker = nullptr;
+  VCWnd().Unload();
+  SetVoicePanel({});
 }
 
 }  // namespace quilm

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "mainwin/quilm.h"
+#include "platform/services/voice_chat.h"
 #include "platform/system.h"
 
 namespace {
@@ -20,6 +21,8 @@ namespace {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The service's voice control is not installed here: voice rooms say so and hide the panel.
+  quilm::ResetVoiceChat(quilm::VoiceChat::Kind::Unavailable);
   // The splash first: the user sees it while the main window's controls are built.
   quilm::BeginStartup();
   if (qEnvironmentVariableIsSet("QUILM_EXIT_AT_FIRST_WINDOW")) ExitOnceDrawn();

@@ -235,7 +235,10 @@ TEST_F(MainWindowTest, TalkKeysAndTheVoicePanel) {
   q_->Voice.setVisible(true);
   Key(q_->IPt, 120);  // before the voice connection: nothing
   EXPECT_TRUE(voice.Calls().empty());
-  voice.DriveConnected();
+  q_->WriteLabel("VCWnd.c", ".");  // the voice users window joins
+  EXPECT_EQ(voice.Calls().back(), "23");
+  voice.ClearCalls();
+  VoiceChat::Raise(voice.onSystemConnect);
   EXPECT_EQ(q_->vcT.Top(), -24 * 15);
   EXPECT_EQ(voice.Calls(), (std::vector<std::string>{"12=0"}));  // mute state written again
   voice.ClearCalls();
@@ -255,7 +258,7 @@ TEST_F(MainWindowTest, TalkKeysAndTheVoicePanel) {
   q_->vcM.setValue(1);
   q_->vcM.setValue(0);
   EXPECT_EQ(voice.Calls(), (std::vector<std::string>{"5", "6", "5", "5", "6", "5", "6", "12=1", "12=0"}));
-  for (const char* n : {"a", "b", "c", "d", "e", "f"}) voice.DriveSpeaker(n);
+  for (const char* n : {"a", "b", "c", "d", "e", "f"}) VoiceChat::Raise(voice.onRemoteSourceOnAir, 0, n);
   EXPECT_EQ(q_->VCR.ListCount(), 5);
   EXPECT_EQ(q_->vcU.Text(), "f");
   q_->Voice.setVisible(false);

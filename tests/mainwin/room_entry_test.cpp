@@ -3,6 +3,8 @@
 // names with bytes of 128 and more.
 #include <algorithm>
 
+#include "activities/vc_wnd.h"
+#include "platform/services/voice_chat.h"
 #include "tests/mainwin/session_fixture.h"
 #include "tests/support/fake_main_link.h"
 
@@ -41,6 +43,39 @@ TEST_F(SessionTest, AnAlreadyInReplyBringsTheVoiceAndEventFacts) {
   ASSERT_TRUE(PumpUntil([&] { return TheSession().VoiceAuth == "R7\x01V9"; }));
   EXPECT_EQ(q_->CLC[3].Tag(), marker);
   EXPECT_EQ(service_->RoomOf(id), "Den");
+}
+
+TEST_F(SessionTest, EnteringAVoiceRoomJoinsItsConferenceAndLeavingLeavesIt) {
+  ResetVoiceChat();
+  service_->AddRoom(loopback::Room{"Den", "Voices", ".rmspace=R7&.vc=1&.vcauth=V9", "", "", 0, false});
+  LogIn();
+  q_->ProcInput("/join Den");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("This appears to be a voice chat room."); }));
+  EXPECT_TRUE(q_->Voice.Visible());
+  ASSERT_NE(VCWnd().IfLoaded(), nullptr);
+  const auto& calls = TheVoiceChat().Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], "4=ch/Den::R7");
+  EXPECT_EQ(calls.back(), "23");
+  VoiceChat::Raise(TheVoiceChat().onSourceEntry, 1, "bob");
+  EXPECT_EQ(VCWnd()->UC.Caption(), "VC Users: 1");
+  TheVoiceChat().ClearCalls();
+  q_->ProcInput("/join Lobby");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("Welcome to Lobby!"); }));
+  EXPECT_EQ(TheVoiceChat().Calls(), (std::vector<std::string>{"7"}));
+  EXPECT_EQ(VCWnd().IfLoaded(), nullptr);
+  EXPECT_FALSE(q_->Voice.Visible());
+}
+
+TEST_F(SessionTest, WithoutTheVoiceControlAVoiceRoomSaysSoAndHidesThePanel) {
+  ResetVoiceChat(VoiceChat::Kind::Unavailable);
+  service_->AddRoom(loopback::Room{"Den", "Voices", ".rmspace=R7&.vc=1&.vcauth=V9", "", "", 0, false});
+  LogIn();
+  q_->ProcInput("/join Den");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("Voice chat failed to initialize!"); }));
+  EXPECT_FALSE(q_->Voice.Visible());
+  EXPECT_EQ(VCWnd().IfLoaded(), nullptr);
+  ResetVoiceChat();
 }
 
 TEST_F(SessionTest, AnAwayNoticeMarksTheFirstMatchingRowOnly) {

@@ -70,6 +70,11 @@ class MainLink {
   virtual void SetClipboardText(const std::string& text) = 0;
   // A message box with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
+
+  // --- Placement ---
+  // The main window's right edge (its left plus its width, in twips), which new windows are
+  // placed by; 0 without a main window.
+  virtual int MainRight() const { return 0; }
 };
 
 // Installs the link (nullptr: the link that does nothing) and returns the one it replaces.

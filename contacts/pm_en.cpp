@@ -156,7 +156,8 @@ void PMEnWindow::Form_Load() {
   const std::vector<std::string> items =
       sendBox_ ? TheSession().PMHistory : HistoryCopy(TheSession().PMHistory);
   for (const std::string& item : items) Users.AddItem(item);
-  Move((ScreenWidth() - Width()) / 2, ScreenHeight() / 2 - Height() / 2);
+  // Towards the main window's right edge, half-way down the screen.
+  Move(static_cast<int>((TheMainLink().MainRight() - Width()) / 1.1), ScreenHeight() / 2 - Height() / 2);
   baseCaption_ = Caption();
   LMH.setValue(Has(set.OptB, optB::kTwoWayPm) ? 1 : 0);
   MSG.setText("");
@@ -173,7 +174,8 @@ void PMEnWindow::Form_Load() {
 }
 
 void PMEnWindow::Form_Resize() {
-  if (WindowState() == vbMinimized) return;
+  // Also while minimized: a window that opens minimized for a message and is restored later
+  // must already show the message and the compose line.
   const int sw = Px(Width());
   const int sh = Px(Height());
   const int h = kComposeHeight;

@@ -1,6 +1,10 @@
 #include "loopback/directory.h"
 
+#include <sodium.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 
 #include "core/strings.h"
 
@@ -21,9 +25,53 @@ std::vector<std::string> NameList(std::string_view s) {
   return out;
 }
 
-// Old cookies stay valid for a while, so that two retrievals in a row do not lock a client out.
-constexpr size_t kCookiesKept = 64;
+long long NowOr(long long now) {
+  return now != 0 ? now : static_cast<long long>(std::time(nullptr));
+}
+
+std::string Hex(const unsigned char* bytes, size_t n) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
+  }
+  return out;
+}
+
+// The value of `key` in a "k=v&k=v" text, or nothing.
+std::optional<std::string> Field(std::string_view text, std::string_view key) {
+  for (const std::string& part : Split(text, "&")) {
+    if (part.size() > key.size() && part.compare(0, key.size(), key) == 0 && part[key.size()] == '=')
+      return part.substr(key.size() + 1);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+Directory::Directory() : cookieKey_(NewCookieKey()) {}
+
+std::string Directory::NewCookieKey() {
+  if (sodium_init() < 0) std::abort();
+  std::string key(kCookieKeyBytes, '\0');
+  randombytes_buf(key.data(), key.size());
+  return key;
+}
+
+bool Directory::SetCookieKey(std::string_view key) {
+  if (key.size() != kCookieKeyBytes) return false;
+  cookieKey_ = std::string(key);
+  return true;
+}
+
+std::string Directory::CookieSignature(std::string_view signedPart) const {
+  static_assert(kCookieKeyBytes == crypto_auth_KEYBYTES);
+  unsigned char mac[crypto_auth_BYTES];
+  crypto_auth(mac, reinterpret_cast<const unsigned char*>(signedPart.data()), signedPart.size(),
+              reinterpret_cast<const unsigned char*>(cookieKey_.data()));
+  return Hex(mac, sizeof mac);
+}
 
 void Directory::AddAccount(Account account) {
   for (Account& a : accounts_) {
@@ -67,27 +115,42 @@ Room* Directory::FindRoom(std::string_view name) {
   return nullptr;
 }
 
-std::string Directory::IssueCookie(const Account& account, std::string_view token1, std::string_view token2) {
+std::string Directory::IssueCookie(const Account& account, std::string_view token1, std::string_view token2,
+                                   long long now) {
   const size_t index = static_cast<size_t>(&account - accounts_.data());
   if (index >= accounts_.size()) return {};
   std::string y = "Y=v=1&n=";
   y.append(token1).append("&l=").append(account.id).append("&p=");
   y += account.gender;
-  std::string cookie = y + "; T=z=" + std::string(token2);
-  issued_.push_back({cookie, index});
-  if (issued_.size() > kCookiesKept) issued_.erase(issued_.begin());
-  return cookie;
+  std::string t = "T=z=" + std::string(token2) + "&a=" + std::to_string(NowOr(now));
+  const std::string signature = CookieSignature(y + "; " + t);
+  return y + "; " + t + "&s=" + signature;
 }
 
 std::vector<std::string> Directory::CookieHeaderValues(std::string_view cookie) {
   return Split(cookie, "; ");
 }
 
-const Account* Directory::CookieOwner(std::string_view cookie) const {
-  if (cookie.empty()) return nullptr;
-  for (const Issued& i : issued_) {
-    if (i.cookie == cookie && i.account < accounts_.size()) return &accounts_[i.account];
-  }
+const Account* Directory::CookieOwner(std::string_view cookie, long long now) const {
+  const size_t mark = cookie.rfind("&s=");
+  if (mark == std::string_view::npos) return nullptr;
+  const std::string_view signedPart = cookie.substr(0, mark);
+  const std::string_view signature = cookie.substr(mark + 3);
+  const std::string expected = CookieSignature(signedPart);
+  if (signature.size() != expected.size() ||
+      sodium_memcmp(signature.data(), expected.data(), expected.size()) != 0)
+    return nullptr;
+  const std::vector<std::string> halves = CookieHeaderValues(signedPart);
+  if (halves.size() != 2 || halves[0].rfind("Y=", 0) != 0 || halves[1].rfind("T=", 0) != 0) return nullptr;
+  const std::optional<std::string> id = Field(std::string_view(halves[0]).substr(2), "l");
+  const std::optional<std::string> issued = Field(std::string_view(halves[1]).substr(2), "a");
+  if (!id || !issued || issued->empty() || issued->size() > 18 ||
+      !std::all_of(issued->begin(), issued->end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return nullptr;
+  const long long age = NowOr(now) - std::stoll(*issued);
+  if (age < -300 || age > kCookieLifetime) return nullptr;
+  for (const Account& a : accounts_)
+    if (a.id == *id) return &a;
   return nullptr;
 }
 

@@ -53,22 +53,31 @@ class Directory {
   bool EditBuddy(std::string_view id, std::string_view buddy, bool add);
   const std::vector<Room>& Rooms() const { return rooms_; }
 
-  // Makes a new log-in cookie for an account from two random tokens; returns the cookie as the
-  // client will send it ("Y=..." "; " "T=...").
-  std::string IssueCookie(const Account& account, std::string_view token1, std::string_view token2);
+  // Log-in cookies carry their account, their time of issue and a signature made with this
+  // secret, so that the service keeps no list of them: every cookie of every account stays
+  // valid for kCookieLifetime seconds, also across restarts of a service that keeps its secret
+  // (kCookieKeyBytes bytes; a directory starts with a random one).
+  static constexpr size_t kCookieKeyBytes = 32;
+  static constexpr long long kCookieLifetime = 30LL * 24 * 3600;
+  Directory();
+  // False (and the secret unchanged) when the secret is not kCookieKeyBytes long.
+  bool SetCookieKey(std::string_view key);
+  static std::string NewCookieKey();
+  // Makes a new log-in cookie for an account from two random tokens, issued at `now` (seconds
+  // since the epoch; 0: the current time); returns the cookie as the client will send it
+  // ("Y=..." "; " "T=...").
+  std::string IssueCookie(const Account& account, std::string_view token1, std::string_view token2,
+                          long long now = 0);
   // The two cookie header values behind a cookie made by IssueCookie.
   static std::vector<std::string> CookieHeaderValues(std::string_view cookie);
-  // The account a cookie was issued for, or nullptr.
-  const Account* CookieOwner(std::string_view cookie) const;
+  // The account a valid cookie was issued for at `now` (0: the current time), or nullptr.
+  const Account* CookieOwner(std::string_view cookie, long long now = 0) const;
 
  private:
-  struct Issued {
-    std::string cookie;
-    size_t account;
-  };
+  std::string CookieSignature(std::string_view signedPart) const;
   std::vector<Account> accounts_;
   std::vector<Room> rooms_;
-  std::vector<Issued> issued_;
+  std::string cookieKey_;
 };
 
 // An account from "ID:PASSWORD[:ALIAS,ALIAS...[:BUDDY,BUDDY...[:IGNORED,IGNORED...]]]";

@@ -3,10 +3,13 @@
 
 #include <sys/socket.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -35,12 +38,34 @@ LoopbackService::LoopbackService(ServiceOptions options)
   }
 }
 
+void LoopbackService::UseCookieKeyFile(const QString& path) {
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray key = file.read(Directory::kCookieKeyBytes + 1);
+    if (directory_.SetCookieKey(std::string_view(key.constData(), static_cast<size_t>(key.size())))) return;
+    Log("the cookie secret in " + path.toStdString() + " is damaged: a new one replaces it");
+    file.close();
+  }
+  // A new secret, written through a temporary file that only the owner can read.
+  const std::string key = Directory::NewCookieKey();
+  directory_.SetCookieKey(key);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QSaveFile out(path);
+  if (out.open(QIODevice::WriteOnly)) {
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(key.data(), static_cast<qint64>(key.size()));
+    if (out.commit()) return;
+  }
+  Log("cannot keep the cookie secret in " + path.toStdString() + ": cookies end with this run");
+}
+
 LoopbackService::~LoopbackService() {
   Stop();
 }
 
 bool LoopbackService::Start(std::string* error) {
   Stop();
+  if (!options_.cookieKeyFile.empty()) UseCookieKeyFile(QString::fromStdString(options_.cookieKeyFile));
   chatServer_ = std::make_unique<QTcpServer>();
   eventServer_ = std::make_unique<QTcpServer>();
   webServer_ = std::make_unique<QTcpServer>();

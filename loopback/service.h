@@ -15,10 +15,11 @@
 #include "loopback/directory.h"
 #include "loopback/framing.h"
 #include "loopback/web_account.h"
-#include "loopback/web_rooms.h"
 #include "loopback/web_people.h"
+#include "loopback/web_rooms.h"
 
 class QObject;
+class QString;
 class QTcpServer;
 class QTcpSocket;
 
@@ -55,6 +56,10 @@ struct ServiceOptions {
   std::string roomDirectoryFile;
   // The club web host named in the club search's results.
   std::string clubHost = "clubs.example.net";
+  // The file that keeps the secret log-in cookies are signed with, so that cookies stay valid
+  // when the service starts again (made, readable by its owner only, when missing); empty: a
+  // new secret for every run.
+  std::string cookieKeyFile;
 };
 
 class LoopbackService {
@@ -125,6 +130,8 @@ class LoopbackService {
 
   Connection* Find(ConnectionId id) const;
   void Log(const std::string& line) const;
+  // Takes the cookie secret from the file, or makes one and keeps it there.
+  void UseCookieKeyFile(const QString& path);
   void OnChatConnection();
   void OnEventConnection();
   void OnWebConnection();
@@ -147,8 +154,11 @@ class LoopbackService {
   void LeaveRoom(Connection& c);
   void Logout(Connection& c);
   // Tells the users whose buddy `c` is that it came or went; on line, `c` also hears which of
-  // its own buddies are on line, unless `toSelf` is false (a room change).
-  void TellBuddies(const Connection& c, bool online, bool toSelf = true);
+  // its own buddies are on line.
+  void TellBuddies(const Connection& c, bool online);
+  // Tells each chat connection of the account which of its buddies are on line (a client that
+  // fetched its buddy list again starts them all off line).
+  void TellOnlineBuddies(const std::string& accountId);
   void TellAddedBuddy(const std::string& owner, const std::string& buddy);
   std::vector<Connection*> Members(const std::string& room) const;
   std::string Label(const Connection& c) const;

@@ -58,7 +58,10 @@ void LoopbackService::HandleLogin(Connection& c, const Packet& p) {
   const Account* account = directory_.FindAccount(id, &spelling);
   if (!account || directory_.CookieOwner(p.body.substr(sep + 1)) != account) {
     Log(Label(c) + ": log-in refused for " + Printable(id));
-    Send(c, LoginRefused("Log-in refused: the ID or the log-in cookie is not valid. Please log in again."));
+    // The client shows this text and nothing else, so it says what to do next.
+    Send(c, LoginRefused("Log-in refused: the ID or the log-in cookie is not valid. Choose \"Log Out...\" "
+                         "in the Chat menu, then \"Change/Update account\" in the log-on window to fetch "
+                         "a new cookie, and log on again."));
     return;
   }
   // One session per chat ID: a new log-in ends the older one.
@@ -76,9 +79,7 @@ void LoopbackService::HandleLogin(Connection& c, const Packet& p) {
   TellBuddies(c, true);
 }
 
-void LoopbackService::TellBuddies(const Connection& c, bool online, bool toSelf) {
-  const Account* mine = directory_.FindAccount(c.accountId);
-  std::vector<std::pair<std::string, char>> mineOnline;
+void LoopbackService::TellBuddies(const Connection& c, bool online) {
   for (const auto& [id, other] : connections_) {
     if (!other->socket || other->closing || other->event || other->chatId.empty() || other.get() == &c)
       continue;
@@ -91,16 +92,26 @@ void LoopbackService::TellBuddies(const Connection& c, bool online, bool toSelf)
         }
       }
     }
-    if (online && toSelf && mine) {
-      for (const std::string& buddy : mine->buddies) {
-        if (EqualsCI(buddy, other->chatId)) mineOnline.emplace_back(WireEncode(other->chatId), '2');
-      }
+  }
+  if (online) TellOnlineBuddies(c.accountId);
+}
+
+void LoopbackService::TellOnlineBuddies(const std::string& accountId) {
+  const Account* mine = directory_.FindAccount(accountId);
+  if (!mine) return;
+  std::vector<std::pair<std::string, char>> online;
+  std::vector<ConnectionId> own;
+  for (const auto& [id, other] : connections_) {
+    if (!other->socket || other->closing || other->event || other->chatId.empty()) continue;
+    if (other->accountId == accountId) own.push_back(id);
+    if (other->accountId == accountId) continue;
+    for (const std::string& buddy : mine->buddies) {
+      if (EqualsCI(buddy, other->chatId)) online.emplace_back(WireEncode(other->chatId), '2');
     }
   }
-  if (online && !mineOnline.empty()) {
-    Connection* self = Find(c.id);
-    if (self) Send(*self, BuddyStatus(true, mineOnline));
-  }
+  if (online.empty()) return;
+  for (const ConnectionId id : own)
+    if (Connection* c = Find(id)) Send(*c, BuddyStatus(true, online));
 }
 
 void LoopbackService::TellAddedBuddy(const std::string& owner, const std::string& buddy) {
@@ -155,7 +166,7 @@ void LoopbackService::HandleJoin(Connection& c, const std::string& wireRoom, uin
   for (Connection* m : members) {
     if (m != &c) Send(*m, EnterNotice(fields, item));
   }
-  TellBuddies(c, true, false);
+  // Buddies heard of the log-in already: entering a room does not change a chat status.
 }
 
 void LoopbackService::LeaveRoom(Connection& c) {

@@ -22,6 +22,9 @@ namespace service_parts {
 constexpr size_t kClosedKept = 256;         // closed connections whose records stay readable
 constexpr size_t kPacketsRecorded = 10000;  // per connection, so a flood cannot eat the memory
 constexpr std::string_view kDefaultRoomAttributes = ".rmspace=0&.vc=0";
+// How long after a buddy list reply the chat side reports the buddies on line again: the client
+// has read the reply by then, whichever of its two connections it serves first.
+constexpr int kBuddyRecountMs = 500;
 
 inline std::string Hex2(unsigned v) {
   char buf[8];

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTcpServer>
+#include <QTimer>
 
 #include "core/strings.h"
 #include "loopback/service_parts.h"
@@ -82,6 +83,14 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
     reply = answer.reply;
     const AddedBuddy added = BuddyAdded(request, answer, directory_);
     if (!added.buddy.empty()) TellAddedBuddy(added.owner, added.buddy);
+    // A client that reads its buddy list again starts every buddy off line; once it has read
+    // the reply, its chat connection says again who is on line.
+    if (request.path == "/config/get_buddylist") {
+      if (const Account* owner = directory_.CookieOwner(LoginCookieFromHeader(request.Header("Cookie")))) {
+        QTimer::singleShot(kBuddyRecountMs, context_.get(),
+                           [this, id = owner->id] { TellOnlineBuddies(id); });
+      }
+    }
   }
   if (webRequests_.size() < 1000) webRequests_.push_back(w.buffer);
   const auto hold = std::find(holdPaths_.begin(), holdPaths_.end(), request.path);

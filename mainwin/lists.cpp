@@ -1,9 +1,12 @@
 // The emotion lists Emote (built-in) and CEmo (custom, with its menu EMOM) and the macro list
 // Macros with its menu MacM and the macro runner, which sends a macro of "Macros.dat" as one
 // emote packet.
+#include <vector>
+
 #include "core/clock.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "mainwin/qm_full.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/data_files.h"
 #include "mainwin/rules/transcript_panel.h"
@@ -108,18 +111,24 @@ void Quilm::Macros_DblClick() {
 
 void Quilm::DoFonts(const std::string& name, int size) {
   // Text added later takes the font: the insertion point goes to the end first.
-  for (RichTextBox* box : {&TmTX, &TXT}) {
+  QMFullWindow* full = FSV.Checked() ? QMFull().IfLoaded() : nullptr;
+  std::vector<RichTextBox*> boxes{&TmTX, &TXT};
+  if (full) boxes.push_back(&full->CHT);
+  for (RichTextBox* box : boxes) {
     box->setSelLength(0);
     box->setSelStart(Len(box->Text()));
   }
   if (!name.empty()) {
-    for (RichTextBox* box : {&TmTX, &TXT}) {
+    for (RichTextBox* box : boxes) {
       box->setSelFontName(name);
       if (size > 0) box->setSelFontSize(size);
     }
     IPt.setFontName(name);
     if (size > 0) IPt.setFontSize(size);
-    // TODO(fullview): the full-screen view's CHT and IPt while FSV is checked.
+    if (full) {
+      full->IPt.setFontName(name);
+      if (size > 0) full->IPt.setFontSize(size);
+    }
   }
   Settings& set = TheSettings();
   set.DefFontName = name;

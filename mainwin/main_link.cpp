@@ -13,6 +13,10 @@
 
 namespace quilm {
 
+int QuilmLink::MainRight() const {
+  return window_.Left() + window_.Width();
+}
+
 void QuilmLink::Command(const std::string& command) {
   window_.CMD.setText(command);
 }
@@ -34,6 +38,7 @@ void QuilmLink::WaitAck() {
 }
 
 std::string QuilmLink::StyleOut(const std::string& text) {
+  window_.ReadFmt();  // the format bar's boxes as they stand
   return FmtOut(text, window_.Fmt);
 }
 

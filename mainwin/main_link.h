@@ -34,6 +34,7 @@ class QuilmLink : public MainLink {
   void ShowMessage(const std::string& text) override;
   void TypeIntoInput(const std::string& text) override;
   std::string FontListChoice() const override;
+  int MainRight() const override;
 
  private:
   Quilm& window_;

@@ -124,6 +124,7 @@ void Quilm::FSV_Click() {
     TXT.setTextRTF("");
     full.Show(vbModeless);
     full.CHT.setSelStart(static_cast<long>(full.CHT.Text().size()));
+    full.IPt.SetFocus();  // typing goes on where it went in the main window: into a line to send
     return;
   }
   QMFullWindow* full = QMFull().IfLoaded();

@@ -2,6 +2,7 @@
 // controls, SavePrefs writes them back. The file's layout is mainwin/rules/prefs_file; here the
 // record is filled from, and applied to, the settings and the controls that hold state.
 #include <algorithm>
+#include <utility>
 
 #include "core/file_save.h"
 #include "core/numbers.h"
@@ -58,6 +59,8 @@ PrefsRecord Quilm::PrefsNow(int windowState) {
   for (const std::string& target : s.PMHistory) r.pmTargets.push_back(quilm::Left(target, 255));
   r.awayMsg = set.AwayMsg;
   r.spareText = set.SpareText;
+  // The format bar as its boxes stand now, whether or not a line was sent since they changed.
+  ReadFmt();
   bool boxes[16];
   for (int i = 0; i < 16; ++i) boxes[i] = Fmt.CLC[static_cast<std::size_t>(i)];
   r.colorBoxes = ColorBoxesField(boxes);
@@ -202,29 +205,27 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
   }
   if (has(17)) set.AwayMsg = r.awayMsg;
   if (has(18)) set.SpareText = r.spareText;
+  // The format bar's boxes hold these settings: each one set here runs its click handler, as
+  // the user's click would, and the file is written from them again at the end.
   if (has(19)) {
     bool boxes[16];
     ColorBoxesFromField(r.colorBoxes, boxes);
-    for (int i = 0; i < 16; ++i) {
-      Fmt.CLC[static_cast<std::size_t>(i)] = boxes[i];
-      if (i != 3) CLC[i].setValue(boxes[i] ? 1 : 0);  // box 3's tag marks voice rooms; its value is free
-    }
+    for (int i = 0; i < 16; ++i) CLC[i].setValue(boxes[i] ? 1 : 0);
   }
   if (has(20)) {
-    FormatBits bits{Fmt.NCL, Fmt.Screwed, Fmt.Rand, Fmt.Bold, Fmt.Italic, Fmt.Underline};
+    FormatBits bits{};
     FormatBitsFromField(r.formatBits, bits);
-    Fmt.NCL = bits.noFmt;
-    Fmt.Screwed = bits.screwed;
-    Fmt.Rand = bits.rand;
-    Fmt.Bold = bits.bold;
-    Fmt.Italic = bits.italic;
-    Fmt.Underline = bits.underline;
+    const std::pair<bool, CheckBox*> set[] = {{bits.noFmt, &NCL},     {bits.screwed, &Screwed},
+                                              {bits.rand, &Rand},     {bits.bold, &Bold},
+                                              {bits.italic, &Italic}, {bits.underline, &Underline}};
+    for (const auto& [on, box] : set)
+      if (on) box->setValue(1);
   }
   if (has(21)) {
-    if (r.backBits & 0x01) Fmt.BackW = true;
-    if (r.backBits & 0x02) Fmt.AC = true;
+    if (r.backBits & 0x01) BackW.setValue(1);
+    if (r.backBits & 0x02) AC.setValue(1);
   }
-  if (has(22)) Fmt.LCD = NumText(static_cast<int>(r.colorSpacing));
+  if (has(22)) LCD.setText(NumText(static_cast<int>(r.colorSpacing)));
   if (has(24)) set.BlendSchemes[0].Colors = r.defaultBlend;
   if (has(25)) {
     for (std::size_t i = 0; i < r.dispStyles.size() && i < set.DispStyles.size(); ++i)
@@ -235,7 +236,7 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
   if (has(28)) set.HiliteList = r.hiliteList;
   if (has(29)) {
     set.OptB = OptionBits(r.optB);
-    Fmt.Blnd = Has(set.OptB, optB::kBlend);
+    Blnd.setValue(Has(set.OptB, optB::kBlend) ? 1 : 0);
   }
   if (has(30)) set.FloodLines = r.floodLines;
   if (has(31)) {
@@ -326,15 +327,11 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
     for (int i = 1; i < Fnt.ListCount(); ++i) {
       if (Fnt.List(i) != r.fontBoxText) continue;
       Fnt.setListIndex(i);
-      Fmt.FntIndex = i;
-      Fmt.FntText = r.fontBoxText;
       break;
     }
   }
   if (has(59) && r.sizeIndex < FSz.ListCount()) {
     FSz.setListIndex(r.sizeIndex);
-    Fmt.FSzIndex = r.sizeIndex;
-    Fmt.FSzText = FSz.List(r.sizeIndex);
   }
   if (has(60)) set.ChatBackColor = r.chatBackColor;
   if (has(61)) set.TrnSize = r.trnSize;

@@ -30,6 +30,7 @@ QMFullWindow::QMFullWindow() : CHT(*this), IPt(*this), GO(*this, "Normal") {
   setShowInTaskbar(false);
   setWindowState(vbMaximized);
   CHT.setTag("0");
+  CHT.setLocked(true);  // read and selected, never typed into, like the main transcript
   GO.setFontBold(true);
 
   onLoad = [this] { Form_Load(); };
@@ -66,6 +67,9 @@ void QMFullWindow::Form_Load() {
   IPt.setFontItalic(main.Italic.Value() != 0);
   IPt.setFontUnderline(main.Underline.Value() != 0);
   CHT.setUndoLimit(0);
+  // The chat's background, as the main transcript has it.
+  CHT.setBackColor(main.TXT.BackColor());
+  IPt.setBackColor(main.TXT.BackColor());
   Form_Resize();
 }
 

@@ -178,7 +178,6 @@ Quilm::Quilm()
   WireHints();
   WireLayout();
   WireShutdown();
-  WireStartup();
   WireLink();
   WirePools();
   WireContacts();

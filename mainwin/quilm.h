@@ -462,7 +462,6 @@ class Quilm : public Form {
   void WireCommandBus();
   void WireLayout();
   void WireShutdown();
-  void WireStartup();
   void WireLink();
 
   // --- Preferences (preferences.cpp) ---

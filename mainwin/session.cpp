@@ -14,6 +14,7 @@
 #include "platform/prompts.h"
 #include "protocol/wire.h"
 #include "render/transcript.h"
+#include "web/c_room.h"
 #include "web/logon.h"
 
 namespace quilm {
@@ -144,7 +145,7 @@ void Quilm::CS_Close() {
     --s.ReconnLeft;
     return;
   }
-  // TODO(rooms): unload the private-room dialog here.
+  CRoom().Unload();  // a room can be made only on a connection
   LogonWindow& logon = *Logon();
   logon.SIR.setText(s.RoomName);
   logon.Names.setText(s.OwnID);

@@ -10,6 +10,7 @@
 #include "contacts/user_l.h"
 #include "core/shared_state.h"
 #include "mainwin/account_window.h"
+#include "mainwin/qm_full.h"
 #include "mainwin/quilm.h"
 #include "platform/services/sound_device.h"
 #include "platform/system.h"
@@ -35,12 +36,12 @@ namespace {
 // their place in this order: the avatar picker, the voice users window, browse-together, the
 // profile viewer and the raw-data window before the log-on dialog; the blender after the account window; the
 // sound settings, the buddy list, the member search, the font changer and the emotion and macro editor after
-// the proxy settings; the colours dialog, the character map, the full-screen view and the about box after the
-// club search; the first file-transfer window, the "File already exists" dialog and the whiteboard last.
+// the proxy settings; the colours dialog and the character map before the full-screen view, the about box
+// after it; the first file-transfer window, the "File already exists" dialog and the whiteboard last.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Avatars(),       &VCWnd(),    &Profile(), &DispRaw(), &Logon(), &PMEn(),
-          &AccountWindow(), &Rooms(),    &ProxyC(),  &PagerB(),  &UserL(), &ClubL(),
-          &CharMap(),       &AboutBox(), &CRoom(),   &DirF(),    &EveL()};
+  return {&Avatars(),       &VCWnd(),    &Profile(), &DispRaw(), &Logon(),  &PMEn(),
+          &AccountWindow(), &Rooms(),    &ProxyC(),  &PagerB(),  &UserL(),  &ClubL(),
+          &CharMap(),       &QMFull(),   &AboutBox(), &CRoom(),  &DirF(),   &EveL()};
 }
 
 }  // namespace

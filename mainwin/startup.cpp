@@ -28,12 +28,6 @@
 
 namespace quilm {
 
-void Quilm::WireStartup() {
-  Fnt.setVisible(false);
-  FSz.setVisible(false);
-  Macros.setVisible(false);
-}
-
 namespace {
 
 // Set while the splash that BeginStartup put up waits for Form_Load to carry on.
@@ -72,8 +66,8 @@ void Quilm::Form_Load(const std::string& commandLine) {
   Users.setDefIcon(static_cast<std::int16_t>(s.AvatarCount - 1));
   const FileDate date = AppFileDate();
   s.VerLine = VerLineText(s.AppVer, date.year, date.month, date.day, AppExeName());
-  UOM.setVisible(false);
-  // TODO(menus): the other pop-up menus (TXO, SMNU, EMOM, UBX, TURL, MacM) are hidden the same way.
+  // The pop-up menus show only where they pop up, never on the menu bar.
+  for (Menu* menu : {&UOM, &TXO, &SMNU, &EMOM, &UBX, &TURL, &MacM}) menu->setVisible(false);
   IntScrew();
   IntColors();
   ColourFormatBar();
@@ -124,7 +118,7 @@ void Quilm::Form_Load(const std::string& commandLine) {
     sendBox.MSG.setBackColor(back);
     sendBox.Users.setBackColor(back);
   });
-  // TODO(fullview): the full-screen view's CHT and IPt take the colour too.
+  // The full-screen view takes the colour each time it loads.
 
   Fnt.setEnabled(!(set.OptC & optC::kKeepFontName));
   FSz.setEnabled(!(set.OptC & optC::kKeepFontSize));

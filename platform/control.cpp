@@ -181,6 +181,14 @@ void Control::Move(int left, int top, int width, int height) {
   const float k = GeometryUnitsPerPixel();
   const int w = width < 0 ? widget_->width() : UnitsToPixels(width, k);
   const int h = height < 0 ? widget_->height() : UnitsToPixels(height, k);
+  if (widget_->isWindow()) {
+    // A window's left and top are those of its frame, as Left and Top read them. A window that
+    // code never placed elsewhere keeps the window system's own placement.
+    const QPoint at(UnitsToPixels(left, k), UnitsToPixels(top, k));
+    if (at != widget_->pos() || widget_->testAttribute(Qt::WA_Moved)) widget_->move(at);
+    widget_->resize(std::max(0, w), std::max(0, h));
+    return;
+  }
   widget_->setGeometry(UnitsToPixels(left, k), UnitsToPixels(top, k), std::max(0, w), std::max(0, h));
 }
 

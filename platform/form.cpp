@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -37,7 +38,12 @@ class FormWindow : public QWidget {
       if (e->type() == QEvent::WindowActivate && form->onActivate) form->onActivate();
       if (e->type() == QEvent::WindowDeactivate && form->onDeactivate) form->onDeactivate();
     }
-    return QWidget::event(e);
+    const bool handled = QWidget::event(e);
+    // A window is laid out again when it is shown and when it is minimized, restored or
+    // maximized, also where its size stays the same.
+    if (form && (e->type() == QEvent::WindowStateChange || e->type() == QEvent::Show) && form->onResize)
+      form->onResize();
+    return handled;
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
@@ -80,7 +86,32 @@ struct Form::Parts {
 
 Form::Form() : Form(MakeParts()) {}
 
+namespace {
+
+// The windows' design sizes, in twips, were measured with the Windows faces; on this desktop
+// faces of the same widths take their place, and controls start in the Windows dialog font.
+void UseMetricCompatibleFaces() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const struct {
+    const char* face;
+    const char* same;
+  } faces[] = {{"MS Sans Serif", "Liberation Sans"},
+               {"Microsoft Sans Serif", "Liberation Sans"},
+               {"Arial", "Liberation Sans"},
+               {"Times New Roman", "Liberation Serif"},
+               {"Courier New", "Liberation Mono"}};
+  for (const auto& f : faces) QFont::insertSubstitution(f.face, f.same);
+  QFont dialog(QStringLiteral("MS Sans Serif"));
+  dialog.setPointSizeF(8.25);
+  QApplication::setFont(dialog);
+}
+
+}  // namespace
+
 Form::Parts Form::MakeParts() {
+  UseMetricCompatibleFaces();
   auto* window = new FormWindow();
   window->resize(320, 240);
   auto* client = new CanvasWidget(window);

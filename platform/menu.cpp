@@ -63,8 +63,9 @@ QMenu* Menu::EnsureSubMenu() {
 void Menu::setCaption(const std::string& caption) {
   caption_ = caption;
   if (!action_) return;
+  // A separator is a line; a text on it would be drawn as a heading.
   action_->setSeparator(caption == "-");
-  action_->setText(ToQString(caption));
+  action_->setText(caption == "-" ? QString() : ToQString(caption));
 }
 
 bool Menu::Checked() const {

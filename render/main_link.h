@@ -77,6 +77,11 @@ class MainLink {
   // The font chosen in the format bar's font list; empty while its first entry, the user's
   // default font, is chosen.
   virtual std::string FontListChoice() const = 0;
+
+  // --- Placement ---
+  // The main window's right edge (its left plus its width, in twips), which new windows are
+  // placed by; 0 without a main window.
+  virtual int MainRight() const { return 0; }
 };
 
 // Installs the link (nullptr: the link that does nothing) and returns the one it replaces.

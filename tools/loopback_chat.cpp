@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
 
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
       {"version-file", "A file served as the client's version file (default: the client's own version).",
        "file"},
       {"no-version-file", "Serve no version file (the client's check then finds none)."},
+      {"cookie-secret",
+       "The file that keeps the secret log-in cookies are signed with, so that they stay valid "
+       "when the service starts again (default: cookie-secret in the service's data folder).",
+       "file"},
       {"room-directory",
        "The room catalogue, clubs and live events of the web side (default: room_catalogue.txt in "
        "the program's folder).",
@@ -104,6 +109,11 @@ int main(int argc, char** argv) {
     options.versionFile = std::string(content.constData(), static_cast<size_t>(content.size()));
   }
   if (parser.isSet("room-directory")) options.roomDirectoryFile = Bytes(parser.value("room-directory"));
+  options.cookieKeyFile =
+      (parser.isSet("cookie-secret")
+           ? parser.value("cookie-secret")
+           : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/cookie-secret")
+          .toStdString();
 
   quilm::loopback::LoopbackService service(options);
   service.SetLog(LogLine);

@@ -55,6 +55,7 @@ ClubLWindow::ClubLWindow()
   GO.setCancel(true);
   ST.Move(120, 3660, 5100, 255);
   ST.setBackStyle(0);
+  SHQ.SetFocus();  // the window opens for the search words
 
   onResize = [this] { Skin.Refresh(); };
   SCG.onClick = [this] { SCG_Click(); };

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "core/strings.h"
@@ -157,6 +160,36 @@ TEST_F(LoopbackChat, TwoClientsChatInARoomAndPrivately) {
   ASSERT_TRUE(bobGone);
   EXPECT_EQ(F(*bobGone)[1], "bob");
   EXPECT_TRUE(alice->packets.size() > 0 && !alice->closed);
+}
+
+TEST(LoopbackRestart, ACookieOutlivesTheServiceThatIssuedIt) {
+  const QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ServiceOptions options;
+  options.chatPort = options.eventPort = options.webPort = 0;
+  options.cookieKeyFile = (dir.path() + "/state/cookie-secret").toStdString();
+  Account alice;
+  alice.id = "alice";
+  alice.password = "pw";
+  std::string cookie;
+  {
+    LoopbackService first(options);
+    first.AddAccount(alice);
+    ASSERT_TRUE(first.Start());
+    cookie = first.IssueCookie("alice");
+  }
+  EXPECT_EQ((QFile(QString::fromStdString(options.cookieKeyFile)).permissions() & 0x0077).toInt(), 0)
+      << "only the owner reads the secret";
+  LoopbackService second(options);
+  second.AddAccount(alice);
+  ASSERT_TRUE(second.Start());
+  RawClient c;
+  ASSERT_TRUE(c.Connect(second.ChatPort()));
+  c.Send(kSvcLogin, "alice\x01" + cookie);
+  const auto reply = c.Next(kSvcLogin);
+  ASSERT_TRUE(reply);
+  ASSERT_GE(F(*reply).size(), 2u);
+  EXPECT_FALSE(F(*reply)[1].empty()) << "the log-in is accepted";
 }
 
 TEST_F(LoopbackChat, RefusalsUseTheStatusesTheClientKnows) {
@@ -384,6 +417,32 @@ TEST_F(LoopbackChat, ScriptInjectsSplitsDelaysRecordsAndCloses) {
   EXPECT_EQ(service->Received(id).size(), 5u);  // kept after the close
 }
 
+TEST_F(LoopbackChat, ABuddyListFetchedAgainIsFollowedByWhoIsOnLine) {
+  Account carolAccount = *service->Tables().FindAccount("carol");
+  carolAccount.buddies = {"alice"};
+  service->AddAccount(carolAccount);
+  auto alice = LogIn("alice");
+  const std::string cookie = service->IssueCookie("carol");
+  RawClient carol;
+  ASSERT_TRUE(carol.Connect(service->ChatPort()));
+  carol.Send(kSvcLogin, "carol\x01" + cookie);
+  const auto atLogIn = carol.Next(kSvcBuddyStatus);
+  ASSERT_TRUE(atLogIn);
+  EXPECT_EQ(F(*atLogIn), (std::vector<std::string>{"1", "alice", "2"}));
+  // carol's client fetches her buddy list again, which starts every buddy off line.
+  QTcpSocket web;
+  web.connectToHost("127.0.0.1", service->WebPort());
+  ASSERT_TRUE(PumpUntil([&] { return web.state() == QAbstractSocket::ConnectedState; }));
+  const std::string request =
+      "GET /config/get_buddylist?.src=bl HTTP/1.0\r\nHost: 127.0.0.1\r\nCookie: " + cookie + "\r\n\r\n";
+  web.write(request.data(), static_cast<qint64>(request.size()));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return web.state() == QAbstractSocket::UnconnectedState || web.bytesAvailable() > 0; }));
+  const auto again = carol.Next(kSvcBuddyStatus);
+  ASSERT_TRUE(again) << "the chat side says again who is on line";
+  EXPECT_EQ(F(*again), (std::vector<std::string>{"1", "alice", "2"}));
+}
+
 TEST_F(LoopbackChat, EventRoomQuestionsAndBuddies) {
   // carol has alice as a buddy: she hears when alice comes and goes.
   Account carolAccount = *service->Tables().FindAccount("carol");
@@ -394,10 +453,7 @@ TEST_F(LoopbackChat, EventRoomQuestionsAndBuddies) {
   const auto online = carol->Next(kSvcBuddyStatus);
   ASSERT_TRUE(online);
   EXPECT_EQ(F(*online), (std::vector<std::string>{"1", "alice", "2"}));
-  // ... and again when she enters a room.
-  const auto entered = carol->Next(kSvcBuddyStatus);
-  ASSERT_TRUE(entered);
-  EXPECT_EQ(F(*entered), (std::vector<std::string>{"1", "alice", "2"}));
+  // Entering a room changes nothing for her buddies, so they hear nothing more until she leaves.
 
   RawClient events;
   ASSERT_TRUE(events.Connect(service->EventPort()));

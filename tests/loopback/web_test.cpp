@@ -79,7 +79,7 @@ TEST_F(AccountHost, LogInSetsACookieThatOpensTheBuddyList) {
       cookie += (cookie.empty() ? "" : "; ") + value.substr(0, value.find(';'));
     }
   }
-  EXPECT_EQ(cookie, "Y=v=1&n=tok1&l=alice&p=f; T=z=tok2");
+  EXPECT_EQ(cookie.substr(0, 37), "Y=v=1&n=tok1&l=alice&p=f; T=z=tok2&a=");
   EXPECT_EQ(directory.CookieOwner(cookie), &directory.Accounts()[0]);
   EXPECT_EQ(login.logLine.find("s3cret"), std::string::npos);
   EXPECT_EQ(login.logLine.find("tok"), std::string::npos);
@@ -146,6 +146,48 @@ TEST(LoopbackTables, AccountsAndRooms) {
 
 namespace quilm::loopback {
 namespace {
+
+TEST(LogInCookies, StayValidPerAccountAndOnlyAsIssued) {
+  Directory directory;
+  for (const char* id : {"alice", "bob"}) {
+    Account a;
+    a.id = id;
+    a.password = "pw";
+    directory.AddAccount(a);
+  }
+  const Account* alice = &directory.Accounts()[0];
+  const Account* bob = &directory.Accounts()[1];
+  constexpr long long kIssued = 1'800'000'000;
+  const std::string first = directory.IssueCookie(*alice, "t1", "t2", kIssued);
+  // Many log-ins of others later the first cookie still opens its own account.
+  for (int i = 0; i < 200; ++i) directory.IssueCookie(*bob, "x", "y", kIssued);
+  EXPECT_EQ(directory.CookieOwner(first, kIssued + 60), alice);
+  // A service that starts again with the same secret knows the cookie; another secret does not.
+  const std::string secret(Directory::kCookieKeyBytes, 'k');
+  ASSERT_TRUE(directory.SetCookieKey(secret));
+  const std::string kept = directory.IssueCookie(*alice, "t1", "t2", kIssued);
+  Directory restarted;
+  restarted.AddAccount(*alice);
+  EXPECT_EQ(restarted.CookieOwner(kept, kIssued), nullptr);
+  ASSERT_TRUE(restarted.SetCookieKey(secret));
+  EXPECT_EQ(restarted.CookieOwner(kept, kIssued + 3600), &restarted.Accounts()[0]);
+  EXPECT_FALSE(restarted.SetCookieKey("short"));
+
+  const struct {
+    const char* what;
+    std::string cookie;
+    long long now;
+  } refused[] = {
+      {"another account's name in it", Replace(kept, "l=alice", "l=bob"), kIssued},
+      {"a later time of issue", Replace(kept, "&a=1800000000", "&a=1900000000"), kIssued},
+      {"a signature cut short", kept.substr(0, kept.size() - 2), kIssued},
+      {"no signature", kept.substr(0, kept.find("&s=")), kIssued},
+      {"too old", kept, kIssued + Directory::kCookieLifetime + 1},
+      {"a guess", "Y=v=1&n=guess; T=z=guess", kIssued},
+      {"empty", "", kIssued},
+  };
+  for (const auto& c : refused) EXPECT_EQ(directory.CookieOwner(c.cookie, c.now), nullptr) << c.what;
+}
 
 TEST(AccountEditHost, AddsAndRemovesBuddiesOfTheCookiesAccount) {
   Directory directory;

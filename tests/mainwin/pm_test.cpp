@@ -3,6 +3,7 @@
 // the loopback chat service.
 #include "contacts/pager_b.h"
 #include "loopback/notices.h"
+#include "platform/system.h"
 #include "protocol/private_messages.h"
 #include "tests/loopback/raw_client.h"
 #include "tests/mainwin/session_fixture.h"
@@ -93,6 +94,23 @@ TEST_F(PrivateMessages, ConversationInBothDirections) {
   EXPECT_EQ(q_->PMs.PMSlot[0], 0);
   BobSays("still there?");
   ASSERT_TRUE(PumpUntil([&] { return WindowShows(0, "still there?"); }));
+}
+
+TEST_F(PrivateMessages, AWindowOpenedMinimizedIsLaidOutAndPlacedByTheMainWindow) {
+  q_->Move(1500, 0, 9000, 6000);
+  BobSays("while you were away");
+  ASSERT_TRUE(PumpUntil([&] { return WindowShows(0, "while you were away"); }));
+  PMEnWindow& w = *Window(0);
+  ASSERT_EQ(w.WindowState(), vbMinimized);
+  // Restored, it shows the message above a compose line, without waiting for a resize.
+  w.setWindowState(vbNormal);
+  EXPECT_TRUE(w.TXT.Visible());
+  EXPECT_GT(w.TXT.Height(), 0);
+  EXPECT_EQ(w.MSG.Top(), w.TXT.Top() + w.TXT.Height() + 5 * 15);
+  EXPECT_LT(w.MSG.Height(), w.TXT.Height());
+  // Towards the main window's right edge, half-way down the screen.
+  EXPECT_NEAR(w.Left(), (1500 + 9000 - w.Width()) / 1.1, 15);
+  EXPECT_NEAR(w.Top(), ScreenHeight() / 2 - w.Height() / 2, 15);
 }
 
 TEST_F(PrivateMessages, TenWindowsBusySendTheEleventhToTheTranscript) {

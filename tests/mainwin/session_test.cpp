@@ -2,6 +2,7 @@
 // reading packets off the stream, the event-room connection, keep-alive, auto-away,
 // reconnection and connection errors.
 #include "tests/mainwin/session_fixture.h"
+#include "web/c_room.h"
 
 namespace quilm::test {
 namespace {
@@ -56,6 +57,10 @@ TEST_F(SessionTest, ABadCookieShowsTheServersTextAndJoinsNothing) {
   EXPECT_EQ(q_->Users.ListCount(), 0);
   EXPECT_EQ(q_->CS.State(), TcpSocket::sckConnected);  // the session stays connected, roomless
   for (const auto& p : service_->Received(service_->Connections().front())) EXPECT_NE(p.service, SvcJoin);
+  // Nothing else happens, so the text says what to do, in the words the windows show.
+  q_->mnChat.Click();  // the menu as it opens
+  EXPECT_EQ(Replace(q_->BLO.Caption(), "&", ""), "Log Out...");
+  EXPECT_TRUE(Shows("\"Log Out...\" in the Chat menu, then \"" + Logon()->ChAc.Caption() + "\"")) << Shown();
 }
 
 TEST_F(SessionTest, TwoPacketsInOneReadGiveBothLinesInOrder) {
@@ -203,6 +208,7 @@ TEST_F(SessionTest, AutoAwayAfterTheIdleTime) {
 
 TEST_F(SessionTest, TheServerClosingGivesThreeReconnectsThenTheLogOnDialog) {
   const ConnectionId first = LogIn();
+  (void)*CRoom();  // the private-room dialog belongs to the session
   int reconnects = 0;
   service_->onConnected = [&](ConnectionId id) {
     ++reconnects;
@@ -215,6 +221,7 @@ TEST_F(SessionTest, TheServerClosingGivesThreeReconnectsThenTheLogOnDialog) {
     EXPECT_EQ(logon.SIR.Text(), "Lobby");
     EXPECT_EQ(logon.Names.Text(), "alice");
     EXPECT_EQ(reconnects, 3);
+    EXPECT_FALSE(CRoom().Loaded()) << "the session's private-room dialog is gone";
     logon.Qt.Click();
   });
   service_->CloseConnection(first);

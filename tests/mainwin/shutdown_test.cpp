@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "mainwin/qm_full.h"
 #include "tests/mainwin/session_fixture.h"
 
 namespace quilm::test {
@@ -20,6 +21,14 @@ TEST_F(SessionTest, ClosingTheMainWindowEndsTheProgram) {
   EXPECT_EQ(links_.empty() ? "" : links_.back(), "!X!");
   EXPECT_TRUE(PumpUntil([&] { return !service_->IsOpen(id); }));
   EXPECT_EQ(TheSession().ReconnLeft, 0);
+}
+
+TEST_F(SessionTest, TheShutDownClosesTheFullScreenView) {
+  q_->EndProgram = nullptr;
+  q_->FSV.Click();
+  ASSERT_TRUE(QMFull().Loaded());
+  q_->Unload();
+  EXPECT_FALSE(QMFull().Loaded());
 }
 
 }  // namespace

@@ -199,12 +199,11 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   set.AwayMins = 12.5;
   set.ListFontName = "Courier";
   set.ListFontSize = 9;
-  q.Fmt.Bold = true;
-  q.Fmt.NCL = true;
-  q.Fmt.CLC[2] = true;
-  q.Fmt.CLC[15] = true;
-  q.Fmt.LCD = "3";
-  q.Fmt.Blnd = true;
+  // The format bar is set as the user sets it, and no line is sent before the end.
+  for (CheckBox* box : {&q.Bold, &q.Italic, &q.NCL, &q.BackW, &q.AC, &q.CLC[2], &q.CLC[15]}) box->setValue(1);
+  q.LCD.setText("3");
+  set.BlendColors = std::string("\xFF\x00\x00", 3);  // the blender holds colours, so Blend stays
+  q.Blnd.setValue(1);
   q.URLs.AddItem("http://a.example/");
   q.FSz.setListIndex(5);
   const FreeSizes dragged{90, 150, 70, 60};  // as the splitter bars leave them
@@ -250,11 +249,29 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   EXPECT_EQ(set.AwayMins, 12.5);
   EXPECT_EQ(set.ListFontName, "Courier") << "the list font came back through the command box";
   EXPECT_EQ(set.DispStyles[0], std::string(4, '\0')) << "an empty style is kept black and plain";
-  EXPECT_TRUE(next.Fmt.Bold);
-  EXPECT_TRUE(next.Fmt.NCL);
-  EXPECT_TRUE(next.Fmt.CLC[2]);
-  EXPECT_FALSE(next.Fmt.CLC[15]) << "box 15 is not kept";
+  // The format bar's boxes show what was kept, and their handlers ran.
+  for (CheckBox* box : {&next.Bold, &next.Italic, &next.NCL, &next.BackW, &next.AC, &next.CLC[2]})
+    EXPECT_EQ(box->Value(), 1) << box->Caption();
+  for (CheckBox* box : {&next.Underline, &next.Rand, &next.Screwed, &next.CLC[0]}) EXPECT_EQ(box->Value(), 0);
+  EXPECT_EQ(next.CLC[15].Value(), 0) << "box 15 is not kept";
+  EXPECT_EQ(next.LCD.Text(), "3");
+  EXPECT_TRUE(next.IPt.FontBold() && next.IPt.FontItalic()) << "the input line took the style";
+  // The blender starts empty, so the restored Blend unchecks itself and frees the colours.
+  EXPECT_EQ(next.Blnd.Value(), 0);
+  EXPECT_TRUE(next.CLC[0].Enabled());
+  // A line sent now goes out in that style, and the next end keeps it again.
+  next.ReadFmt();
+  EXPECT_TRUE(next.Fmt.Bold && next.Fmt.Italic && next.Fmt.NCL && next.Fmt.BackW && next.Fmt.AC &&
+              next.Fmt.CLC[2]);
   EXPECT_EQ(next.Fmt.LCD, "3");
+  PrefsRecord saved, again;
+  ReadPrefs(bytes, saved);
+  next.SavePrefs();
+  ReadPrefs(Contents(dir_ / "QuilmCL.dat"), again);
+  EXPECT_EQ(again.formatBits, saved.formatBits);
+  EXPECT_EQ(again.backBits, saved.backBits);
+  EXPECT_EQ(again.colorBoxes, saved.colorBoxes);
+  EXPECT_EQ(again.colorSpacing, 3);
   EXPECT_EQ(next.URLs.ListCount(), 1);
   EXPECT_EQ(next.FSz.ListIndex(), 5);
   EXPECT_EQ(next.Free, dragged) << "the splitter bars' sizes come back";

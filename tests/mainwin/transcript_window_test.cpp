@@ -94,6 +94,25 @@ TEST_F(TranscriptWindowTest, FullScreenViewRoundTripKeepsTheTranscript) {
   EXPECT_NE(q_->TXT.Text().find("seen in the view"), std::string::npos);
 }
 
+TEST_F(TranscriptWindowTest, TheFullScreenViewLooksAndTypesLikeTheMainWindow) {
+  constexpr long kCream = 0xC8FFFF;
+  q_->TXT.setBackColor(kCream);
+  q_->Show();
+  q_->FSV.Click();
+  QMFullWindow& full = *QMFull();
+  EXPECT_TRUE(full.CHT.Locked()) << "the transcript is read, not typed into";
+  EXPECT_EQ(full.CHT.BackColor(), kCream);
+  EXPECT_EQ(full.IPt.BackColor(), kCream);
+  EXPECT_TRUE(PumpUntil([&] { return full.IPt.HasFocus(); })) << "typing goes into the input line";
+  // The chat font reaches the view while it is on.
+  q_->CMD.setText("FDCourier New@ 12");
+  EXPECT_EQ(full.CHT.SelFontName(), "Courier New");
+  EXPECT_EQ(full.CHT.SelFontSize(), 12);
+  EXPECT_EQ(full.IPt.FontName(), "Courier New");
+  EXPECT_EQ(full.IPt.FontSize(), 12);
+  q_->FSV.Click();
+}
+
 TEST_F(TranscriptWindowTest, SaveAsRichTextAndAsPlainText) {
   Line("Bob", "<b>saved words</b>");
   Marker("second line");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 
 #include "platform/buttons.h"
@@ -275,6 +277,53 @@ TEST(FormMenus, ItemsLoadedAtRunTimeFollowTheirArrayNeighbour) {
   ASSERT_EQ(actions.size(), 3);
   EXPECT_EQ(actions[1], fav1.Action());
   EXPECT_EQ(actions[2], tail.Action());
+}
+
+TEST(FormMenus, ASeparatorIsALineWithoutText) {
+  FormHolder<Form> holder;
+  Menu bar(*holder, "&Chat");
+  Menu line(bar, "-");
+  EXPECT_TRUE(line.Action()->isSeparator());
+  EXPECT_TRUE(line.Action()->text().isEmpty()) << "a text would show as a heading";
+  EXPECT_EQ(line.Caption(), "-");
+}
+
+TEST(FormGeometry, AWindowIsLaidOutWhenShownAndWhenItsStateChanges) {
+  FormHolder<Form> holder;
+  int layouts = 0;
+  holder->onResize = [&] { ++layouts; };
+  holder->Show();
+  EXPECT_GE(layouts, 1);
+  holder->setWindowState(vbMinimized);
+  layouts = 0;
+  holder->setWindowState(vbNormal);  // restored at the same size
+  EXPECT_GE(layouts, 1);
+  holder->onResize = nullptr;
+  holder.Unload();
+}
+
+TEST(FormGeometry, AWindowCodeNeverPlacedKeepsTheWindowSystemsPlace) {
+  FormHolder<Form> holder;
+  holder->Move(holder->Left(), holder->Top(), 3990, 3990);  // a size only
+  EXPECT_FALSE(holder->Widget()->testAttribute(Qt::WA_Moved));
+  EXPECT_EQ(holder->Width(), 3990);
+  // A place given is the window's own place, frame included, as Left and Top read it.
+  holder->Move(1500, 750, 3990, 3990);
+  EXPECT_EQ(holder->Widget()->pos(), QPoint(100, 50));
+  EXPECT_EQ(holder->Left(), 1500);
+  EXPECT_EQ(holder->Top(), 750);
+}
+
+TEST(FormFonts, TheWindowsFacesFindFacesOfTheSameWidths) {
+  FormHolder<Form> holder;
+  Label label(*holder, "Send Typing Notify");
+  EXPECT_EQ(label.FontName(), "MS Sans Serif") << "controls start in the Windows dialog font";
+  EXPECT_DOUBLE_EQ(label.FontSize(), 8.25);
+  if (!QFontDatabase::families().contains("Liberation Sans")) GTEST_SKIP() << "fonts-liberation is missing";
+  for (const char* face : {"MS Sans Serif", "Arial"}) {
+    label.setFontName(face);
+    EXPECT_EQ(QFontInfo(label.Widget()->font()).family(), "Liberation Sans") << face;
+  }
 }
 
 }  // namespace

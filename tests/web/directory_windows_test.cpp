@@ -10,6 +10,13 @@ bool ClubsDone(const ClubLWindow& c) {
   return c.ST.Caption() == "Ready." && c.MorePages == 0 && c.CS.State() == TcpSocket::sckClosed;
 }
 
+TEST_F(RoomsTest, TheClubSearchOpensForTheSearchWords) {
+  ClubLWindow& c = *ClubL();
+  c.Show();
+  EXPECT_TRUE(PumpUntil([&] { return c.SHQ.HasFocus(); }));
+  c.Unload();
+}
+
 TEST_F(RoomsTest, ClubSearchPagesOnUntilAPageBringsNothingNew) {
   ClubLWindow& c = *ClubL();
   c.SHQ.setText("chess");

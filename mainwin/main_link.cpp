@@ -103,4 +103,9 @@ void QuilmLink::ShowMessage(const std::string& text) {
   MsgBox(text);
 }
 
+void QuilmLink::ShowLinkMenu() {
+  window_.TURL_Click();
+  window_.PopupMenu(window_.TURL);
+}
+
 }  // namespace quilm

@@ -32,6 +32,7 @@ class QuilmLink : public MainLink {
   void SurfTo(const std::string& address) override;
   void SetClipboardText(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
+  void ShowLinkMenu() override;
 
  private:
   Quilm& window_;

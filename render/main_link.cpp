@@ -27,6 +27,7 @@ class NoMainLink : public MainLink {
   void SurfTo(const std::string&) override {}
   void SetClipboardText(const std::string&) override {}
   void ShowMessage(const std::string&) override {}
+  void ShowLinkMenu() override {}
 };
 
 MainLink*& Installed() {

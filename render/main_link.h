@@ -70,6 +70,8 @@ class MainLink {
   virtual void SetClipboardText(const std::string& text) = 0;
   // A message box with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
+  // Pops up the transcript's link menu for the shared link under the mouse.
+  virtual void ShowLinkMenu() = 0;
 };
 
 // Installs the link (nullptr: the link that does nothing) and returns the one it replaces.

@@ -19,7 +19,8 @@ class FakeMainLink : public MainLink {
   FakeMainLink& operator=(const FakeMainLink&) = delete;
 
   // "command PT...", "send <kind> <body>", "connect", "wait", "line <text>", "status <text>",
-  // "play <path>", "beep", "open <address>", "surf <address>", "clip <text>", "msg <text>".
+  // "play <path>", "beep", "open <address>", "surf <address>", "clip <text>", "msg <text>",
+  // "link menu".
   std::vector<std::string> calls;
   // What the raw-data window received.
   std::string raw;
@@ -68,6 +69,7 @@ class FakeMainLink : public MainLink {
   void SurfTo(const std::string& address) override { calls.push_back("surf " + address); }
   void SetClipboardText(const std::string& text) override { calls.push_back("clip " + text); }
   void ShowMessage(const std::string& text) override { calls.push_back("msg " + text); }
+  void ShowLinkMenu() override { calls.push_back("link menu"); }
 
  private:
   MainLink* previous_;

@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "markup/styles.h"
 #include "markup/tags.h"
+#include "platform/colors.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
 #include "protocol/private_messages.h"
@@ -160,6 +161,8 @@ void PMEnWindow::Form_Load() {
   Move(static_cast<int>((TheMainLink().MainRight() - Width()) / 1.1), ScreenHeight() / 2 - Height() / 2);
   baseCaption_ = Caption();
   LMH.setValue(Has(set.OptB, optB::kTwoWayPm) ? 1 : 0);
+  if (!set.ListFontName.empty()) Users.setFontName(set.ListFontName);
+  if (set.ListFontSize > 0) Users.setFontSize(set.ListFontSize);
   MSG.setText("");
   MSG.setSelFontSize(set.DefFontSize);
   MSG.setSelFontName(set.DefFontName);
@@ -168,6 +171,10 @@ void PMEnWindow::Form_Load() {
   TXT.setTag("0");
   TXT.setSelFontSize(set.DefFontSize);
   TXT.setSelFontName(set.DefFontName);
+  const long chat = set.ChatBackColor == 0 ? vbWhite : set.ChatBackColor;
+  const long back = Has(set.OptC, optC::kSystemBackColor) ? vbWindowBackground : chat;
+  TXT.setBackColor(back);
+  MSG.setBackColor(back);
   TXT.setUndoLimit(0);
   STN.setValue(Has(set.OptC, optC::kTypingNotice) ? 1 : 0);
   Form_Resize();
@@ -398,25 +405,38 @@ void PMEnWindow::SCA_Click() {
 }
 
 void PMEnWindow::TXT_MouseMove(int, int, float x, float y) {
-  MouseURL.clear();
+  // The link under the mouse is the shared one, so that the main window's link menu acts on it.
+  std::string& url = TheSession().MouseURL;
+  url.clear();
   long end = 0;
   const std::string word = WordAt(TXT, x, y, end);
   const int p = FindURL(word, 0);
-  if (p > 0) MouseURL = Mid(word, p);
-  Hint(MouseURL.empty() ? "This is your PM conversation." : "Click to go to '" + MouseURL + "'...");
+  if (p > 0) url = Mid(word, p);
+  Hint(url.empty() ? "This is your PM conversation." : "Click to go to '" + url + "'...");
 }
 
 void PMEnWindow::TXT_MouseDown(int button, int, float x, float y) {
   if (button == kRightButton) {
     long end = 0;
-    TheSession().CurUser = WordAt(TXT, x, y, end);
+    const std::string word = WordAt(TXT, x, y, end);
+    TheSession().CurUser = word;
+    // The partner's name is the one name this transcript shows: it offers the user menu.
+    if (!word.empty() && EqualsCI(word, Trim(Users.Text()))) {
+      TheMainLink().Command("UOM");
+      return;
+    }
   }
   TXT.setTag("2");
-  if (button == kRightButton && MouseURL.empty()) PopupMenu(TOM);
+  if (button != kRightButton) return;
+  if (TheSession().MouseURL.empty())
+    PopupMenu(TOM);
+  else
+    TheMainLink().ShowLinkMenu();
 }
 
 void PMEnWindow::TXT_Click() {
-  if (!MouseURL.empty() && MouseURL[0] != '\0') OpenURL(MouseURL);
+  const std::string& url = TheSession().MouseURL;
+  if (!url.empty() && url[0] != '\0') OpenURL(url);
 }
 
 void PMEnWindow::TXT_Change() {

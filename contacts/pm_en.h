@@ -81,9 +81,6 @@ class PMEnWindow : public Form {
   void ShowTyping(bool typing);
   void ShowIncoming(const std::string& line);
 
-  // The word under the mouse when it is a link; a leading byte 00 while the link menu is open.
-  std::string MouseURL;
-
  private:
   void ResetCompose();
   void Hint(const std::string& text);

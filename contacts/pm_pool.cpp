@@ -46,22 +46,17 @@ void PMPool::Typing(const std::string& sender, bool typing) {
 }
 
 void PMPool::PickFor(const std::string& wanted) {
-  // The walk touches every slot it tests, which loads its window.
-  std::vector<PMSlotView> views;
-  for (int i = 0; i < kSlots; ++i) {
-    views.push_back({PMSlot[static_cast<size_t>(i)] != 0, PMWin[static_cast<size_t>(i)]->Users.Text()});
-    if (PickPMUSlot(views, wanted) == i) {
-      PMEnWindow& w = *PMWin[static_cast<size_t>(i)];
-      w.Show();
-      if (!wanted.empty()) {
-        w.MSG.SetFocus();
-        w.Users.setText(wanted);
-      } else {
-        w.Users.SetFocus();
-        w.Users.setText("");
-      }
-      return;
-    }
+  // A window not loaded has no target; only the chosen one is loaded.
+  const int slot = PickPMUSlot(Views(), wanted);
+  if (slot < 0) return;
+  PMEnWindow& w = *PMWin[static_cast<size_t>(slot)];
+  w.Show();
+  if (!wanted.empty()) {
+    w.MSG.SetFocus();
+    w.Users.setText(wanted);
+  } else {
+    w.Users.SetFocus();
+    w.Users.setText("");
   }
 }
 

@@ -1,8 +1,8 @@
 // Fuzzes the packet reader and the packet parser with arbitrary received bytes: however the bytes
 // are cut into reads, the same packets come out, every packet reads without fault, and the kept
-// leftover stays within one packet's size. The fast paths (packets cut where they lie in a
-// read, batches that outlive further reads, a ParsedPacket reused from packet to packet, bodies scanned many
-// bytes at a time) are checked against a plain model below that copies everything and looks at
+// leftover stays within one packet's size and the start of a marker. The fast paths (packets cut where they
+// lie in a read, batches that outlive further reads, a ParsedPacket reused from packet to packet, bodies
+// scanned many bytes at a time) are checked against a plain model below that copies everything and looks at
 // one byte at a time.
 #include <algorithm>
 #include <array>
@@ -53,22 +53,27 @@ struct ModelReader {
       if (data.size() - start >= header)
         end = start + header + static_cast<unsigned char>(data[start + 14]) * 256u +
               static_cast<unsigned char>(data[start + 15]);
-      const size_t limit = std::min(end, data.size());
       const size_t from = start + std::max<size_t>(1, resume);
       resume = 0;
-      const size_t inner = from + marker <= limit ? data.substr(0, limit).find(quilm::PacketMarker, from)
-                                                  : std::string_view::npos;
-      if (inner != std::string_view::npos) {
+      // A marker that begins before the declared end, wholly inside it or not, ends the packet.
+      const size_t inner = data.find(quilm::PacketMarker, from);
+      if (inner != std::string_view::npos && inner < end) {
         if (inner - start >= header) packets.emplace_back(data.substr(start, inner - start));
         pos = inner;
         continue;
       }
-      if (end == std::string_view::npos || data.size() < end) {
-        searched = limit - start >= marker ? limit - start - marker + 1 : 0;
+      // Waits for the declared bytes, and for the bytes that decide whether its last ones begin
+      // a marker.
+      bool maybeMarker = false;
+      if (end != std::string_view::npos && data.size() >= end)
+        for (size_t at = std::max(from, end - (marker - 1)); at < end; ++at)
+          maybeMarker = maybeMarker || quilm::PacketMarker.starts_with(data.substr(at));
+      if (end == std::string_view::npos || data.size() < end || maybeMarker) {
+        searched = data.size() - start >= marker ? data.size() - start - marker + 1 : 0;
         break;
       }
       packets.emplace_back(data.substr(start, end - start));
-      pos = end - (marker - 1);
+      pos = end;
     }
     leftover.erase(0, pos);
     return packets;
@@ -174,7 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> got;
   for (size_t at = 0; at < stream.size(); at += step) {
     for (auto& p : pieces.Feed(stream.substr(at, step))) got.push_back(std::move(p));
-    Check(pieces.Leftover().size() <= static_cast<size_t>(quilm::HeaderSize + quilm::MaxBodySize));
+    // One packet, and the bytes after it that may finish a marker begun in its last ones.
+    Check(pieces.Leftover().size() <=
+          static_cast<size_t>(quilm::HeaderSize + quilm::MaxBodySize) + quilm::PacketMarker.size() - 2);
   }
   Check(got == expected);
   Check(pieces.Leftover() == whole.Leftover());

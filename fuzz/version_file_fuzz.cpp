@@ -24,7 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& step : file.servers) Check(!HasLineBreak(step.host));
   if (file.date) {
     const std::string shown = quilm::ShowDate(*file.date);
-    if (quilm::ReadDateTime(*file.date)) Check(shown.size() >= 16);
+    // A date is shown as "mm/dd/yyyy hh:mm", nothing else.
+    if (quilm::ReadDateTime(*file.date)) {
+      Check(shown.size() == 16 && shown[2] == '/' && shown[5] == '/' && shown[10] == ' ' && shown[13] == ':');
+      for (const size_t at : {0, 1, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15})
+        Check(shown[at] >= '0' && shown[at] <= '9');
+    }
   }
   const quilm::VersionFacts own{"1.0.0", "01/01/2020 00:00", "1"};
   const quilm::VersionFacts latest{file.version.value_or(""), file.date.value_or(""), file.size.value_or("")};

@@ -118,4 +118,9 @@ std::string QuilmLink::FontListChoice() const {
   return window_.Fnt.ListIndex() > 0 ? window_.Fnt.Text() : std::string();
 }
 
+void QuilmLink::ShowLinkMenu() {
+  window_.TURL_Click();
+  window_.PopupMenu(window_.TURL);
+}
+
 }  // namespace quilm

@@ -35,6 +35,7 @@ class QuilmLink : public MainLink {
   void TypeIntoInput(const std::string& text) override;
   std::string FontListChoice() const override;
   int MainRight() const override;
+  void ShowLinkMenu() override;
 
  private:
   Quilm& window_;

@@ -66,6 +66,9 @@ void Quilm::ApplyPM(const std::string& sender, PMPlan plan, std::string& result)
   }
   if (!plan.finish) return;
   if (plan.toWindow && PMs.Deliver(sender, plan.windowLine)) {
+    // A message that reached its window passed the handler's filters: its sender is a recent
+    // talker. One that goes on to the finishing step is caught there.
+    CatchRecent(RecentEvent::kPrivate, sender);
     if (plan.values.soundSlot >= 0) PlayEvt(plan.values.soundSlot);
     SendLink(plan.windowLink);
     return;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "contacts/recent_u.h"
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -127,12 +128,10 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
     case Handler::Away:
       return ApplyAway(AwayNotice(p, SigIcons, run_), result);
     case Handler::Talk:
-      CatchRecent(RecentEvent::kTalk, p.F(2));
       return Finish(TalkLine(p, run_), result);
     case Handler::Emotion:
       return Finish(EmotionLine(p, run_), result);
     case Handler::Emote:
-      CatchRecent(RecentEvent::kTalk, p.F(2));
       return Finish(EmoteLine(p, run_), result);
     case Handler::GameMsg:
       return Finish(GameLine(p, run_), result);
@@ -141,7 +140,6 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
     case Handler::Notice7A:
       return Finish(BodyNotice(p), result);
     case Handler::PM:
-      CatchRecent(RecentEvent::kPrivate, p.F(1));
       return ApplyPM(p.F(1), PrivateMessage(p, PMNow(), run_), result);
     case Handler::BuddyStatus:
       return ApplyBuddies(BuddyStatus(p), result);
@@ -281,7 +279,11 @@ void Quilm::Finish(std::optional<PacketValues> values, std::string& result) {
 void Quilm::Finish(PacketValues values, std::string& result) {
   FinishContext context;
   context.sigIcons = SigIcons;
+  // Recent talkers are caught here, after the filters: an ignored user, a guest or a line
+  // the pattern filter drops never enters the list.
+  context.catchRecentTalkers = RecentU()->Tal.Value() == vbChecked;
   const FinishResult r = FinishPacket(std::move(values), run_, counts_, context);
+  if (!r.recentTalker.empty()) CatchRecent(RecentEvent::kTalk, r.recentTalker);
   if (!r.ensureInList.empty()) EnsureInList(r.ensureInList);
   if (r.avatar) ApplyAvatar(*r.avatar);
   if (!r.link.empty()) SendLink(r.link);

@@ -201,12 +201,14 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
           static_cast<unsigned char>(data[start + 14]) * 256u + static_cast<unsigned char>(data[start + 15]);
       end = start + kHeader + length;
     }
-    // The first marker wholly inside that span ends the packet early. The search starts at the
-    // byte after this marker (header bytes included) and resumes where the last read left it.
+    // The first marker that begins inside that span ends the packet early, also one that runs
+    // past the declared end: no byte belongs to two packets. The search starts at the byte after
+    // this marker (header bytes included), resumes where the last read left it, and runs on past
+    // the span, so that the marker found there serves as the start of the next packet.
     const size_t limit = std::min(end, data.size());
     const size_t from = start + std::max<size_t>(1, resume);
     resume = 0;
-    const bool searched = from + kMarker <= limit;
+    const bool searched = from + kMarker <= data.size();
     // Where the search passes over the whole body it notes what the body holds, so that the
     // body need not be read again; a search resumed past the body's start cannot.
     const size_t bodyFrom = start + kHeader;
@@ -216,7 +218,7 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
     const bool marked = searched && packet_scan::CanMark(data) && from == start + 1 && bodyFrom < limit;
     if (marked) found = packet_scan::FindMarkerMarking(data, start, limit, marking);
     if (searched && !marked) found = FindMarker(data, from);
-    if (found != std::string_view::npos && found + kMarker <= limit) {
+    if (found != std::string_view::npos && found < end) {
       // Shorter than a header it is no packet: the marker hid inside another header.
       if (found - start >= kHeader) {
         out.push_back(data.substr(start, found - start));
@@ -231,19 +233,20 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
       pos = found;
       continue;
     }
-    if (end == std::string_view::npos || data.size() < end) {
+    // A packet whose declared bytes have not all come waits for them; so does one whose last
+    // bytes could still begin a marker that the next read completes.
+    if (end == std::string_view::npos || data.size() < end ||
+        PartialMarkerStart(data, std::max(from, end - std::min(end, kMarker - 1))) < end) {
       marks.pop_back();
-      searched_ = limit - start >= kMarker ? limit - start - kMarker + 1 : 0;
+      searched_ = data.size() - start >= kMarker ? data.size() - start - kMarker + 1 : 0;
       break;
     }
     out.push_back(data.substr(start, end - start));
     seen.plain = marked && marking.seen >= end && marking.firstControl >= end;
     seen.separators = marking.separators;
-    // A marker that runs across the declared end starts the next packet: look from the first
-    // byte where one could begin. The packet keeps its declared bytes, so what it holds never
-    // depends on bytes that come after it. No marker begins between `from` and `found`, and
-    // `found` lies at or after this point, so it is the next one.
-    pos = end - (kMarker - 1);
+    // No marker begins between `from` and `found`, and `found` lies at or after the declared
+    // end, so it is the next one.
+    pos = end;
     nextKnown = searched;
     next = found;
   }

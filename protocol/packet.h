@@ -15,15 +15,14 @@ namespace quilm {
 // an incomplete packet of one never mixes with the data of another.
 //
 // A packet starts at the marker "YCHT" 00 00 and holds the 16-byte header and as many body
-// bytes as its length field says, unless a further marker lies wholly inside that span: then
-// the packet ends where that marker begins. Markers are looked for from the byte after the
-// previous one, header bytes included, so a marker inside a header ends that would-be packet
-// (shorter than a header, it is dropped) and the packet behind it is read. A marker that runs
-// across the declared end starts the next packet while the packet keeps its declared bytes:
-// what a packet holds never depends on bytes after it, so a packet is handed over as soon as
-// its bytes are in. Bytes between packets that do not start with a marker are skipped up to
-// the next marker. The result does not depend on how the stream was cut into reads: a packet,
-// or a marker, split across reads waits in the leftover.
+// bytes as its length field says, unless a further marker begins inside that span: then the
+// packet ends where that marker begins, also when the marker runs past the declared end, so no
+// byte belongs to two packets. Markers are looked for from the byte after the previous one,
+// header bytes included, so a marker inside a header ends that would-be packet (shorter than a
+// header, it is dropped) and the packet behind it is read. A packet whose last declared bytes
+// could begin a marker waits for the bytes that tell. Bytes between packets that do not start
+// with a marker are skipped up to the next marker. The result does not depend on how the stream
+// was cut into reads: a packet, or a marker, split across reads waits in the leftover.
 class PacketBatch;
 class ParsedPacket;
 struct BodyRules;

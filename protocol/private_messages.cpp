@@ -190,7 +190,8 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   if (marked) text.erase(0, 1);
 
   PacketValues& v = plan.values;
-  if (packet.status == 0x0001) {
+  // A failure report reaches this handler with any first status byte: the second one tells.
+  if ((packet.status & 0xFF) == 0x01) {
     v.linkMessage = "MS" + text;
     v.displayLine = text;
     plan.finish = true;

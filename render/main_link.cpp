@@ -29,6 +29,7 @@ class NoMainLink : public MainLink {
   void ShowMessage(const std::string&) override {}
   void TypeIntoInput(const std::string&) override {}
   std::string FontListChoice() const override { return {}; }
+  void ShowLinkMenu() override {}
 };
 
 MainLink*& Installed() {

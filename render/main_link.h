@@ -82,6 +82,8 @@ class MainLink {
   // The main window's right edge (its left plus its width, in twips), which new windows are
   // placed by; 0 without a main window.
   virtual int MainRight() const { return 0; }
+  // Pops up the transcript's link menu for the shared link under the mouse.
+  virtual void ShowLinkMenu() = 0;
 };
 
 // Installs the link (nullptr: the link that does nothing) and returns the one it replaces.

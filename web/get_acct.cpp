@@ -257,16 +257,22 @@ void GetAcctWindow::CS_Ended() {
   const bool whole = !overflow_ && ReplyComplete(reply);
   overflow_ = false;
   if (!active_) return;
-  if (!whole) {
-    // Cut short: nothing of it is taken, and the retrieval ends here.
+  if (whole) {
+    const unsigned run = run_;
+    ReadD(reply);
+    // A refused log-in shows this window modally; a retrieval started from there has run in the
+    // meantime and its outcome stands, and an unloaded window has nothing left to do.
+    if (run != run_ || Unloaded() || !active_) return;
+  } else if (ReqStep == 0) {
+    // A log-in reply cut short takes nothing, so this retrieval is not validated; the
+    // buddy-list request still follows, as it does after every log-in reply.
+    CMD.setCaption("");
+    pending_ = {};
+  } else {
+    // A buddy list cut short: nothing of it is taken, and the retrieval ends here.
     Finish(false);
     return;
   }
-  const unsigned run = run_;
-  ReadD(reply);
-  // A refused log-in shows this window modally; a retrieval started from there has run in the
-  // meantime and its outcome stands, and an unloaded window has nothing left to do.
-  if (run != run_ || Unloaded() || !active_) return;
 
   if (ReqStep == 0) {
     // The buddy-list request follows, whether the log-in was accepted or not.
@@ -287,16 +293,14 @@ void GetAcctWindow::Finish(bool validated) {
     s.OwnID = User.Text();
     s.LoginPass = Pass.Text();
     s.LoginCookie = pending_.cookie;
-    // Only a reply that holds a whole buddy list replaces the list: an error page or a list cut
-    // short leaves the stored buddies alone.
-    if (pending_.buddies.buddyListRead) {
-      s.BuddyNames.fill(std::string());
-      s.BuddyFlags.fill(0);
-      for (size_t i = 0; i < pending_.buddies.buddies.size(); ++i)
-        s.BuddyNames[i] = pending_.buddies.buddies[i];
-      SortBud();
-      if (BuddyListReloaded()) BuddyListReloaded()();
-    }
+    // The validated account's buddies replace the stored ones, status bits cleared: a reply
+    // without a buddy section leaves none, never the previous account's.
+    s.BuddyNames.fill(std::string());
+    s.BuddyFlags.fill(0);
+    for (size_t i = 0; i < pending_.buddies.buddies.size(); ++i)
+      s.BuddyNames[i] = pending_.buddies.buddies[i];
+    SortBud();
+    if (BuddyListReloaded()) BuddyListReloaded()();
     Settings& set = TheSettings();
     set.OptA = GenderBits(s.LoginCookie, set.OptA);
     ST.setCaption("User validated");

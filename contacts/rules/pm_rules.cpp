@@ -50,10 +50,12 @@ std::optional<bool> TypingChange(TypingState& state, int windowTag, bool notify,
 }
 
 int PickPMUSlot(const std::vector<PMSlotView>& slots, std::string_view wanted) {
-  for (size_t i = 0; i < slots.size(); ++i) {
-    if (!wanted.empty() && EqualsCI(slots[i].partner, wanted)) return static_cast<int>(i);
+  // The user's own window wherever it stands, so that no second one opens for him.
+  if (!wanted.empty())
+    for (size_t i = 0; i < slots.size(); ++i)
+      if (EqualsCI(slots[i].partner, wanted)) return static_cast<int>(i);
+  for (size_t i = 0; i < slots.size(); ++i)
     if (!slots[i].inUse || slots[i].partner.empty()) return static_cast<int>(i);
-  }
   return -1;
 }
 

@@ -38,8 +38,9 @@ struct TypingState {
 std::optional<bool> TypingChange(TypingState& state, int windowTag, bool notify, std::string_view composeText,
                                  double now);
 
-// The "PM User" picker: the first slot, from 0, that talks with `wanted` (any case, when a user
-// is wanted) or is free or has no target; -1 when all ten talk with others.
+// The "PM User" picker: the slot whose window talks with `wanted` (any case, when a user is
+// wanted), wherever it stands; else the lowest slot that is free or has no target; -1 when all
+// ten talk with others.
 int PickPMUSlot(const std::vector<PMSlotView>& slots, std::string_view wanted);
 
 // The "/tell" road of a window without two-way boxes: the line for the main window's command

@@ -226,9 +226,10 @@ struct Reader {
     }
   }
 
-  // The first line of a field loses its label; later lines are added whole.
+  // The first line of a field loses its label; later lines, and a first line too short to hold
+  // the label, are added whole.
   static void Append(std::string& box, const std::string& line, int label) {
-    const std::string text = box.empty() ? LTrim(Without(line, label)) : line;
+    const std::string text = box.empty() && Len(line) >= label ? LTrim(Without(line, label)) : line;
     if (!box.empty()) box += kCrLf;
     box += text;
   }

@@ -10,10 +10,13 @@ std::vector<MacroRecord> MacroRecords(std::string_view contents) {
   bool started = false;
   MacroRecord* open = nullptr;  // the macro whose body is being read
   for (const std::string& line : TextFileLines(std::string(contents))) {
-    if (!started) {
-      started = line == "%START%";
+    // A header line met again, inside a macro too, only marks the start once more: every
+    // reader of the file skips it.
+    if (line == "%START%") {
+      started = true;
       continue;
     }
+    if (!started) continue;
     if (open) {
       if (UCase(line) == "%ENDMACRO%") {
         open = nullptr;

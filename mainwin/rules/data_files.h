@@ -10,7 +10,8 @@
 namespace quilm {
 
 // One macro of "Macros.dat": after the "%START%" header, a line name + "]" + first line starts
-// it, further lines follow, and a line "%ENDMACRO%" (any letter case) ends it.
+// it, further lines follow, and a line "%ENDMACRO%" (any letter case) ends it. A further
+// "%START%" line is skipped wherever it stands.
 struct MacroRecord {
   std::string name;                // the text before the first "]" of the name line
   std::vector<std::string> lines;  // the text after that "]", then the lines up to the end line

@@ -1,10 +1,12 @@
 #include "contacts/pm_en.h"
 
 #include <QCheckBox>
+#include <QTextEdit>
 #include <filesystem>
 
 #include "contacts/pm_pool.h"
 #include "core/strings.h"
+#include "platform/colors.h"
 #include "tests/contacts/contacts_fixture.h"
 
 namespace quilm {
@@ -182,6 +184,89 @@ TEST_F(PMWindow, PoolDeliveryAndPicker) {
   pool_.PickFor("bob");
   EXPECT_EQ(pool_.PMWin[1]->Users.Text(), "bob");
   pool_.UnloadAll();
+}
+
+// "PM User" for a partner who already has a window brings that one up, also with a lower slot
+// free; a new partner gets the lowest free slot.
+TEST_F(PMWindow, PMUserFindsThePartnersWindowFirst) {
+  TheSettings().OptD = 0;
+  Conversation("bob");
+  pool_.PickFor("BOB");
+  EXPECT_TRUE(pool_.PMWin[3]->Visible());
+  for (int i = 0; i < 3; ++i) {
+    const PMEnWindow* w = pool_.PMWin[static_cast<size_t>(i)].IfLoaded();
+    EXPECT_TRUE(w == nullptr || !w->Visible()) << i;
+  }
+  pool_.PickFor("ann");
+  EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "ann");
+  EXPECT_EQ(pool_.PMWin[3]->Users.Text(), "BOB");  // as the first pick left it
+  pool_.UnloadAll();
+}
+
+// A right click on the partner's name offers the user menu, on a link the main window's link
+// menu, elsewhere the transcript's own menu.
+TEST_F(PMWindow, RightClickOffersTheMenuOfWhatIsUnderIt) {
+  PMEnWindow& w = Conversation("Bob");
+  w.Show();
+  w.TXT.setText("bob, \"see http://x.example/ now\"\r\n");
+  auto* edit = static_cast<QTextEdit*>(w.TXT.Widget());
+  // The twips of a point inside the character at a position (counted from 0).
+  auto twipsAt = [&](int q) {
+    QTextCursor c(edit->document());
+    c.setPosition(q);
+    const QRect left = edit->cursorRect(c);
+    c.setPosition(q + 1);
+    const QRect right = edit->cursorRect(c);
+    const QPoint p = edit->viewport()->mapTo(edit, QPoint((left.x() + right.x()) / 2, left.center().y()));
+    return std::pair<float, float>(p.x() * 15.0f, p.y() * 15.0f);
+  };
+  struct Case {
+    int position;
+    const char* offered;
+    const char* user;  // the word under the pointer
+  };
+  const Case cases[] = {{1, "command UOM", "bob"},
+                        {12, "link menu", "http://x.example/"},
+                        {7, "text menu", "see"},
+                        {30, "text menu", "now"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    link_.calls.clear();
+    const Menu* popped = nullptr;
+    Script().AnswerPopup([&](Menu& menu) { popped = &menu; });
+    const auto [x, y] = twipsAt(c.position);
+    w.TXT_MouseMove(0, 0, x, y);
+    w.TXT_MouseDown(kRightButton, 0, x, y);
+    std::vector<std::string> offered;
+    for (const std::string& call : link_.calls)
+      if (call == "command UOM" || call == "link menu") offered.push_back(call);
+    if (popped == &w.TOM) offered.emplace_back("text menu");
+    EXPECT_EQ(offered, std::vector<std::string>{c.offered});
+    EXPECT_EQ(TheSession().CurUser, c.user);
+    if (popped == nullptr) Script().Reset();
+  }
+}
+
+// Every window of the pool, like the send box, takes the chat's back colour and the list font
+// when it loads.
+TEST_F(PMWindow, PooledWindowsTakeTheChatColourAndTheListFont) {
+  Settings& set = TheSettings();
+  set.ChatBackColor = 0x336699;
+  set.ListFontName = "Liberation Serif";
+  set.ListFontSize = 11;
+  for (const long optC : {0L, 0x1L}) {
+    set.OptC = optC;
+    const long back = optC != 0 ? vbWindowBackground : 0x336699;
+    for (const size_t slot : {size_t{0}, size_t{9}}) {
+      SCOPED_TRACE(slot);
+      PMEnWindow& w = *pool_.PMWin[slot];
+      EXPECT_EQ(w.TXT.BackColor(), back);
+      EXPECT_EQ(w.MSG.BackColor(), back);
+      EXPECT_EQ(w.Users.FontName(), "Liberation Serif");
+      EXPECT_DOUBLE_EQ(w.Users.FontSize(), 11.0);
+      pool_.PMWin[slot].Unload();
+    }
+  }
 }
 
 TEST_F(PMWindow, PMUserPicksTheLowestFreeWindow) {

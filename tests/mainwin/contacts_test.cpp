@@ -51,6 +51,29 @@ TEST_F(ContactsInMain, RecentUsersFromJoinsTalkEmotesAndPrivateMessages) {
   EXPECT_EQ(Recent(), (std::vector<std::string>{"gina", "erin", "dave", "dave", "carol"}));
 }
 
+// Only what passes the filters makes its sender a recent talker: not a line or message of an
+// ignored user, a guest's line, a typing notice or a client control code.
+TEST_F(ContactsInMain, RecentTalkersAreCaughtAfterTheFilters) {
+  RecentU()->Tal.setValue(vbChecked);
+  TheSettings().IgnoreList = "*ivan*";
+  TheSettings().OptC |= 0x800;  // guests ignored
+  const std::string sep("\xC0\x80", 2);
+  Line("ivan", "hello");
+  Line("visitor.guest", "hi");
+  service_->Inject(id_, loopback::PrivateMessage("ivan", "alice", "psst"));
+  service_->Inject(id_, loopback::PrivateMessage("tina", "alice", sep + " " + sep + "T1"));
+  service_->Inject(id_, loopback::PrivateMessage("sam", "alice", sep + "$SGO"));
+  Line("olga", "fine");
+  service_->Inject(id_, loopback::PrivateMessage("pete", "alice", "psst"));
+  Marker("m1");
+  EXPECT_EQ(Recent(), (std::vector<std::string>{"pete", "olga"}));
+  // A message that opens a conversation window counts too.
+  TheSettings().OptB |= 0x80;
+  service_->Inject(id_, loopback::PrivateMessage("rita", "alice", "in a window"));
+  Marker("m2");
+  EXPECT_EQ(Recent(), (std::vector<std::string>{"rita", "pete", "olga"}));
+}
+
 TEST_F(ContactsInMain, CommandWordsOfTheContactWindows) {
   Enter("carol");
   // The recent-users window asks for the user menu over CurUser.

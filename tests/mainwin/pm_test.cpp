@@ -1,6 +1,9 @@
 // Private messages, typing notices, the conversation windows' pool, buddy status and the
 // service's notices, between the main window (logged in as alice) and a raw peer (bob) through
 // the loopback chat service.
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "contacts/pager_b.h"
 #include "loopback/notices.h"
 #include "platform/system.h"
@@ -144,6 +147,13 @@ TEST_F(PrivateMessages, PMUserOpensAWindowForThePickedUser) {
   q_->Users.setListIndex(-1);
   q_->PMU_Click();
   EXPECT_EQ(Window(0)->Users.Text(), "");
+  // The mouse over the button shows its hint.
+  QWidget* button = q_->PMU.Widget();
+  const QPointF inside(3, 3);
+  QMouseEvent move(QEvent::MouseMove, inside, button->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(button, &move);
+  EXPECT_EQ(q_->ST.Caption(), "Click to send a PM to a user.");
 }
 
 TEST_F(PrivateMessages, AwayReplyGoesOnceAndNeverToAReply) {

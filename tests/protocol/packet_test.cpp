@@ -147,12 +147,22 @@ TEST(PacketReader, DeclaredLengthAndMarkersTable) {
         {"length 0x10 runs 13 bytes past the next marker: ends at it",
          Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 10 61") + b,
          {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 10 61"), b}},
-        {"length 0x07 ends one byte inside the next marker: declared bytes kept, next read whole",
+        {"length 0x07 ends one byte inside the next marker: ends at it, next read whole",
          Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 07 61 61") + b,
-         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 07 61 61") + b.substr(0, 5), b}},
-        {"length 0x03 ends on the next marker's Y: next read whole",
+         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 07 61 61"), b}},
+        {"length 0x03 ends on the next marker's Y: ends before it, next read whole",
          Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61 61") + b,
-         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61 61 59"), b}},
+         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61 61"), b}},
+        {"lengths whose last byte is the next marker's second or third: end before it",
+         Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 02 59 43 48 54 00") + b.substr(5) +
+             Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 04 61 59 43 48") + b.substr(3),
+         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 02"), b,
+          Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 04 61"), b}},
+        {"a body ending in Y or in YCHT 00 that begins no marker is kept whole",
+         Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 02 61 59 59 43 48 54 00 01") + b +
+             Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 05 59 43 48 54 00 7A") + c,
+         {Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 02 61 59"), b,
+          Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 05 59 43 48 54 00"), c}},
         {"marker inside the first header's bytes: the packet behind it is read",
          Bytes("59 43 48 54 00 00 00 00") + b + c,
          {b, c}},
@@ -187,21 +197,58 @@ TEST(PacketReader, DeclaredLengthAndMarkersTable) {
         if (withTail) want.push_back(tail);
         for (size_t cut = 0; cut <= stream.size(); ++cut) {
           PacketReader reader;
-          const auto got =
-              FeedAll(reader, {std::string_view(stream).substr(0, cut), std::string_view(stream).substr(cut)});
-          ASSERT_EQ(got.size(), want.size()) << k.name << ", cut at " << cut << (withTail ? ", with tail" : "");
+          const auto got = FeedAll(
+              reader, {std::string_view(stream).substr(0, cut), std::string_view(stream).substr(cut)});
+          ASSERT_EQ(got.size(), want.size())
+              << k.name << ", cut at " << cut << (withTail ? ", with tail" : "");
           for (size_t i = 0; i < got.size(); ++i)
-            EXPECT_EQ(Hexed(got[i]), Hexed(want[i])) << k.name << ", cut at " << cut << (withTail ? ", with tail" : "");
+            EXPECT_EQ(Hexed(got[i]), Hexed(want[i]))
+                << k.name << ", cut at " << cut << (withTail ? ", with tail" : "");
         }
       }
     }
-    // A packet whose declared length runs past what has come waits; a packet whose bytes are all
-    // in is handed over at once, even when its last byte could begin a marker.
+    // A packet whose declared length runs past what has come waits; so does one whose last bytes
+    // could begin a marker, until the next byte tells.
     PacketReader reader;
     EXPECT_TRUE(reader.Feed(Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 03 61")).empty());
     const std::string endsInY = Bytes("59 43 48 54 00 00 00 00 00 00 00 06 00 00 00 02 61 59");
-    PacketReader prompt;
-    EXPECT_EQ(prompt.Feed(endsInY), std::vector<std::string>{endsInY});
+    PacketReader waits;
+    EXPECT_TRUE(waits.Feed(endsInY).empty());
+    EXPECT_EQ(waits.Feed("Q"), std::vector<std::string>{endsInY});
+    EXPECT_EQ(waits.Leftover(), "");
+  });
+}
+
+// Received as two reads, a marker that begins inside a packet's declared span ends that packet,
+// and its bytes go to the next packet only.
+TEST(PacketReader, NoByteBelongsToTwoPackets) {
+  AtEveryScanWidth([&] {
+    struct Case {
+      const char* name;
+      std::string first, second;
+      std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"the body's last byte begins the marker the next read finishes",
+         Bytes("594348540000017d000000410000000a72c08075c0804f4b4159"),
+         Bytes("4348540000017d0000004100000002686a"),
+         {Bytes("594348540000017d000000410000000a72c08075c0804f4b41"),
+          Bytes("594348540000017d0000004100000002686a")}},
+        {"the next read begins with a marker inside the declared body",
+         Bytes("594348540000017d00000041000000036162"),
+         Bytes("594348540000017d00000041000000026869"),
+         {Bytes("594348540000017d00000041000000036162"), Bytes("594348540000017d00000041000000026869")}},
+    };
+    for (const Case& k : cases) {
+      PacketReader reader;
+      std::vector<std::string> got;
+      for (auto& p : reader.Feed(k.first)) got.push_back(Hexed(p));
+      for (auto& p : reader.Feed(k.second)) got.push_back(Hexed(p));
+      std::vector<std::string> want;
+      for (const auto& p : k.want) want.push_back(Hexed(p));
+      EXPECT_EQ(got, want) << k.name;
+      EXPECT_EQ(reader.Leftover(), "") << k.name;
+    }
   });
 }
 

@@ -198,6 +198,22 @@ TEST_F(PMHandler, AutomaticReplyMarkerAndFailures) {
   EXPECT_FALSE(Pm("bob", "   ").finish);
 }
 
+// The second status byte 01 reports a failure, whatever the first: the text alone, no sound.
+TEST_F(PMHandler, FailureReportsBySecondStatusByte) {
+  for (const int status : {0x0101, 0x1201, 0xFF01}) {
+    const PMPlan p = Pm("bob", "gone", "", "", status);
+    EXPECT_EQ(p.values.displayLine, "gone") << status;
+    EXPECT_EQ(p.values.linkMessage, "MSgone") << status;
+    EXPECT_EQ(p.values.soundSlot, -1) << status;
+    EXPECT_TRUE(p.finish) << status;
+  }
+  for (const int status : {0x0100, 0x0002, 0x0110}) {
+    const PMPlan p = Pm("bob", "here", "", "", status);
+    EXPECT_EQ(p.values.linkMessage, "PMbob\x01here") << status;
+    EXPECT_EQ(p.values.soundSlot, 5) << status;
+  }
+}
+
 TEST(PMPool, SlotChoice) {
   std::vector<PMSlotView> slots(10);
   slots[0] = {true, "ann"};

@@ -20,7 +20,7 @@ class FakeMainLink : public MainLink {
 
   // "command PT...", "send <kind> <body>", "connect", "wait", "line <text>", "status <text>",
   // "play <path>", "beep", "open <address>", "surf <address>", "clip <text>", "msg <text>",
-  // "type <text>".
+  // "type <text>", "link menu".
   std::vector<std::string> calls;
   // What the raw-data window received.
   std::string raw;
@@ -72,6 +72,7 @@ class FakeMainLink : public MainLink {
   void ShowMessage(const std::string& text) override { calls.push_back("msg " + text); }
   void TypeIntoInput(const std::string& text) override { calls.push_back("type " + text); }
   std::string FontListChoice() const override { return fontChoice; }
+  void ShowLinkMenu() override { calls.push_back("link menu"); }
 
  private:
   MainLink* previous_;

@@ -244,6 +244,7 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
        "",
        {"kept"},
        {"old"}},
+      // A log-in reply cut short takes nothing; the buddy-list request still follows.
       {"log-in cut inside its header lines",
        "HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1&n=ab",
        "x\n",
@@ -286,14 +287,15 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
        "",
        {"kept"},
        {"old"}},
-      {"ok alone", "ok\n", "OK\n", false, "User validated", "", {"kept"}, {"user"}},
+      // A validated account's buddies replace the stored ones, also with none.
+      {"ok alone", "ok\n", "OK\n", false, "User validated", "", {}, {"user"}},
       {"buddy list without any line end",
        kGoodLogin,
-       "BEGIN BUDDYLIST\r\nF:a,b",
+       "BEGIN BUDDYLIST\r\nF:b,a",
        false,
        "User validated",
        "Y=v=1&n=x",
-       {"kept"},
+       {"a", "b"},
        {"user"}},
       {"garbage buddy list",
        kGoodLogin,
@@ -301,7 +303,7 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
        false,
        "User validated",
        "Y=v=1&n=x",
-       {"kept"},
+       {},
        {"user"}},
       {"a buddy line without a colon",
        kGoodLogin,
@@ -318,13 +320,14 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
        false,
        "User validated",
        "Y=v=1&n=x",
-       {"kept"},
+       {},
        {"me", "USER", "x"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ResetSharedState();
     TheSession().BuddyNames[0] = "kept";
+    TheSession().BuddyFlags[0] = 2;
     CannedWebHost host;
     host.replies["/config/login"] = c.login;
     host.replies["/config/get_buddylist"] = c.buddies;
@@ -336,6 +339,10 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
     GetAcctWindow& a = Retrieve("user", "pw");
     ASSERT_TRUE(PumpUntil(Ended));
     EXPECT_EQ(a.ST.Caption(), c.status);
+    // Every log-in reply, whole or not, is followed by the buddy-list request.
+    ASSERT_EQ(host.requests.size(), 2u);
+    EXPECT_EQ(host.requests[1].rfind("GET /config/get_buddylist", 0), 0u);
+    EXPECT_EQ(TheSession().BuddyFlags[0], c.status == "User validated" ? 0 : 2);
     EXPECT_EQ(ScreenMousePointer(), vbDefault);
     EXPECT_EQ(TheSession().LoginCookie, c.cookie);
     if (std::string(c.name) == "a 257th buddy") {

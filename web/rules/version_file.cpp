@@ -152,8 +152,9 @@ std::optional<DateTime> ReadDateTime(std::string_view text) {
 }
 
 std::string FormatDateTime(const DateTime& when) {
-  return TwoDigits(when.month) + "/" + TwoDigits(when.day) + "/" + std::to_string(when.year) + " " +
-         TwoDigits(when.hour) + ":" + TwoDigits(when.minute);
+  // The year always takes four digits: a year from 100 to 999 reads as a date too.
+  return TwoDigits(when.month) + "/" + TwoDigits(when.day) + "/" + TwoDigits(when.year / 100) +
+         TwoDigits(when.year) + " " + TwoDigits(when.hour) + ":" + TwoDigits(when.minute);
 }
 
 std::string ShowDate(std::string_view text) {

@@ -84,7 +84,10 @@ TEST(PMCompose, TypingNoticeThrottle) {
 TEST(PMPool, PMUserPicker) {
   std::vector<PMSlotView> slots(10);
   slots[3] = {true, "bob"};
-  EXPECT_EQ(PickPMUSlot(slots, "BOB"), 0);  // a lower free slot wins over bob's window
+  EXPECT_EQ(PickPMUSlot(slots, "BOB"), 3);  // bob's window wins over a lower free slot
+  EXPECT_EQ(PickPMUSlot(slots, "ann"), 0);
+  slots[5] = {false, "cy"};  // opened by the picker, not yet marked
+  EXPECT_EQ(PickPMUSlot(slots, "cy"), 5);
   slots[0] = {true, "ann"};
   slots[1] = {true, "cy"};
   slots[2] = {true, "dee"};

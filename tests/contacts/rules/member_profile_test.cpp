@@ -179,6 +179,10 @@ TEST(Profile, ReadDCountsDatesAndShortLines) {
       {Page("Picture:\"http://p/other.jpg\">\r\nPicture:\"http://p/HEX.jpg\">\r\n"), &ProfileFields::ploc,
        "http://p/HEX.jpg"},
       {Page("Picture:\"http://p/hex.jpg\r\n"), &ProfileFields::ploc, ""},
+      // A news or interests line too short for the label's cut is taken whole.
+      {Page("Latest News:\r\nNew job!\r\nStarted Monday.\r\n"), &ProfileFields::nws,
+       "New job!\r\nStarted Monday."},
+      {Page("More About MeHobbies:\r\ngolf\r\nchess\r\n"), &ProfileFields::likes, "golf\r\nchess"},
   };
   for (const Case& c : cases) {
     ProfileFields f;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mainwin/rules/transcript_panel.h"
 #include "protocol/typed_input.h"
 
 namespace quilm {
@@ -27,6 +28,17 @@ TEST(DataFiles, MacroNamesWithEveryKindOfLineEnd) {
     EXPECT_EQ(records[1].name, "  ") << "a blank name still passes over its body";
   }
   EXPECT_TRUE(MacroNames("hello]no header\n%ENDMACRO%\n").empty());
+}
+
+// A second header line is no macro text, wherever it stands; only the exact line is one.
+TEST(DataFiles, AFurtherStartLineIsSkipped) {
+  const std::string macros =
+      "%START%\nhello]Hi all\n%START%\n%start%\nlast line\n%ENDMACRO%\n%START%\nbye]%START%\n%ENDMACRO%\n";
+  const auto records = MacroRecords(macros);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].lines, (std::vector<std::string>{"Hi all", "%start%", "last line"}));
+  EXPECT_EQ(records[1].lines, (std::vector<std::string>{"%START%"}));
+  EXPECT_EQ(MacroText(macros, "hello"), "Hi all\r\n%start%\r\nlast line");
 }
 
 TEST(DataFiles, EmotionNamesWithEveryKindOfLineEnd) {

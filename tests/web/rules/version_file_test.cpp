@@ -53,6 +53,11 @@ TEST(VersionFile, DatesReadAndShown) {
                {"13/01/2026", "13/01/2026"},
                {"tomorrow", "tomorrow"},
                {"12/31/2025 24:00", "12/31/2025 24:00"},
+               // Years below 1000 still take four digits.
+               {"1/3/202", "01/03/0202 00:00"},
+               {"12/31/0223", "12/31/0223 00:00"},
+               {"206-02-02", "02/02/0206 00:00"},
+               {"1/3/99", "1/3/99"},
                {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(ShowDate(c.text), c.shown) << c.text;
   EXPECT_FALSE(ReadDateTime("02/29/2025"));

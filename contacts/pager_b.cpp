@@ -32,15 +32,6 @@ std::string EditFailure(const std::string& reply) {
   return reason.empty() ? "The account host refused the change." : reason;
 }
 
-// Names come from the account host: only one that cannot carry a second command line goes into
-// a typed command.
-std::optional<std::string> CommandName(const std::string& name) {
-  if (name.empty()) return std::nullopt;
-  for (const char ch : name)
-    if (static_cast<unsigned char>(ch) < 0x20) return std::nullopt;
-  return name;
-}
-
 }  // namespace
 
 PagerBWindow::PagerBWindow()
@@ -56,7 +47,9 @@ PagerBWindow::PagerBWindow()
       RFL(USM, "Refresh &List"),
       XAdd(USM, "&Add user..."),
       XRem(USM, "&Remove user..."),
-      CMD(*this) {
+      CMD(*this),
+      fetch_(CS, WebReply::kCollect,
+             [this](int number, const std::string& text) { CS_Error(number, text); }) {
   setCaption("Buddy list");
   setStartUpPosition(vbStartUpScreen);
   Move(Left(), Top(), 3555, 3915);
@@ -181,13 +174,14 @@ void PagerBWindow::XVP_Click() {
 }
 
 void PagerBWindow::XGU_Click() {
-  const auto name = CommandName(SelectedName());
-  if (name) TheMainLink().Command("*/goto " + *name);
+  // Names come from the account host: the command box's door checks them.
+  const std::string name = SelectedName();
+  if (!name.empty()) TheMainLink().CommandWith("*/goto " + name, name);
 }
 
 void PagerBWindow::XIU_Click() {
-  const auto name = CommandName(SelectedName());
-  if (name) TheMainLink().Command("*/invite " + *name);
+  const std::string name = SelectedName();
+  if (!name.empty()) TheMainLink().CommandWith("*/invite " + name, name);
 }
 
 void PagerBWindow::XAdd_Click() {
@@ -232,47 +226,34 @@ void PagerBWindow::CMD_Change() {
     CMD.setCaption("");
     return;
   }
-  CS.Close();
-  Reply.clear();
-  CS.setRemotePort(0);
-  CS.setLocalPort(0);
-  const std::string& host = TheSettings().AccountEditHost;
-  CS.setTag(host);
-  const WebTarget target = WebConnectTarget(host);
-  CS.Connect(target.host, target.port);
+  fetch_.Start(TheSettings().AccountEditHost);
   CMD.setCaption("");
 }
 
 void PagerBWindow::CS_Connect() {
   const std::string& change = CMD.Tag();
-  const std::string host = WebHostPort(CS.Tag()).host;
-  const std::string request = quilm::Left(change, 3) == ".do"
-                                  ? HTTPHdr(std::string("POST ") + kBuddyEditPath, change, host, true)
-                                  : HTTPHdr(std::string("GET ") + kBuddyEditPath + "?" + change, "", host, true);
   // A refused request ends the change with its reason rather than waiting for an answer to
   // nothing.
-  if (request.empty()) return CS_Error(0, std::string(kRequestRefused));
-  CS.SendData(request);
+  if (quilm::Left(change, 3) == ".do")
+    fetch_.Send(std::string("POST ") + kBuddyEditPath, change, true);
+  else
+    fetch_.Send(std::string("GET ") + kBuddyEditPath + "?" + change, "", true);
 }
 
 void PagerBWindow::CS_DataArrival(long) {
-  std::string data;
-  CS.GetData(data);
-  Reply += data;
+  fetch_.Receive();
 }
 
 void PagerBWindow::CS_Close() {
+  const std::string failure = EditFailure(fetch_.TakeReply());
   CS.Close();
-  const std::string failure = EditFailure(Reply);
-  Reply.clear();
   // A change the host refused is told; the list is fetched again either way.
   if (!failure.empty()) MsgBox("The buddy list was not changed: " + failure, vbExclamation);
   RFL_Click();
 }
 
 void PagerBWindow::CS_Error(int, const std::string& description) {
-  CS.Close();
-  Reply.clear();
+  fetch_.Cancel();
   MsgBox("The buddy list was not changed: " + description, vbExclamation);
 }
 

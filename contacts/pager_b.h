@@ -12,6 +12,7 @@
 #include "platform/menu.h"
 #include "platform/net/tcp_socket.h"
 #include "render/controls/glist.h"
+#include "web/web_fetch.h"
 
 namespace quilm {
 
@@ -28,8 +29,6 @@ class PagerBWindow : public Form {
   TcpSocket CS;
 
   int SelRow = -1;
-  // The account-edit host's reply to the last request.
-  std::string Reply;
 
   void Form_Load();
   void Form_Resize();
@@ -55,6 +54,9 @@ class PagerBWindow : public Form {
 
  private:
   std::string SelectedName() const;
+
+  // The account-edit host's reply to the last request is collected here.
+  WebFetch fetch_;
 };
 
 FormHolder<PagerBWindow>& PagerB();

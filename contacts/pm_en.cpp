@@ -270,7 +270,9 @@ void PMEnWindow::GO_Click() {
       ShowNotice(EchoLine(text));
       link.SendPacket(PMBody(TheSession().OwnID, target, text), "E");
     } else {
-      link.Command(TellCommand(target, compose, UCL.Value() != 0));
+      // The target may be a sender's name from a received message: the door checks it, and
+      // a message it refuses stays in the compose box.
+      if (!link.CommandWith(TellCommand(target, compose, UCL.Value() != 0), target)) return;
     }
   }
   ResetCompose();
@@ -323,8 +325,7 @@ void PMEnWindow::Rmv_Click() {
 
 void PMEnWindow::mIg_Click() {
   const auto name = Trim(Users.Text());
-  if (name.empty() || name.find_first_of("\r\n") != std::string::npos) return;
-  TheMainLink().Command("*/ignore add " + name);
+  if (!name.empty()) TheMainLink().CommandWith("*/ignore add " + name, name);
 }
 
 void PMEnWindow::mVP_Click() {
@@ -379,8 +380,10 @@ void PMEnWindow::SOM_Click() {
 }
 
 void PMEnWindow::PYU_Click() {
-  TheMainLink().Command("*\x01/tell " + WireTarget(Users.Text()) +
-                        " \x1B[32m\x1B[1mQuilm\x1B[x1m\x1B[30m URL:  " + TheSettings().HomeURL + "Quilm/");
+  const std::string target = WireTarget(Users.Text());
+  TheMainLink().CommandWith("*\x01/tell " + target + " \x1B[32m\x1B[1mQuilm\x1B[x1m\x1B[30m URL:  " +
+                                TheSettings().HomeURL + "Quilm/",
+                            target);
 }
 
 void PMEnWindow::SCt_Click() {

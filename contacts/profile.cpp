@@ -53,7 +53,9 @@ ProfileWindow::ProfileWindow()
       CLnkGo(*this, "Go!"),
       LUpd(*this),
       LBL([this](int) { return std::make_unique<Label>(*this); }),
-      Skin(*this) {
+      Skin(*this),
+      fetch_(CS, WebReply::kCollect,
+             [this](int number, const std::string& text) { CS_Error(number, text); }) {
   setCaption("User profile:");
   setBorderStyle(vbFixedToolWindow);
   setMinButton(false);
@@ -142,14 +144,7 @@ void ProfileWindow::GO_Click() {
     ST.setCaption("No line breaks in an ID.");
     return;
   }
-  CS.Close();
-  CS.setRemotePort(0);
-  CS.setRemoteHost("");
-  CS.setLocalPort(0);
-  const WebTarget target = WebConnectTarget(Host.Text());
-  CS.setRemotePort(target.port);
-  CS.setRemoteHost(target.host);
-  CS.Connect();
+  fetch_.Start(Host.Text());
   ST.setCaption("Connecting...");
 }
 
@@ -168,34 +163,29 @@ void ProfileWindow::CMD_Change() {
 void ProfileWindow::CS_Connect() {
   const std::optional<std::string> start = ProfileRequestStart(User.Text());
   if (!start) {
-    CS.Close();
+    fetch_.Cancel();
     ST.setCaption("No line breaks in an ID.");
     return;
   }
-  const std::string request = HTTPHdr(*start, "", Host.Text(), false);
-  if (request.empty()) {  // a line break in the host name or a setting: no request at all
-    CS.Close();
-    ST.setCaption("No request: a host name or setting holds a line break.");
-    return;
-  }
   ST.setCaption("Connected!  Requesting data...");
-  CS.SendData(request);
+  // A line break in the host name or a setting: no request, and the fetch ends with its reason.
+  if (!fetch_.Send(*start, "", false)) return;
   FRM.setCaption("");
   PageText.clear();
 }
 
 void ProfileWindow::CS_DataArrival(long) {
-  std::string data;
-  CS.GetData(data);
+  if (!fetch_.Receive()) return;
   ST.setCaption("Retrieving data...");
-  // Every line ends CR LF however the host ends them.
-  PageText += Replace(Replace(data, "\r", ""), "\n", "\r\n");
 }
 
-void ProfileWindow::Closed() {
+void ProfileWindow::Closed(bool whole) {
+  // A page cut short by an error keeps its unfinished last line out: half a line is no value.
+  const std::string page = whole ? fetch_.TakeReply() : fetch_.TakeWholeLines();
   CS.Close();
   ST.setCaption("Done!");
-  PageText = StripHTML(PageText);
+  // Every line ends CR LF however the host ends them.
+  PageText = StripHTML(Replace(Replace(page, "\r", ""), "\n", "\r\n"));
   for (TextBox* box :
        {&LUpd, &RName, &Age, &Loca, &Sex, &Stat, &Occu, &PLoc, &Likes, &Eml, &Nws, &MURL, &QT, &Nick})
     box->setText("");
@@ -208,11 +198,11 @@ void ProfileWindow::Closed() {
 }
 
 void ProfileWindow::CS_Close() {
-  Closed();
+  Closed(true);
 }
 
 void ProfileWindow::CS_Error(int, const std::string& description) {
-  Closed();
+  Closed(false);
   ST.setCaption(description);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/net/tcp_socket.h"
 #include "platform/text_box.h"
 #include "render/controls/skinned.h"
+#include "web/web_fetch.h"
 
 namespace quilm {
 
@@ -42,7 +43,7 @@ class ProfileWindow : public Form {
   TcpSocket CS;
   Skinned Skin;
 
-  // The page received so far.
+  // The page as it is read, once the fetch has ended.
   std::string PageText;
 
   void GO_Click();
@@ -63,8 +64,11 @@ class ProfileWindow : public Form {
   void ReadD(const std::string& inpp);
 
  private:
-  void Closed();
+  // The close steps; `whole` when the host ended the page itself, so its last line is complete.
+  void Closed(bool whole);
   void ShowFields(const ProfileFields& fields);
+
+  WebFetch fetch_;
 };
 
 FormHolder<ProfileWindow>& Profile();

@@ -5,7 +5,6 @@
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "render/main_link.h"
-#include "web/rules/http.h"
 
 namespace quilm {
 
@@ -37,7 +36,8 @@ UserLWindow::UserLWindow()
       UGo(*this, "Goto..."),
       UIn(*this, "Invite..."),
       SWP(*this, "Surf With"),
-      Skin(*this) {
+      Skin(*this),
+      fetch_(CS, WebReply::kStream, [this](int number, const std::string& text) { CS_Error(number, text); }) {
   setCaption("Online Users:");
   setBorderStyle(vbFixedSingle);
   setMaxButton(false);
@@ -122,16 +122,8 @@ void UserLWindow::SCG_Click() {
 
 void UserLWindow::IntCS() {
   NextStart = 0;
-  CS.Close();
   carry_ = LineCarry(false);
-  CS.setLocalPort(0);
-  CS.setRemotePort(0);
-  CS.setRemoteHost("");
-  CS.setTag(TheSettings().MemberHost);
-  const WebTarget target = WebConnectTarget(CS.Tag());
-  CS.setRemotePort(target.port);
-  CS.setRemoteHost(target.host);
-  CS.Connect();
+  fetch_.Start(TheSettings().MemberHost);
   ST.setCaption("Connecting...");
 }
 
@@ -142,14 +134,8 @@ void UserLWindow::CS_Connect() {
   query.age = std::max(0, Age.ListIndex());
   query.pics = pics.Value() == vbChecked;
   query.online = onl.Value() == vbChecked;
-  const std::string request = HTTPHdr(MemberSearchStart(query, NextStart), "", CS.Tag(), true);
-  if (request.empty()) {  // a line break in a host name or a setting: no request at all
-    NextStart = 0;
-    Closed(false);
-    ST.setCaption("No request: a host name or setting holds a line break.");
-    return;
-  }
-  CS.SendData(request);
+  // A line break in a host name or a setting: no request, and the search ends with its reason.
+  if (!fetch_.Send(MemberSearchStart(query, NextStart), "", true)) return;
   pageStart_ = NextStart;
   if (NextStart == 0) User.Clear();
   // Only a next link in this page asks for another one.
@@ -158,13 +144,14 @@ void UserLWindow::CS_Connect() {
 }
 
 void UserLWindow::CS_DataArrival(long) {
+  const std::optional<std::string> data = fetch_.Receive();
+  if (!data) return;
   ST.setCaption("Receiving data...");
-  std::string data;
-  CS.GetData(data);
-  carry_.Feed(data, [this](std::string_view line) { ReadLine(line); });
+  carry_.Feed(*data, [this](std::string_view line) { ReadLine(line); });
 }
 
 void UserLWindow::ReadLine(std::string_view line) {
+  if (User.ListCount() >= kMaxMemberRows) return;
   const MemberLine read = ReadMemberLine(line, TheSettings().ProfileHost);
   if (!read.member.empty()) User.AddItem(read.member);
   if (read.next) NextStart = *read.next;
@@ -180,12 +167,12 @@ void UserLWindow::Closed(bool whole) {
     carry_.Finish([this](std::string_view line) { ReadLine(line); });
   }
   carry_ = LineCarry(false);
-  CS.Close();
+  fetch_.Cancel();
   ST.setCaption("Ready.");
   NmC.setCaption(std::to_string(User.ListCount()));
-  if (!FollowsNextPage(pageStart_, NextStart)) NextStart = 0;
+  if (!FollowsNextPage(pageStart_, NextStart) || User.ListCount() >= kMaxMemberRows) NextStart = 0;
   if (NextStart > 0) {
-    CS.Connect();
+    fetch_.Again();
     ST.setCaption("Connecting...");
   }
 }
@@ -212,8 +199,8 @@ std::string UserLWindow::Member() const {
   return IsMemberId(member) ? member : std::string();
 }
 
-void UserLWindow::Command(const std::string& typed) {
-  TheMainLink().Command("*" + typed);
+void UserLWindow::Command(const std::string& verb, const std::string& member) {
+  TheMainLink().CommandWith("*" + verb + " " + member, member);
 }
 
 void UserLWindow::UPM_Click() {
@@ -236,20 +223,20 @@ void UserLWindow::UPo_Click() {
 void UserLWindow::UGo_Click() {
   const std::string member = Member();
   if (member.empty()) return;
-  Command("/goto " + member);
+  Command("/goto", member);
   UGo.setEnabled(false);
 }
 
 void UserLWindow::UIn_Click() {
   const std::string member = Member();
   if (member.empty()) return;
-  Command("/invite " + member);
+  Command("/invite", member);
   UIn.setEnabled(false);
 }
 
 void UserLWindow::SWP_Click() {
   const std::string member = Member();
-  if (!member.empty()) Command("/surf " + member);
+  if (!member.empty()) Command("/surf", member);
 }
 
 FormHolder<UserLWindow>& UserL() {

@@ -15,6 +15,7 @@
 #include "platform/text_box.h"
 #include "render/controls/skinned.h"
 #include "web/rules/page_text.h"
+#include "web/web_fetch.h"
 
 namespace quilm {
 
@@ -71,10 +72,12 @@ class UserLWindow : public Form {
   void ReadLine(std::string_view line);
   // The selected member, when it is a chat ID.
   std::string Member() const;
-  void Command(const std::string& typed);
+  // Runs the typed command `verb` + " " + the member through the command box's door.
+  void Command(const std::string& verb, const std::string& member);
 
   LineCarry carry_{false};
   std::int32_t pageStart_ = 0;  // the start the page being read was asked for with
+  WebFetch fetch_;
 };
 
 FormHolder<UserLWindow>& UserL();

@@ -154,4 +154,12 @@ std::string StringOf(int n, char c) {
   return n > 0 ? std::string(static_cast<std::size_t>(n), c) : std::string();
 }
 
+std::optional<std::string> CommandArgument(std::string_view value) {
+  for (const char ch : value) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) return std::nullopt;
+  }
+  return std::string(value);
+}
+
 }  // namespace quilm

@@ -1,6 +1,7 @@
 #pragma once
 // 1-based string helpers over byte strings of the 8-bit code page. Positions count from 1;
 // 0 means "not found". Out-of-range arguments are clamped, never undefined.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,5 +52,10 @@ std::string Chr(int code);    // one byte, code taken modulo 256
 int Asc(std::string_view s);  // code of the first byte, 0 for an empty text
 std::string Space(int n);
 std::string StringOf(int n, char c);
+
+// A value from the server, another user or a web host as the argument of a typed command:
+// nothing when it holds a line break or another control byte (below 0x20, or 0x7F), which
+// could smuggle in a further command line.
+std::optional<std::string> CommandArgument(std::string_view value);
 
 }  // namespace quilm

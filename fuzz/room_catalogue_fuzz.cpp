@@ -1,6 +1,7 @@
 // Fuzzes the room catalogue reader in its three kinds of fetch: any page reads without fault,
 // the same whether it arrives whole or cut in two, and no listed name holds a control byte or
-// the wire separator. The first byte picks the kind, the next two the cut.
+// the wire separator, and no list takes more than its cap. The first byte picks the kind, the next two the
+// cut.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto whole = Read(mode, page, page.size(), cats1, slots1);
   const auto split = Read(mode, page, cut, cats2, slots2);
   Check(whole.size() == split.size());
+  // A list never takes more than its cap, however many entries the page names.
+  Check(static_cast<int>(whole.size()) <=
+        (mode == quilm::kCategories ? quilm::kMaxListedCategories : quilm::kMaxListedRooms));
   for (size_t i = 0; i < whole.size(); ++i) {
     Check(whole[i].text == split[i].text && whole[i].data == split[i].data);
     Check(Clean(whole[i].text));

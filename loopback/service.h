@@ -118,7 +118,8 @@ class LoopbackService {
   // Web requests as they arrived, up to their empty line (the first 1000).
   const std::vector<std::string>& WebRequests() const { return webRequests_; }
   // The next reply to a web request for `path` is written, but the connection stays open until
-  // ResetHeldWebReplies ends it with a reset (a broken connection as the client sees it).
+  // ResetHeldWebReplies ends it with a reset (a broken connection as the client sees it). A reply
+  // shape for the path with closeAfter writes only that many bytes before the hold.
   void HoldNextWebReply(std::string path) { holdPaths_.push_back(std::move(path)); }
   int HeldWebReplies() const { return static_cast<int>(held_.size()); }
   void ResetHeldWebReplies();

@@ -96,7 +96,9 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
   const auto hold = std::find(holdPaths_.begin(), holdPaths_.end(), request.path);
   if (parsed == HttpParse::kOk && hold != holdPaths_.end()) {
     holdPaths_.erase(hold);
-    socket->write(reply.data(), static_cast<qint64>(reply.size()));
+    const bool cut = webShape_.closeAfter && (webShape_.path.empty() || webShape_.path == request.path);
+    const size_t length = cut ? std::min(*webShape_.closeAfter, reply.size()) : reply.size();
+    socket->write(reply.data(), static_cast<qint64>(length));
     held_.push_back(socket);
     Log("web: reply to " + Printable(request.path) + " held open");
     return;

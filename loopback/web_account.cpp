@@ -68,6 +68,24 @@ std::vector<std::string> WebReplyShape::Pieces(std::string_view reply) const {
 // reply with its connection.
 void LoopbackService::WriteWebReply(QTcpSocket* socket, const std::string& path, const std::string& reply) {
   const bool shaped = webShape_.path.empty() || webShape_.path == path;
+  if (shaped && webShape_.endless) {
+    socket->write(reply.data(), static_cast<qint64>(reply.size()));
+    // More filler whenever what is queued has gone out, until the client closes.
+    static const std::string filler = [] {
+      std::string line(63, 'x');
+      line += '\n';
+      std::string block;
+      for (int i = 0; i < 1024; ++i) block += line;
+      return block;
+    }();
+    const auto feed = [socket] {
+      while (socket->bytesToWrite() < static_cast<qint64>(4 * filler.size()))
+        socket->write(filler.data(), static_cast<qint64>(filler.size()));
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+    feed();
+    return;
+  }
   const std::vector<std::string> pieces = shaped ? webShape_.Pieces(reply) : std::vector<std::string>{reply};
   const auto write = [](QTcpSocket* s, const std::string& piece, bool last) {
     s->write(piece.data(), static_cast<qint64>(piece.size()));

@@ -29,6 +29,7 @@ struct WebReplyShape {
   int gapMs = 0;                     // pause before each piece after the first
   std::optional<size_t> closeAfter;  // the connection ends after this many bytes
   std::string path;                  // only the replies to this path (empty: every reply)
+  bool endless = false;              // after the reply, filler lines without end (a host that never stops)
   // The pieces of `reply` in order (the last one ends at closeAfter when that is shorter).
   std::vector<std::string> Pieces(std::string_view reply) const;
 };

@@ -56,7 +56,10 @@ void Quilm::ApplyPM(const std::string& sender, PMPlan plan, std::string& result)
   for (const IgnoreOutcome& outcome : plan.ignores) ApplyIgnore(outcome);
   if (plan.soundNow >= 0) PlayEvt(plan.soundNow);
   if (!plan.linkNow.empty()) SendLink(plan.linkNow);
-  if (plan.question) QueueQuestion([this, q = std::move(*plan.question)] { Ask(q); });
+  if (plan.question) {
+    const std::string key = "pm" + std::to_string(plan.question->kind) + " " + LCase(plan.question->sender);
+    QueueQuestion(key, [this, q = std::move(*plan.question)] { Ask(q); });
+  }
   // TODO(surf, transfer): plan.surfCommand, plan.unloadTransfer and plan.transferCommand go to
   // the browse-together and file-transfer windows.
   if (plan.typing) PMs.Typing(sender, *plan.typing);
@@ -87,8 +90,12 @@ void Quilm::ApplyGraffiti(GraffitiPlan plan, std::string& result) {
   if (plan.rumour) Finish(std::move(plan.values), result);
 }
 
-void Quilm::QueueQuestion(std::function<void()> ask) {
-  questions_.push_back(std::move(ask));
+void Quilm::QueueQuestion(std::string key, std::function<void()> ask) {
+  // Dropped questions get no answer, as a file offer that finds no free window gets none.
+  if (questions_.size() >= kMaxWaitingQuestions) return;
+  for (const WaitingQuestion& waiting : questions_)
+    if (waiting.key == key) return;
+  questions_.push_back({std::move(key), std::move(ask)});
   QTmr.setEnabled(true);
 }
 
@@ -96,7 +103,7 @@ void Quilm::AskQueued() {
   QTmr.setEnabled(false);
   // Questions that arrive while one is open join the queue and are asked by this loop.
   while (!questions_.empty()) {
-    const std::function<void()> ask = std::move(questions_.front());
+    const std::function<void()> ask = std::move(questions_.front().ask);
     questions_.pop_front();
     ask();
   }

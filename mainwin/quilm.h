@@ -435,8 +435,9 @@ class Quilm : public Form {
   std::string SimpDeCode(const std::string& text) const { return quilm::SimpDeCode(text); }
   // Users this client invited to browse together.
   std::vector<std::string> SurfAsked;
-  // How many questions from received data wait to be asked.
+  // How many questions from received data wait to be asked, and the most that may.
   size_t QuestionsWaiting() const { return questions_.size(); }
+  static constexpr size_t kMaxWaitingQuestions = 16;
 
   // Flags switched by typed commands of the input line (see kSigIconsWord, kRumorViewWord).
   bool SigIcons = false;
@@ -500,8 +501,10 @@ class Quilm : public Form {
   void ApplyGraffiti(GraffitiPlan plan, std::string& result);
   PMContext PMNow() const;
   // Questions raised by received data (invitations, room offers, requests of other clients)
-  // wait here and are asked one at a time after the read that brought them.
-  void QueueQuestion(std::function<void()> ask);
+  // wait here and are asked one at a time after the read that brought them. `key` names the
+  // sender and the kind: a question whose key already waits is dropped, and so is any question
+  // while kMaxWaitingQuestions wait, so that a flood of requests cannot pile up boxes.
+  void QueueQuestion(std::string key, std::function<void()> ask);
   void AskQueued();
   void Ask(const PMQuestion& question);
   void ApplyIgnore(const IgnoreOutcome& outcome);
@@ -590,7 +593,11 @@ class Quilm : public Form {
   RunState run_;
   LineCounts counts_;
   HiddenUsers hidden_;
-  std::deque<std::function<void()>> questions_;
+  struct WaitingQuestion {
+    std::string key;
+    std::function<void()> ask;
+  };
+  std::deque<WaitingQuestion> questions_;
   // What the window installs as the program's MainLink.
   QuilmLink link_{*this};
   // The window published for other programs, with CMD as its command box, and the DDE source

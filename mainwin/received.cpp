@@ -181,7 +181,8 @@ void Quilm::ApplyLogin(LoginPlan login, std::string& result) {
 
 void Quilm::ApplyRoomOffer(const RoomOfferPlan& offer) {
   if (offer.ask) {
-    QueueQuestion([this, offer] {
+    // The service offers rooms: one offer waits at a time.
+    QueueQuestion("offer", [this, offer] {
       if (MsgBox(offer.question, vbYesNo | vbDefaultButton2) == vbYes && !offer.joinCommand.empty())
         ProcInput(offer.joinCommand);
     });
@@ -249,9 +250,10 @@ void Quilm::ApplyLeave(const LeavePlan& leave, std::string& result) {
 void Quilm::ApplyInvite(std::optional<InvitePlan> invite, std::string& result) {
   if (!invite) return;
   if (!invite->question.empty()) {
-    QueueQuestion([this, question = invite->question, join = invite->joinCommand] {
-      if (MsgBox(question, vbYesNo | vbDefaultButton2) == vbYes) ProcInput(join);
-    });
+    QueueQuestion("invite " + LCase(invite->inviter),
+                  [this, question = invite->question, join = invite->joinCommand] {
+                    if (MsgBox(question, vbYesNo | vbDefaultButton2) == vbYes) ProcInput(join);
+                  });
   }
   Finish(std::move(invite->values), result);
 }

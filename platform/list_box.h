@@ -98,10 +98,20 @@ class ComboBox : public Control {
 
 template <typename ItemAt>
 int SortedInsertPosition(const std::string& text, int count, ItemAt item) {
+  // The items are in order already: a binary search reads only a few of them, so that a list
+  // filled one item at a time fills in time linear in its length (up to a logarithm), however
+  // long it grows.
   const std::string key = LCase(text);
-  for (int i = 0; i < count; ++i)
-    if (LCase(item(i)) > key) return i;
-  return count;
+  int low = 0;
+  int high = count;
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (LCase(item(mid)) > key)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  return low;
 }
 
 }  // namespace quilm

@@ -109,14 +109,6 @@ std::string RoomList(std::string_view field) {
 
 }  // namespace
 
-std::optional<std::string> CommandArgument(std::string_view value) {
-  for (const char ch : value) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) return std::nullopt;
-  }
-  return std::string(value);
-}
-
 LoginPlan LoginReply(const ParsedPacket& packet) {
   LoginPlan plan;
   plan.values.service = packet.service;
@@ -264,6 +256,7 @@ std::optional<InvitePlan> Invitation(const ParsedPacket& packet, RunState& run) 
   }
   if (Has(TheSettings().OptA, optA::kIgnoreInvites)) return std::nullopt;
   if (packet.F(2) == TheSession().RoomName || packet.F(3) == TheSession().OwnID) return std::nullopt;
+  plan.inviter = packet.F(3);
   if (!packet.F(1).empty()) {
     plan.values.text = "Invitation from " + packet.F(3) + " to join " + packet.F(2);
     // A room name that could carry a second command line is not offered.

@@ -9,16 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/strings.h"
 #include "protocol/chat_lines.h"
 #include "protocol/filters.h"
 #include "protocol/packet.h"
 #include "protocol/roster.h"
 
 namespace quilm {
-
-// A value from the server or another user as the argument of a typed command: nothing when it
-// holds a line break or another control byte, which could smuggle in a further command line.
-std::optional<std::string> CommandArgument(std::string_view value);
 
 struct LoginPlan {
   bool accepted = false;  // false: the server refused (values.text shows why)
@@ -87,6 +84,7 @@ struct LeavePlan {
 LeavePlan UserLeaves(const ParsedPacket& packet, RunState& run, LineCounts& counts);
 
 struct InvitePlan {
+  std::string inviter;      // who sent the invitation
   std::string question;     // ask this with Yes and No when not empty
   std::string joinCommand;  // for ProcInput on Yes
   PacketValues values;

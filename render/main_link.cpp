@@ -1,5 +1,7 @@
 #include "render/main_link.h"
 
+#include "core/strings.h"
+
 namespace quilm {
 namespace {
 
@@ -38,6 +40,15 @@ MainLink*& Installed() {
 }
 
 }  // namespace
+
+bool MainLink::CommandWith(const std::string& command, std::string_view received) {
+  if (!CommandArgument(received)) {
+    SetStatusText(std::string(kRefusedReceivedValue));
+    return false;
+  }
+  Command(command);
+  return true;
+}
 
 MainLink* SetMainLink(MainLink* link) {
   MainLink* previous = Installed();

@@ -11,6 +11,7 @@
 // what the main window does for everybody. Add a method here only when several windows need
 // it; a thing one window asks of the main window once is a command word.
 #include <string>
+#include <string_view>
 
 namespace quilm {
 
@@ -24,6 +25,12 @@ class MainLink {
   // --- Command box and chat session ---
   // Writes `command` into the main window's command box; the command has run when this returns.
   virtual void Command(const std::string& command) = 0;
+  // The command box's door for text that came from outside: `command` carries `received`, a
+  // name, room or ID from the server, another user or a web host, and is written into the
+  // command box only when that value holds no line break or other control byte, so that a
+  // received value can never end a typed line and start a command of its own. Otherwise
+  // nothing runs, the status line says why, and the answer is false.
+  bool CommandWith(const std::string& command, std::string_view received);
   // Encodes, frames and sends one packet on the chat connection; the service is the first byte
   // of `kind`. A packet for a connection that is not open is lost, as on a closed socket.
   virtual void SendPacket(const std::string& body, const std::string& kind) = 0;
@@ -85,6 +92,10 @@ class MainLink {
   // Pops up the transcript's link menu for the shared link under the mouse.
   virtual void ShowLinkMenu() = 0;
 };
+
+// What the status line shows when the door refused a value.
+inline constexpr std::string_view kRefusedReceivedValue =
+    "Nothing was done: the name holds a line break or another control character.";
 
 // Installs the link (nullptr: the link that does nothing) and returns the one it replaces.
 MainLink* SetMainLink(MainLink* link);

@@ -6,7 +6,6 @@
 #include "platform/prompts.h"
 #include "platform/system.h"
 #include "web/rooms.h"
-#include "web/rules/http.h"
 #include "web/rules/room_catalogue.h"
 #include "web/rules/room_forms.h"
 
@@ -29,7 +28,9 @@ CRoomWindow::CRoomWindow()
       VC(*this, "Voice Enabled"),
       GO(*this, "OK"),
       Cncl(*this, "Cancel"),
-      Skin(*this) {
+      Skin(*this),
+      fetch_(CS, WebReply::kCollect,
+             [this](int number, const std::string& text) { CS_Error(number, text); }) {
   setCaption("Create a private room:");
   setBorderStyle(vbFixedToolWindow);
   setMinButton(false);
@@ -118,19 +119,12 @@ void CRoomWindow::GO_Click() {
     if (warned_ != MaxU.Text()) MaxU_LostFocus();
     return;
   }
-  CS.Close();
-  CS.setRemotePort(0);
-  CS.setLocalPort(0);
-  reply_.clear();
-  const std::string host = TheSettings().ChatWebHost;
-  CS.setTag(host);
-  const WebTarget target = WebConnectTarget(host);
   busy_ = true;
-  CS.Connect(target.host, target.port);
+  fetch_.Start(TheSettings().ChatWebHost);
 }
 
 void CRoomWindow::Cncl_Click() {
-  CS.Close();
+  fetch_.Cancel();
   busy_ = false;
   Hide();
 }
@@ -151,27 +145,20 @@ void CRoomWindow::CS_Connect() {
   }
   form.maxUsers = WholeNumberIn(MaxU.Text(), kMinRoomUsers, kMaxRoomUsers).value_or(0);
   body_ = PrivateRoomBody(form);
-  const std::string request = HTTPHdr("POST /chat/create", body_, CS.Tag(), true);
-  if (request.empty()) {
-    CS_Error(0, std::string(kRequestRefused));
-    return;
-  }
-  CS.SendData(request);
+  fetch_.Send("POST /chat/create", body_, true);
 }
 
 void CRoomWindow::CS_DataArrival(long) {
-  std::string data;
-  CS.GetData(data);
   // The answer says whether the room was made; it is read whole at the close.
-  if (reply_.size() < 65536) reply_ += data.substr(0, 65536 - reply_.size());
+  fetch_.Receive();
 }
 
 void CRoomWindow::CS_Close() {
+  const std::string reply = fetch_.TakeReply();
   CS.Close();
   if (!busy_) return;
   busy_ = false;
-  const CreateAnswer answer = ReadCreateAnswer(reply_);
-  reply_.clear();
+  const CreateAnswer answer = ReadCreateAnswer(reply);
   if (!answer.ok) {
     MsgBox(answer.error, vbExclamation);
     return;
@@ -182,10 +169,9 @@ void CRoomWindow::CS_Close() {
 }
 
 void CRoomWindow::CS_Error(int, const std::string& description) {
-  CS.Close();
+  fetch_.Cancel();
   if (!busy_) return;
   busy_ = false;
-  reply_.clear();
   MsgBox("The room was not created: " + description, vbExclamation);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/net/tcp_socket.h"
 #include "platform/text_box.h"
 #include "render/controls/skinned.h"
+#include "web/web_fetch.h"
 
 namespace quilm {
 
@@ -52,9 +53,9 @@ class CRoomWindow : public Form {
 
  private:
   std::optional<std::string> warned_;  // the maximum last warned about
-  std::string reply_;
   std::string body_;
   bool busy_ = false;
+  WebFetch fetch_;  // the answer is collected here and read at the close
 };
 
 // The one private-room dialog of the program.

@@ -4,7 +4,6 @@
 #include "platform/system.h"
 #include "render/main_link.h"
 #include "web/rooms.h"
-#include "web/rules/http.h"
 
 namespace quilm {
 
@@ -28,7 +27,8 @@ ClubLWindow::ClubLWindow()
       LNmC(*this, "Clubs:"),
       NmC(*this, "0"),
       ST(*this, "Ready."),
-      Skin(*this) {
+      Skin(*this),
+      fetch_(CS, WebReply::kStream, [this](int number, const std::string& text) { CS_Error(number, text); }) {
   setCaption("Yahoo! Clubs");
   setBorderStyle(vbFixedSingle);
   setMaxButton(false);
@@ -87,18 +87,9 @@ void ClubLWindow::SHQ_KeyPress(int& keyAscii) {
 
 void ClubLWindow::IntCS() {
   MorePages = 0;
-  CS.Close();
   reader_.reset();
-  CS.setLocalPort(0);
-  CS.setRemotePort(0);
-  CS.setRemoteHost("");
-  const std::string host = TheSettings().ClubSearchHost;
-  CS.setTag(host);
-  const WebTarget target = WebConnectTarget(host);
-  CS.setRemotePort(target.port);
-  CS.setRemoteHost(target.host);
   ST.setCaption("Connecting...");
-  CS.Connect();
+  fetch_.Start(TheSettings().ClubSearchHost);
 }
 
 void ClubLWindow::CS_Connect() {
@@ -111,19 +102,14 @@ void ClubLWindow::CS_Connect() {
   MorePages = 0;
   added_ = 0;
   reader_ = std::make_unique<ClubPageReader>(TheSettings().ClubHost);
-  const std::string request = HTTPHdr(ClubSearchRequest(SHQ.Text(), offset), "", CS.Tag(), false);
-  if (request.empty()) {
-    CS_Error(0, std::string(kRequestRefused));
-    return;
-  }
-  CS.SendData(request);
+  fetch_.Send(ClubSearchRequest(SHQ.Text(), offset), "", false);
 }
 
 void ClubLWindow::CS_DataArrival(long) {
+  const std::optional<std::string> data = fetch_.Receive();
+  if (!data) return;
   ST.setCaption("Receiving data...");
-  std::string data;
-  CS.GetData(data);
-  if (!data.empty()) ReadD(data);
+  if (!data->empty()) ReadD(*data);
 }
 
 void ClubLWindow::ReadD(const std::string& inpp) {
@@ -139,34 +125,35 @@ void ClubLWindow::AddClubs(const std::vector<quilm::Club>& clubs) {
 }
 
 void ClubLWindow::CS_Close() {
-  EndPage(false);
+  EndPage(PageEnd::kWhole);
 }
 
 void ClubLWindow::CS_Error(int, const std::string& description) {
-  EndPage(false);
+  EndPage(PageEnd::kBroken);
   ST.setCaption(description);
 }
 
 void ClubLWindow::STL_Click() {
   MorePages = 0;
-  EndPage(true);
+  EndPage(PageEnd::kStopped);
 }
 
-void ClubLWindow::EndPage(bool stopped) {
-  CS.Close();
-  if (reader_ && !stopped) {
+void ClubLWindow::EndPage(PageEnd end) {
+  fetch_.Cancel();
+  if (reader_ && end == PageEnd::kWhole) {
     AddClubs(reader_->Finish());
     // The next page only while this one brought something new and there is room for more:
     // a service that keeps linking onwards (or back) cannot keep the search going for ever.
     MorePages = reader_->MorePages() && added_ > 0 && !table_.Full() ? 1 : 0;
+  } else {
+    // A page broken by an error ends the search: its unfinished last club could carry half an
+    // id, and a host that keeps failing must not be asked again and again.
+    MorePages = 0;
   }
   reader_.reset();
   ST.setCaption("Ready.");
   NmC.setCaption(std::to_string(Club.ListCount()));
-  if (MorePages > 0) {
-    CS.setLocalPort(0);
-    CS.Connect();
-  }
+  if (MorePages > 0) fetch_.Again();
 }
 
 void ClubLWindow::Club_Click() {

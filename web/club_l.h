@@ -13,6 +13,7 @@
 #include "platform/text_box.h"
 #include "render/controls/skinned.h"
 #include "web/rules/club_search.h"
+#include "web/web_fetch.h"
 
 namespace quilm {
 
@@ -53,12 +54,15 @@ class ClubLWindow : public Form {
   void GO_Click();
 
  private:
-  void EndPage(bool stopped);
+  // How a page ended: the host closed it, a connection error broke it, the user stopped it.
+  enum class PageEnd { kWhole, kBroken, kStopped };
+  void EndPage(PageEnd end);
   void AddClubs(const std::vector<quilm::Club>& clubs);
 
   ClubTable table_;
   std::unique_ptr<ClubPageReader> reader_;
   int added_ = 0;  // clubs the page being read added
+  WebFetch fetch_;
 };
 
 // The one club search window of the program.

@@ -2,7 +2,6 @@
 
 #include "core/shared_state.h"
 #include "web/rooms.h"
-#include "web/rules/http.h"
 
 namespace quilm {
 
@@ -14,7 +13,8 @@ EveLWindow::EveLWindow()
       LNmC(*this, "Events:"),
       NmC(*this, "0"),
       ST(*this, "Ready."),
-      Skin(*this) {
+      Skin(*this),
+      fetch_(CS, WebReply::kStream, [this](int number, const std::string& text) { CS_Error(number, text); }) {
   setCaption("Yahoo! Events");
   setBorderStyle(vbFixedSingle);
   setMaxButton(false);
@@ -51,38 +51,24 @@ void EveLWindow::Form_Load() {
 }
 
 void EveLWindow::IntCS() {
-  CS.Close();
   reader_.reset();
-  CS.setLocalPort(0);
-  CS.setRemotePort(0);
-  CS.setRemoteHost("");
-  const std::string host = TheSettings().ChatWebHost;
-  CS.setTag(host);
-  const WebTarget target = WebConnectTarget(host);
-  CS.setRemotePort(target.port);
-  CS.setRemoteHost(target.host);
   ST.setCaption("Connecting...");
-  CS.Connect();
+  fetch_.Start(TheSettings().ChatWebHost);
 }
 
 void EveLWindow::CS_Connect() {
   ST.setCaption("Connected! Requesting data...");
-  const std::string request = HTTPHdr("GET /", "", CS.Tag(), true);
-  if (request.empty()) {
-    CS_Error(0, std::string(kRequestRefused));
-    return;
-  }
-  CS.SendData(request);
+  if (!fetch_.Send("GET /", "", true)) return;
   Eve.Clear();
   EventRooms.clear();
   reader_ = std::make_unique<EventReader>();
 }
 
 void EveLWindow::CS_DataArrival(long) {
+  const std::optional<std::string> data = fetch_.Receive();
+  if (!data) return;
   ST.setCaption("Receiving data...");
-  std::string data;
-  CS.GetData(data);
-  if (!data.empty()) ReadD(data);
+  if (!data->empty()) ReadD(*data);
 }
 
 void EveLWindow::ReadD(const std::string& inpp) {
@@ -110,7 +96,7 @@ void EveLWindow::STL_Click() {
 }
 
 void EveLWindow::EndLoad(bool stopped) {
-  CS.Close();
+  fetch_.Cancel();
   if (reader_ && !stopped) AddEvents(reader_->Finish());
   reader_.reset();
   ST.setCaption("Ready.");

@@ -12,6 +12,7 @@
 #include "platform/net/tcp_socket.h"
 #include "render/controls/skinned.h"
 #include "web/rules/live_events.h"
+#include "web/web_fetch.h"
 
 namespace quilm {
 
@@ -49,6 +50,7 @@ class EveLWindow : public Form {
   void AddEvents(const std::vector<LiveEvent>& events);
 
   std::unique_ptr<EventReader> reader_;
+  WebFetch fetch_;
 };
 
 // The one live events window of the program.

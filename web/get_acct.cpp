@@ -35,7 +35,9 @@ GetAcctWindow::GetAcctWindow()
       Prx(*this, "Proxy..."),
       ST(*this, "?"),
       CMD(*this),
-      Skin(*this) {
+      Skin(*this),
+      fetch_(CS, WebReply::kCollect,
+             [this](int number, const std::string& text) { CS_Error(number, text); }) {
   setCaption("Update account:");
   setBorderStyle(vbFixedToolWindow);
   setMinButton(false);
@@ -167,14 +169,8 @@ void GetAcctWindow::GO_Click() {
   EndRetrieval();
   ReqStep = 0;
   active_ = true;
-  CS.setRemotePort(0);
-  CS.setRemoteHost("");
-  CS.setLocalPort(0);
-  const WebTarget target = WebConnectTarget(set.AccountHost);
-  CS.setRemotePort(target.port);
-  CS.setRemoteHost(target.host);
   ST.setCaption("Connecting...");
-  CS.Connect();
+  fetch_.Start(set.AccountHost);
   setScreenMousePointer(vbHourglass);
 }
 
@@ -187,19 +183,16 @@ void GetAcctWindow::Cnc_Click() {
 
 void GetAcctWindow::EndRetrieval() {
   active_ = false;
-  overflow_ = false;
-  ReplyText.clear();
+  fetch_.Cancel();
   pending_ = {};
   CS_Close();
   if (CMD.Caption() == "*") CMD.setCaption("");
 }
 
 void GetAcctWindow::CS_Connect() {
-  ReplyText.clear();
-  overflow_ = false;
   ST.setCaption("Asking for info...");
   // The real host goes into the request also when the socket reaches it through the proxy.
-  const std::string host = TheSettings().AccountHost;
+  const std::string& host = fetch_.Host();
   std::string request;
   if (ReqStep == 0) {
     request = HTTPHdr(
@@ -210,25 +203,13 @@ void GetAcctWindow::CS_Connect() {
     // has been validated.
     request = HTTPHdrWith("GET /config/get_buddylist?.src=bl", "", host, pending_.cookie, TheSession().OwnID);
   }
-  if (request.empty()) {
-    EndRetrieval();
-    ST.setCaption("User not validated");
-    return;
-  }
-  CS.SendData(request);
+  // A request that cannot be built ends the retrieval with its reason.
+  fetch_.SendRequest(request);
 }
 
 void GetAcctWindow::CS_DataArrival(long) {
-  ST.setCaption("Getting info...");
-  std::string data;
-  CS.GetData(data);
-  if (data.empty()) return;
-  // A reply past any account's size is not one; it is read no further and counts as cut.
-  if (ReplyText.size() + data.size() > kMaxAccountReply) {
-    overflow_ = true;
-    return;
-  }
-  ReplyText += data;
+  // A reply past any account's size is not one: the retrieval ends with that reason.
+  if (fetch_.Receive()) ST.setCaption("Getting info...");
 }
 
 namespace {
@@ -252,10 +233,8 @@ void GetAcctWindow::CS_Close() {
 void GetAcctWindow::CS_Ended() {
   setScreenMousePointer(vbDefault);
   CS.Close();
-  std::string reply;
-  reply.swap(ReplyText);
-  const bool whole = !overflow_ && ReplyComplete(reply);
-  overflow_ = false;
+  const std::string reply = fetch_.TakeReply();
+  const bool whole = ReplyComplete(reply);
   if (!active_) return;
   if (whole) {
     const unsigned run = run_;
@@ -277,8 +256,7 @@ void GetAcctWindow::CS_Ended() {
   if (ReqStep == 0) {
     // The buddy-list request follows, whether the log-in was accepted or not.
     ReqStep = 1;
-    CS.setLocalPort(0);
-    CS.Connect();
+    fetch_.Again();
     setScreenMousePointer(vbHourglass);
     return;
   }

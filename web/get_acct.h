@@ -19,6 +19,7 @@
 #include "platform/net/tcp_socket.h"
 #include "platform/text_box.h"
 #include "render/controls/skinned.h"
+#include "web/web_fetch.h"
 
 namespace quilm {
 
@@ -29,8 +30,8 @@ inline constexpr long kForgetPassword = optB::kForgetPassword;
 // OptD bit: retrieve the account at every start.
 inline constexpr long kAlwaysRetrieve = optD::kAlwaysRetrieve;
 
-// The most of a reply the retrieval reads; a longer one counts as cut.
-constexpr size_t kMaxAccountReply = 1 << 20;
+// The most of a reply the retrieval reads; a longer one ends the retrieval.
+constexpr size_t kMaxAccountReply = kMaxWebReply;
 
 // The message shown when the log-in was refused.
 inline constexpr const char* kAccountFailure =
@@ -58,8 +59,6 @@ class GetAcctWindow : public Form {
 
   // Which request the connection carries: 0 the log-in, 1 the buddy list.
   int ReqStep = 0;
-  // The reply collected on the current connection.
-  std::string ReplyText;
 
   void Form_Load();
   void Form_Resize();
@@ -99,8 +98,8 @@ class GetAcctWindow : public Form {
   // that a newer retrieval has taken over.
   unsigned run_ = 0;
   bool active_ = false;     // a retrieval is under way
-  bool overflow_ = false;   // the reply outgrew kMaxAccountReply
   bool inFailure_ = false;  // the refused log-in's message or window is up
+  WebFetch fetch_;          // the reply of the current connection is collected here
 };
 
 // Called after a retrieval replaced the buddy arrays (the buddy list window rebuilds itself).

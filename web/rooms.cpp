@@ -7,7 +7,6 @@
 #include "web/c_room.h"
 #include "web/club_l.h"
 #include "web/eve_l.h"
-#include "web/rules/http.h"
 
 namespace quilm {
 
@@ -20,7 +19,7 @@ void Hint(Control& control, const char* text) {
 }  // namespace
 
 void JoinRoom(const std::string& room) {
-  TheMainLink().Command("*/join " + room);
+  TheMainLink().CommandWith("*/join " + room, room);
 }
 
 RoomsWindow::RoomsWindow()
@@ -38,7 +37,8 @@ RoomsWindow::RoomsWindow()
       Eve(*this, "&Events"),
       GO(*this, "OK"),
       Cncl(*this, "Cancel"),
-      Skin(*this) {
+      Skin(*this),
+      fetch_(CS, WebReply::kStream, [this](int number, const std::string& text) { CS_Error(number, text); }) {
   setCaption("Select a room:");
   setStartUpPosition(vbStartUpOwner);
   Move(Left(), Top(), 6300, 3195);
@@ -113,16 +113,9 @@ void RoomsWindow::Rfh_Click() {
 
 void RoomsWindow::IntCS() {
   // Closing from here raises no Close: an interrupted fetch just ends.
-  CS.Close();
   reader_.reset();
-  CS.setLocalPort(0);
-  CS.setRemotePort(0);
-  CS.setRemoteHost("");
-  const WebTarget target = WebConnectTarget(TheSettings().RoomListHost);
-  CS.setRemotePort(target.port);
-  CS.setRemoteHost(target.host);
   ST.setCaption("Connecting...");
-  CS.Connect();
+  fetch_.Start(TheSettings().RoomListHost);
 }
 
 ListBox* RoomsWindow::FetchedList() {
@@ -147,21 +140,15 @@ void RoomsWindow::CS_Connect() {
   }
   FetchedList()->Clear();
   reader_ = std::make_unique<CatalogueReader>(ListMode, TheSession().RoomCats, RoomSlots);
-  const std::string host = TheSettings().RoomListHost;
-  const std::string request = HTTPHdr(CatalogueRequest(ListMode, id, expansion, host), "", host, true);
-  if (request.empty()) {
-    CS_Error(0, std::string(kRequestRefused));
-    return;
-  }
-  CS.SendData(request);
+  if (!fetch_.Send(CatalogueRequest(ListMode, id, expansion, fetch_.Host()), "", true)) return;
   setScreenMousePointer(vbHourglass);
 }
 
 void RoomsWindow::CS_DataArrival(long) {
+  const std::optional<std::string> data = fetch_.Receive();
+  if (!data) return;
   ST.setCaption("Receiving data...");
-  std::string data;
-  CS.GetData(data);
-  if (!data.empty()) ReadD(data);
+  if (!data->empty()) ReadD(*data);
 }
 
 void RoomsWindow::ReadD(const std::string& inpp) {
@@ -186,7 +173,7 @@ void RoomsWindow::CS_Error(int, const std::string& description) {
 }
 
 void RoomsWindow::EndFetch(bool stopped) {
-  CS.Close();
+  fetch_.Cancel();
   // The last line of the page is read even without its line end.
   if (reader_ && !stopped) AddEntries(reader_->Finish());
   reader_.reset();

@@ -15,6 +15,7 @@
 #include "platform/net/tcp_socket.h"
 #include "render/controls/skinned.h"
 #include "web/rules/room_catalogue.h"
+#include "web/web_fetch.h"
 
 namespace quilm {
 
@@ -71,12 +72,14 @@ class RoomsWindow : public Form {
   ListBox* FetchedList();
 
   std::unique_ptr<CatalogueReader> reader_;
+  WebFetch fetch_;
 };
 
 // The one room selector of the program.
 FormHolder<RoomsWindow>& Rooms();
 
-// Joins a room the way a typed "/join" does, through the main window's command box.
+// Joins a room the way a typed "/join" does, through the main window's command box; a room
+// name that holds a control byte (it came from a web page) is not joined.
 void JoinRoom(const std::string& room);
 
 }  // namespace quilm

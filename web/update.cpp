@@ -41,7 +41,8 @@ UpdateWindow::UpdateWindow()
       MSG(*this),
       DLN(*this),
       GO(*this, "OK"),
-      CMD(*this) {
+      CMD(*this),
+      fetch_(CS, WebReply::kCollect, [this](int, const std::string& description) { CS_Error(description); }) {
   setCaption("Quilm Latest");
   setBorderStyle(vbFixedDialog);
   setMaxButton(false);
@@ -103,35 +104,17 @@ void UpdateWindow::LGO_DblClick() {
   MSG.setText("");
   DLN.setCaption("");
   RecvText.clear();
-  CS.Close();
-  CS.setLocalPort(0);
-  CS.setRemotePort(0);
-  CS.setRemoteHost("");
   // The maker's web space is always reached directly, whatever the proxy option says.
-  const WebTarget target = WebHostPort(TheSettings().VersionHost);
-  CS.setRemotePort(target.port);
-  CS.setRemoteHost(target.host);
-  CS.Connect();
+  fetch_.Start(TheSettings().VersionHost, WebRoute::kDirect);
 }
 
 void UpdateWindow::CS_Connect() {
   RecvText.clear();
-  const Settings& set = TheSettings();
-  const std::string request =
-      HTTPHdr("GET /" + set.VersionFolder + "/ver.Quilm.html", "", set.VersionHost, false);
-  if (request.empty()) {
-    CS_Error("The version file's address holds a line break.");
-    return;
-  }
-  CS.SendData(request);
+  fetch_.Send("GET /" + TheSettings().VersionFolder + "/ver.Quilm.html", "", false);
 }
 
 void UpdateWindow::CS_DataArrival() {
-  std::string data;
-  CS.GetData(data);
-  // The file is read up to its size cap; the rest is not kept.
-  const size_t room = kMaxVersionFile - std::min(kMaxVersionFile, RecvText.size());
-  RecvText.append(data, 0, std::min(room, data.size()));
+  fetch_.Receive();
 }
 
 void UpdateWindow::CS_Error(const std::string& description) {
@@ -161,6 +144,9 @@ void UpdateWindow::ShownMeansVisible() {
 }
 
 void UpdateWindow::CS_Close() {
+  // The file is read up to its size cap; the rest is not looked at.
+  RecvText = fetch_.TakeReply();
+  if (RecvText.size() > kMaxVersionFile) RecvText.resize(kMaxVersionFile);
   CS.Close();
   ShownMeansVisible();
   const unsigned run = run_;

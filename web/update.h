@@ -17,6 +17,7 @@
 #include "platform/net/tcp_socket.h"
 #include "platform/picture_box.h"
 #include "platform/richtext/rich_text_box.h"
+#include "web/web_fetch.h"
 
 namespace quilm {
 
@@ -58,6 +59,7 @@ class UpdateWindow : public Form {
   void ShownMeansVisible();
   unsigned run_ = 0;  // counts the checks, so that a box left open by an older one ends it
   std::string mouseURL_;
+  WebFetch fetch_;
 };
 
 // The one version window of the program.

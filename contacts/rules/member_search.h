@@ -11,6 +11,11 @@
 
 namespace quilm {
 
+// The most rows the found members' list holds: the highest start a next link can name (a 16-bit
+// number), so a directory that pages on for ever, or one page full of links, cannot grow it
+// further. Once it is full no further page is asked for.
+constexpr int kMaxMemberRows = 32767;
+
 // A chat ID as member search lists it and hands it to commands: 1 to 64 letters, digits, "_",
 // "." or "-".
 bool IsMemberId(std::string_view id);

@@ -6,9 +6,9 @@
 #include "core/strings.h"
 #include "loopback/service.h"
 #include "tests/contacts/contacts_fixture.h"
-#include "web/rules/http.h"
 #include "web/get_acct.h"
 #include "web/logon.h"
+#include "web/rules/http.h"
 
 namespace quilm {
 namespace {
@@ -112,6 +112,21 @@ TEST_F(BuddyList, TooltipAndMenu) {
   EXPECT_EQ(PMEn()->Users.Text(), "Ann");
 }
 
+TEST_F(BuddyList, ANameWithAControlByteTypesNoCommand) {
+  // Buddy names come from the account host; the delete byte is a control byte too.
+  for (const std::string name : {"bob\x7F", "bob\x01/quit"}) {
+    SCOPED_TRACE(name);
+    TheSession().BuddyNames[3] = name;
+    PagerB().Unload();
+    PagerBWindow& w = *PagerB();
+    w.SelRow = Row(name);
+    ASSERT_GE(w.SelRow, 0);
+    w.XGU_Click();
+    w.XIU_Click();
+    EXPECT_TRUE(Calls("command").empty());
+  }
+}
+
 TEST_F(BuddyList, AddAndRemoveThroughTheAccountHost) {
   StartService();
   PagerBWindow& w = *PagerB();
@@ -135,6 +150,41 @@ TEST_F(BuddyList, AddAndRemoveThroughTheAccountHost) {
   again.XRem_Click();
   ASSERT_TRUE(PumpUntil([&] { return !ListHas("c&o"); }));
   EXPECT_EQ(service_->Tables().FindAccount("me")->buddies, (std::vector<std::string>{"Ann"}));
+}
+
+TEST_F(BuddyList, ThroughTheProxyTheRequestKeepsTheHostsPort) {
+  StartService();
+  Settings& set = TheSettings();
+  set.OptA |= 0x4000;
+  set.ProxyHost = "127.0.0.1";
+  set.ProxyPort = service_->WebPort();
+  Script().AnswerInput("c&o");
+  Script().AnswerInput("hi");
+  PagerB()->XAdd_Click();
+  ASSERT_TRUE(PumpUntil([&] { return ListHas("c&o"); }));
+  const std::string host = set.AccountEditHost;
+  bool seen = false;
+  for (const std::string& r : service_->WebRequests()) {
+    if (r.rfind("POST HTTP://" + host + kBuddyEditPath + " HTTP/1.0\r\n", 0) != 0) continue;
+    seen = true;
+    EXPECT_NE(r.find("\r\nHost: " + host + "\r\n"), std::string::npos);
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(BuddyList, AHostThatNeverStopsEndsTheChange) {
+  StartService();
+  loopback::WebReplyShape endless;
+  endless.endless = true;
+  endless.path = kBuddyEditPath;
+  service_->ShapeWebReplies(endless);
+  Script().AnswerInput("c&o");
+  Script().AnswerInput("hi");
+  Script().AnswerMsgBox(vbOK);
+  PagerB()->XAdd_Click();
+  ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0; }));
+  EXPECT_EQ(Script().Asked().back().prompt, "The buddy list was not changed: " + std::string(kReplyTooLong));
+  EXPECT_EQ(PagerB()->CS.State(), TcpSocket::sckClosed);
 }
 
 TEST_F(BuddyList, RefusedChangesAreShown) {

@@ -315,5 +315,38 @@ TEST_F(PMWindow, AMessageWithoutARecipientIsKept) {
   EXPECT_EQ(Calls("command"), (std::vector<std::string>{"*/tell bob hello there", "xpm-1"}));
 }
 
+TEST_F(PMWindow, ASendersNameReachesTheCommandBoxOnlyWithoutControlBytes) {
+  // The name comes from the packet into the window's name box; every road from there into the
+  // command box goes through its door.
+  const auto roads = [](PMEnWindow& w) {
+    w.LMH.setValue(1);
+    w.PYU_Click();  // "Post Quilm URL"
+    w.mIg_Click();  // "Ignore user"
+    w.MSG.setText("hi");
+    w.GO_Click();  // Send, without two-way windows
+  };
+  for (const std::string sender : {"bob\r\nquit", "bob\x01/quit", "bob\x7F"}) {
+    SCOPED_TRACE(sender);
+    PMPool pool;
+    ASSERT_TRUE(pool.Deliver(sender, "hello\r\n"));
+    PMEnWindow& w = *pool.PMWin[0];
+    ASSERT_NE(w.Users.Text().find("bob"), std::string::npos);
+    roads(w);
+    EXPECT_TRUE(Calls("command").empty());
+    EXPECT_EQ(w.MSG.Text(), "hi");  // a message that could not go is kept
+    pool.UnloadAll();
+    link_.calls.clear();
+  }
+  PMPool pool;
+  ASSERT_TRUE(pool.Deliver("bob smith", "hello\r\n"));
+  roads(*pool.PMWin[0]);
+  const std::vector<std::string> commands = Calls("command");
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_EQ(commands[0].rfind("*\x01/tell bob+smith \x1B[32m", 0), 0u);
+  EXPECT_EQ(commands[1], "*/ignore add bob smith");
+  EXPECT_EQ(commands[2], "*/tell bob+smith hi");
+  pool.UnloadAll();
+}
+
 }  // namespace
 }  // namespace quilm

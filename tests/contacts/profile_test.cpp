@@ -1,6 +1,12 @@
+#include <QCoreApplication>
+#include <QFile>
+
 #include "contacts/pager_b.h"
 #include "contacts/pm_en.h"
+#include "loopback/web.h"
+#include "loopback/web_people.h"
 #include "tests/contacts/people_fixture.h"
+#include "web/web_fetch.h"
 
 namespace quilm::test {
 namespace {
@@ -135,6 +141,50 @@ TEST_F(ProfileViewer, AHostThatIsNotThereShowsTheError) {
   p.Go.Click();
   ASSERT_TRUE(PumpUntil([&] { return p.ST.Caption() != "Connecting..."; }));
   EXPECT_NE(p.ST.Caption().find("refused"), std::string::npos) << p.ST.Caption();
+}
+
+TEST_F(ProfileViewer, APageBrokenByAnErrorKeepsItsUnfinishedLineOut) {
+  // The page as the service writes it, cut in the middle of the real name's line.
+  QFile file(QCoreApplication::applicationDirPath() + "/loopback-people.txt");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  loopback::HttpRequest request;
+  request.method = "GET";
+  request.path = "/Hexlarkin9";
+  const auto page = loopback::AnswerPeopleRequest(
+      request, loopback::ParseProfiles(std::string_view(text.constData(), static_cast<size_t>(text.size()))),
+      service_->Tables(), [](std::string_view) { return false; }, service_->ProfileHost());
+  ASSERT_TRUE(page);
+  const size_t cut = page->reply.find("Hex Lar");
+  ASSERT_NE(cut, std::string::npos);
+  loopback::WebReplyShape shape;
+  shape.closeAfter = cut + 7;
+  service_->ShapeWebReplies(shape);
+  // Ended by the host, the last line is read even without its line end.
+  ProfileWindow& p = Lookup("Hexlarkin9");
+  EXPECT_EQ(p.RName.Text(), "Hex Lar");
+  // Broken by an error, it is not: half a line is no value.
+  service_->HoldNextWebReply("/Hexlarkin9");
+  p.Go.Click();
+  ASSERT_TRUE(PumpUntil([&] { return service_->HeldWebReplies() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return p.ST.Caption() == "Retrieving data..."; }));
+  service_->ResetHeldWebReplies();
+  ASSERT_TRUE(PumpUntil([&] { return p.CS.State() == TcpSocket::sckClosed && !p.ST.Caption().empty(); }));
+  EXPECT_EQ(p.User.Text(), "Hexlarkin9");  // the lines before the cut are read
+  EXPECT_EQ(p.RName.Text(), "");
+}
+
+TEST_F(ProfileViewer, AHostThatNeverStopsEndsTheLookup) {
+  loopback::WebReplyShape endless;
+  endless.endless = true;
+  service_->ShapeWebReplies(endless);
+  ProfileWindow& p = *Profile();
+  p.User.setText("Hexlarkin9");
+  p.Go.Click();
+  ASSERT_TRUE(PumpUntil([&] { return p.ST.Caption() == kReplyTooLong; }));
+  EXPECT_EQ(p.CS.State(), TcpSocket::sckClosed);
+  // Nothing of it is kept.
+  EXPECT_EQ(p.PageText, "");
 }
 
 }  // namespace

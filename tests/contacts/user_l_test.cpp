@@ -1,5 +1,7 @@
 #include "contacts/pm_en.h"
 #include "tests/contacts/people_fixture.h"
+#include "tests/web/account_fixture.h"
+#include "web/rules/http.h"
 
 namespace quilm::test {
 namespace {
@@ -104,7 +106,7 @@ TEST_F(MemberSearch, ASettingWithALineBreakMakesNoRequest) {
   TheSession().LoginCookie = "Y=v\r\nX-Evil: 1";
   UserLWindow& w = Search("golf");
   ASSERT_TRUE(PumpUntil([&] { return w.ST.Caption() != "Connecting..."; }));
-  EXPECT_EQ(w.ST.Caption(), "No request: a host name or setting holds a line break.");
+  EXPECT_EQ(w.ST.Caption(), kRequestRefused);
   EXPECT_EQ(w.CS.State(), TcpSocket::sckClosed);
   EXPECT_TRUE(service_->WebRequests().empty());
 }
@@ -148,6 +150,21 @@ TEST_F(MemberSearch, ActionsOnTheChosenMember) {
   EXPECT_TRUE(p.Visible());
   ASSERT_TRUE(PumpUntil([&] { return p.RName.Text() == "Hex Larkin"; }));
   EXPECT_EQ(Requests("GET /Hexlarkin9 ").size(), 1u);
+}
+
+TEST_F(MemberSearch, AHugePageFillsTheSortedListWithoutFreezing) {
+  // 20,000 members on one page, each sorting to the front of the list.
+  CannedWebHost host;
+  std::string page = "HTTP/1.0 200 OK\r\n\r\n";
+  for (int i = 0; i < 20000; ++i)
+    page += "<a href=\"http://" + TheSettings().ProfileHost + "/m" + std::to_string(99999 - i) + "\">x</a>\n";
+  host.replies["/interests"] = page;
+  TheSettings().MemberHost = "127.0.0.1:" + std::to_string(host.Port());
+  UserLWindow& w = Search("golf");
+  ASSERT_TRUE(PumpUntil([] { return Idle() && UserL()->ST.Caption() == "Ready."; }));
+  EXPECT_EQ(w.NmC.Caption(), "20000");
+  EXPECT_EQ(w.User.List(0), "m80000");
+  EXPECT_EQ(w.User.List(19999), "m99999");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The packet reader of the main window on data handed to it directly: what a read returns for
 // display, what it shows at once and what it tells the linked program.
 #include "protocol/dispatch.h"
+#include "loopback/packets.h"
 #include "markup/tags.h"
 #include "tests/mainwin/session_fixture.h"
 
@@ -90,6 +91,34 @@ TEST_F(DispatchTest, AnInvitationAsksAndJoinsThroughTheTypedInput) {
   ASSERT_EQ(typed.size(), 2u);
   EXPECT_EQ(typed[1], "/join Den");
   EXPECT_EQ(Script().Asked().size(), 2u);
+}
+
+TEST_F(DispatchTest, RequestsWaitOncePerSenderAndKindInABoundedQueue) {
+  TheSettings().OptB = 0;
+  const auto code = [](const std::string& sender, const std::string& text) {
+    return loopback::PrivateMessage(sender, "alice", std::string(WireSep) + text);
+  };
+  // Fifty denials from one user, then a denial and an invitation from another: one waits per
+  // sender and kind.
+  std::string burst;
+  for (int i = 0; i < 50; ++i) burst += code("bob", "$SNO");
+  burst += code("BOB", "$SNO") + code("cy", "$SNO") + code("cy", "$SURF") + code("bob", "$SURF");
+  Read(burst);
+  EXPECT_EQ(q_->QuestionsWaiting(), 4u);
+  // Requests of many users fill the queue up to its bound; the rest get no box and no answer.
+  burst.clear();
+  for (int i = 0; i < 40; ++i) burst += code("u" + std::to_string(i), "$SURF");
+  Read(burst);
+  ASSERT_EQ(q_->QuestionsWaiting(), Quilm::kMaxWaitingQuestions);
+  for (size_t i = 0; i < Quilm::kMaxWaitingQuestions; ++i) Script().AnswerMsgBox(vbNo);
+  ASSERT_TRUE(PumpUntil([&] { return q_->QuestionsWaiting() == 0; }));
+  const auto& asked = Script().Asked();
+  ASSERT_EQ(asked.size(), Quilm::kMaxWaitingQuestions);
+  EXPECT_EQ(asked[0].prompt, "Web surf was denied");
+  EXPECT_EQ(asked[1].prompt, "Web surf was denied");
+  EXPECT_EQ(asked[2].prompt, "Request from cy to surf the Web with you, Accept?");
+  EXPECT_EQ(asked[3].prompt, "Request from bob to surf the Web with you, Accept?");
+  EXPECT_EQ(asked.back().prompt, "Request from u11 to surf the Web with you, Accept?");
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "tests/support/scripted_prompts.h"
 #include "web/get_acct.h"
 #include "web/logon.h"
+#include "web/rules/http.h"
+#include "web/web_fetch.h"
 
 namespace quilm::test {
 
@@ -130,7 +132,8 @@ class AccountTest : public ::testing::Test {
 
   static bool Ended() {
     const std::string st = GetAcct()->ST.Caption();
-    return st == "User validated" || st == "User not validated";
+    return st == "User validated" || st == "User not validated" || st == kRequestRefused ||
+           st == kReplyTooLong;
   }
 
   // The web requests the service logged whose line holds `text`.

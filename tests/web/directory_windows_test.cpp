@@ -1,5 +1,6 @@
 // The club search, the live events and the favourites editor against the loopback chat
 // service and the shared settings.
+#include "tests/web/account_fixture.h"
 #include "tests/web/rooms_fixture.h"
 #include "web/rules/http.h"
 
@@ -76,6 +77,43 @@ TEST_F(RoomsTest, ClubSearchPagesOnUntilAPageBringsNothingNew) {
       link_.calls.end());
   EXPECT_EQ(Typed(), (std::vector<std::string>{"/join c_chess_club_3"}));
   EXPECT_EQ(ClubL().IfLoaded(), nullptr);
+}
+
+TEST_F(RoomsTest, ClubSearchStopsAtAConnectionError) {
+  // The first page links to a next one, but the connection breaks while it is read: nothing
+  // more is asked for, and the clubs read whole stay.
+  service_->HoldNextWebReply("/search/clubs");
+  ClubLWindow& c = *ClubL();
+  c.SHQ.setText("chess");
+  c.SCG.Click();
+  ASSERT_TRUE(
+      PumpUntil([&] { return service_->HeldWebReplies() == 1 && c.ST.Caption() == "Receiving data..."; }));
+  service_->ResetHeldWebReplies();
+  ASSERT_TRUE(PumpUntil([&] {
+    return c.CS.State() == TcpSocket::sckClosed && c.ST.Caption() != "Receiving data..." &&
+           c.ST.Caption() != "Connecting...";
+  }));
+  EXPECT_EQ(c.MorePages, 0);
+  EXPECT_NE(c.ST.Caption(), "Ready.");     // the error's description
+  EXPECT_EQ(Logged("\"chess\" from"), 1);  // the first page only
+  EXPECT_LE(c.Club.ListCount(), 10);
+  EXPECT_EQ(c.NmC.Caption(), std::to_string(c.Club.ListCount()));
+}
+
+TEST_F(RoomsTest, AnEventRoomWithAControlByteIsNotJoined) {
+  CannedWebHost host;
+  host.replies["/"] =
+      "HTTP/1.0 200 OK\r\n\r\n<table><tr><th>Live Events</th></tr>\n"
+      "<tr><td><a href=\"/?room=Bad%7Froom \">Bad</a></td></tr>\n"
+      "<tr><td><a href=\"/?room=Good+room \">Good</a></td></tr>\n</table>\n";
+  UseWebHost("127.0.0.1:" + std::to_string(host.Port()));
+  for (const int row : {1, 0}) {
+    EveLWindow& e = *EveL();
+    ASSERT_TRUE(PumpUntil([&] { return e.ST.Caption() == "Ready." && e.Eve.ListCount() == 2; }));
+    e.Eve.setListIndex(row);
+    e.Ok.Click();
+  }
+  EXPECT_EQ(Typed(), std::vector<std::string>{"/join Good room"});
 }
 
 TEST_F(RoomsTest, LiveEventsListedAndJoined) {

@@ -69,7 +69,7 @@ TEST_F(AccountTest, ARequestThatWouldCarryALineBreakIsNotSent) {
   TheSession().LoginCookie = "old";
   GetAcctWindow& a = Retrieve("demo", "demo");
   ASSERT_TRUE(PumpUntil(Ended));
-  EXPECT_EQ(a.ST.Caption(), "User not validated");
+  EXPECT_EQ(a.ST.Caption(), kRequestRefused);
   EXPECT_EQ(a.CS.State(), TcpSocket::sckClosed);
   EXPECT_EQ(Logged("/config/"), 0);
   EXPECT_EQ(TheSession().LoginCookie, "old");
@@ -267,7 +267,7 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
        "OK\r\n" + std::string(kMaxAccountReply, 'x'),
        "",
        false,
-       "User not validated",
+       std::string(kReplyTooLong),
        "",
        {"kept"},
        {"old"}},

@@ -142,6 +142,41 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   EXPECT_EQ(Logged("/chat/create"), 2);
 }
 
+TEST_F(RoomsTest, AHugeCatalogueFillsNoMoreThanTheTables) {
+  // 20,000 entries of each kind, the main rooms in reverse order so that each one sorts to the
+  // front: the lists stop at their tables' sizes, and the fill does not freeze the client.
+  CannedWebHost host;
+  const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
+  std::string cats = head, rooms = head, users = head;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string n = std::to_string(i);
+    cats += "<a href=\"?.rmcat=" + n + "\">C" + n + "</a>\n";
+    rooms += "<a href=\"?cmd=join&args=x\">R" + std::to_string(99999 - i) + "</a> (" + n + ")\n";
+    users += "<a href=\"?cmd=join&args=x\">U" + n + "</a> (1)\n";
+  }
+  host.replies["/c/roomlist/catlist.html"] = cats;
+  host.replies["/c/roomlist/newlist.html"] = rooms;
+  host.replies["/c/roomlist/auidx.html"] = users;
+  UseWebHost("127.0.0.1:" + std::to_string(host.Port()));
+
+  RoomsWindow& w = *Rooms();
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
+  EXPECT_EQ(w.RCate.ListCount(), kRoomCatRows);  // full: no room left for "Voice Chat"
+  EXPECT_EQ(w.RCate.List(kRoomCatRows - 1), "C59");
+  EXPECT_EQ(TheSession().RoomCats[kRoomCatRows - 1][1], "C59");
+  w.RCate.setListIndex(0);
+  ASSERT_TRUE(PumpUntil([] { return FetchDone(kUserRooms); }));
+  ASSERT_EQ(w.Rooms.ListCount(), kLastSlot + 1);
+  EXPECT_EQ(w.MC.Caption(), std::to_string(kLastSlot + 1));
+  // Sorted, the first room of the page last; every entry has its own slot.
+  EXPECT_EQ(w.Rooms.List(0), "R97951");
+  EXPECT_EQ(w.Rooms.List(kLastSlot), "R99999");
+  EXPECT_EQ(w.Rooms.ItemData(0), kLastSlot);
+  EXPECT_EQ(w.RoomSlots[kLastSlot], "'2048");
+  EXPECT_EQ(w.PRoom.ListCount(), kLastSlot + 1);
+  EXPECT_EQ(w.PRoom.List(kLastSlot), "U2048");
+}
+
 TEST_F(RoomsTest, AHostileCatalogueNeverIssuesACommand) {
   CannedWebHost host;
   const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
@@ -166,7 +201,8 @@ TEST_F(RoomsTest, AHostileCatalogueNeverIssuesACommand) {
   w.PRoom_MouseDown();
   w.Show();
   w.GO.Click();
-  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Evil/leavename", "/join Us[1mer\x7F"}));
+  // The delete byte is a control byte too: that room is not joined.
+  EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Evil/leavename"}));
   for (const std::string& call : link_.calls)
     for (const char ch : call) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << call;
 }

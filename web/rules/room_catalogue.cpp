@@ -57,6 +57,8 @@ std::vector<ListEntry> CatalogueReader::Finish() {
 
 void CatalogueReader::Line(std::string_view line, std::vector<ListEntry>& out) {
   if (line.empty()) return;
+  // A full list takes nothing more; the rest of the page is only read past.
+  if (count_ >= (mode_ == kCategories ? kMaxListedCategories : kMaxListedRooms)) return;
   if (mode_ == kCategories) {
     CategoryLine(line, out);
   } else if (mode_ == kMainRooms || mode_ == kInstances || mode_ == kUserRooms) {
@@ -85,7 +87,7 @@ void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>
   if (name.empty()) return;
   // The row of the entry this line would become; a duplicate leaves its values there until the
   // next new category takes the row.
-  if (count_ < kRoomCatRows) cats_[count_] = {id, name};
+  cats_[static_cast<size_t>(count_)] = {id, name};
   const int nbsp = CountOf(line, "&nbsp;");
   std::string listed = name;
   if (nbsp >= 2) listed = StringOf((nbsp - 1) / 2, '-') + " " + name;
@@ -112,7 +114,7 @@ void CatalogueReader::RoomLine(std::string_view line, std::vector<ListEntry>& ou
   if (IsNew(link.name)) {
     const int slot = count_;
     ++count_;
-    if (slot <= kLastSlot) slots_[slot] = pendingExp_ + "'" + link.count;
+    slots_[static_cast<size_t>(slot)] = pendingExp_ + "'" + link.count;
     out.push_back({link.name, slot});
   }
   pendingExp_.clear();

@@ -19,6 +19,10 @@ enum CatalogueMode { kCategories = 0, kMainRooms = 1, kUserRooms = 2, kInstances
 
 constexpr int kRoomCatRows = 60;  // rows of the category table
 constexpr int kLastSlot = 2048;   // main-room slots are numbered 0 to 2048
+// The most entries one fetch lists: a category table's rows, a main room per slot, and as many
+// user rooms as main rooms. A page that names more lists no more.
+constexpr int kMaxListedCategories = kRoomCatRows;
+constexpr int kMaxListedRooms = kLastSlot + 1;
 // The category every catalogue ends with, for voice rooms.
 constexpr long kVoiceChatId = 20377088;
 inline constexpr const char* kVoiceChatName = "Voice Chat";
@@ -45,7 +49,8 @@ class CatalogueReader {
   // values and counts (main rooms and instances); the tables outlive the reader.
   CatalogueReader(int mode, RoomCatsTable& cats, RoomSlotsTable& slots);
 
-  // The entries a read adds to the list, in the order they are added.
+  // The entries a read adds to the list, in the order they are added; at most the list's cap
+  // (kMaxListedCategories or kMaxListedRooms) over the whole fetch.
   std::vector<ListEntry> Feed(std::string_view chunk);
   // The entries of the last line, read without its line end once the fetch is over.
   std::vector<ListEntry> Finish();

@@ -121,13 +121,15 @@ TEST(CatalogueReader, LimitsOfTheTables) {
   for (int i = 0; i < 70; ++i)
     cats += "<a href=\"?.rmcat=" + std::to_string(i) + "\">C" + std::to_string(i) + "</a>\n";
   for (int i = 0; i < 2100; ++i) rooms += "<a href=\"?cmd=join&args=R\">R" + std::to_string(i) + "</a> (1)\n";
+  // Each list stops at its table's size: the rest of the page is read past.
   const Read c = ReadWhole(kCategories, cats);
-  EXPECT_EQ(c.entries.size(), 70u);  // listed, but only 60 rows
+  EXPECT_EQ(c.entries.size(), 60u);
   EXPECT_EQ(c.cats[59][1], "C59");
   const Read r = ReadWhole(kMainRooms, rooms);
-  ASSERT_EQ(r.entries.size(), 2100u);
-  EXPECT_EQ(r.entries[2099].data, 2099);  // listed with its number, no slot
+  ASSERT_EQ(r.entries.size(), 2049u);
+  EXPECT_EQ(r.entries[2048].data, 2048);
   EXPECT_EQ(r.slots[2048], "'1");
+  EXPECT_EQ(ReadWhole(kUserRooms, rooms).entries.size(), 2049u);
 }
 
 TEST(CatalogueReader, NamesLoseControlBytesAndTheWireSeparator) {

@@ -127,6 +127,11 @@ TEST_F(StartupTest, WithoutAFileEverySettingHasItsDefault) {
   EXPECT_EQ(q.FSz.List(1), "6");
   EXPECT_EQ(q.Macros.ListCount(), 1);
   EXPECT_EQ(q.CEmo.ListCount(), 1);
+  // The font boxes sit in the format bar and the macro list under the emotions, from the start.
+  for (Control* c :
+       {static_cast<Control*>(&q.Fnt), static_cast<Control*>(&q.FSz), static_cast<Control*>(&q.Macros)})
+    EXPECT_TRUE(c->Visible());
+  EXPECT_EQ(q.Macros.Top(), q.CEmo.Top() + q.CEmo.Height() + 5 * 15);
   EXPECT_NE(q.TXT.Text().find("client written by"), std::string::npos);
   EXPECT_FALSE(Lod().Loaded()) << "the splash is gone";
   EXPECT_FALSE(fs::exists(dir_ / "QuilmCL.dat")) << "nothing is written before the end";

@@ -12,6 +12,11 @@
 #include "mainwin/quilm.h"
 #include "platform/services/sound_device.h"
 #include "platform/system.h"
+#include "prefs/colors.h"
+#include "prefs/font_c.h"
+#include "prefs/opts.h"
+#include "prefs/sound_set.h"
+#include "prefs/sounds.h"
 #include "render/controls/dir_f.h"
 #include "render/media.h"
 #include "web/c_room.h"
@@ -29,12 +34,13 @@ namespace {
 // TODO(windows): windows that come with later work take
 // their place in this order: the avatar picker, the voice users window, browse-together, the
 // profile viewer and the raw-data window before the log-on dialog; the blender after the account window; the
-// sound settings, the buddy list, the member search, the font changer and the emotion and macro editor after
-// the proxy settings; the colours dialog, the character map, the full-screen view and the about box after the
-// club search; the first file-transfer window, the "File already exists" dialog and the whiteboard last.
+// emotion and macro editor after the font changer; the character map, the full-screen view and the about box
+// after the colours dialog; the first file-transfer window, the "File already exists" dialog and the
+// whiteboard last.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Profile(), &Logon(), &PMEn(),  &AccountWindow(), &Rooms(), &ProxyC(),
-          &PagerB(),  &UserL(), &ClubL(), &CRoom(),         &DirF(),  &EveL()};
+  return {&Profile(),  &Logon(),  &PMEn(),   &AccountWindow(), &Rooms(), &ProxyC(),
+          &SoundSet(), &Sounds(), &PagerB(), &UserL(),         &FontC(), &ClubL(),
+          &Colors(),   &Opts(),   &CRoom(),  &DirF(),          &EveL()};
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ ColorsWindow::ColorsWindow()
       Cncl(*this, "Cancel"),
       Skin(*this) {
   setCaption("Change default colors and formatting.");
+  // The controls stand where the layout puts them in twips; a smaller face keeps their captions
+  // within them.
+  setFontSize(8);
   setBorderStyle(vbFixedDialog);
   setMinButton(false);
   setMaxButton(false);

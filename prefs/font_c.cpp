@@ -32,6 +32,9 @@ FontCWindow::FontCWindow()
       GO(*this, "OK"),
       Skin(*this) {
   setCaption("Font Changer");
+  // The controls stand where the layout puts them in twips; a smaller face keeps their captions
+  // within them.
+  setFontSize(8);
   setBorderStyle(vbFixedDialog);
   setMinButton(false);
   setMaxButton(false);

@@ -110,6 +110,9 @@ OptsWindow::OptsWindow()
       FNP(FRM[2], "..."),
       Skin(*this) {
   setCaption("Preferences:");
+  // The controls stand where the layout puts them in twips; a smaller face keeps their captions
+  // within them.
+  setFontSize(8);
   setBorderStyle(vbFixedDialog);
   setMinButton(false);
   setMaxButton(false);

@@ -28,12 +28,15 @@ SoundSetWindow::SoundSetWindow()
       SndP(*this, "..."),
       Skin(*this) {
   setCaption("Sound settings");
+  // The controls stand where the layout puts them in twips; a smaller face keeps their captions
+  // within them.
+  setFontSize(8);
   setBorderStyle(vbFixedDialog);
   setMinButton(false);
   setMaxButton(false);
   setShowInTaskbar(false);
   setStartUpPosition(vbStartUpOwner);
-  Move(Left(), Top(), 5310, 4650);
+  Move(Left(), Top(), 5310, 4320);
   Lst.Move(120, 120, 3735, 1860);
   for (std::string_view caption : SoundRowCaptions()) Lst.AddItem(std::string(caption));
   GO.Move(3975, 120, 1215, 375);

@@ -36,6 +36,9 @@ SoundsWindow::SoundsWindow()
       Cncl(*this, "Cancel"),
       Skin(*this) {
   setCaption("Insert Sound:");
+  // The controls stand where the layout puts them in twips; a smaller face keeps their captions
+  // within them.
+  setFontSize(8);
   setBorderStyle(vbFixedToolWindow);
   setMinButton(false);
   setMaxButton(false);

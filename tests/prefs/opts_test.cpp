@@ -137,6 +137,8 @@ TEST_F(OptsTest, OpeningAppliesTheFontRangeAndShowsPresetZeroForNoHost) {
   EXPECT_TRUE(w.FRM[0].Visible());
   EXPECT_FALSE(w.FRM[1].Visible());
   const std::string preset = w.RDH.List(0);
+  w.RDH.setText(std::string(300, 'h'));
+  EXPECT_EQ(w.RDH.Text(), std::string(255, 'h'));
   w.Cncl.Click();
   EXPECT_EQ(set.FontMin, 6) << "the opening's correction stays";
   EXPECT_EQ(set.FontMax, 7);

@@ -56,6 +56,7 @@ PMEnWindow::PMEnWindow(bool sendBox)
       TST(TOM, "&Save transcript..."),
       TCA(TOM, "C&lear all"),
       SOM(*this, "Say"),
+      SIS(SOM, "&Insert sound..."),
       PYU(SOM, "Post Quilm URL"),
       SSep(SOM, "-"),
       SCt(SOM, "C&ut"),
@@ -128,6 +129,7 @@ PMEnWindow::PMEnWindow(bool sendBox)
   LBL[2].onChange = [this] { LBL[2].Move(Width() - LBL[2].Width(), LBL[1].Top()); };
   Tmr.onTimer = [this] { Tmr_Timer(); };
   SOM.onClick = [this] { SOM_Click(); };
+  SIS.onClick = [this] { SIS_Click(); };
   PYU.onClick = [this] { PYU_Click(); };
   SCt.onClick = [this] { SCt_Click(); };
   SCP.onClick = [this] { SCP_Click(); };
@@ -377,6 +379,25 @@ void PMEnWindow::SOM_Click() {
   SCP.setEnabled(selected);
   SCA.setEnabled(!MSG.Text().empty());
   SPE.setEnabled(ClipboardHasText());
+}
+
+namespace {
+
+std::function<std::string(Form&)>& SoundPicker() {
+  static std::function<std::string(Form&)> picker;
+  return picker;
+}
+
+}  // namespace
+
+void SetSoundPicker(std::function<std::string(Form& owner)> picker) {
+  SoundPicker() = std::move(picker);
+}
+
+void PMEnWindow::SIS_Click() {
+  const std::string name = SoundPicker() ? SoundPicker()(*this) : std::string();
+  // This window's tags always use the word "snd", whatever the user's own tag word is.
+  if (!name.empty()) MSG.setSelText("<snd=" + name + ">(" + name + ")");
 }
 
 void PMEnWindow::PYU_Click() {

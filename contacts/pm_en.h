@@ -3,6 +3,7 @@
 // "-1", whose target list is the history itself) and the conversation windows of the pool
 // (Tag = slot number once the packet dispatcher took the slot). Sending, the target history and
 // the typing notice live here too; the pure rules are in contacts/rules/pm_rules.h.
+#include <functional>
 #include <string>
 
 #include "contacts/rules/pm_rules.h"
@@ -42,6 +43,7 @@ class PMEnWindow : public Form {
   Menu TOM;         // transcript menu
   Menu TCP, TST, TCA;
   Menu SOM;  // compose menu
+  Menu SIS;  // "&Insert sound..."
   Menu PYU, SSep, SCt, SCP, SPE, SCA;
   Menu PMM;  // "Options"
   Menu mIg;
@@ -65,6 +67,7 @@ class PMEnWindow : public Form {
   void Users_Change();
   void Tmr_Timer();
   void SOM_Click();
+  void SIS_Click();
   void PYU_Click();
   void SCt_Click();
   void SCP_Click();
@@ -92,5 +95,9 @@ class PMEnWindow : public Form {
 
 // The send box, the default instance.
 FormHolder<PMEnWindow>& PMEn();
+
+// The sound picker that "&Insert sound..." shows over a private-message window: the chosen
+// name, "" for none. The main window installs it; without one the item does nothing.
+void SetSoundPicker(std::function<std::string(Form& owner)> picker);
 
 }  // namespace quilm

@@ -129,6 +129,10 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       // The ignore editor's OK: a name it added ("IG1") or removed ("IG0").
       {"IG1", M::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, true); }},
       {"IG0", M::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, false); }},
+      // Words of the preferences dialog: its OK, its opening without ignored users, a new skin.
+      {"OPTA", M::Exact, [](Quilm& q, const std::string&) { q.ApplyDialogPrefs(); }},
+      {"OPTR", M::Exact, [](Quilm& q, const std::string&) { q.RemoveIgnoredEntries(); }},
+      {"SKN", M::Exact, [](Quilm& q, const std::string&) { q.ReloadSkins(); }},
   };
   return words;
 }

@@ -181,6 +181,7 @@ Quilm::Quilm()
   WireLink();
   WirePools();
   WireContacts();
+  WirePrefsWindows();
 
   // The one place the window makes itself known to the rest of the program.
   SetMainLink(&link_);

@@ -24,6 +24,7 @@
 //   shutdown.cpp      Form_Unload                                                WireShutdown
 //   pools.cpp         PMWin/PMSlot, "PM User", SendCtlPM, the queued questions   WirePools
 //   contacts.cpp      the recent users, the ignore editor's changes, member search  WireContacts
+//   prefs_windows.cpp the preferences, font, style and sound windows            WirePrefsWindows
 // A topic that gains its first code (start-up, preferences, lists, format bar, pools) gets its
 // own file of that name (startup.cpp, preferences.cpp, lists.cpp, format_bar.cpp, pools.cpp) and,
 // when it has controls to set up, its own Wire function called from the constructor.
@@ -473,6 +474,18 @@ class Quilm : public Form {
   void PrefsFixUps();
   void WirePools();
   void WireContacts();
+  void WirePrefsWindows();
+
+  // --- The preferences windows (prefs_windows.cpp) ---
+  // The back colour of the transcripts, the input lines and the lists, from the settings.
+  void ApplyBackColor();
+  // What the preferences dialog's OK shows ("OPTA"): the emotion list in front, the back
+  // colour, the format bar's boxes and the input line's font.
+  void ApplyDialogPrefs();
+  // The preferences dialog opens with "Remove ignored users from list" ("OPTR").
+  void RemoveIgnoredEntries();
+  // The background picture changed ("SKN").
+  void ReloadSkins();
 
   // --- Transcript ---
   // A mouse button is held in the transcript (or the full-screen view): reads wait.

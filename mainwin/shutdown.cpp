@@ -18,6 +18,11 @@
 #include "prefs/avatars.h"
 #include "prefs/char_map.h"
 #include "prefs/disp_raw.h"
+#include "prefs/colors.h"
+#include "prefs/font_c.h"
+#include "prefs/opts.h"
+#include "prefs/sound_set.h"
+#include "prefs/sounds.h"
 #include "render/controls/dir_f.h"
 #include "render/media.h"
 #include "web/c_room.h"
@@ -32,16 +37,11 @@ namespace quilm {
 namespace {
 
 // The windows the shut-down closes, in its order.
-// TODO(windows): windows that come with later work take
-// their place in this order: the avatar picker, the voice users window, browse-together, the
-// profile viewer and the raw-data window before the log-on dialog; the blender after the account window; the
-// sound settings, the buddy list, the member search, the font changer and the emotion and macro editor after
-// the proxy settings; the colours dialog and the character map before the full-screen view, the about box
-// after it; the first file-transfer window, the "File already exists" dialog and the whiteboard last.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Avatars(),       &VCWnd(),    &Profile(), &DispRaw(), &Logon(),  &PMEn(),
-          &AccountWindow(), &Rooms(),    &ProxyC(),  &PagerB(),  &UserL(),  &ClubL(),
-          &CharMap(),       &QMFull(),   &AboutBox(), &CRoom(),  &DirF(),   &EveL()};
+  return {&Avatars(), &VCWnd(),   &Profile(),  &DispRaw(), &Logon(),  &PMEn(),  &AccountWindow(),
+          &Rooms(),   &ProxyC(),  &SoundSet(), &Sounds(),  &PagerB(), &UserL(), &FontC(),
+          &ClubL(),   &Colors(),  &CharMap(),  &QMFull(),  &AboutBox(), &Opts(), &CRoom(),
+          &DirF(),    &EveL()};
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 // the main window's controls are built, so that something shows at once), then Form_Load gives
 // every setting its default, reads the preferences file named on the command line, fills the
 // font, emotion and macro lists, shows the welcome text and opens the log-on dialog. The splash
-// shows how far it got. The send box, which the start-up only colours, is not made for that.
-#include "contacts/pm_en.h"
+// shows how far it got.
 #include "contacts/recent_u.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -17,7 +16,6 @@
 #include "mainwin/rules/startup_rules.h"
 #include "markup/outgoing.h"
 #include "markup/styles.h"
-#include "platform/colors.h"
 #include "platform/services/avatar_library.h"
 #include "platform/system.h"
 #include "protocol/text_file.h"
@@ -106,19 +104,7 @@ void Quilm::Form_Load(const std::string& commandLine) {
   PlayEvt(0);
   (set.OptA & optA::kUseCustomEmotions ? CEmo : Emote).ZOrder(0);
 
-  if (set.ChatBackColor == 0) set.ChatBackColor = vbWhite;
-  const long back = set.OptC & optC::kSystemBackColor ? vbWindowBackground : set.ChatBackColor;
-  TXT.setBackColor(back);
-  IPt.setBackColor(back);
-  Users.setBackColor(back);
-  for (ListBox* list : {&Emote, &CEmo, &Macros, &URLs}) list->setBackColor(back);
-  // The send box takes the colour when it is first needed; the start does not make it for this.
-  PMEn().Apply([back](PMEnWindow& sendBox) {
-    sendBox.TXT.setBackColor(back);
-    sendBox.MSG.setBackColor(back);
-    sendBox.Users.setBackColor(back);
-  });
-  // The full-screen view takes the colour each time it loads.
+  ApplyBackColor();
 
   Fnt.setEnabled(!(set.OptC & optC::kKeepFontName));
   FSz.setEnabled(!(set.OptC & optC::kKeepFontSize));

@@ -11,7 +11,8 @@ namespace quilm {
 FontChoice ParseFontCommand(std::string_view argument, std::string_view defName, int defSize) {
   FontChoice f;
   std::string sizeText;
-  const int at = InStr(argument, "@");
+  // The last "@": a face name may hold one itself.
+  const int at = InStrRev(argument, "@");
   if (at > 0) {
     f.name = Trim(Left(argument, at - 1));
     sizeText = Mid(argument, at + 1);

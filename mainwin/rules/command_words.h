@@ -7,9 +7,9 @@
 
 namespace quilm {
 
-// "FD" and "FB": name "@" size. Without "@" the name is empty and the whole argument is the
-// size. An empty name (spaces trimmed) becomes `defName`, a size of 0 `defSize`; the size is
-// rounded half to even.
+// "FD" and "FB": name "@" size, split at the last "@". Without "@" the name is empty and the whole argument
+// is the size. An empty name (spaces trimmed) becomes `defName`, a size of 0 `defSize`; the size is rounded
+// half to even.
 struct FontChoice {
   std::string name;
   int size = 0;

@@ -11,10 +11,11 @@ TEST(CommandWords, Arguments) {
     const char* name;
     int size;
   } fonts[] = {
-      {"Arial@12", "Arial", 12},   {" Courier New @ 9", "Courier New", 9},
-      {"@0", "Verdana", 10},       {"Arial", "Verdana", 10},
-      {"Arial@12.5", "Arial", 12}, {"Arial@13.5", "Arial", 14},
-      {"", "Verdana", 10},         {"Tahoma@x", "Tahoma", 10},
+      {"Arial@12", "Arial", 12},     {" Courier New @ 9", "Courier New", 9},
+      {"@0", "Verdana", 10},         {"Arial", "Verdana", 10},
+      {"Arial@12.5", "Arial", 12},   {"Arial@13.5", "Arial", 14},
+      {"", "Verdana", 10},           {"Tahoma@x", "Tahoma", 10},
+      {"At@Home@11", "At@Home", 11},
   };
   for (const FontCase& f : fonts) {
     const FontChoice c = ParseFontCommand(f.arg, "Verdana", 10);

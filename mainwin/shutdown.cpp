@@ -8,6 +8,8 @@
 #include "contacts/profile.h"
 #include "contacts/user_l.h"
 #include "core/shared_state.h"
+#include "editor/cb.h"
+#include "editor/dat_ed.h"
 #include "mainwin/account_window.h"
 #include "mainwin/quilm.h"
 #include "platform/services/sound_device.h"
@@ -28,13 +30,14 @@ namespace {
 // The windows the shut-down closes, in its order.
 // TODO(windows): windows that come with later work take
 // their place in this order: the avatar picker, the voice users window, browse-together, the
-// profile viewer and the raw-data window before the log-on dialog; the blender after the account window; the
-// sound settings, the buddy list, the member search, the font changer and the emotion and macro editor after
-// the proxy settings; the colours dialog, the character map, the full-screen view and the about box after the
-// club search; the first file-transfer window, the "File already exists" dialog and the whiteboard last.
+// profile viewer and the raw-data window before the log-on dialog; the
+// sound settings, the buddy list, the member search and the font changer between the proxy settings and
+// the emotion and macro editor; the colours dialog, the character map, the full-screen view and the about box
+// after the club search; the first file-transfer window, the "File already exists" dialog and the whiteboard
+// last.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Profile(), &Logon(), &PMEn(),  &AccountWindow(), &Rooms(), &ProxyC(),
-          &PagerB(),  &UserL(), &ClubL(), &CRoom(),         &DirF(),  &EveL()};
+  return {&Profile(), &Logon(),  &PMEn(),  &AccountWindow(), &CB(),    &Rooms(), &ProxyC(),
+          &DATEd(),   &PagerB(), &UserL(), &ClubL(),         &CRoom(), &DirF(),  &EveL()};
 }
 
 }  // namespace

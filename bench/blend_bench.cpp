@@ -1,7 +1,8 @@
 // "BLEND!" on the macro page: colouring a selection from the blend queue through the
 // rich-text box (BlendItX), against inserting the same coloured runs straight into a bare Qt
 // text document in the same run. Prints the rate ratio (goal: at least 0.2) for a 490-character
-// selection from a 10-colour queue, and for 40 characters in parts of one (one run a character).
+// selection from a 10-colour queue, and for 40 characters in parts of one (one run a character),
+// with the box in a shown window and in one that is not shown.
 #include <QApplication>
 #include <QColor>
 #include <QTextCharFormat>
@@ -38,11 +39,13 @@ std::pair<double, double> FastestInTurns(const std::function<void()>& first,
   return {a, b};
 }
 
-void Compare(const char* what, int length, int repeats) {
+void Compare(const char* what, int length, int repeats, bool shown) {
   std::vector<quilm::QueueColor> queue;
   for (int i = 0; i < 10; ++i) queue.push_back({i * 25, 128, 255 - i * 25});
+  // Words of chat, as a macro holds them.
+  const std::string words = "the quick brown fox jumps over the lazy dog and greets everybody in the room ";
   std::string text;
-  for (int i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+  for (int i = 0; i < length; ++i) text += words[static_cast<std::size_t>(i) % words.size()];
   const int partSize = *quilm::PartSize(length, 0, 512);
 
   // The same runs, worked out once for the bare document.
@@ -62,7 +65,7 @@ void Compare(const char* what, int length, int repeats) {
   window.resize(500, 200);
   quilm::RichTextBox box(&window);
   box.Move(0, 0, 480 * 15, 180 * 15);
-  window.show();
+  if (shown) window.show();
   QTextDocument doc;
   const auto [ours, bare] = FastestInTurns(
       [&] {
@@ -85,8 +88,9 @@ void Compare(const char* what, int length, int repeats) {
       },
       15);
   if (box.Text() != text) std::printf("  (the box does not hold the text)\n");
-  std::printf("%s: BlendItX %.1f us, bare document %.1f us a selection; rate ratio %.2f (goal >= 0.2)\n",
-              what, ours / repeats * 1e6, bare / repeats * 1e6, bare / ours);
+  std::printf(
+      "%s, box %s: BlendItX %.1f us, bare document %.1f us a selection; rate ratio %.2f (goal >= 0.2)\n",
+      what, shown ? "shown" : "not shown", ours / repeats * 1e6, bare / repeats * 1e6, bare / ours);
 }
 
 }  // namespace
@@ -94,7 +98,11 @@ void Compare(const char* what, int length, int repeats) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  Compare("490 characters, 10 colours", 490, 200);
-  Compare("40 characters, one a part", 40, 200);
+  // A shown box lays the paragraph out once when it is shown again; the bare document never
+  // lays anything out. The box in a window that is not shown measures the rest.
+  for (bool shown : {true, false}) {
+    Compare("490 characters, 10 colours", 490, 200, shown);
+    Compare("40 characters, one a part", 40, 200, shown);
+  }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "editor/rules/tag_text.h"
 #include "platform/colors.h"
 #include "platform/prompts.h"
+#include "platform/system.h"
 #include "protocol/text_file.h"
 
 namespace quilm {
@@ -175,7 +176,9 @@ int DATEdWindow::FindMacro(const std::string& name) const {
 }
 
 void DATEdWindow::Macr_Click() {
-  setMousePointer(11);
+  setScreenMousePointer(vbHourglass);
+  // Lines wrap only where the user broke them.
+  MCC.setRightMargin(ScreenWidth());
   MCC.setVisible(false);
   const int row = FindMacro(Macr.Text());
   if (row >= 0) {
@@ -185,7 +188,7 @@ void DATEdWindow::Macr_Click() {
     MCCr.setText(shown.text);
     Smrt_Click();
   }
-  setMousePointer(0);
+  setScreenMousePointer(vbDefault);
   MCM.setEnabled(Macr.ListIndex() >= 0);
   MCC.setVisible(true);
   MCe.setEnabled(Macr.ListIndex() >= 0 && Macr.ListCount() > 1);
@@ -346,9 +349,9 @@ void DATEdWindow::BlendSelection() {
       const long start = MCC.SelStart();
       MCC.setSelText("");
       RichBoxView view(MCC);
-      setMousePointer(11);
+      setScreenMousePointer(vbHourglass);
       BlendItX(view, start, text, queue, *partSize);
-      setMousePointer(0);
+      setScreenMousePointer(vbDefault);
     }
   }
   if (tagView) MCCr.setVisible(true);

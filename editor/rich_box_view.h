@@ -21,6 +21,22 @@ class RichBoxView : public RichView {
   void setSelColor(long color) override { box_.setSelColor(color); }
   void setSelText(const std::string& text) override { box_.setSelText(text); }
   void setVisible(bool on) override { box_.setVisible(on); }
+  // One insertion of all the runs: the box lays its text out once, not once a run.
+  void InsertColorRuns(const std::vector<ColorRun>& runs) override {
+    CharFormat format = box_.EmptyTypingFormat();
+    format.fontName = box_.SelFontName().value_or(format.fontName);
+    format.fontSize = box_.SelFontSize().value_or(format.fontSize);
+    format.bold = box_.SelBold().value_or(false);
+    format.italic = box_.SelItalic().value_or(false);
+    format.underline = box_.SelUnderline().value_or(false);
+    format.color = box_.SelColor().value_or(format.color);
+    RunList list;
+    for (const ColorRun& run : runs) {
+      if (run.color) format.color = *run.color;
+      AppendText(list, format, run.text);
+    }
+    box_.setSelRuns(list);
+  }
 
  private:
   RichTextBox& box_;

@@ -147,11 +147,17 @@ void BlendItX(RichView& box, long start, std::string_view text, const std::vecto
   if (queue.empty()) return;
   box.setSelStart(start);
   box.setVisible(false);
+  // Every segment's parts, as ColorMeX inserts them, go into the box together.
+  std::vector<ColorRun> runs;
   const int n = static_cast<int>(text.size());
   for (const BlendSegment& seg : BlendSegments(n, static_cast<int>(queue.size()))) {
-    ColorMeX(box, text.substr(static_cast<std::size_t>(seg.start), static_cast<std::size_t>(seg.length)),
-             queue[static_cast<std::size_t>(seg.from)], queue[static_cast<std::size_t>(seg.to)], partSize);
+    for (ColorPart& part : ColorParts(
+             text.substr(static_cast<std::size_t>(seg.start), static_cast<std::size_t>(seg.length)),
+             queue[static_cast<std::size_t>(seg.from)], queue[static_cast<std::size_t>(seg.to)], partSize)) {
+      runs.push_back({std::move(part.text), part.setColor ? std::optional<long>(part.color) : std::nullopt});
+    }
   }
+  box.InsertColorRuns(runs);
   box.setVisible(true);
 }
 

@@ -5,8 +5,15 @@
 // red + 256 * green + 65536 * blue.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quilm {
+
+// Text to insert and the colour it is set in; without one it takes the colour in effect.
+struct ColorRun {
+  std::string text;
+  std::optional<long> color;
+};
 
 class RichView {
  public:
@@ -26,6 +33,14 @@ class RichView {
   // Inserts at the caret (replacing the selection); the caret goes behind the text.
   virtual void setSelText(const std::string& text) = 0;
   virtual void setVisible(bool on) = 0;
+  // Inserts the runs at the caret one after the other, as setting each colour and inserting
+  // each text would. A box may do it in one step.
+  virtual void InsertColorRuns(const std::vector<ColorRun>& runs) {
+    for (const ColorRun& run : runs) {
+      if (run.color) setSelColor(*run.color);
+      setSelText(run.text);
+    }
+  }
 };
 
 }  // namespace quilm

@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "editor/cb.h"
 #include "mainwin/quilm.h"
 #include "markup/styles.h"
 #include "platform/colors.h"
@@ -169,6 +170,9 @@ void Quilm::ReadFmt() {
   Fmt.FSzEnabled = FSz.Enabled();
   Fmt.FSzIndex = FSz.ListIndex();
   Fmt.FSzText = FSz.Text();
+  // The blender's mode as its buttons show it (smooth until it has been opened in this run).
+  const CBWindow* blender = CB().IfLoaded();
+  Fmt.BlendAlternate = blender && blender->BLOP[1].Value();
 }
 
 }  // namespace quilm

@@ -11,6 +11,7 @@
 #include "core/shared_state.h"
 #include "core/status_icons.h"
 #include "core/strings.h"
+#include "editor/rules/data_files.h"
 #include "mainwin/qm_full.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/input_rules.h"
@@ -136,7 +137,7 @@ void Quilm::IntEmotion() {
     MsgBox("Custom emotions file (EMOTIONS.DAT) was not found.  You do not have any custon emotions :-(");
   } else {
     CEmo.Clear();
-    for (const EmotionRecord& r : EmotionRecords(contents)) CEmo.AddItem(r.name);
+    for (const std::string& name : EmotionNames(contents)) CEmo.AddItem(name);
   }
   // Custom emotions without any to use would make every emotion a server command.
   if (CEmo.ListCount() == 0) TheSettings().OptA &= ~optA::kUseCustomEmotions;
@@ -164,7 +165,11 @@ void Quilm::TypedInput(const std::string& text) {
       sources.users = Entries();
       for (int i = 0; i < Emote.ListCount(); ++i) sources.builtIn.push_back(Emote.List(i));
       for (int i = 0; i < CEmo.ListCount(); ++i) sources.custom.push_back(CEmo.List(i));
-      sources.emotionsFile = TheSession().AppDir + "Emotions.dat";
+      sources.customText = [](std::string_view word, bool atUser) {
+        std::string contents;
+        if (!ReadTextFile(TheSession().AppDir + "Emotions.dat", contents)) return std::string();
+        return EmotionText(contents, word, atUser);
+      };
       sources.tags = CurrentTagValues(sources.users);
       straightToSend = EmotionLookup(line, sources) == EmotionMatch::BuiltIn;
     }

@@ -4,6 +4,8 @@
 // program open by name (ShowWindowNamed); one that is not there yet does nothing.
 #include "contacts/pager_b.h"
 #include "core/shared_state.h"
+#include "editor/cb.h"
+#include "editor/dat_ed.h"
 #include "mainwin/qm_full.h"
 #include "mainwin/quilm.h"
 #include "platform/prompts.h"
@@ -57,6 +59,14 @@ void Quilm::WireMenuBar() {
   windowOpeners["CharMap"] = [this](int mode) { CharMap()->Show(mode); };
   windowOpeners["AboutBox"] = [this](int mode) { AboutBox()->Show(mode); };
   windowOpeners["DispRaw"] = [this](int mode) { DispRaw()->Show(mode); };
+  windowOpeners["DATEd"] = [this](int mode) { DATEd()->Show(mode, this); };
+  labelWriters["DATEd.CMD"] = [](const std::string& text) { DATEd()->CMD.setCaption(text); };
+  windowOpeners["CB"] = [this](int mode) {
+    if (mode == vbModal)
+      CB()->ShowModal(this);
+    else
+      CB()->Show(mode, this);
+  };
   RomS.onClick = [this] { RomS_Click(); };
   CCrm.onClick = [this] { RoomC_Click(); };
   CPR.onClick = [this] { ShowWindowNamed("CRoom", vbModal); };

@@ -9,6 +9,7 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "editor/cb.h"
 #include "mainwin/account_window.h"
 #include "mainwin/lod.h"
 #include "mainwin/quilm.h"
@@ -288,10 +289,13 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
       if (row.name.empty() || count >= 100) continue;
       set.BlendSchemes[static_cast<std::size_t>(count++)] = {row.name, row.colors};
     }
-    set.BlendCount = count;
-    // TODO(blender): the blender's list SavP shows the names and selects BlendSel; its BLAlt box
-    // shows AltStep.
-    set.BlendSel = r.blendSel < count ? r.blendSel : 0;
+    // The blender (made here, with "(Default)" and row 0's colours) lists the names and takes
+    // the stored choice, which loads its colours.
+    CBWindow& blender = *CB();
+    for (int i = 1; i < count; ++i) blender.SavP.AddItem(set.BlendSchemes[static_cast<std::size_t>(i)].Name);
+    blender.SavP.setListIndex(r.blendSel < count ? r.blendSel : 0);
+    set.BlendSel = blender.SavP.ListIndex();
+    set.BlendCount = blender.SavP.ListCount();
   }
   if (has(44)) {
     for (std::size_t i = 0; i < r.soundEvents.size() && i < set.SoundEvents.size(); ++i)
@@ -312,7 +316,7 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
     Skin.Reload();
     if (LogonWindow* logon = Logon().IfLoaded()) logon->Skin.Reload();
     AccountSkinChanged();
-    // TODO(blender): the blender's skin reloads here.
+    if (CBWindow* blender = CB().IfLoaded(); blender && blender->Skin) blender->Skin->Reload();
     if (AboutBoxWindow* about = AboutBox().IfLoaded()) about->Skin.Reload();
   }
   if (has(50)) set.AvatarIdx = r.avatarIdx;
@@ -320,7 +324,10 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
   if (has(52)) set.AvatarTag = r.avatarTag;
   if (has(53)) set.OptC = OptionBits(r.optC);
   if (has(54)) set.PingMins = r.pingMins;
-  if (has(55)) set.AltStep = std::max<int>(r.altStep, 1);
+  if (has(55)) {
+    set.AltStep = std::max<int>(r.altStep, 1);
+    CB()->BLAlt.setText(NumText(set.AltStep));
+  }
   if (has(56)) set.FontMin = r.fontMin;
   if (has(57)) set.FontMax = r.fontMax;
   if (has(58) && !Trim(r.fontBoxText).empty()) {

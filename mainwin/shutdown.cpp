@@ -9,6 +9,8 @@
 #include "contacts/profile.h"
 #include "contacts/user_l.h"
 #include "core/shared_state.h"
+#include "editor/cb.h"
+#include "editor/dat_ed.h"
 #include "mainwin/account_window.h"
 #include "mainwin/qm_full.h"
 #include "mainwin/quilm.h"
@@ -38,10 +40,10 @@ namespace {
 
 // The windows the shut-down closes, in its order.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Avatars(), &VCWnd(),   &Profile(),  &DispRaw(), &Logon(),  &PMEn(),  &AccountWindow(),
-          &Rooms(),   &ProxyC(),  &SoundSet(), &Sounds(),  &PagerB(), &UserL(), &FontC(),
-          &ClubL(),   &Colors(),  &CharMap(),  &QMFull(),  &AboutBox(), &Opts(), &CRoom(),
-          &DirF(),    &EveL()};
+  return {&Avatars(), &VCWnd(),  &Profile(), &DispRaw(), &Logon(),    &PMEn(),  &AccountWindow(),
+          &CB(),      &Rooms(),  &ProxyC(),  &SoundSet(), &Sounds(),  &PagerB(), &UserL(),
+          &FontC(),   &DATEd(),  &ClubL(),   &Colors(),  &CharMap(),  &QMFull(), &AboutBox(),
+          &Opts(),    &CRoom(),  &DirF(),    &EveL()};
 }
 
 }  // namespace

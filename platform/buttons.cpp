@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "platform/form.h"
 #include "platform/qt_text.h"
@@ -109,7 +110,15 @@ CheckBox::CheckBox(Control& parent, const std::string& caption)
   setContainer(&parent);
   auto* box = static_cast<QCheckBox*>(Widget());
   box->setTristate(true);
-  QObject::connect(box, &QCheckBox::stateChanged, box, [this](int) {
+  QObject::connect(box, &QCheckBox::stateChanged, box, [this, box](int state) {
+    if (state != box->checkState()) {
+      // A handler changed the box back while it was being set: Qt reports the outer state once
+      // more and keeps it as the one last reported, so that setting it again would raise
+      // nothing. Skip the stale report and bring Qt's record in line with the box.
+      const QSignalBlocker quiet(box);
+      box->setCheckState(box->checkState());
+      return;
+    }
     if (onClick) onClick();
   });
 }

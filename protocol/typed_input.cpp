@@ -8,7 +8,6 @@
 #include "markup/text_utils.h"
 #include "protocol/filters.h"
 #include "protocol/roster.h"
-#include "protocol/text_file.h"
 
 namespace quilm {
 namespace {
@@ -128,34 +127,6 @@ std::string ApplyGender(std::string_view text, Gender gender) {
   return out;
 }
 
-std::vector<EmotionRecord> EmotionRecords(const std::string& contents) {
-  std::vector<EmotionRecord> records;
-  bool started = false;
-  for (const std::string& line : TextFileLines(contents)) {
-    if (!started) {
-      started = line == "%START%";
-      continue;
-    }
-    const int b = InStr(line, "]");
-    if (b == 0) continue;
-    const int bar = InStr(b, line, "|");
-    if (bar == 0) continue;
-    EmotionRecord r{Left(line, b - 1), Mid(line, b + 1, bar - b - 1), Mid(line, bar + 1)};
-    if (Trim(r.name).empty() || r.self.empty() || r.at.empty()) continue;
-    records.push_back(std::move(r));
-  }
-  return records;
-}
-
-std::string CustomEmotionText(const std::string& emotionsFile, std::string_view word, bool atUser) {
-  std::string contents;
-  if (!ReadTextFile(emotionsFile, contents)) return {};
-  for (const EmotionRecord& r : EmotionRecords(contents)) {
-    if (EqualsCI(r.name, word)) return atUser ? r.at : r.self;
-  }
-  return {};
-}
-
 EmotionMatch EmotionLookup(LineState& line, const EmotionSources& sources) {
   const std::string& text = line.text;
   int p = InStr(2, text, " ");
@@ -173,7 +144,7 @@ EmotionMatch EmotionLookup(LineState& line, const EmotionSources& sources) {
   if (Has(options, optA::kUseCustomEmotions)) {
     for (const std::string& name : sources.custom) {
       if (!EqualsCI(name, word)) continue;
-      std::string emotion = CustomEmotionText(sources.emotionsFile, word, !arg.empty());
+      std::string emotion = sources.customText ? sources.customText(word, !arg.empty()) : std::string();
       if (emotion.empty()) continue;
       const Gender gender = Has(options, optA::kFemale) ? Gender::Female
                             : Has(options, optA::kMale) ? Gender::Male

@@ -5,6 +5,7 @@
 // runs the named commands between the emotion lookup and the pipeline, waits for the previous
 // send and writes the packet.
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,24 +62,15 @@ struct EmotionSources {
   std::vector<std::string> users;    // the room list's texts (targets take their spelling)
   std::vector<std::string> builtIn;  // the main window's emotion list
   std::vector<std::string> custom;   // the names of the custom emotions list
-  std::string emotionsFile;          // AppDir + "Emotions.dat"
-  TagValues tags;                    // for ProcTags on custom emotions
+  // The self or at-user text of the custom emotion named `word` (the emotion file is read at
+  // every lookup); empty when there is none.
+  std::function<std::string(std::string_view word, bool atUser)> customText;
+  TagValues tags;  // for ProcTags on custom emotions
 };
 
 // The emotion lookup of a line that begins with "/". Reads optA::kUseCustomEmotions,
 // optA::kMale and optA::kFemale.
 EmotionMatch EmotionLookup(LineState& line, const EmotionSources& sources);
-
-// One record of "Emotions.dat": name + "]" + self text + "|" + at-user text.
-struct EmotionRecord {
-  std::string name, self, at;
-};
-// The records after the "%START%" line; lines without a name or either text are skipped.
-std::vector<EmotionRecord> EmotionRecords(const std::string& contents);
-
-// The self or at-user text of the custom emotion `word` in an "Emotions.dat" file; empty when
-// the file cannot be read or holds no such record.
-std::string CustomEmotionText(const std::string& emotionsFile, std::string_view word, bool atUser);
 
 enum class Gender { None, Male, Female };
 // Replaces each "%S[male/female]" by the text for the gender ("male or female" for none).

@@ -2,7 +2,7 @@
 
 #include "core/numbers.h"
 #include "core/strings.h"
-#include "mainwin/rules/data_files.h"
+#include "editor/rules/data_files.h"
 #include "markup/tags.h"
 #include "protocol/roster.h"
 
@@ -34,12 +34,11 @@ std::string SavePath(std::string_view path, std::string_view extension) {
 }
 
 std::optional<std::string> MacroText(std::string_view contents, std::string_view name) {
-  for (const MacroRecord& m : MacroRecords(contents)) {
+  for (const MacEntry& m : ReadMacros(contents).entries) {
     // A nameless macro's lines are read but never sent.
     if (Trim(m.name).empty() || m.name != name) continue;
     std::string body;
     for (const std::string& line : m.lines) {
-      if (Trim(line).empty()) continue;
       if (!body.empty()) body += "\r\n";
       body += line;
     }

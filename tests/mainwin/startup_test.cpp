@@ -15,10 +15,10 @@
 #include "contacts/pm_en.h"
 #include "core/options.h"
 #include "core/shared_state.h"
+#include "editor/rules/data_files.h"
 #include "loopback/service.h"
 #include "mainwin/lod.h"
 #include "mainwin/quilm.h"
-#include "mainwin/rules/data_files.h"
 #include "mainwin/rules/prefs_file.h"
 #include "markup/text_utils.h"
 #include "platform/colors.h"
@@ -437,10 +437,10 @@ TEST_F(StartupTest, ANewProgramFolderFillsBothListsWithoutAMessage) {
   EXPECT_GE(q.Macros.ListCount(), 2);
   EXPECT_TRUE(TheSettings().OptA & optA::kUseCustomEmotions) << "custom emotions stay on";
   // Every shipped emotion aims at its target, and every macro has lines to send.
-  const std::vector<EmotionRecord> emotions = EmotionRecords(Contents(dir_ / "Emotions.dat"));
+  const std::vector<EmoEntry> emotions = ReadEmotions(Contents(dir_ / "Emotions.dat")).entries;
   ASSERT_EQ(static_cast<int>(emotions.size()), q.CEmo.ListCount());
-  for (const EmotionRecord& e : emotions) EXPECT_NE(e.at.find("%N"), std::string::npos) << e.name;
-  for (const MacroRecord& m : MacroRecords(Contents(dir_ / "Macros.dat")))
+  for (const EmoEntry& e : emotions) EXPECT_NE(e.at.find("%N"), std::string::npos) << e.name;
+  for (const MacEntry& m : ReadMacros(Contents(dir_ / "Macros.dat")).entries)
     EXPECT_FALSE(m.lines.empty()) << m.name;
 }
 

@@ -103,6 +103,26 @@ TEST_F(Controls, UserClicksOnACheckBoxToggleCheckedAndUnchecked) {
   }
 }
 
+// A box whose Click clears it again (the main window's "Blend" without colours): every later
+// check, from code or by the user, raises Click once more, and once only.
+TEST_F(Controls, ACheckBoxThatClearsItselfStillRaisesEveryLaterClick) {
+  CheckBox check(*form, "Check");
+  auto* box = static_cast<QAbstractButton*>(check.Widget());
+  int clicks = 0;
+  check.onClick = [&] {
+    ++clicks;
+    if (check.Value() == vbChecked) check.setValue(vbUnchecked);
+  };
+  check.setValue(vbChecked);
+  EXPECT_EQ(check.Value(), vbUnchecked);
+  EXPECT_EQ(clicks, 2);
+  check.setValue(vbChecked);
+  EXPECT_EQ(clicks, 4);
+  box->click();
+  EXPECT_EQ(clicks, 6);
+  EXPECT_EQ(check.Value(), vbUnchecked);
+}
+
 TEST_F(Controls, SortedListIgnoresCaseAndKeepsArrivalOrderAmongEquals) {
   ListBox list(*form, true);
   for (const char* name : {"bob", "Alice", "carol", "BOB", "\xC9mile", "zed"}) {

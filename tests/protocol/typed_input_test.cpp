@@ -1,7 +1,9 @@
 #include "protocol/typed_input.h"
 
 #include "core/strings.h"
+#include "editor/rules/data_files.h"
 #include "protocol/filters.h"
+#include "protocol/text_file.h"
 #include "tests/protocol/bytes.h"
 #include "tests/protocol/rules_fixture.h"
 
@@ -17,8 +19,15 @@ class TypedInput : public test::RulesTest {
     sources_.users = {"me", "Bob", "Cy"};
     sources_.builtIn = BuiltInEmotions();
     sources_.custom = {"wave"};
-    sources_.emotionsFile = PathOf("Emotions.dat");
+    UseEmotionFile("Emotions.dat");
     sources_.tags.roomName = "R";
+  }
+  // The lookup reads the file at every use, as the main window gives it.
+  void UseEmotionFile(const std::string& name) {
+    sources_.customText = [path = PathOf(name)](std::string_view word, bool atUser) {
+      std::string contents;
+      return ReadTextFile(path, contents) ? EmotionText(contents, word, atUser) : std::string();
+    };
   }
   LineState Lookup(std::string_view line, EmotionMatch expected) {
     LineState state = BeginLine(line);
@@ -69,7 +78,7 @@ TEST_F(TypedInput, CustomEmotions) {
   EXPECT_EQ(Lookup("/WAVE", EmotionMatch::Custom).text, "waves");
   // Not in the custom list, or no file: not an emotion.
   Lookup("/dance", EmotionMatch::None);
-  sources_.emotionsFile = PathOf("missing.dat");
+  UseEmotionFile("missing.dat");
   Lookup("/wave", EmotionMatch::None);
 }
 

@@ -1,0 +1,84 @@
+// The emotion and macro editor opened from the main window's menus: what it saves reaches the
+// main window's lists and the typed "/" + name at once, through the command box.
+#include "core/options.h"
+#include "editor/cb.h"
+#include "editor/dat_ed.h"
+#include "tests/mainwin/room_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+class EditorReloadTest : public RoomTest {
+ protected:
+  void TearDown() override {
+    if (DATEdWindow* editor = DATEd().IfLoaded()) {
+      editor->EmoMod = editor->MacMod = 0;
+      DATEd().Unload();
+    }
+    RoomTest::TearDown();
+  }
+};
+
+TEST_F(EditorReloadTest, SavedEmotionsAndMacrosAreUsedAtOnce) {
+  WriteFile(dir_ / "Emotions.dat", "%START%\r\nwave]waves|waves at %N\r\n");
+  WriteFile(dir_ / "Macros.dat", "%START%\r\nhello]Hi all\r\n%ENDMACRO%\r\n");
+  TheSettings().OptA |= optA::kUseCustomEmotions;
+  q_->IntEmotion();
+  q_->IntMacro();
+
+  q_->EEdE.Click();  // "&Edit emotions...": the emotion page
+  DATEdWindow& ed = *DATEd();
+  EXPECT_TRUE(ed.Visible());
+  EXPECT_TRUE(ed.EMO.Visible());
+  ed.CEw.Click();
+  ed.CEN.setText("bow");
+  ed.CES.setText(":bows deeply.");
+  ed.CEN_LostFocus();
+  ed.CEV.Click();
+  EXPECT_EQ(ed.EmoMod, 0);
+  ASSERT_EQ(q_->CEmo.ListCount(), 2) << "RlE read the names again";
+  Type("/bow");
+  EXPECT_TRUE(PumpUntil([&] { return !SentBodies(SvcEmote).empty(); }));
+  EXPECT_NE(SentBodies(SvcEmote)[0].find("bows deeply."), std::string::npos);
+
+  q_->MEdM.Click();  // "&Edit macros...": the macro page of the same window
+  EXPECT_TRUE(ed.MCRO.Visible());
+  EXPECT_FALSE(ed.EMO.Visible());
+  ed.MCw.Click();
+  ed.MCv.Click();
+  ASSERT_EQ(q_->Macros.ListCount(), 2) << "RlM read the names again";
+  q_->Macros.setListIndex(1);
+  EXPECT_EQ(q_->Macros.Text(), "ZZZ Macro");
+  q_->Macros_DblClick();
+  EXPECT_TRUE(PumpUntil([&] { return SentBodies(SvcEmote).size() == 2; }));
+  EXPECT_NE(SentBodies(SvcEmote)[1].find("Get Quilm now!"), std::string::npos);
+}
+
+TEST_F(EditorReloadTest, TheBlendBoxOpensTheBlenderAndFollowsItsMode) {
+  q_->Show();  // the box opens the blender only while the main window is shown
+  CBWindow& cb = *CB();
+  // Switched on with an empty queue: the blender opens and the box goes off again.
+  cb.Colors.Clear();
+  Script().AnswerModal([](Form& form) { static_cast<CBWindow&>(form).Qt.Click(); });
+  q_->Blnd.setValue(vbChecked);
+  EXPECT_EQ(q_->Blnd.Value(), vbUnchecked);
+  // With two colours and "Alternate by" it stays on, and outgoing lines alternate.
+  Script().AnswerModal([](Form& form) {
+    auto& b = static_cast<CBWindow&>(form);
+    b.Colors.AddItem("-255-000-000-");
+    b.Colors.AddItem("-000-000-255-");
+    b.BLOP[1].setValue(true);
+    b.BLAlt.setText("2");
+    b.Qt.Click();
+  });
+  q_->Blnd.setValue(vbChecked);
+  EXPECT_EQ(q_->Blnd.Value(), vbChecked);
+  EXPECT_EQ(TheSettings().AltStep, 2);
+  EXPECT_TRUE(TheSettings().OptC & optC::kBlendAlternate);
+  q_->ReadFmt();
+  EXPECT_TRUE(q_->Fmt.BlendAlternate);
+  q_->Blnd.setValue(vbUnchecked);
+}
+
+}  // namespace
+}  // namespace quilm::test

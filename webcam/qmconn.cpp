@@ -90,6 +90,8 @@ void FindClients(int formWindow) {
     picker.QML.AddItem(e.name);
     picker.QML.setItemData(picker.QML.NewIndex(), e.handle);
   }
+  // A picker that decided on one entry still holds its "*": the new decision must run.
+  picker.CMD.setCaption("");
   picker.CMD.setCaption("*");
 }
 

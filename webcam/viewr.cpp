@@ -67,10 +67,7 @@ void OpenViewer(const std::string& user) {
 }
 
 void KeepOnTop(Form& window, const CheckBox& box) {
-  const int left = window.Left(), top = window.Top(), width = window.Width(), height = window.Height();
   window.SetTopMost(box.Value() == vbChecked);
-  // Only the topmost state changes: the window stays where it was, as large as it was.
-  window.Move(left, top, width, height);
 }
 
 }  // namespace quilm

@@ -54,6 +54,10 @@ class Client {
     });
     return out;
   }
+  void Kill() {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
   bool Quit() {
     process_.write("quit\n");
     return PumpUntil([&] { return process_.state() == QProcess::NotRunning; });
@@ -188,6 +192,20 @@ TEST_F(TwoPrograms, ClosingThePluginSaysGoodbyeAndLetsGo) {
     return shown.find("WebCam is shutting down, see ya later!") != std::string::npos &&
            shown.find("External program disconnected.") != std::string::npos;
   }));
+}
+
+TEST_F(TwoPrograms, AClientThatDiedIsForgottenAtTheNextSend) {
+  Client alice(*service_, "alice", "Lobby");
+  ASSERT_TRUE(alice.Ready());
+  MainWindow& m = StartPlugin();
+  ASSERT_NE(TheConnection().ClientCmdWnd, 0);
+  alice.Kill();  // no "!X!"
+  TheConnection().SendCmd("XPR");
+  EXPECT_EQ(TheConnection().ClientCmdWnd, 0);
+  EXPECT_EQ(LinkCallsAtLimit(), 0) << "a program that is gone answers at once";
+  m.Sek.Click();
+  EXPECT_FALSE(QMCONN().Loaded());
+  EXPECT_EQ(TheConnection().ClientCmdWnd, 0);
 }
 
 TEST_F(TwoPrograms, SeveralClientsAreOfferedInThePicker) {

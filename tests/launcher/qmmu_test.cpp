@@ -231,5 +231,20 @@ TEST_F(LauncherTest, RemoveDeletesTheFileAndKeepsTheRowsInStep) {
   EXPECT_EQ(Entries(w), (std::vector<std::string>{"b", "c"}));
 }
 
+TEST_F(LauncherTest, TheTableHoldsTwoHundredFiftySixAccounts) {
+  PlaceClient();
+  for (int i = 0; i < 257; ++i)
+    Account("user" + std::to_string(1000 + i) + ".qmd", "user" + std::to_string(i));
+  QMMUWindow& w = Open();
+  EXPECT_EQ(w.QMD.ListCount(), 256);
+  EXPECT_EQ(w.Rows().size(), 256u);
+  EXPECT_EQ(w.QMD.List(255), "user255");
+  Script().AnswerInput("one more");
+  Script().AnswerMsgBox(vbOK);
+  w.Nw.Click();
+  EXPECT_EQ(Script().Asked().back().prompt, "No more accounts can be added.");
+  EXPECT_EQ(w.QMD.ListCount(), 256);
+}
+
 }  // namespace
 }  // namespace quilm::test

@@ -81,7 +81,7 @@ void MainWindow::CMD_Change() {
   if (plan.roomCamValue) state.RoomCamValue = *plan.roomCamValue;
   using Op = HandlerPlan::ListOp;
   if (plan.listOp == Op::kClear) ClearUsers();
-  if (plan.listOp == Op::kAdd) Users.AddItem(plan.name);
+  if (plan.listOp == Op::kAdd && Users.ListCount() < kMaxCamUsers) Users.AddItem(plan.name);
   if (plan.listOp == Op::kRemove) RemoveUser(plan.name);
   for (const std::string& message : plan.sends) {
     link.SendCmd(message);

@@ -167,6 +167,9 @@ TEST_F(PluginTest, EveryMessageThroughTheCommandBox) {
     s.then();
   }
   EXPECT_EQ(TheCamState().RoomCamValue, "") << "the state is not cleared by the client's end";
+  // A client that names more users than a room holds is followed up to the list's limit.
+  for (int i = 0; i <= kMaxCamUsers; ++i) link_.Answer("EW1u" + std::to_string(i));
+  EXPECT_EQ(m.Users.ListCount(), kMaxCamUsers);
   EXPECT_TRUE(link_.sent.empty()) << "nothing goes out while no client is linked";
 }
 

@@ -32,6 +32,10 @@ struct HandlerPlan {
   bool keepText = false;     // a text of fewer than 2 characters stays in the box
 };
 
+// The list of users with cams holds at most this many names; a client that sends more is not
+// followed further (a room holds far fewer).
+inline constexpr int kMaxCamUsers = 1000;
+
 // `caption` is the plug-in window's caption, for the ready line.
 HandlerPlan PlanMessage(std::string_view text, std::string_view caption);
 

@@ -223,8 +223,12 @@ void Form::ApplyFlags() {
   if (topMost_) f |= Qt::WindowStaysOnTopHint;
   if (w->windowFlags() == f) return;
   const bool visible = w->isVisible();
+  const QRect place = w->geometry();
   w->setWindowFlags(f);  // hides the window
-  if (visible) w->show();
+  if (!visible) return;
+  // A change of flags keeps the window where it was, as large as it was.
+  w->setGeometry(place);
+  w->show();
 }
 
 void Form::ShowWindow(Form* owner) {

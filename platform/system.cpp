@@ -4,10 +4,13 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMimeData>
+#include <QProcess>
 #include <QScreen>
 #include <QStringList>
 
@@ -157,6 +160,36 @@ std::string CommandLine() {
     line += FromQString(args[i]);
   }
   return line;
+}
+
+bool StartProgram(const std::string& path, const std::vector<std::string>& arguments) {
+  QStringList args;
+  for (const std::string& a : arguments) args << ToQString(a);
+  return QProcess::startDetached(ToQString(path), args);
+}
+
+bool FileExists(const std::string& path) {
+  return QFileInfo(ToQString(path)).isFile();
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, long long maxBytes) {
+  QFile file(ToQString(path));
+  if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes) return false;
+  const QByteArray all = file.readAll();
+  bytes.assign(all.constData(), static_cast<size_t>(all.size()));
+  return file.error() == QFileDevice::NoError;
+}
+
+std::string FileModifiedText(const std::string& path) {
+  const QFileInfo info(ToQString(path));
+  if (!info.exists()) return {};
+  return FromQString(QLocale::system().toString(info.lastModified(), QLocale::ShortFormat));
+}
+
+bool DeleteFileIfPresent(const std::string& path) {
+  const QString name = ToQString(path);
+  if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) return true;
+  return QFile::remove(name);
 }
 
 }  // namespace quilm

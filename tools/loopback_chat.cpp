@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
       {"web-host", "A web host name the proxy answers for (repeatable; default: any name).", "name"},
       {"account", "An account ID:PASSWORD[:ALIAS,...[:BUDDY,...]] (repeatable).", "value"},
       {"accounts-file", "A file with one account a line (# starts a comment).", "file"},
+      {"cam", "An account ID whose user has a webcam on (repeatable; default: friend).", "id"},
       {"room", "A room NAME[|TOPIC[|CAPACITY[|EVENT ID[|ATTRIBUTES]]]] (repeatable).", "value"},
       {"no-new-rooms", "Refuse joins to rooms not given with --room."},
       {"profile-host", "The host the member search's links name (default 127.0.0.1:<web port>).", "name"},
@@ -141,6 +142,9 @@ int main(int argc, char** argv) {
   if (accountTexts.isEmpty())
     accountTexts << "demo:demo::friend"
                  << "friend:friend::demo";
+  // Users with a cam carry the attribute "1" in room user lists, which a webcam plug-in lists.
+  QStringList cams = parser.values("cam");
+  if (!parser.isSet("cam")) cams << "friend";
   for (const QString& text : accountTexts) {
     auto account = quilm::loopback::ParseAccount(Bytes(text));
     if (!account) {
@@ -148,7 +152,8 @@ int main(int argc, char** argv) {
       LogLine("bad account " + Bytes(text.section(':', 0, 0)) + " (ID:PASSWORD[:ALIASES[:BUDDIES]])");
       return 2;
     }
-    LogLine("account " + account->id);
+    if (cams.contains(QString::fromStdString(account->id), Qt::CaseInsensitive)) account->attribute = '1';
+    LogLine("account " + account->id + (account->attribute == '1' ? " (cam on)" : ""));
     service.AddAccount(std::move(*account));
   }
   QStringList roomTexts = parser.values("room");

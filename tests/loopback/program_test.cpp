@@ -33,7 +33,7 @@ TEST(LoopbackProgram, ServesItsPortsAndStopsCleanly) {
   process.setProgram(Program());
   process.setArguments({"--chat-port", QString::number(chat), "--event-port", QString::number(event),
                         "--web-port", QString::number(web), "--web-host", "login.test", "--account",
-                        "zed:hunter2word:zeta", "--room", "Den|Cosy|5"});
+                        "zed:hunter2word:zeta", "--room", "Den|Cosy|5", "--cam", "zed"});
   QByteArray err;
   QObject::connect(&process, &QProcess::readyReadStandardError,
                    [&] { err += process.readAllStandardError(); });
@@ -78,6 +78,10 @@ TEST(LoopbackProgram, ServesItsPortsAndStopsCleanly) {
   const auto join = chatClient.Next(kSvcJoin);
   ASSERT_TRUE(join);
   EXPECT_EQ(Fields(join->body)[1], "Cosy");
+  EXPECT_EQ(Fields(join->body)[4],
+            "zeta\x02"
+            "1")
+      << "the account's cam is on";
 
   RawClient eventClient;
   ASSERT_TRUE(eventClient.Connect(event));

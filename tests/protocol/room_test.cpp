@@ -70,7 +70,7 @@ TEST_F(Room, OwnEntry) {
   ASSERT_EQ(plan.adds.size(), 2u);
   EXPECT_EQ(plan.adds[0].name, "Ann");
   EXPECT_EQ(plan.adds[1].name, "Bob");
-  EXPECT_EQ(plan.immediateLinks, (std::vector<std::string>{"EWXcam", "EWBAnn", "EWBob"}));
+  EXPECT_EQ(plan.immediateLinks, (std::vector<std::string>{"EWXcam", "EWBAnn", "EW0Bob"}));
   EXPECT_EQ(plan.values.linkMessage,
             "RMMusic\x01Tunes\x01"
             "Ann\x02"

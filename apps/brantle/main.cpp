@@ -1,0 +1,13 @@
+// The multi-user launcher. It lists the accounts of its own folder and starts the client
+// (which must lie beside it) on the one the user picks.
+#include <QApplication>
+
+#include "launcher/qmmu.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  quilm::QMMU()->Show();
+  const int result = app.exec();
+  quilm::UnloadAllForms();
+  return result;
+}

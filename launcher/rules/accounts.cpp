@@ -1,0 +1,66 @@
+#include "launcher/rules/accounts.h"
+
+#include "core/strings.h"
+#include "mainwin/rules/prefs_file.h"
+
+namespace quilm {
+
+std::optional<AccountRow> ReadAccount(std::string_view file, std::string_view bytes,
+                                      const std::function<std::string(std::string_view)>& unprotect) {
+  const AccountFields fields = ReadAccountFields(bytes);
+  if (!fields.isAccountFile || Trim(fields.ownID).empty()) return std::nullopt;
+  return AccountRow{std::string(file), fields.ownID,
+                    StoredSecret(fields.sealedPass, fields.legacyPass, unprotect)};
+}
+
+std::string AccountEntryText(const AccountRow& row) {
+  return row.loginID + (UCase(row.file) == UCase(kDefaultAccountFile) ? " (default)" : "");
+}
+
+std::string RepS(std::string_view text, std::string_view find, std::string_view replacement) {
+  if (find.empty()) return std::string(text);
+  // The text behind a replacement is the original's own, so one pass over the original finds
+  // what searching the result from behind each inserted text would.
+  const std::string lower = LCase(text);
+  const std::string lowerFind = LCase(find);
+  std::string out;
+  size_t from = 0;
+  size_t made = 0;
+  while (made < text.size()) {
+    const size_t at = lower.find(lowerFind, from);
+    if (at == std::string::npos) break;
+    out.append(text.substr(from, at - from)).append(replacement);
+    from = at + find.size();
+    ++made;
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
+std::string CleanAccountName(std::string_view typed) {
+  static constexpr std::string_view kDropped = " !@#$%^&*()+{}|:<>?`=[]\\;',./\"";
+  static_assert(kDropped.size() == 30);
+  std::string name = Trim(typed);
+  for (const char c : kDropped) name = RepS(name, std::string_view(&c, 1), "");
+  return name;
+}
+
+std::string NewAccountFile(std::string_view cleanName) {
+  return std::string(cleanName) + ".QMD";
+}
+
+bool FileNameTaken(std::string_view file, const std::vector<std::string>& files) {
+  const std::string key = UCase(file);
+  for (const std::string& f : files)
+    if (UCase(f) == key) return true;
+  return false;
+}
+
+Gate PasswordGate(std::string_view stored, const std::function<std::string()>& ask) {
+  if (stored.empty()) return Gate::kAllowed;
+  const std::string answer = ask();
+  if (answer.empty()) return Gate::kRefused;
+  return answer == stored ? Gate::kAllowed : Gate::kWrongPassword;
+}
+
+}  // namespace quilm

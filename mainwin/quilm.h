@@ -603,6 +603,10 @@ class Quilm : public Form {
 
   PacketReader chatReader_;
   PacketReader eventReader_;
+  // A packet kept only because its last bytes could begin a marker is handed over once its
+  // connection has been quiet this long: a line ending in "Y" is not held back until the next.
+  static constexpr int kSettleMs = 200;
+  class Timer chatSettle_, eventSettle_;
   RunState run_;
   LineCounts counts_;
   HiddenUsers hidden_;

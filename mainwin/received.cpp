@@ -91,6 +91,8 @@ void Quilm::ReadPackets(const std::string& data, Conn from,
     ProcessPacket(parsed, result);
     if (!result.empty()) show(std::exchange(result, std::string()));
   }
+  class Timer& settle = from == Conn::Chat ? chatSettle_ : eventSettle_;
+  settle.setEnabled(reader->HoldsWholePacket());
 }
 
 void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {

@@ -42,6 +42,19 @@ void Quilm::WireSession() {
   ECS.onClose = [this] { ECS_Close(); };
   ECS.onError = [this](int number, std::string text) { ECS_Error(number, text); };
   Tmr.onTimer = [this] { Tmr_Timer(); };
+  for (const auto& [settle, from] :
+       {std::pair{&chatSettle_, Conn::Chat}, std::pair{&eventSettle_, Conn::Event}}) {
+    class Timer* timer = settle;
+    const Conn conn = from;
+    timer->setInterval(kSettleMs);
+    timer->setEnabled(false);
+    timer->onTimer = [this, timer, conn] {
+      timer->setEnabled(false);
+      (conn == Conn::Chat ? chatReader_ : eventReader_).SettleHeld();
+      ChatBatch batch;
+      ReadPackets(std::string(), conn, [](const std::string& text) { AddChat(text); });
+    };
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

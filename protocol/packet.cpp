@@ -141,6 +141,13 @@ void PacketReader::Take(std::string_view bytes, PacketBatch& batch) {
   // same as taking the whole read into the leftover. Packets cut in the leftover are copied
   // into the batch before the leftover moves on; they come first in it.
   size_t copies = 0;
+  if (std::exchange(settle_, false) && HoldsWholePacket()) {
+    settling_ = true;
+    const size_t pos = Cut(leftover_, out, batch.marks_);
+    settling_ = false;
+    for (; copies < out.size(); ++copies) batch.copied_.append(out[copies]);
+    leftover_.erase(0, pos);
+  }
   while (!leftover_.empty() && !bytes.empty()) {
     const size_t take = std::min(bytes.size(), Wanted());
     leftover_.append(bytes.data(), take);
@@ -158,6 +165,15 @@ void PacketReader::Take(std::string_view bytes, PacketBatch& batch) {
     out[i] = std::string_view(batch.copied_).substr(offset, out[i].size());
     offset += out[i].size();
   }
+}
+
+bool PacketReader::HoldsWholePacket() const {
+  const size_t have = leftover_.size();
+  if (have < static_cast<size_t>(HeaderSize) || leftover_.compare(0, PacketMarker.size(), PacketMarker) != 0)
+    return false;
+  const size_t length =
+      static_cast<unsigned char>(leftover_[14]) * 256u + static_cast<unsigned char>(leftover_[15]);
+  return static_cast<size_t>(HeaderSize) + length <= have;
 }
 
 size_t PacketReader::Wanted() const {
@@ -236,7 +252,7 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
     // A packet whose declared bytes have not all come waits for them; so does one whose last
     // bytes could still begin a marker that the next read completes.
     if (end == std::string_view::npos || data.size() < end ||
-        PartialMarkerStart(data, std::max(from, end - std::min(end, kMarker - 1))) < end) {
+        (!settling_ && PartialMarkerStart(data, std::max(from, end - std::min(end, kMarker - 1))) < end)) {
       marks.pop_back();
       searched_ = data.size() - start >= kMarker ? data.size() - start - kMarker + 1 : 0;
       break;

@@ -44,6 +44,12 @@ class PacketReader {
 
   // The bytes kept for the next read (the start of an incomplete packet).
   const std::string& Leftover() const { return leftover_; }
+  // Whether a packet whose declared bytes have all come is kept only because its last bytes
+  // could begin a marker that a later read would complete.
+  bool HoldsWholePacket() const;
+  // The stream went quiet, so no marker was coming: the next take (an empty one will do) hands
+  // that packet over at its declared end.
+  void SettleHeld() { settle_ = true; }
   void Clear() {
     leftover_.clear();
     searched_ = 0;
@@ -61,7 +67,10 @@ class PacketReader {
   size_t Wanted() const;
 
   std::string leftover_;
-  size_t searched_ = 0;  // offsets of the kept packet already searched for an inner marker
+  size_t searched_ = 0;
+  bool settle_ = false;    // SettleHeld was asked for
+  bool settling_ = false;  // the cut hands a held packet over at its declared end  // offsets of the kept
+                           // packet already searched for an inner marker
 };
 
 // The packets that one read completed, taken out of the reader together so that they can be

@@ -261,5 +261,13 @@ TEST_F(SessionTest, WaitAckReturnsAtOnceWhenTheSendHasCompleted) {
   EXPECT_EQ(TheSession().SendBusy, 0);
 }
 
+TEST_F(SessionTest, ALineEndingInWhatCouldBeginAMarkerShowsOnceTheStreamIsQuiet) {
+  const ConnectionId id = LogIn();
+  // The last byte, "Y", could begin the next packet's marker; nothing follows it.
+  ASSERT_TRUE(service_->Inject(id, loopback::TalkLine(SvcTalk, "Lobby", "bob", "OKAY")));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Says("bob", "OKAY")); }));
+  EXPECT_TRUE(q_->ChatLeftover().Leftover().empty());
+}
+
 }  // namespace
 }  // namespace quilm::test

@@ -221,6 +221,26 @@ TEST(PacketReader, DeclaredLengthAndMarkersTable) {
 
 // Received as two reads, a marker that begins inside a packet's declared span ends that packet,
 // and its bytes go to the next packet only.
+TEST(PacketReader, APacketHeldForAMarkerThatNeverComesIsSettledWhole) {
+  // "OKAY": the last byte could begin a marker, so the packet waits; the stream goes quiet.
+  const std::string okay = Bytes("594348540000017d000000410000000a72c08075c0804f4b4159");
+  PacketReader reader;
+  EXPECT_TRUE(reader.Feed(okay).empty());
+  EXPECT_TRUE(reader.HoldsWholePacket());
+  reader.SettleHeld();
+  const auto settled = reader.Feed("");
+  ASSERT_EQ(settled.size(), 1u);
+  EXPECT_EQ(Hexed(settled[0]), Hexed(okay));
+  EXPECT_EQ(reader.Leftover(), "");
+  EXPECT_FALSE(reader.HoldsWholePacket());
+  // A packet still short of its declared bytes is no held packet: settling takes nothing.
+  reader.Feed(okay.substr(0, 20));
+  EXPECT_FALSE(reader.HoldsWholePacket());
+  reader.SettleHeld();
+  EXPECT_TRUE(reader.Feed("").empty());
+  EXPECT_EQ(reader.Leftover().size(), 20u);
+}
+
 TEST(PacketReader, NoByteBelongsToTwoPackets) {
   AtEveryScanWidth([&] {
     struct Case {

@@ -2,6 +2,7 @@
 // save and clear, the windows it opens, exit), "&Room Stuff" with the favourite rooms rebuilt at
 // each opening, "&Options", the service's pages and "&Help". Windows of other parts of the
 // program open by name (ShowWindowNamed); one that is not there yet does nothing.
+#include "activities/graf.h"
 #include "contacts/pager_b.h"
 #include "core/shared_state.h"
 #include "mainwin/qm_full.h"
@@ -45,6 +46,10 @@ void Quilm::WireMenuBar() {
   windowOpeners["EveL"] = [this](int mode) { EveL()->Show(mode, this); };
   windowOpeners["Update"] = [this](int mode) { Update()->Show(mode, this); };
   windowOpeners["PagerB"] = [this](int mode) { PagerB()->Show(mode, this); };
+  windowOpeners["Graf"] = [this](int mode) {
+    Graf()->Show(mode, this);
+    Graf()->SetFocus();
+  };
   RomS.onClick = [this] { RomS_Click(); };
   CCrm.onClick = [this] { RoomC_Click(); };
   CPR.onClick = [this] { ShowWindowNamed("CRoom", vbModal); };

@@ -3,6 +3,7 @@
 // before it did.
 #include <vector>
 
+#include "activities/graf.h"
 #include "contacts/pager_b.h"
 #include "contacts/pm_en.h"
 #include "contacts/profile.h"
@@ -31,10 +32,11 @@ namespace {
 // profile viewer and the raw-data window before the log-on dialog; the blender after the account window; the
 // sound settings, the buddy list, the member search, the font changer and the emotion and macro editor after
 // the proxy settings; the colours dialog, the character map, the full-screen view and the about box after the
-// club search; the first file-transfer window, the "File already exists" dialog and the whiteboard last.
+// club search; the first file-transfer window and the "File already exists" dialog before the whiteboard,
+// which is last (it refuses and only hides).
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Profile(), &Logon(), &PMEn(),  &AccountWindow(), &Rooms(), &ProxyC(),
-          &PagerB(),  &UserL(), &ClubL(), &CRoom(),         &DirF(),  &EveL()};
+  return {&Profile(), &Logon(), &PMEn(),  &AccountWindow(), &Rooms(), &ProxyC(), &PagerB(),
+          &UserL(),   &ClubL(), &CRoom(), &DirF(),          &EveL(),  &Graf()};
 }
 
 }  // namespace

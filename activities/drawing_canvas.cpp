@@ -15,8 +15,7 @@ void DrawingCanvas::SetCopyMode() {
 }
 
 void DrawingCanvas::SetForeColor(long color) {
-  // The surface's text colour changes its widget's palette; only a change is worth that.
-  if (color != pc_.ForeColor()) pc_.setForeColor(color);
+  fore_ = color;
 }
 
 void DrawingCanvas::SetFillColor(long color) {
@@ -48,6 +47,7 @@ void DrawingCanvas::Print(double x, double y, std::string_view text) {
   pc_.setCurrentX(F(x));
   pc_.setCurrentY(F(y));
   pc_.setFontTransparent(true);
+  if (pc_.ForeColor() != fore_) pc_.setForeColor(fore_);
   pc_.Print(std::string(text));
 }
 

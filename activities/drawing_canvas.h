@@ -6,9 +6,12 @@
 
 namespace quilm {
 
+// The pen colour is kept here and handed to the surface when text is printed, the one step that
+// draws in it (the others are given their colour): a surface's text colour changes its widget's
+// palette, which is far too slow to do for every received stroke.
 class DrawingCanvas : public GrafCanvas {
  public:
-  explicit DrawingCanvas(DrawingControl& surface) : pc_(surface) {}
+  explicit DrawingCanvas(DrawingControl& surface) : pc_(surface), fore_(surface.ForeColor()) {}
 
   void SetCopyMode() override;
   void SetForeColor(long color) override;
@@ -26,6 +29,7 @@ class DrawingCanvas : public GrafCanvas {
 
  private:
   DrawingControl& pc_;
+  long fore_;
 };
 
 }  // namespace quilm

@@ -199,6 +199,7 @@ GrafWindow::GrafWindow()
   ST.setBackColor(vbBlack);
   GO.Move(120, 3735, 1365, 330);
 
+  EID.setChecked(false);
   ELV.setEnabled(false);
   ESV.setEnabled(false);
   for (int i = 0; i <= kOther; ++i) {
@@ -215,6 +216,8 @@ GrafWindow::GrafWindow()
     Hide();
   };
   WD.onResize = [this] { WD_Resize(); };
+  // A canvas that changes size starts again at the viewport's corner.
+  PC.onResize = [this] { PC.Move(0, 0); };
   TlB.onMouseDown = [this](int b, int s, float x, float y) { TlB_MouseDown(b, s, x, y); };
   CL.onMouseDown = [this](int b, int s, float x, float y) { CL_MouseDown(b, s, x, y); };
   PC.onMouseDown = [this](int b, int s, float x, float y) { PC_MouseDown(b, s, x, y); };

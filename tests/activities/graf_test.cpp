@@ -14,6 +14,7 @@
 #include "platform/colors.h"
 #include "platform/system.h"
 #include "render/controls/dir_f.h"
+#include "tests/activities/stroke_text.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
@@ -22,12 +23,6 @@ namespace quilm::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string S(std::string text) {
-  for (char& c : text)
-    if (c == '|') c = kListSep;
-  return text;
-}
 
 class GrafTest : public ::testing::Test {
  protected:

@@ -9,17 +9,12 @@
 #include "platform/colors.h"
 #include "protocol/notices.h"
 #include "protocol/packet.h"
+#include "tests/activities/stroke_text.h"
 #include "tests/loopback/raw_client.h"
 #include "tests/mainwin/room_fixture.h"
 
 namespace quilm::test {
 namespace {
-
-std::string S(std::string text) {
-  for (char& c : text)
-    if (c == '|') c = kListSep;
-  return text;
-}
 
 class WhiteboardTest : public RoomTest {
  protected:

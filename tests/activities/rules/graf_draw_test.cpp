@@ -7,15 +7,12 @@
 #include "activities/rules/graf_stroke.h"
 #include "core/numbers.h"
 #include "core/shared_state.h"
+#include "tests/activities/stroke_text.h"
 
 namespace quilm {
 namespace {
 
-std::string S(std::string text) {
-  for (char& c : text)
-    if (c == '|') c = kListSep;
-  return text;
-}
+using test::S;
 
 std::string N(double v) {
   return NumText(v);

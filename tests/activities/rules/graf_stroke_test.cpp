@@ -5,16 +5,12 @@
 
 #include "activities/rules/graf_save.h"
 #include "activities/rules/graf_stroke.h"
+#include "tests/activities/stroke_text.h"
 
 namespace quilm {
 namespace {
 
-// Strokes are written with "|" for the separator byte 01.
-std::string S(std::string text) {
-  for (char& c : text)
-    if (c == '|') c = kListSep;
-  return text;
-}
+using test::S;
 
 // One mouse event fed to the builder: press, move (left held or not), release.
 struct Ev {

@@ -212,8 +212,9 @@ float DrawingControl::TextHeight(const std::string& text) const {
 void DrawingControl::Line(float x1, float y1, float x2, float y2, long color, int kind) {
   Prepare();
   const QColor c = Resolve(color);
-  const int px1 = static_cast<int>(std::lround(ToPx(x1))), py1 = static_cast<int>(std::lround(ToPx(y1)));
-  const int px2 = static_cast<int>(std::lround(ToPx(x2))), py2 = static_cast<int>(std::lround(ToPx(y2)));
+  const float k = ScaleUnitsPerPixel();
+  auto px = [k](float v) { return static_cast<int>(std::lround(v / k)); };
+  const int px1 = px(x1), py1 = px(y1), px2 = px(x2), py2 = px(y2);
   QPainter& p = Painter();
   Setup(p);
   // Both corners belong to the box, whichever way round they are given.
@@ -230,9 +231,15 @@ void DrawingControl::Line(float x1, float y1, float x2, float y2, long color, in
     // The outline covers both corner pixels and nothing beyond them.
     p.drawRect(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1));
   } else {
-    QPen pen(c, drawWidth_);
-    pen.setCapStyle(drawWidth_ > 1 ? Qt::RoundCap : Qt::SquareCap);
-    p.setPen(pen);
+    // A run of lines in one pen (a received stroke) keeps the pen the painter already has.
+    const Qt::PenCapStyle cap = drawWidth_ > 1 ? Qt::RoundCap : Qt::SquareCap;
+    const QPen& now = p.pen();
+    if (now.color() != c || now.width() != drawWidth_ || now.capStyle() != cap ||
+        now.style() != Qt::SolidLine) {
+      QPen pen(c, drawWidth_);
+      pen.setCapStyle(cap);
+      p.setPen(pen);
+    }
     p.drawLine(px1, py1, px2, py2);
   }
   currentX_ = x2;

@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextEdit>
-#include <QThread>
-#include <QTimer>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -20,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/client_session.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "loopback/packets.h"
@@ -45,25 +44,6 @@ long ResidentKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Runs the event loop until `done`, measuring the longest gap between two passes of a 1 ms
-// timer (a stall of the loop).
-double PumpMeasuringStalls(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0, worst = 0;
-  QTimer tick;
-  tick.setInterval(1);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.elapsed();
-    worst = std::max(worst, now - last);
-    last = now;
-  });
-  tick.start();
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  const qint64 now = clock.elapsed();
-  return static_cast<double>(std::max(worst, now - last));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,52 +66,8 @@ int main(int argc, char** argv) {
     bareMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
   }
 
-  // The service runs in a thread of its own, as it would in a process of its own: its writes
-  // must not count as the client's stalls.
-  QThread serviceThread;
-  serviceThread.start();
-  QObject serviceContext;
-  serviceContext.moveToThread(&serviceThread);
-  auto inService = [&](const std::function<void()>& work) {
-    QMetaObject::invokeMethod(&serviceContext, work, Qt::BlockingQueuedConnection);
-  };
-  std::unique_ptr<quilm::loopback::LoopbackService> service;
-  std::string why;
-  bool started = false;
-  std::string cookie;
-  int chatPort = 0;
-  inService([&] {
-    quilm::loopback::ServiceOptions options;
-    options.chatPort = options.eventPort = options.webPort = 0;
-    service = std::make_unique<quilm::loopback::LoopbackService>(options);
-    started = service->Start(&why);
-    if (!started) return;
-    quilm::loopback::Account alice;
-    alice.id = "alice";
-    alice.password = "pw";
-    service->AddAccount(alice);
-    cookie = service->IssueCookie("alice");
-    chatPort = service->ChatPort();
-  });
-  if (!started) {
-    std::fprintf(stderr, "%s\n", why.c_str());
-    inService([&] { service.reset(); });
-    serviceThread.quit();
-    serviceThread.wait();
-    return 1;
-  }
-  quilm::Quilm& q = *quilm::MainForm();
-  q.Show();
-  quilm::Session& s = quilm::TheSession();
-  s.OwnID = "alice";
-  s.LoginCookie = cookie;
-  s.RoomName = "Lobby";
-  s.ChatHost = "127.0.0.1";
-  s.ChatPort = chatPort;
-  q.CS.Connect(s.ChatHost, s.ChatPort);
-  PumpMeasuringStalls([&] { return quilm::InStr(q.TXT.Text(), "Welcome to Lobby!") > 0; });
-  quilm::loopback::ConnectionId id = 0;
-  inService([&] { id = service->FindClient("alice"); });
+  quilm::bench::ClientSession session;
+  if (!session.LogIn()) return 1;
 
   int next = 0;
   auto flood = [&](bool oneWrite) {
@@ -147,24 +83,11 @@ int main(int argc, char** argv) {
       }
     }
     next += kLines;
-    // Handed to the service's thread without waiting: it writes while the client reads.
-    QMetaObject::invokeMethod(&serviceContext, [&service, id, oneWrite, stream = std::move(stream),
-                                                packets = std::move(packets)] {
-      if (oneWrite) service->Inject(id, stream);
-      for (const std::string& packet : packets) service->Inject(id, packet);
-    });
-    QElapsedTimer t;
-    t.start();
-    // Reading the whole transcript back costs as much as several lines: it is looked at once
-    // every 10 ms only, which adds at most that to the time.
-    QElapsedTimer sinceCheck;
-    sinceCheck.start();
-    const double stall = PumpMeasuringStalls([&] {
-      if (sinceCheck.elapsed() < 10) return false;
-      sinceCheck.restart();
-      return quilm::InStr(quilm::Right(q.TXT.Text(), 200), last) > 0;
-    });
-    return std::make_pair(static_cast<double>(t.nsecsElapsed()) / 1e6, stall);
+    if (oneWrite)
+      session.Inject(std::move(stream));
+    else
+      session.Inject(std::move(packets));
+    return session.PumpUntilShown(last);
   };
 
   const auto [manyMs, manyStall] = flood(false);
@@ -198,9 +121,5 @@ int main(int argc, char** argv) {
   quilm::DispRaw().Unload();
   std::printf("Raw data window: CPU %.1f ms closed, %.1f ms open: ratio %.2f (goal <= 2.00)\n", closedCpu, openCpu,
               openCpu / closedCpu);
-  quilm::MainForm().Unload();
-  inService([&] { service.reset(); });
-  serviceThread.quit();
-  serviceThread.wait();
   return 0;
 }

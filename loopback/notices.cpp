@@ -63,6 +63,23 @@ bool SendFlood(LoopbackService& service, std::string_view chatId, int count) {
   return service.Inject(id, bytes);
 }
 
+bool SendStroke(LoopbackService& service, std::string_view chatId, std::string_view sender,
+                std::string_view stroke) {
+  const ConnectionId id = service.FindClient(chatId);
+  if (id == 0) return false;
+  const std::string room = service.RoomOf(id);
+  if (room.empty()) return false;
+  std::string kindAndData = "1";
+  kindAndData += kWireSep;
+  kindAndData += stroke;
+  const std::string packet = Graffiti(WireEncode(room), WireEncode(sender), kindAndData);
+  bool sent = false;
+  for (const ConnectionId member : service.Connections())
+    if (!service.IsEventConnection(member) && EqualsCI(service.RoomOf(member), room))
+      sent = service.Inject(member, packet) || sent;
+  return sent;
+}
+
 std::string RunNoticeCommand(LoopbackService& service, std::string_view line) {
   // The words, and the rest of the line after the n-th word.
   const std::string text = Trim(line);
@@ -91,9 +108,13 @@ std::string RunNoticeCommand(LoopbackService& service, std::string_view line) {
   } else if (word == "flood" && words.size() == 3 && IsWholeNumber(words[2]) &&
              std::stoll(words[2]) <= kMaxFlood) {
     sent = SendFlood(service, words[1], std::stoi(words[2]));
+  } else if (word == "stroke" && words.size() >= 4) {
+    std::string stroke = rest(3);
+    std::replace(stroke.begin(), stroke.end(), '|', '\x01');
+    sent = SendStroke(service, words[1], words[2], stroke);
   } else {
     return "console: mail USER COUNT | ask USER ASKER TEXT | star USER GUEST TEXT | game USER SENDER TEXT | "
-           "notice USER TEXT | flood USER COUNT";
+           "notice USER TEXT | flood USER COUNT | stroke USER SENDER DATA";
   }
   return sent ? "console: " + word + " sent to " + words[1] : "console: " + words[1] + " is not on line";
 }

@@ -2,6 +2,7 @@
 // save and clear, the windows it opens, exit), "&Room Stuff" with the favourite rooms rebuilt at
 // each opening, "&Options", the service's pages and "&Help". Windows of other parts of the
 // program open by name (ShowWindowNamed); one that is not there yet does nothing.
+#include "activities/graf.h"
 #include "contacts/pager_b.h"
 #include "core/shared_state.h"
 #include "editor/cb.h"
@@ -66,6 +67,9 @@ void Quilm::WireMenuBar() {
       CB()->ShowModal(this);
     else
       CB()->Show(mode, this);
+  windowOpeners["Graf"] = [this](int mode) {
+    Graf()->Show(mode, this);
+    Graf()->SetFocus();
   };
   RomS.onClick = [this] { RomS_Click(); };
   CCrm.onClick = [this] { RoomC_Click(); };

@@ -4,6 +4,7 @@
 // together, file offers), which wait in a queue and are asked one at a time after the read
 // that brought them, so that a flood of requests never nests boxes and the transcript keeps
 // running while one is open.
+#include "activities/graf.h"
 #include "contacts/pager_b.h"
 #include "core/options.h"
 #include "core/shared_state.h"
@@ -86,7 +87,7 @@ void Quilm::ApplyBuddies(BuddyPlan plan, std::string& result) {
 }
 
 void Quilm::ApplyGraffiti(GraffitiPlan plan, std::string& result) {
-  // TODO(whiteboard): plan.draw hands plan.data and plan.kind to the whiteboard.
+  if (plan.draw) Graf()->GrafDraw(plan.data, plan.kind);
   if (plan.rumour) Finish(std::move(plan.values), result);
 }
 

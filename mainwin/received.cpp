@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "contacts/recent_u.h"
+#include "activities/graf.h"
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -150,7 +151,8 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
     case Handler::EventQA:
       return Finish(EventQA(p), result);
     case Handler::Graffiti:
-      return ApplyGraffiti(Graffiti(p, RumorView, false, run_), result);
+      // Reading the whiteboard's ignore item makes the whiteboard (hidden) when there is none yet.
+      return ApplyGraffiti(Graffiti(p, RumorView, Graf()->EID.Checked(), run_), result);
     case Handler::Unknown:
       return;
   }
@@ -228,7 +230,7 @@ void Quilm::ApplyRoom(const RoomPlan& plan, std::string& result) {
   if (plan.ownEntry && plan.arrival) {
     ApplyEventRoom(plan);
     Form_Resize();
-    // TODO(whiteboard): clear the whiteboard at each room entry.
+    if (GrafWindow* board = Graf().IfLoaded()) board->PC.Cls();
     LookInRoom();
     SendLink("LN" + s.OwnID);
     // The entry sound plays here: the entry shows no line of its own for the finishing step.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "activities/vc_wnd.h"
+#include "activities/graf.h"
 #include "contacts/pager_b.h"
 #include "contacts/pm_en.h"
 #include "contacts/profile.h"
@@ -43,7 +44,7 @@ std::vector<FormHolderBase*> ClosingOrder() {
   return {&Avatars(), &VCWnd(),  &Profile(), &DispRaw(), &Logon(),    &PMEn(),  &AccountWindow(),
           &CB(),      &Rooms(),  &ProxyC(),  &SoundSet(), &Sounds(),  &PagerB(), &UserL(),
           &FontC(),   &DATEd(),  &ClubL(),   &Colors(),  &CharMap(),  &QMFull(), &AboutBox(),
-          &Opts(),    &CRoom(),  &DirF(),    &EveL()};
+          &Opts(),    &CRoom(),  &DirF(),    &EveL(),   &Graf()};
 }
 
 }  // namespace

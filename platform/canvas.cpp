@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImageReader>
@@ -7,8 +8,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 
+#include "core/file_save.h"
 #include "platform/colors.h"
 #include "platform/qt_text.h"
 
@@ -25,8 +28,13 @@ Picture LoadPicture(const std::string& path) {
 
 bool SavePicture(const Picture& picture, const std::string& path) {
   if (picture.Empty() || path.empty()) return false;
-  QImageWriter writer(ToQString(path), "bmp");
-  return writer.write(picture.Image().convertToFormat(QImage::Format_RGB32));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "bmp");
+  if (!writer.write(picture.Image().convertToFormat(QImage::Format_RGB32))) return false;
+  return SaveFileReplacing(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))
+      .empty();
 }
 
 DrawingControl::DrawingControl(QWidget* widget, CanvasWidget* canvas) : Control(widget), canvas_(canvas) {
@@ -37,7 +45,18 @@ DrawingControl::DrawingControl(QWidget* widget, CanvasWidget* canvas) : Control(
 }
 
 DrawingControl::~DrawingControl() {
+  EndPainting();
   if (canvas_) canvas_->setOwner(nullptr);
+}
+
+QPainter& DrawingControl::Painter() {
+  if (!painter_) painter_ = std::make_unique<QPainter>();
+  if (!painter_->isActive()) painter_->begin(&image_);
+  return *painter_;
+}
+
+void DrawingControl::EndPainting() const {
+  if (painter_ && painter_->isActive()) painter_->end();
 }
 
 QWidget* DrawingControl::ContainerWidget() const {
@@ -73,6 +92,7 @@ QColor DrawingControl::Resolve(long color) const {
 
 void DrawingControl::EnsureSize(int w, int h) {
   if (w <= image_.width() && h <= image_.height()) return;
+  EndPainting();
   QImage bigger(std::max(w, image_.width()), std::max(h, image_.height()), QImage::Format_RGB32);
   bigger.fill(ToQColor(BackColor()));
   if (!blank_) {
@@ -106,23 +126,24 @@ void DrawingControl::Setup(QPainter& p) const {
       p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
       break;
     default:
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
       break;
   }
-  p.setFont(canvas_->font());
 }
 
 void DrawingControl::setPicture(const quilm::Picture& picture) {
   Prepare();
   picture_ = picture;
   if (!picture.Empty()) EnsureSize(picture.Width(), picture.Height());
-  QPainter p(&image_);
+  QPainter& p = Painter();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (!picture.Empty()) p.drawImage(0, 0, picture.Image());
-  p.end();
   Changed();
 }
 
 quilm::Picture DrawingControl::Image() const {
   SyncCanvas();
+  EndPainting();
   if (blank_) {
     QImage plain(std::max(1, canvas_->width()), std::max(1, canvas_->height()), QImage::Format_RGB32);
     plain.fill(ToQColor(BackColor()));
@@ -134,6 +155,7 @@ quilm::Picture DrawingControl::Image() const {
 
 void DrawingControl::Cls() {
   currentX_ = currentY_ = 0;
+  EndPainting();
   if (picture_.Empty()) {
     // Back to the back colour alone, at whatever size the surface has now.
     image_.fill(ToQColor(BackColor()));
@@ -142,10 +164,11 @@ void DrawingControl::Cls() {
     return;
   }
   Prepare();
+  EndPainting();
   image_.fill(ToQColor(BackColor()));
-  QPainter p(&image_);
+  QPainter& p = Painter();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.drawImage(0, 0, picture_.Image());
-  p.end();
   Changed();
 }
 
@@ -155,8 +178,9 @@ void DrawingControl::Print(const std::string& text, bool newLine) {
   const QFontMetricsF fm(canvas_->font());
   const float x = ToPx(currentX_), y = ToPx(currentY_);
   {
-    QPainter p(&image_);
+    QPainter& p = Painter();
     Setup(p);
+    p.setFont(canvas_->font());
     if (!fontTransparent_)
       p.fillRect(QRectF(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(BackColor()));
     p.setPen(Resolve(kForeColor));
@@ -188,11 +212,14 @@ float DrawingControl::TextHeight(const std::string& text) const {
 void DrawingControl::Line(float x1, float y1, float x2, float y2, long color, int kind) {
   Prepare();
   const QColor c = Resolve(color);
-  const int px1 = static_cast<int>(std::lround(ToPx(x1))), py1 = static_cast<int>(std::lround(ToPx(y1)));
-  const int px2 = static_cast<int>(std::lround(ToPx(x2))), py2 = static_cast<int>(std::lround(ToPx(y2)));
-  QPainter p(&image_);
+  const float k = ScaleUnitsPerPixel();
+  auto px = [k](float v) { return static_cast<int>(std::lround(v / k)); };
+  const int px1 = px(x1), py1 = px(y1), px2 = px(x2), py2 = px(y2);
+  QPainter& p = Painter();
   Setup(p);
-  const QRect box = QRect(QPoint(px1, py1), QPoint(px2, py2)).normalized();
+  // Both corners belong to the box, whichever way round they are given.
+  const QRect box(QPoint(std::min(px1, px2), std::min(py1, py2)),
+                  QPoint(std::max(px1, px2), std::max(py1, py2)));
   if (kind == kFilledBox) {
     p.fillRect(box, c);
   } else if (kind == kBox) {
@@ -204,12 +231,17 @@ void DrawingControl::Line(float x1, float y1, float x2, float y2, long color, in
     // The outline covers both corner pixels and nothing beyond them.
     p.drawRect(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1));
   } else {
-    QPen pen(c, drawWidth_);
-    pen.setCapStyle(drawWidth_ > 1 ? Qt::RoundCap : Qt::SquareCap);
-    p.setPen(pen);
+    // A run of lines in one pen (a received stroke) keeps the pen the painter already has.
+    const Qt::PenCapStyle cap = drawWidth_ > 1 ? Qt::RoundCap : Qt::SquareCap;
+    const QPen& now = p.pen();
+    if (now.color() != c || now.width() != drawWidth_ || now.capStyle() != cap ||
+        now.style() != Qt::SolidLine) {
+      QPen pen(c, drawWidth_);
+      pen.setCapStyle(cap);
+      p.setPen(pen);
+    }
     p.drawLine(px1, py1, px2, py2);
   }
-  p.end();
   currentX_ = x2;
   currentY_ = y2;
   Changed();
@@ -218,14 +250,14 @@ void DrawingControl::Line(float x1, float y1, float x2, float y2, long color, in
 void DrawingControl::Circle(float x, float y, float radius, long color, float start, float end,
                             float heightRatio) {
   if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(x) || !std::isfinite(y)) return;
-  if (!(heightRatio > 0) || !std::isfinite(heightRatio)) heightRatio = 1.0f;
+  if (!(heightRatio >= 0) || !std::isfinite(heightRatio)) heightRatio = 1.0f;
   const double r = ToPx(radius);
   // The radius is the longer axis: across for flat ellipses, down for tall ones.
   const double rx = heightRatio <= 1.0f ? r : r / heightRatio;
   const double ry = heightRatio <= 1.0f ? r * heightRatio : r;
   const QRectF box(ToPx(x) - rx, ToPx(y) - ry, 2 * rx, 2 * ry);
   Prepare();
-  QPainter p(&image_);
+  QPainter& p = Painter();
   Setup(p);
   p.setPen(QPen(Resolve(color), drawWidth_));
   const bool whole = std::isnan(start) && std::isnan(end);
@@ -253,7 +285,6 @@ void DrawingControl::Circle(float x, float y, float radius, long color, float st
       if (radiusB) p.drawLine(centre, QPointF(centre.x() + rx * std::cos(b), centre.y() - ry * std::sin(b)));
     }
   }
-  p.end();
   currentX_ = x;
   currentY_ = y;
   Changed();
@@ -262,7 +293,7 @@ void DrawingControl::Circle(float x, float y, float radius, long color, float st
 void DrawingControl::PSet(float x, float y, long color) {
   Prepare();
   const int px = static_cast<int>(std::floor(ToPx(x))), py = static_cast<int>(std::floor(ToPx(y)));
-  QPainter p(&image_);
+  QPainter& p = Painter();
   Setup(p);
   if (drawWidth_ <= 1)
     p.fillRect(QRect(px, py, 1, 1), Resolve(color));
@@ -271,7 +302,6 @@ void DrawingControl::PSet(float x, float y, long color) {
     p.setBrush(Resolve(color));
     p.drawEllipse(QPointF(px + 0.5, py + 0.5), drawWidth_ / 2.0, drawWidth_ / 2.0);
   }
-  p.end();
   currentX_ = x;
   currentY_ = y;
   Changed();
@@ -281,6 +311,7 @@ long DrawingControl::Point(float x, float y) const {
   SyncCanvas();
   const float fx = std::floor(ToPx(x)), fy = std::floor(ToPx(y));
   if (!(fx >= 0 && fy >= 0)) return -1;
+  EndPainting();
   const int px = static_cast<int>(fx), py = static_cast<int>(fy);
   if (px >= canvas_->width() || py >= canvas_->height()) return -1;
   if (blank_) return FromQColor(ToQColor(BackColor()));
@@ -299,24 +330,26 @@ void DrawingControl::PaintPicture(const quilm::Picture& picture, float x, float 
                       sh < 0 ? src.height() - sy / k : sh / k);
   const QRectF target(ToPx(x), ToPx(y), w < 0 ? source.width() : ToPx(w), h < 0 ? source.height() : ToPx(h));
   Prepare();
-  QPainter p(&image_);
+  QPainter& p = Painter();
   Setup(p);
   p.drawImage(target, src, source);
-  p.end();
   Changed();
 }
 
 void DrawingControl::WithPainter(const std::function<void(QPainter&)>& draw) {
   Prepare();
   if (!draw) return;
-  QPainter p(&image_);
+  QPainter& p = Painter();
+  p.save();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setFont(canvas_->font());
   draw(p);
-  p.end();
+  p.restore();
   Changed();
 }
 
 void DrawingControl::PaintEvent(QPainter& p) {
+  EndPainting();
   if (blank_)
     p.fillRect(QRect(0, 0, canvas_->width(), canvas_->height()), ToQColor(BackColor()));
   else
@@ -325,6 +358,7 @@ void DrawingControl::PaintEvent(QPainter& p) {
     inPaint_ = true;
     onPaint();
     inPaint_ = false;
+    EndPainting();
     p.drawImage(0, 0, image_);
   }
 }

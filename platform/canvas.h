@@ -1,11 +1,15 @@
 #pragma once
 // Drawing surfaces: pictures in memory and the persistent drawing that forms and picture boxes
 // share (Cls, Print, Line, Circle, PSet, Point, PaintPicture). Coordinates are in the surface's
-// own scale: twips (15 to the pixel) or pixels.
+// own scale: twips (15 to the pixel) or pixels. One painter stays open on the drawing between
+// calls, so a run of small drawing steps (a received whiteboard stroke is one line per point)
+// does not pay for opening a painter at each step; it is closed before the drawing is shown,
+// read, copied or resized.
 #include <QImage>
 #include <QWidget>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "platform/control.h"
@@ -41,7 +45,8 @@ class Picture {
 // BMP, JPG, GIF (and whatever else the platform reads); an empty picture when the file is
 // missing or is not a picture.
 Picture LoadPicture(const std::string& path);
-// Writes a Windows bitmap; false when the file cannot be written.
+// Writes a Windows bitmap whatever the file's extension, through a new file that replaces an
+// old one only once it is complete; false when the file cannot be written (an old one stays).
 bool SavePicture(const Picture& picture, const std::string& path);
 
 class CanvasWidget;
@@ -93,8 +98,8 @@ class DrawingControl : public Control {
   float TextWidth(const std::string& text) const;
   float TextHeight(const std::string& text) const;
   void Line(float x1, float y1, float x2, float y2, long color = kForeColor, int kind = kLineOnly);
-  // A circle, an ellipse (heightRatio = height / width) or an arc; angles in radians counter-clockwise
-  // from 3 o'clock; a negative angle also draws the radius to that end.
+  // A circle, an ellipse (heightRatio = height / width; 0 is flat) or an arc; angles in radians
+  // counter-clockwise from 3 o'clock; a negative angle also draws the radius to that end.
   void Circle(float x, float y, float radius, long color = kForeColor, float start = kNoAngle,
               float end = kNoAngle, float heightRatio = 1.0f);
   void PSet(float x, float y, long color = kForeColor);
@@ -122,6 +127,9 @@ class DrawingControl : public Control {
   void Resized(int w, int h);
   void Prepare();
   void Changed();
+  // The painter open on the drawing, opened when needed; EndPainting closes it.
+  QPainter& Painter();
+  void EndPainting() const;
   float ToPx(float units) const { return units / ScaleUnitsPerPixel(); }
   QColor Resolve(long color) const;
   void Setup(QPainter& p) const;
@@ -129,6 +137,7 @@ class DrawingControl : public Control {
 
   CanvasWidget* canvas_;
   QImage image_;
+  mutable std::unique_ptr<QPainter> painter_;
   quilm::Picture picture_;
   int scaleMode_ = vbTwips;
   bool autoRedraw_ = false;

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
       "friend) and friend (password friend, buddy demo); without --room the rooms Lobby:1 and "
       "Event Room (an event room). Lines typed on the standard input send notices to users on "
       "line: mail USER COUNT, ask USER ASKER TEXT, star USER GUEST TEXT, game USER SENDER TEXT, "
-      "notice USER TEXT, flood USER COUNT (that many talk lines at once).");
+      "notice USER TEXT, flood USER COUNT (that many talk lines at once), stroke USER SENDER DATA "
+      "(a whiteboard stroke from SENDER to USER's room, \"|\" between its fields).");
   parser.addHelpOption();
   parser.addOptions({
       {"chat-port", "Port of the chat service (default 8002; 0: any free port).", "port"},

@@ -516,5 +516,21 @@ TEST_F(LoopbackChat, ConsoleSendsNoticesToAUserOnLine) {
   EXPECT_EQ(RunNoticeCommand(*service, "mail").substr(0, 14), "console: mail ");
 }
 
+TEST_F(LoopbackChat, ConsoleDrawsAStrokeAsAnyUserForTheWholeRoom) {
+  auto alice = InRoom("alice", "Lobby:1");
+  auto bob = InRoom("bob", "Lobby:1");
+  EXPECT_EQ(RunNoticeCommand(*service, "stroke alice carol 1|-1|5|6|a b"), "console: stroke sent to alice");
+  for (RawClient* c : {alice.get(), bob.get()}) {
+    const auto p = c->Next(kSvcGraffiti);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(F(*p), (std::vector<std::string>{"Lobby:1", "carol", "1",
+                                               "1\x01-1\x01"
+                                               "5\x01"
+                                               "6\x01"
+                                               "a b"}));
+  }
+  EXPECT_EQ(RunNoticeCommand(*service, "stroke nobody carol 2|0|1|1"), "console: nobody is not on line");
+}
+
 }  // namespace
 }  // namespace quilm::loopback

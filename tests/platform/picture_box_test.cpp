@@ -31,6 +31,15 @@ TEST_F(Drawing, LinesBoxesAndFilledBoxesCoverExactlyTheirPixels) {
   EXPECT_EQ(box.Point(20, 15), vbRed);
   EXPECT_EQ(box.Point(21, 15), vbWhite);
   EXPECT_EQ(box.Point(15, 16), vbWhite);
+  // Given from the far corner, a box still covers both corners and nothing beyond them.
+  box.Line(20, 25, 10, 20, vbRed, kFilledBox);
+  EXPECT_EQ(box.Point(10, 20), vbRed);
+  EXPECT_EQ(box.Point(20, 25), vbRed);
+  EXPECT_EQ(box.Point(21, 26), vbWhite);
+  box.Line(75, 20, 65, 12, vbBlue, kBox);
+  EXPECT_EQ(box.Point(65, 12), vbBlue);
+  EXPECT_EQ(box.Point(75, 20), vbBlue);
+  EXPECT_EQ(box.Point(64, 11), vbWhite);
 
   box.Line(30, 30, 40, 40, vbBlue, kBox);
   EXPECT_EQ(box.Point(30, 30), vbBlue);
@@ -61,6 +70,11 @@ TEST_F(Drawing, CirclesArcsPointsAndTheScreenSizedEdges) {
   EXPECT_EQ(box.Point(60, 30), vbBlue);
   EXPECT_EQ(box.Point(40, 20), vbBlue);
   EXPECT_EQ(box.Point(40, 11), vbWhite);
+  // A ratio of 0 is as flat as it gets: a line across.
+  box.Cls();
+  box.Circle(40, 30, 10, vbBlue, kNoAngle, kNoAngle, 0.0f);
+  EXPECT_EQ(box.Point(35, 30), vbBlue);
+  EXPECT_EQ(box.Point(35, 32), vbWhite);
   // The upper half only: angles counter-clockwise from 3 o'clock.
   box.Cls();
   box.Circle(40, 30, 10, vbRed, 0.0f, 3.15f);

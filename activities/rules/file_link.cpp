@@ -296,6 +296,8 @@ void FileLink::Nudge() {
 
 void FileLink::CloseLink() {
   ++epoch_;
+  // A closed link takes nothing more from the peer.
+  role_ = LinkRole::None;
   socket_.Close();
   if (fileOpen_) file_.Close();
   fileOpen_ = false;

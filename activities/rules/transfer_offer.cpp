@@ -11,15 +11,16 @@ bool EndsWithCI(std::string_view text, std::string_view end) {
 
 }  // namespace
 
-int FreeTransferSlot(const std::vector<TransferSlotView>& slots) {
-  for (std::size_t i = 0; i < slots.size(); ++i)
-    if (!slots[i].inUse) return static_cast<int>(i);
+int FreeTransferSlot(const std::vector<TransferSlotView>& windows) {
+  for (std::size_t i = 0; i < windows.size(); ++i)
+    if (!windows[i].inUse) return static_cast<int>(i);
   return -1;
 }
 
-int AnsweredTransferSlot(const std::vector<TransferSlotView>& slots, std::string_view sender) {
-  for (std::size_t i = 0; i < slots.size(); ++i)
-    if (slots[i].inUse && slots[i].waiting && EqualsCI(slots[i].user, sender)) return static_cast<int>(i);
+int AnsweredTransferSlot(const std::vector<TransferSlotView>& windows, std::string_view sender) {
+  for (std::size_t i = 0; i < windows.size(); ++i)
+    if (windows[i].inUse && windows[i].waiting && EqualsCI(windows[i].user, sender))
+      return static_cast<int>(i);
   return -1;
 }
 

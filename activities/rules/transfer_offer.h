@@ -20,10 +20,10 @@ struct TransferSlotView {
 };
 
 // The first free window; -1 when all three are busy.
-int FreeTransferSlot(const std::vector<TransferSlotView>& slots);
+int FreeTransferSlot(const std::vector<TransferSlotView>& windows);
 // The window an answer ("$FGO", "$FNO") from `sender` goes to: the first one still waiting for
 // an answer to an offer made to that user (names compared ignoring case); -1 for none.
-int AnsweredTransferSlot(const std::vector<TransferSlotView>& slots, std::string_view sender);
+int AnsweredTransferSlot(const std::vector<TransferSlotView>& windows, std::string_view sender);
 
 // "$FILE." + the file's name (the text after the last folder separator) + the byte 02 + size.
 std::string FileOfferCode(std::string_view path, std::int64_t size);

@@ -129,6 +129,8 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       // The ignore editor's OK: a name it added ("IG1") or removed ("IG0").
       {"IG1", M::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, true); }},
       {"IG0", M::Prefix, [](Quilm& q, const std::string& name) { q.ApplyIgnoreEdit(name, false); }},
+      // A conversation window's "Send File...": a file offered to its partner.
+      {"SFL", M::Prefix, [](Quilm& q, const std::string& user) { q.OfferFile(user); }},
   };
   return words;
 }

@@ -190,6 +190,20 @@ TEST_F(FileTransfers, AnswersReachOnlyAWaitingOfferToThatUser) {
   EXPECT_FALSE(q_->FTWin[0].Loaded());
 }
 
+TEST_F(FileTransfers, AConversationWindowOffersToItsPartner) {
+  std::ofstream(dir_ / "alice" / "c.txt") << "abc";
+  PMEnWindow& w = *q_->PMs.PMWin[0];
+  w.Users.setText("bob");
+  Pick((dir_ / "alice" / "c.txt").string());
+  w.SFl.Click();
+  EXPECT_EQ(BobGets(),
+            "$FILE.c.txt\x02"
+            "3");
+  ASSERT_TRUE(AliceWindow(0));
+  EXPECT_EQ(AliceWindow(0)->Usr.Caption(), "bob");
+  EXPECT_EQ(AliceWindow(0)->ST.Caption(), "Waiting...");
+}
+
 TEST_F(FileTransfers, WithThreeTransfersGoingNoOfferGoesOut) {
   std::ofstream(dir_ / "alice" / "a.txt") << "abc";
   for (auto& holder : q_->FTWin) holder->Show();

@@ -66,6 +66,7 @@ PMEnWindow::PMEnWindow(bool sendBox)
       PMM(*this, "Options"),
       mIg(PMM, "&Ignore user"),
       mVP(PMM, "View &Profile"),
+      SFl(PMM, "Send &File..."),
       sendBox_(sendBox) {
   setCaption(kPMBaseCaption);
   Move(Left(), Top(), 5085, 2880);
@@ -118,6 +119,7 @@ PMEnWindow::PMEnWindow(bool sendBox)
   Ign.onClick = [this] { PopupMenu(PMM); };
   mIg.onClick = [this] { mIg_Click(); };
   mVP.onClick = [this] { mVP_Click(); };
+  SFl.onClick = [this] { SFl_Click(); };
   AOT.onClick = [this] { AOT_Click(); };
   STN.onClick = [this] { STN_Click(); };
   LMH.onMouseMove = [this](int, int, float, float) {
@@ -332,6 +334,13 @@ void PMEnWindow::mIg_Click() {
 
 void PMEnWindow::mVP_Click() {
   LookUpProfile(Users.Text());
+}
+
+void PMEnWindow::SFl_Click() {
+  // The main window owns the transfer windows: it picks the file and makes the offer.
+  const std::string partner = Trim(Users.Text());
+  if (partner.empty() || partner.find_first_of("\r\n") != std::string::npos) return;
+  TheMainLink().Command("SFL" + partner);
 }
 
 void PMEnWindow::AOT_Click() {

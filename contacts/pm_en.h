@@ -48,6 +48,7 @@ class PMEnWindow : public Form {
   Menu PMM;  // "Options"
   Menu mIg;
   Menu mVP;
+  Menu SFl;  // "Send &File...": offers a file to the partner
 
   bool IsSendBox() const { return sendBox_; }
 
@@ -62,6 +63,7 @@ class PMEnWindow : public Form {
   void Rmv_Click();
   void mIg_Click();
   void mVP_Click();
+  void SFl_Click();
   void AOT_Click();
   void STN_Click();
   void Users_Change();

@@ -34,6 +34,8 @@ struct Session {
   // link menu has taken over, so that the click closing the menu does not open it again.
   std::string MouseURL;
   // --- Chat connection (mainwin/) ---
+  // The port a receiving file-transfer window listens on and a sending one connects to.
+  int TransferPort = 4991;
   std::string ChatHost = "127.0.0.1";  // the chat server, kept for every reconnection
   int ChatPort = 8002;
   int ReconnLeft = 0;         // automatic reconnections still allowed
@@ -121,6 +123,8 @@ struct Settings {
   std::string AvatarTag;  // the custom avatar picture's name, empty for none
   int AvatarIdx = 0;      // the chosen avatar library picture
   // --- Chat connection (mainwin/) ---
+  // The port a receiving file-transfer window listens on and a sending one connects to.
+  int TransferPort = 4991;
   double AwayMins = 10;  // idle minutes before auto-away
   int PingMins = 15;     // minutes between keep-alive packets (1 to 255)
   // The port of the event-room connection on the chat host.

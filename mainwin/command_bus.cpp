@@ -133,6 +133,8 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       {"OPTA", M::Exact, [](Quilm& q, const std::string&) { q.ApplyDialogPrefs(); }},
       {"OPTR", M::Exact, [](Quilm& q, const std::string&) { q.RemoveIgnoredEntries(); }},
       {"SKN", M::Exact, [](Quilm& q, const std::string&) { q.ReloadSkins(); }},
+      // A conversation window's "Send File...": a file offered to its partner.
+      {"SFL", M::Prefix, [](Quilm& q, const std::string& user) { q.OfferFile(user); }},
   };
   return words;
 }

@@ -67,6 +67,7 @@ void Quilm::WireMenuBar() {
       CB()->ShowModal(this);
     else
       CB()->Show(mode, this);
+  };
   windowOpeners["Graf"] = [this](int mode) {
     Graf()->Show(mode, this);
     Graf()->SetFocus();

@@ -5,12 +5,15 @@
 // that brought them, so that a flood of requests never nests boxes and the transcript keeps
 // running while one is open.
 #include "activities/graf.h"
+#include "activities/rules/disk_file.h"
 #include "contacts/pager_b.h"
+#include "core/file_names.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "platform/prompts.h"
+#include "render/controls/dir_f.h"
 #include "render/media.h"
 
 namespace quilm {
@@ -57,12 +60,21 @@ void Quilm::ApplyPM(const std::string& sender, PMPlan plan, std::string& result)
   for (const IgnoreOutcome& outcome : plan.ignores) ApplyIgnore(outcome);
   if (plan.soundNow >= 0) PlayEvt(plan.soundNow);
   if (!plan.linkNow.empty()) SendLink(plan.linkNow);
+  // An answer to a file offer counts only for a window still waiting for it, from the user it
+  // was offered to; anything else is dropped without a word.
+  const int answered = plan.unloadTransfer || !plan.transferCommand.empty()
+                           ? AnsweredTransferSlot(TransferSlots(), sender)
+                           : -1;
+  if (plan.unloadTransfer && answered < 0) plan.question.reset();
   if (plan.question) {
     const std::string key = "pm" + std::to_string(plan.question->kind) + " " + LCase(plan.question->sender);
     QueueQuestion(key, [this, q = std::move(*plan.question)] { Ask(q); });
   }
-  // TODO(surf, transfer): plan.surfCommand, plan.unloadTransfer and plan.transferCommand go to
-  // the browse-together and file-transfer windows.
+  if (plan.unloadTransfer && answered >= 0) FTWin[static_cast<size_t>(answered)].Unload();
+  const std::string address = Mid(plan.transferCommand, 3);
+  if (answered >= 0 && IsDottedAddress(address))
+    FTWin[static_cast<size_t>(answered)]->CMD.setCaption("RS" + address);
+  // TODO(surf): plan.surfCommand goes to the browse-together window.
   if (plan.typing) PMs.Typing(sender, *plan.typing);
   if (!plan.replyTo.empty()) {
     WaitAck();
@@ -121,19 +133,98 @@ void Quilm::Ask(const PMQuestion& q) {
       }
       return;
     case PMQuestion::File:
-      if (MsgBox(q.text, vbYesNo + vbQuestion) == vbYes) {
-        // TODO(transfer): the first free transfer window takes the offer. Until the transfer
-        // windows exist none is free, and the offer is refused so that the sender is not left
-        // waiting.
-        MsgBox("Too many sessions going on.");
-      }
-      SendCtlPM(q.sender, "$FNO");
+      AcceptFile(q);
       return;
     case PMQuestion::SurfDenied:
     case PMQuestion::FileDenied:
       MsgBox(q.text);
       return;
   }
+}
+
+std::vector<TransferSlotView> Quilm::TransferSlots() {
+  std::vector<TransferSlotView> views;
+  for (auto& holder : FTWin) {
+    TransferSlotView view;
+    if (FileTWindow* w = holder.IfLoaded(); w && !w->Unloaded() && w->Visible()) {
+      view.inUse = true;
+      view.waiting = w->Link().Role() == LinkRole::None && w->ST.Caption() == kStWaiting;
+      view.user = w->Usr.Caption();
+    }
+    views.push_back(view);
+  }
+  return views;
+}
+
+void Quilm::OfferFile(const std::string& user) {
+  DirFWindow& picker = *DirF();
+  picker.MD.setCaption("A");
+  picker.FleB.setText("");
+  picker.Fle.setPattern("*.*");
+  picker.Show(vbModal, this);
+  const std::string path = picker.cdr.Caption();
+  DirF().Unload();
+  if (path.empty()) return;
+  DiskFile file;
+  const std::optional<std::int64_t> length = file.Measure(path);
+  if (!length) {
+    MsgBox("Error.");
+    return;
+  }
+  // With all three windows busy the offer would go out with no window to carry it out.
+  const int slot = FreeTransferSlot(TransferSlots());
+  if (slot < 0) {
+    MsgBox("Too many sessions going on.");
+    return;
+  }
+  SendCtlPM(user, FileOfferCode(path, *length));
+  FileTWindow& w = *FTWin[static_cast<size_t>(slot)];
+  w.FL.setCaption(path);
+  w.FS.setCaption(std::to_string(*length));
+  w.Usr.setCaption(user);
+  w.Show(vbModeless);
+}
+
+void Quilm::AcceptFile(const PMQuestion& q) {
+  // The offered name is used only as a bare name inside the chosen folder.
+  if (!IsBareFileName(q.fileName) || !IsOfferedSize(q.fileSize)) {
+    SendCtlPM(q.sender, "$FNO");
+    return;
+  }
+  if (MsgBox(q.text, vbYesNo + vbQuestion) != vbYes) {
+    SendCtlPM(q.sender, "$FNO");
+    return;
+  }
+  if (FreeTransferSlot(TransferSlots()) < 0) {
+    MsgBox("Too many sessions going on.");
+    SendCtlPM(q.sender, "$FNO");
+    return;
+  }
+  DirFWindow& picker = *DirF();
+  picker.MD.setCaption("");
+  picker.Show(vbModal, this);
+  const std::string folder = picker.cdr.Caption();
+  DirF().Unload();
+  // A window may have been taken while the picker was open.
+  const int slot = FreeTransferSlot(TransferSlots());
+  if (folder.empty() || slot < 0) {
+    SendCtlPM(q.sender, "$FNO");
+    return;
+  }
+  // Listening before the answer goes out, so the sender always finds the window ready.
+  FileTWindow& w = *FTWin[static_cast<size_t>(slot)];
+  w.FL.setCaption(folder + q.fileName);
+  w.FS.setCaption(q.fileSize);
+  w.CMD.setCaption("RX");
+  w.Usr.setCaption(q.sender);
+  if (w.ST.Caption() != kStListening) {
+    FTWin[static_cast<size_t>(slot)].Unload();
+    MsgBox("The file cannot be received: port " + std::to_string(TheSettings().TransferPort) + " is in use.");
+    SendCtlPM(q.sender, "$FNO");
+    return;
+  }
+  w.Show(vbModeless);
+  SendCtlPM(q.sender, "$FGO" + EncodeAddress(CS.LocalIP()));
 }
 
 }  // namespace quilm

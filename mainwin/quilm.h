@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+#include "activities/file_t.h"
+#include "activities/rules/transfer_offer.h"
 #include "contacts/pm_pool.h"
 #include "contacts/rules/recent_users.h"
 #include "mainwin/main_link.h"
@@ -144,6 +146,8 @@ class Quilm : public Form {
   CommandButton PMU;  // "PM User"
   // The ten conversation windows and their slot bytes (PMs.PMWin, PMs.PMSlot).
   PMPool PMs;
+  // The three file-transfer windows; one that is not shown is free (pools.cpp).
+  std::array<FormHolder<FileTWindow>, kTransferSlots> FTWin;
   // Asks the questions that received data raised (QueueQuestion), one at a time, after the read.
   class Timer QTmr;
 
@@ -436,6 +440,11 @@ class Quilm : public Form {
   std::string SimpDeCode(const std::string& text) const { return quilm::SimpDeCode(text); }
   // Users this client invited to browse together.
   std::vector<std::string> SurfAsked;
+  // Offers a file to a user: the picker, the offer, and the first free transfer window waiting
+  // for the answer ("Send file to ..." and a conversation window's "Send File...").
+  void OfferFile(const std::string& user);
+  // The transfer windows as the offer rules see them.
+  std::vector<TransferSlotView> TransferSlots();
   // How many questions from received data wait to be asked, and the most that may.
   size_t QuestionsWaiting() const { return questions_.size(); }
   static constexpr size_t kMaxWaitingQuestions = 16;
@@ -473,6 +482,8 @@ class Quilm : public Form {
   void ApplyPrefs(const PrefsRecord& record, int last);
   void PrefsFixUps();
   void WirePools();
+  // A file offer was asked about: the answer, the folder, and the window that receives it.
+  void AcceptFile(const PMQuestion& q);
   void WireContacts();
   void WirePrefsWindows();
 

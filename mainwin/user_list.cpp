@@ -202,8 +202,7 @@ void Quilm::UPM_Click() {
 }
 
 void Quilm::USF_Click() {
-  // The file offer comes with the file-transfer windows.
-  ShowWindowNamed("FileOffer");
+  OfferFile(TheSession().CurUser);
 }
 
 void Quilm::UIU_Click() {

@@ -72,9 +72,11 @@ bool SurfCode(const std::string& code, const std::string& sender, const PMContex
   return false;
 }
 
-// The file-transfer codes; true when the code was handled.
-bool FileCode(const std::string& code, const std::string& sender, PMPlan& plan) {
+// The file-transfer codes; true when the code was handled. "Ignore File transfers" keeps other
+// people's offers out; the answers to this user's own offers always count.
+bool FileCode(const std::string& code, const std::string& sender, bool takeOffers, PMPlan& plan) {
   if (Starts(code, "$FILE.")) {
+    if (!takeOffers) return false;
     plan.soundNow = kSoundOffer;
     const std::string rest = Mid(code, 7);
     const int sep = InStr(rest, "\x02");
@@ -171,8 +173,8 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
 
   bool handled = false;
   if (!code.empty() && !Has(set.OptB, optB::kIgnoreWebSurf)) handled = SurfCode(code, sender, context, plan);
-  if (!code.empty() && !Has(set.OptB, optB::kIgnoreFileTransfers))
-    handled = FileCode(code, sender, plan) || handled;
+  if (!code.empty())
+    handled = FileCode(code, sender, !Has(set.OptB, optB::kIgnoreFileTransfers), plan) || handled;
 
   if (Has(set.OptD, optD::kOnlyBuddiesPm) && !IsBuddy(sender)) return plan;
   const std::string& flag = packet.F(5);

@@ -28,6 +28,12 @@ bool OpenUrlInDesktop(const std::string& link) {
   return QDesktopServices::openUrl(target);
 }
 
+bool OpenFileInDesktop(const std::string& path) {
+  if (path.empty() || path[0] != '/') return false;
+  if (Opener()) return Opener()("file://" + path);
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(path)));
+}
+
 void SetUrlOpenerForTests(std::function<bool(const std::string& url)> opener) {
   Opener() = std::move(opener);
 }

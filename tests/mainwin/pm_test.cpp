@@ -213,6 +213,8 @@ TEST_F(PrivateMessages, RequestsAreAskedOneAtATimeAfterTheRead) {
 
 TEST_F(PrivateMessages, FileOffersAreRefusedWithAnAnswer) {
   TheSettings().OptB = 0;
+  // All three transfer windows are busy.
+  for (auto& holder : q_->FTWin) holder->Show();
   Script().AnswerMsgBox(vbYes);
   Script().AnswerMsgBox(vbOK);  // "Too many sessions going on."
   Inject("bob", std::string(WireSep) +

@@ -135,16 +135,18 @@ TEST_F(PMHandler, ControlCodes) {
   EXPECT_EQ(p.question->text, "File transfer was denied");
   EXPECT_EQ(Pm("bob", "", "$FGO" + EncodeAddress("10.0.0.7")).transferCommand, "RS10.0.0.7");
 
-  // The two options switch each group off.
+  // The two options switch each group off; the answers to this user's own file offers still
+  // count with "Ignore File transfers".
   TheSettings().OptB |= 0x40 | 0x1000;
   for (const char* code : {"$SURF", "$SNO",
                            "$FILE.a\x02"
-                           "1",
-                           "$FNO", "$FGO"}) {
+                           "1"}) {
     p = Pm("bob", "", code);
     EXPECT_FALSE(p.question) << code;
     EXPECT_EQ(p.transferCommand, "") << code;
   }
+  EXPECT_TRUE(Pm("bob", "", "$FNO").unloadTransfer);
+  EXPECT_EQ(Pm("bob", "", "$FGO" + EncodeAddress("10.0.0.7")).transferCommand, "RS10.0.0.7");
 }
 
 TEST_F(PMHandler, TypingNotices) {

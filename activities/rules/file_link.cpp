@@ -1,0 +1,319 @@
+#include "activities/rules/file_link.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/numbers.h"
+#include "core/strings.h"
+
+namespace quilm {
+namespace {
+
+// The longest NUL-led message word ("READY", "START") with both NULs, and some room: a NUL-led
+// run longer than this without its second NUL is not a message.
+constexpr std::size_t kLongestWord = 16;
+// READY's position: enough digits for any size a file can have, and no overflow.
+constexpr std::size_t kMostDigits = 18;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+std::string ExistingFileQuestion(const std::string& path, std::int64_t existing,
+                                 const std::string& offeredSize) {
+  return "File " + UCase(path) + " exists.\rExisting file: " + std::to_string(existing) +
+         "b\rReceiving file; " + offeredSize + "b\rWhat do you want to do?";
+}
+
+void FileLink::SetSize(const std::string& text, double now) {
+  sizeText = text;
+  const double value = Val(text);
+  progress = TransferProgress{};
+  progress.size = value > 0 && value < 9.2e18 ? static_cast<std::int64_t>(std::nearbyint(value)) : 0;
+  progress.prevTime = now;
+}
+
+void FileLink::SendWaited(const std::string& bytes) {
+  socket_.WaitSent();
+  socket_.Send(bytes);
+}
+
+void FileLink::Connected(double now) {
+  if (role_ != LinkRole::Sender) return;
+  host_.Status(kStConnected);
+  std::string error;
+  if (!file_.Open(path, false, error)) {
+    SendWaited(kMsgAbort);
+    file_.Close();
+    const unsigned epoch = epoch_;
+    host_.Message("Error opening file.", error);
+    if (epoch != epoch_) return;
+    socket_.WaitSent();
+    CloseLink();
+    return;
+  }
+  fileOpen_ = true;
+  fileLength_ = file_.Length();
+  position_ = 0;
+  progress.prevTime = now;
+  host_.Progress();
+}
+
+void FileLink::Accepted(double now) {
+  if (role_ != LinkRole::Receiver) return;
+  host_.Status(kStAccepted);
+  const unsigned epoch = epoch_;
+  std::int64_t start = 1;
+  // Until the target is a new file or the user chose what happens to the one there: a rename
+  // onto another existing file (or an empty name) asks again, so no file is ever emptied or
+  // mixed with received bytes without Replace.
+  for (;;) {
+    const std::optional<std::int64_t> existing = file_.Measure(path);
+    if (!existing) break;
+    const int choice = host_.AskExisting(ExistingFileQuestion(path, *existing, sizeText));
+    if (epoch != epoch_) return;
+    if (choice == 0) {
+      std::string error;
+      if (!file_.Empty(path, error)) return FailSaving(error);
+      start = 1;
+      break;
+    }
+    if (choice == 1) {
+      start = *existing + 1;
+      break;
+    }
+    if (choice == 2) {
+      const std::string name = Trim(host_.AskName(path));
+      if (epoch != epoch_) return;
+      if (!name.empty()) path = name;
+      continue;
+    }
+    CloseLink();
+    return;
+  }
+  std::string error;
+  if (!file_.Open(path, true, error)) return FailSaving(error);
+  fileOpen_ = true;
+  if (start < 1) start = 1;
+  file_.Seek(start - 1);
+  SendWaited(kMsgReady + std::to_string(start));
+  started_ = true;
+  progress.xBytes = progress.prevBytes = start - 1;
+  progress.prevTime = now;
+  host_.Progress();
+}
+
+void FileLink::FailSaving(const std::string& error) {
+  file_.Close();
+  fileOpen_ = false;
+  const unsigned epoch = epoch_;
+  Abort();
+  if (epoch_ == epoch + 1) host_.Message("Error saving file.", error);
+}
+
+bool FileLink::HoldsReady() const {
+  if (role_ != LinkRole::Sender || started_) return false;
+  const std::string_view rest = std::string_view(in_).substr(from_);
+  if (rest.substr(0, kMsgReady.size()) != kMsgReady) return false;
+  std::size_t digits = 0;
+  while (kMsgReady.size() + digits < rest.size() && IsDigit(rest[kMsgReady.size() + digits])) ++digits;
+  return kMsgReady.size() + digits == rest.size() && digits < kMostDigits;
+}
+
+void FileLink::Settle(double now) {
+  if (!HoldsReady()) return;
+  const unsigned epoch = epoch_;
+  NextMessage(true, now);
+  if (epoch == epoch_ && from_ == in_.size()) {
+    in_.clear();
+    from_ = 0;
+  }
+}
+
+void FileLink::Arrived(std::string_view bytes, double now) {
+  if (role_ == LinkRole::None || bytes.empty()) return;
+  in_.append(bytes);
+  const unsigned epoch = epoch_;
+  while (epoch == epoch_ && NextMessage(false, now)) {
+  }
+  if (epoch != epoch_) return;  // the link closed and dropped what was left
+  // What is left is shorter than one message: the buffer never holds more than a chunk.
+  in_.erase(0, from_);
+  from_ = 0;
+}
+
+bool FileLink::NextMessage(bool settle, double now) {
+  const std::string_view rest = std::string_view(in_).substr(from_);
+  if (rest.empty()) return false;
+  if (rest[0] == '\0') {
+    const std::size_t end = rest.find('\0', 1);
+    if (end == std::string_view::npos) {
+      if (rest.size() <= kLongestWord) return false;
+      ++from_;  // not a message: skipped up to the next NUL
+      return true;
+    }
+    std::size_t length = end + 1;
+    if (role_ == LinkRole::Sender && rest.substr(0, length) == kMsgReady) {
+      std::size_t digits = 0;
+      while (length + digits < rest.size() && IsDigit(rest[length + digits]) && digits < kMostDigits)
+        ++digits;
+      if (length + digits == rest.size() && digits < kMostDigits && !settle) return false;
+      std::int64_t position = 0;
+      for (std::size_t i = 0; i < digits; ++i) position = position * 10 + (rest[length + i] - '0');
+      from_ += length + digits;
+      if (!started_) ReadyArrived(position, now);
+      return true;
+    }
+    from_ += length;
+    Dispatch(rest.substr(0, length));
+    return true;
+  }
+  if (role_ == LinkRole::Receiver) {
+    const std::size_t head = std::min(rest.size(), kChunkHead.size());
+    if (rest.substr(0, head) == std::string_view(kChunkHead).substr(0, head)) {
+      if (rest.size() < kChunkHead.size()) return false;
+      const std::int64_t left = progress.size - progress.xBytes;
+      if (left <= 0) {
+        // More than was offered: the file stays as offered.
+        FailSaving("The other side sent more than it offered.");
+        return false;
+      }
+      const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkBytes));
+      if (rest.size() < kChunkHead.size() + n) return false;
+      from_ += kChunkHead.size() + n;
+      Received(rest.substr(kChunkHead.size(), n));
+      return true;
+    }
+  }
+  // Not the start of a message of this end: skipped up to the next NUL.
+  const std::size_t next = rest.find('\0');
+  from_ += next == std::string_view::npos ? rest.size() : next;
+  return true;
+}
+
+void FileLink::Dispatch(std::string_view message) {
+  if (message == kMsgAbort) {
+    // Once DONE was handled the transfer is complete; the sender's goodbye changes nothing.
+    if (doneSeen_) return;
+    xState_ = kPeerAborted;
+    CloseLink();
+    return;
+  }
+  if (role_ == LinkRole::Sender) {
+    if (message == kMsgData && started_) return RequestArrived();
+    if (message == kMsgOk && doneSent_) {
+      xState_ = kIdle;
+      const unsigned epoch = epoch_;
+      host_.Message("File sent.", "");
+      if (epoch != epoch_) return;
+      // The receiver has everything: the link closes quietly, without an abort for the peer.
+      CloseLink();
+      host_.CloseWindow();
+    }
+    return;
+  }
+  if (!started_) return;
+  if (message == kMsgStart && xState_ != kTransferring && !doneSeen_) {
+    host_.ProgressTimer(true);
+    socket_.Send(kMsgData);
+    xState_ = kTransferring;
+    return;
+  }
+  if (message == kMsgDone && !doneSeen_) DoneArrived();
+}
+
+void FileLink::ReadyArrived(std::int64_t position, double now) {
+  if (!fileOpen_) return;
+  if (position < 1) position = 1;
+  started_ = true;
+  position_ = position - 1;
+  file_.Seek(position_);
+  SendWaited(kMsgStart);
+  progress.xBytes = progress.prevBytes = position - 1;
+  progress.prevTime = now;
+  host_.ProgressTimer(true);
+  xState_ = kTransferring;
+}
+
+void FileLink::RequestArrived() {
+  const std::int64_t left = fileLength_ - position_;
+  std::string chunk;
+  if (left > 0) chunk = file_.Read(static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkBytes)));
+  position_ += static_cast<std::int64_t>(chunk.size());
+  progress.xBytes += static_cast<std::int64_t>(chunk.size());
+  host_.Status(kStSending);
+  if (!chunk.empty()) {
+    SendWaited(kChunkHead + chunk);
+    return;
+  }
+  xState_ = kIdle;
+  doneSent_ = true;
+  SendWaited(kMsgDone);
+}
+
+void FileLink::Received(std::string_view chunk) {
+  if (!fileOpen_) return;
+  if (!file_.Write(chunk)) return FailSaving("The file could not be written.");
+  progress.xBytes += static_cast<std::int64_t>(chunk.size());
+  SendWaited(kMsgData);
+  host_.Status(kStReceiving);
+}
+
+void FileLink::DoneArrived() {
+  doneSeen_ = true;
+  xState_ = kIdle;
+  SendWaited(kMsgOk);
+  socket_.WaitSent();
+  // Everything is on disk before the user may open it.
+  file_.Close();
+  fileOpen_ = false;
+  const unsigned epoch = epoch_;
+  const bool open = host_.AskYesNo("File tranfer completed!\rDo you want to run/open the file?");
+  if (open) host_.OpenReceived(path);
+  if (epoch == epoch_) CloseLink();
+  host_.CloseWindow();
+}
+
+void FileLink::Stop() {
+  SendWaited(kMsgAbort);
+  socket_.WaitSent();
+  if (xState_ == kTransferring) xState_ = kUserStopped;
+  CloseLink();
+}
+
+void FileLink::Abort() {
+  SendWaited(kMsgAbort);
+  socket_.WaitSent();
+  CloseLink();
+}
+
+void FileLink::Nudge() {
+  if (role_ != LinkRole::Receiver || xState_ != kTransferring) return;
+  SendWaited(kMsgData);
+}
+
+void FileLink::CloseLink() {
+  ++epoch_;
+  // A closed link takes nothing more from the peer.
+  role_ = LinkRole::None;
+  socket_.Close();
+  if (fileOpen_) file_.Close();
+  fileOpen_ = false;
+  in_.clear();
+  from_ = 0;
+  host_.Status(kStClosed);
+  const int state = xState_;
+  xState_ = kIdle;
+  host_.ProgressTimer(false);
+  const char* text = state == kTransferring  ? "Tranfer failed!"
+                     : state == kPeerAborted ? "Other side closed connection."
+                     : state == kUserStopped ? "You canceled the transfer"
+                                             : nullptr;
+  if (!text) return;
+  host_.Message(text, "");
+  host_.CloseWindow();
+}
+
+}  // namespace quilm

@@ -1,0 +1,429 @@
+// The file-transfer link engine: two ends back to back with the byte stream cut every way, one
+// row per message and failure, resuming and the existing-file choices.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/activities/rules/link_pair.h"
+
+namespace quilm::test {
+namespace {
+
+std::string Bytes(std::size_t n, unsigned seed = 1) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  // Full of NULs and "DATA", so that file bytes that look like messages are caught.
+  for (auto& c : s) c = static_cast<char>(gen() % 5 == 0 ? 0 : gen());
+  for (std::size_t at = 7; at + 6 < n; at += 997) s.replace(at, 6, std::string("\0XD\0DA", 6));
+  return s;
+}
+
+const char* kCompleted = "File tranfer completed!\rDo you want to run/open the file?";
+
+struct Cut {
+  const char* name;
+  std::function<std::size_t(std::size_t)> cut;
+};
+
+std::vector<Cut> Cuts() {
+  auto gen = std::make_shared<std::mt19937>(7);
+  return {{"whole", [](std::size_t n) { return n; }},
+          {"one byte at a time", [](std::size_t) { return std::size_t{1}; }},
+          {"random cuts", [gen](std::size_t n) { return 1 + (*gen)() % n; }}};
+}
+
+TEST(FileLinkPair, EverySizeArrivesWholeHoweverTheStreamIsCut) {
+  for (const Cut& cut : Cuts()) {
+    for (std::size_t size : {0u, 1u, 1023u, 1024u, 1025u, 2048u, 70'000u}) {
+      SCOPED_TRACE(std::string(cut.name) + ", " + std::to_string(size) + " bytes");
+      LinkPair p;
+      const std::string content = Bytes(size);
+      p.disk.files["/a/file.bin"] = content;
+      p.Prepare("/a/file.bin", "/b/file.bin");
+      p.Connect();
+      p.Run(cut.cut);
+      EXPECT_TRUE(p.disk.files["/b/file.bin"] == content);
+      EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{kCompleted});
+      EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"File sent."});
+      EXPECT_EQ(p.sender.host.closed, 1);
+      EXPECT_EQ(p.receiver.host.closed, 1);
+      // READY, START, then one request per chunk and one for DONE, then OK; no abort anywhere.
+      const std::size_t chunks = (size + 1023) / 1024;
+      EXPECT_EQ(p.receiver.socket.sent.size(), 1 + chunks + 1 + 1);
+      EXPECT_EQ(p.sender.socket.sent.size(), 1 + chunks + 1);
+      for (const auto* end : {&p.sender, &p.receiver})
+        for (const std::string& m : end->socket.sent) EXPECT_NE(m, kMsgAbort);
+      EXPECT_EQ(p.receiver.link.progress.xBytes, static_cast<std::int64_t>(size));
+    }
+  }
+}
+
+TEST(FileLinkPair, MessagesOfAStepArriveJoinedOrSplit) {
+  // The first chunk request and START; a READY whose digits come one read after another.
+  LinkPair p;
+  p.disk.files["/a/f"] = Bytes(5000);
+  p.disk.files["/b/f"] = Bytes(1001).substr(0, 1000);
+  p.disk.files["/b/f"] = p.disk.files["/a/f"].substr(0, 1000);
+  p.Prepare("/a/f", "/b/f");
+  p.receiver.host.existingAnswers = {1};
+  p.Connect();
+  ASSERT_EQ(p.receiver.socket.outbox, kMsgReady + "1001");
+  // "\0READY\01" then "0", "0", "1": the held digits wait for the rest.
+  p.sender.link.Arrived(p.receiver.socket.outbox.substr(0, 8), 0);
+  EXPECT_TRUE(p.sender.link.HoldsReady());
+  for (int i = 8; i < 11; ++i)
+    p.sender.link.Arrived(p.receiver.socket.outbox.substr(static_cast<std::size_t>(i), 1), 0);
+  p.receiver.socket.outbox.clear();
+  p.sender.link.Settle(0);
+  ASSERT_EQ(p.sender.socket.sent.back(), kMsgStart);
+  p.Run([](std::size_t n) { return n; });
+  EXPECT_TRUE(p.disk.files["/b/f"] == p.disk.files["/a/f"]);
+  // The sender's first chunk held the file's bytes 1,001 to 2,024.
+  EXPECT_TRUE(p.sender.socket.sent[1] == kChunkHead + p.disk.files["/a/f"].substr(1000, 1024));
+}
+
+TEST(FileLinkPair, AStopRightBehindAChunkIsNeverWrittenIntoTheFile) {
+  for (std::size_t size : {3000u, 1500u}) {
+    LinkPair p;
+    const std::string content = Bytes(size);
+    p.disk.files["/a/f"] = content;
+    p.Prepare("/a/f", "/b/f");
+    p.Connect();
+    // READY and START go, the receiver asks, the sender answers with a chunk.
+    p.Step();
+    LinkPair::Move(p.receiver, p.sender, [](std::size_t n) { return n; });
+    ASSERT_EQ(p.sender.socket.outbox.substr(0, 4), kChunkHead);
+    // Deliver the first chunk and the request; the next chunk and the Stop behind it in one read.
+    p.receiver.link.Arrived(p.sender.socket.outbox, 0);
+    p.sender.socket.outbox.clear();
+    p.sender.link.Arrived(p.receiver.socket.outbox, 0);
+    p.receiver.socket.outbox.clear();
+    p.sender.link.Stop();
+    EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"You canceled the transfer"});
+    p.receiver.link.Arrived(p.sender.socket.outbox, 0);
+    const std::size_t second = std::min<std::size_t>(1024, size - 1024);
+    EXPECT_TRUE(p.disk.files["/b/f"] == content.substr(0, 1024 + second));
+    EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{"Other side closed connection."});
+    EXPECT_EQ(p.receiver.host.closed, 1);
+    EXPECT_EQ(p.sender.host.closed, 1);
+  }
+}
+
+TEST(FileLinkPair, StoppedPartWayThenResumedGivesTheSameFile) {
+  LinkPair p;
+  const std::string content = Bytes(10'000, 3);
+  p.disk.files["/a/f"] = content;
+  p.Prepare("/a/f", "/b/f");
+  p.Connect();
+  // Five chunks, then the receiver's user stops.
+  auto cut = [](std::size_t n) { return n; };
+  for (int i = 0; i < 7; ++i) p.Step();
+  p.receiver.link.Stop();
+  p.Run(cut);
+  EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{"You canceled the transfer"});
+  EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Other side closed connection."});
+  const std::string partial = p.disk.files["/b/f"];
+  ASSERT_GT(partial.size(), 0u);
+  ASSERT_LT(partial.size(), content.size());
+
+  LinkPair again;
+  again.disk.files["/a/f"] = content;
+  again.disk.files["/b/f"] = partial;
+  again.Prepare("/a/f", "/b/f");
+  again.receiver.host.existingAnswers = {1};  // Resume
+  again.Connect();
+  EXPECT_EQ(again.receiver.socket.sent[0], kMsgReady + std::to_string(partial.size() + 1));
+  EXPECT_EQ(again.receiver.link.progress.xBytes, static_cast<std::int64_t>(partial.size()));
+  again.Run([](std::size_t) { return std::size_t{3}; });
+  EXPECT_TRUE(again.disk.files["/b/f"] == content);
+  EXPECT_EQ(again.receiver.host.questions, std::vector<std::string>{ExistingFileQuestion(
+                                               "/b/f", static_cast<std::int64_t>(partial.size()), "10000")});
+}
+
+TEST(FileLinkPair, TheExistingFileChoices) {
+  const std::string content = Bytes(3000, 4);
+  const std::string old = std::string(300, 'o');
+  struct Row {
+    const char* name;
+    std::deque<int> answers;
+    std::deque<std::string> names;
+    std::map<std::string, std::string> expected;  // the receiving side's files afterwards
+    bool completes;
+  };
+  const std::vector<Row> rows = {
+      {"replace", {0}, {}, {{"/b/f", content}}, true},
+      {"resume from a file at least as long", {1}, {}, {{"/b/f", old}}, true},
+      {"rename", {2}, {"  /b/g  "}, {{"/b/f", old}, {"/b/g", content}}, true},
+      // An empty name and a name of another existing file ask again.
+      {"rename asks again", {2, 2, 2, 3}, {"", "/b/h"}, {{"/b/f", old}, {"/b/h", "hh"}}, false},
+      {"cancel", {3}, {}, {{"/b/f", old}}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    LinkPair p;
+    p.disk.files["/a/f"] = content;
+    p.disk.files["/b/f"] =
+        row.completes && std::string(row.name).find("resume") != std::string::npos ? content + "x" : old;
+    p.disk.files["/b/h"] = "hh";
+    p.Prepare("/a/f", "/b/f");
+    p.receiver.host.existingAnswers = row.answers;
+    p.receiver.host.names = row.names;
+    p.Connect();
+    p.RunWhole();
+    for (const auto& [path, data] : row.expected) {
+      if (std::string(row.name).find("resume") != std::string::npos)
+        EXPECT_TRUE(p.disk.files[path] == content + "x");  // left as it was
+      else
+        EXPECT_TRUE(p.disk.files[path] == data) << path;
+    }
+    if (row.completes) {
+      EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{kCompleted});
+    } else {
+      // Nothing written, both windows stay open with "Closed.".
+      EXPECT_TRUE(p.receiver.host.messages.empty());
+      EXPECT_TRUE(p.sender.host.messages.empty());
+      EXPECT_EQ(p.receiver.host.closed + p.sender.host.closed, 0);
+      EXPECT_EQ(p.receiver.host.status, kStClosed);
+      EXPECT_EQ(p.sender.host.status, kStClosed);
+    }
+  }
+}
+
+TEST(FileLinkPair, FilesThatCannotBeOpened) {
+  {
+    LinkPair p;
+    p.disk.files["/a/f"] = "abc";
+    p.disk.unopenable.insert("/a/f");
+    p.Prepare("/a/f", "/b/f");
+    p.Connect();
+    p.RunWhole();
+    EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Error opening file."});
+    EXPECT_EQ(p.sender.host.titles, std::vector<std::string>{"Permission denied"});
+    EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{"Other side closed connection."});
+    EXPECT_EQ(p.sender.host.closed, 0);  // stays with "Closed."
+    EXPECT_EQ(p.sender.host.status, kStClosed);
+    EXPECT_EQ(p.receiver.host.closed, 1);
+  }
+  {
+    LinkPair p;
+    p.disk.files["/a/f"] = "abc";
+    p.disk.unopenable.insert("/b/f");
+    p.Prepare("/a/f", "/b/f");
+    p.Connect();
+    p.RunWhole();
+    EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{"Error saving file."});
+    EXPECT_EQ(p.receiver.host.titles, std::vector<std::string>{"Permission denied"});
+    EXPECT_EQ(p.receiver.socket.sent, std::vector<std::string>{kMsgAbort});
+    EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Other side closed connection."});
+    EXPECT_EQ(p.receiver.host.closed, 0);
+  }
+  {
+    // The disk fills up part-way: the transfer fails on both sides, never as a success.
+    LinkPair p;
+    p.disk.files["/a/f"] = Bytes(4000);
+    p.Prepare("/a/f", "/b/f");
+    p.Connect();
+    p.disk.full.insert("/b/f");
+    p.RunWhole();
+    EXPECT_EQ(p.receiver.host.messages, (std::vector<std::string>{"Tranfer failed!", "Error saving file."}));
+    EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Other side closed connection."});
+  }
+}
+
+TEST(FileLinkPair, StopAbortAndAVanishingPeer) {
+  struct Row {
+    const char* name;
+    std::function<void(LinkPair&)> act;
+    std::vector<std::string> sender, receiver;
+  };
+  const std::vector<Row> rows = {
+      {"the sender stops",
+       [](LinkPair& p) { p.sender.link.Stop(); },
+       {"You canceled the transfer"},
+       {"Other side closed connection."}},
+      {"the receiver clicks the status text",
+       [](LinkPair& p) { p.receiver.link.Abort(); },
+       {"Other side closed connection."},
+       {"Tranfer failed!"}},
+      {"the sender vanishes mid-chunk",
+       [](LinkPair& p) {
+         // Half a chunk arrives, then the connection closes.
+         p.receiver.link.Arrived(p.sender.socket.outbox.substr(0, 500), 0);
+         p.sender.socket.outbox.clear();
+         p.sender.socket.open = false;
+         p.receiver.link.PeerClosed();
+       },
+       {},
+       {"Tranfer failed!"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    LinkPair p;
+    p.disk.files["/a/f"] = Bytes(8000);
+    p.Prepare("/a/f", "/b/f");
+    p.Connect();
+    for (int i = 0; i < 6; ++i) p.Step();
+    ASSERT_EQ(p.receiver.link.XState(), FileLink::kTransferring);
+    row.act(p);
+    if (std::string(row.name).find("vanishes") == std::string::npos) p.RunWhole();
+    EXPECT_EQ(p.sender.host.messages, row.sender);
+    EXPECT_EQ(p.receiver.host.messages, row.receiver);
+    EXPECT_FALSE(p.receiver.file.IsOpen());
+    EXPECT_FALSE(p.receiver.host.timer);
+  }
+}
+
+// One end fed single messages, as a hostile or broken peer might send them.
+TEST(FileLinkEnd, EachEndHandlesOnlyTheMessagesOfItsRole) {
+  struct Row {
+    const char* name;
+    LinkRole role;
+    std::string bytes;
+    std::vector<std::string> sent;  // after READY (receiver) or nothing (sender)
+    int xState;
+    int closed;
+    std::string file;  // the receiver's file afterwards
+  };
+  const std::string ready = kMsgReady + "1";
+  const std::vector<Row> rows = {
+      {"receiver: a request is not served from its own file", LinkRole::Receiver, kMsgData, {}, 0, 0, ""},
+      {"receiver: START asks at once", LinkRole::Receiver, kMsgStart, {kMsgData}, -1, 0, ""},
+      {"receiver: START twice asks once", LinkRole::Receiver, kMsgStart + kMsgStart, {kMsgData}, -1, 0, ""},
+      {"receiver: a plain word", LinkRole::Receiver, "hello", {}, 0, 0, ""},
+      {"receiver: an unknown NUL word", LinkRole::Receiver, std::string("\0WHAT\0", 6), {}, 0, 0, ""},
+      {"receiver: OK", LinkRole::Receiver, kMsgOk, {}, 0, 0, ""},
+      {"receiver: XD", LinkRole::Receiver, kMsgAbort, {}, 0, 1, ""},
+      {"receiver: a chunk past the offered size",
+       LinkRole::Receiver,
+       kMsgStart + "DATA" + std::string(10, 'x') + "DATAy",
+       {kMsgData, kMsgData, kMsgAbort},
+       0,
+       1,
+       "xxxxxxxxxx"},
+      {"sender: DONE is not a success", LinkRole::Sender, kMsgDone, {}, 0, 0, ""},
+      {"sender: OK before DONE", LinkRole::Sender, kMsgOk, {}, 0, 0, ""},
+      {"sender: START", LinkRole::Sender, kMsgStart, {}, 0, 0, ""},
+      {"sender: a chunk", LinkRole::Sender, "DATAxyz", {}, 0, 0, ""},
+      {"sender: a request before READY", LinkRole::Sender, kMsgData, {}, 0, 0, ""},
+      {"sender: READY then a request",
+       LinkRole::Sender,
+       ready + kMsgData,
+       {kMsgStart, "DATAabcdefghij"},
+       -1,
+       0,
+       ""},
+      {"sender: READY with no digits",
+       LinkRole::Sender,
+       kMsgReady + kMsgData,
+       {kMsgStart, "DATAabcdefghij"},
+       -1,
+       0,
+       ""},
+      {"sender: READY 0",
+       LinkRole::Sender,
+       kMsgReady + "0" + kMsgData,
+       {kMsgStart, "DATAabcdefghij"},
+       -1,
+       0,
+       ""},
+      {"sender: READY -5",
+       LinkRole::Sender,
+       kMsgReady + "-5" + kMsgData,
+       {kMsgStart, "DATAabcdefghij"},
+       -1,
+       0,
+       ""},
+      {"sender: READY 4",
+       LinkRole::Sender,
+       kMsgReady + "4" + kMsgData,
+       {kMsgStart, "DATAdefghij"},
+       -1,
+       0,
+       ""},
+      {"sender: READY past the end",
+       LinkRole::Sender,
+       kMsgReady + "99999999999999999999999" + kMsgData,
+       {kMsgStart, kMsgDone},
+       0,
+       0,
+       ""},
+      {"sender: READY twice",
+       LinkRole::Sender,
+       ready + kMsgReady + "5" + kMsgData,
+       {kMsgStart, "DATAabcdefghij"},
+       -1,
+       0,
+       ""},
+      {"sender: XD", LinkRole::Sender, kMsgAbort, {}, 0, 1, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MemDisk disk;
+    disk.files["/f"] = row.role == LinkRole::Sender ? "abcdefghij" : "";
+    LinkEnd end(disk);
+    end.link.SetRole(row.role);
+    end.link.path = "/f";
+    end.link.SetSize("10", 0);
+    if (row.role == LinkRole::Sender) {
+      end.link.Connected(0);
+    } else {
+      end.host.existingAnswers = {0};
+      end.link.Accepted(0);
+      ASSERT_EQ(end.socket.sent, std::vector<std::string>{ready});
+      end.socket.sent.clear();
+    }
+    end.link.Arrived(row.bytes, 0);
+    end.link.Settle(0);
+    EXPECT_EQ(end.socket.sent, row.sent);
+    EXPECT_EQ(end.link.XState(), row.xState);
+    EXPECT_EQ(end.host.closed, row.closed);
+    EXPECT_TRUE(end.host.opened.empty());
+    if (row.role == LinkRole::Receiver) {
+      EXPECT_EQ(disk.files["/f"], row.file);
+    }
+  }
+}
+
+TEST(FileLinkEnd, TheReceiverIgnoresAnAbortOnceItHandledDoneAndOpensOnlyWhenAsked) {
+  for (bool open : {false, true}) {
+    LinkPair p;
+    p.disk.files["/a/f"] = "12345";
+    p.Prepare("/a/f", "/b/f");
+    p.receiver.host.openAnswer = open;
+    p.Connect();
+    p.RunWhole();
+    EXPECT_EQ(p.receiver.host.opened, open ? std::vector<std::string>{"/b/f"} : std::vector<std::string>{});
+    // The sender closed quietly: no abort went out after OK.
+    EXPECT_NE(p.sender.socket.sent.back(), kMsgAbort);
+    p.receiver.link.Arrived(kMsgAbort, 0);
+    EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{kCompleted});
+  }
+}
+
+TEST(FileLinkEnd, NudgeAsksAgainOnlyOnTheReceivingEndDuringATransfer) {
+  LinkPair p;
+  p.disk.files["/a/f"] = Bytes(5000);
+  p.Prepare("/a/f", "/b/f");
+  p.Connect();
+  p.sender.link.Nudge();
+  p.receiver.link.Nudge();  // not yet transferring
+  EXPECT_TRUE(p.sender.socket.sent.empty());
+  EXPECT_EQ(p.receiver.socket.sent.size(), 1u);
+  p.Step();
+  p.receiver.link.Nudge();
+  EXPECT_EQ(p.receiver.socket.sent.back(), kMsgData);
+  EXPECT_EQ(p.receiver.socket.sent.size(), 3u);
+  // Two requests in flight: the chunks still land in order.
+  p.RunWhole();
+  EXPECT_TRUE(p.disk.files["/b/f"] == p.disk.files["/a/f"]);
+}
+
+TEST(FileLinkEnd, OffersOver4GiBKeepTheirSize) {
+  MemDisk disk;
+  LinkEnd end(disk);
+  end.link.SetSize("5000000000", 0);
+  EXPECT_EQ(end.link.Size(), 5'000'000'000);
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -1,0 +1,172 @@
+#pragma once
+// Two transfer windows over real sockets on 127.0.0.1, optionally through a relay that cuts the
+// byte stream as the test likes. Files live in a fresh folder of the test's home.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "activities/file_t.h"
+#include "activities/file_tr.h"
+#include "core/shared_state.h"
+#include "platform/net/tcp_socket.h"
+#include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace quilm::test {
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Bytes full of NULs and message words, so that file bytes that look like messages are caught.
+inline std::string Content(std::size_t n, unsigned seed = 1) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(gen() % 5 == 0 ? 0 : gen());
+  for (std::size_t at = 3; at + 6 < n; at += 1001) s.replace(at, 6, std::string("\0XD\0DA", 6));
+  return s;
+}
+
+// A free port on 127.0.0.1 (listened on for a moment and let go).
+inline int FreePort() {
+  TcpSocket probe;
+  probe.setLocalPort(0);
+  probe.Listen();
+  const int port = probe.LocalPort();
+  probe.Close();
+  return port;
+}
+
+// Forwards one connection to a port on 127.0.0.1, cutting what passes in each direction into
+// pieces that go out one write at a time. `cut` gets the bytes waiting and says how many go.
+// `limit` bytes from the sender, when set, end both connections there (a vanishing peer).
+class Relay {
+ public:
+  Relay(int targetPort, std::function<std::size_t(std::size_t)> cut, long limit = -1)
+      : target_(targetPort), cut_(std::move(cut)), limit_(limit) {
+    listener_.setLocalPort(0);
+    listener_.Listen();
+    port_ = listener_.LocalPort();
+    listener_.onConnectionRequest = [this](long id) {
+      in_.Accept(id);
+      out_.Connect("127.0.0.1", target_);
+    };
+    out_.onConnect = [this] { Flush(toOut_, out_); };
+    in_.onDataArrival = [this](long) {
+      std::string data;
+      in_.GetData(data);
+      if (limit_ >= 0) {
+        if (passed_ + static_cast<long>(data.size()) >= limit_) {
+          data.resize(static_cast<std::size_t>(limit_ - passed_));
+          toOut_ += data;
+          Flush(toOut_, out_);
+          in_.Close();
+          out_.Close();
+          return;
+        }
+        passed_ += static_cast<long>(data.size());
+      }
+      toOut_ += data;
+      Flush(toOut_, out_);
+    };
+    out_.onDataArrival = [this](long) {
+      std::string data;
+      out_.GetData(data);
+      toIn_ += data;
+      Flush(toIn_, in_);
+    };
+    in_.onClose = [this] { out_.Close(); };
+    out_.onClose = [this] { in_.Close(); };
+  }
+  int Port() const { return port_; }
+
+ private:
+  void Flush(std::string& pending, TcpSocket& to) {
+    if (to.State() != TcpSocket::sckConnected) return;
+    while (!pending.empty()) {
+      const std::size_t n = std::max<std::size_t>(1, std::min(cut_(pending.size()), pending.size()));
+      to.SendData(pending.substr(0, n));
+      to.WaitSent(1000);
+      pending.erase(0, n);
+    }
+  }
+  int target_;
+  std::function<std::size_t(std::size_t)> cut_;
+  long limit_;
+  long passed_ = 0;
+  int port_ = 0;
+  TcpSocket listener_, in_, out_;
+  std::string toOut_, toIn_;
+};
+
+class TransferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    dir_ = std::filesystem::path(getenv("HOME")) / ("transfer-" + std::to_string(++runs_));
+    std::filesystem::create_directories(dir_ / "from");
+    std::filesystem::create_directories(dir_ / "to");
+    listenPort_ = FreePort();
+  }
+  void TearDown() override {
+    receiver_.Unload();
+    sender_.Unload();
+    PumpPosted();
+    std::filesystem::remove_all(dir_);
+    ResetSharedState();
+  }
+
+  std::filesystem::path From(const std::string& name) const { return dir_ / "from" / name; }
+  std::filesystem::path To(const std::string& name) const { return dir_ / "to" / name; }
+
+  // The receiving window listens for `name` of `size` bytes.
+  FileTWindow& Listen(const std::string& name, std::size_t size) {
+    TheSettings().TransferPort = listenPort_;
+    FileTWindow& r = *receiver_;
+    r.FL.setCaption(To(name).string());
+    r.FS.setCaption(std::to_string(size));
+    r.CMD.setCaption("RX");
+    r.Usr.setCaption("alice");
+    r.Show();
+    return r;
+  }
+  // The sending window connects to the receiver, directly or through `relayPort`.
+  FileTWindow& Send(const std::string& name, int relayPort = 0) {
+    FileTWindow& s = *sender_;
+    const std::size_t size = std::filesystem::file_size(From(name));
+    s.FL.setCaption(From(name).string());
+    s.FS.setCaption(std::to_string(size));
+    s.Usr.setCaption("bob");
+    s.Show();
+    TheSettings().TransferPort = relayPort ? relayPort : listenPort_;
+    s.CMD.setCaption("RS127.0.0.1");
+    return s;
+  }
+  bool BothGone() const { return !receiver_.Loaded() && !sender_.Loaded(); }
+  // Whether a prompt with this text was shown.
+  static bool Asked(const std::string& text) {
+    for (const auto& p : Script().Asked())
+      if (p.prompt == text) return true;
+    return false;
+  }
+
+  std::filesystem::path dir_;
+  int listenPort_ = 0;
+  FormHolder<FileTWindow> receiver_, sender_;
+  static inline int runs_ = 0;
+};
+
+inline const char* kCompletedQuestion = "File tranfer completed!\rDo you want to run/open the file?";
+
+}  // namespace quilm::test

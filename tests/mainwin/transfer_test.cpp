@@ -1,0 +1,220 @@
+// File offers between two clients through the loopback chat service: the main window (alice)
+// and a second client (bob: a raw chat connection with a transfer window of his own). The
+// offer and its answers travel as private messages; the file goes over 127.0.0.1.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "activities/file_t.h"
+#include "protocol/private_messages.h"
+#include "render/controls/dir_f.h"
+#include "tests/loopback/raw_client.h"
+#include "tests/mainwin/session_fixture.h"
+
+namespace quilm::test {
+namespace {
+
+using loopback::test::RawClient;
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Content(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7919 + i / 1024) % 251);
+  return s;
+}
+
+const char* kCompleted = "File tranfer completed!\rDo you want to run/open the file?";
+
+class FileTransfers : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    TheSettings().OptB = 0;
+    TheSettings().OptD = 0;
+    TcpSocket probe;
+    probe.setLocalPort(0);
+    probe.Listen();
+    TheSettings().TransferPort = probe.LocalPort();
+    probe.Close();
+    dir_ = std::filesystem::path(getenv("HOME")) / "transfers";
+    std::filesystem::create_directories(dir_ / "alice");
+    std::filesystem::create_directories(dir_ / "bob");
+    alice_ = LogIn();
+    bob_ = std::make_unique<RawClient>();
+    ASSERT_TRUE(bob_->Connect(service_->ChatPort()));
+    bob_->Send(SvcLogin, "bob\x01" + service_->IssueCookie("bob"));
+    ASSERT_TRUE(bob_->Next(SvcLogin));
+  }
+  void TearDown() override {
+    bobWindow_.Unload();
+    bob_.reset();
+    SessionTest::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+  // bob sends alice a client control code.
+  void BobSends(const std::string& code, const std::string& from = "bob") {
+    bob_->Send(SvcPM, CtlPMBody(from, "alice", code).substr(1));
+  }
+  // The next control code alice sent bob.
+  std::string BobGets() {
+    const auto p = bob_->Next(SvcPM);
+    if (!p) return "";
+    const std::size_t at = p->body.rfind("\xC0\x80");
+    return at == std::string::npos ? "" : p->body.substr(at + 2);
+  }
+  // The file picker answers with `path` ("" cancels).
+  void Pick(const std::string& path) {
+    Script().AnswerModal([path](Form& form) {
+      auto& picker = static_cast<DirFWindow&>(form);
+      picker.cdr.setCaption(path);
+      picker.Hide();
+    });
+  }
+  FileTWindow* AliceWindow(int slot) { return q_->FTWin[static_cast<size_t>(slot)].IfLoaded(); }
+  // alice offers a file to bob and waits until bob has the offer.
+  std::string AliceOffers(const std::filesystem::path& path) {
+    TheSession().CurUser = "bob";
+    Pick(path.string());
+    q_->USF_Click();
+    return BobGets();
+  }
+
+  std::filesystem::path dir_;
+  ConnectionId alice_ = 0;
+  std::unique_ptr<RawClient> bob_;
+  FormHolder<FileTWindow> bobWindow_;
+};
+
+TEST_F(FileTransfers, AliceOffersAndBobReceivesEverySize) {
+  for (std::size_t size : {0u, 1u, 1023u, 1024u, 1025u, 10u * 1024 * 1024}) {
+    SCOPED_TRACE(size);
+    const std::string name = "f" + std::to_string(size) + ".bin";
+    const std::string content = Content(size);
+    std::ofstream(dir_ / "alice" / name, std::ios::binary) << content;
+    EXPECT_EQ(AliceOffers(dir_ / "alice" / name), "$FILE." + name + "\x02" + std::to_string(size));
+    ASSERT_TRUE(AliceWindow(0));
+    EXPECT_EQ(AliceWindow(0)->ST.Caption(), "Waiting...");
+    EXPECT_EQ(AliceWindow(0)->Caption(), "File Transfer: bob");
+
+    // bob listens, then accepts with his address.
+    FileTWindow& b = *bobWindow_;
+    b.FL.setCaption((dir_ / "bob" / name).string());
+    b.FS.setCaption(std::to_string(size));
+    b.CMD.setCaption("RX");
+    b.Usr.setCaption("alice");
+    b.Show();
+    Script().AnswerMsgBox(vbNo);  // bob's completion question
+    Script().AnswerMsgBox(vbOK);  // alice's "File sent."
+    BobSends("$FGO" + EncodeAddress("127.0.0.1"));
+    ASSERT_TRUE(PumpUntil([&] { return !bobWindow_.Loaded() && !q_->FTWin[0].Loaded(); }));
+    const auto& asked = Script().Asked();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[asked.size() - 2].prompt, kCompleted);
+    EXPECT_EQ(asked.back().prompt, "File sent.");
+    EXPECT_TRUE(ReadAll(dir_ / "bob" / name) == content);
+    Script().Reset();
+  }
+}
+
+TEST_F(FileTransfers, BobOffersAndAliceReceivesIntoTheChosenFolder) {
+  const std::string content = Content(5000);
+  std::ofstream(dir_ / "bob" / "notes.txt", std::ios::binary) << content;
+  Script().AnswerMsgBox(vbYes);
+  Pick((dir_ / "alice").string() + "/");
+  BobSends(
+      "$FILE.notes.txt\x02"
+      "5000");
+  const std::string answer = BobGets();
+  ASSERT_EQ(answer.substr(0, 4), "$FGO");
+  // The window listened before the answer went out.
+  ASSERT_TRUE(AliceWindow(0));
+  EXPECT_EQ(AliceWindow(0)->ST.Caption(), "Listening...");
+  EXPECT_EQ(AliceWindow(0)->FL.Caption(), (dir_ / "alice" / "notes.txt").string());
+
+  FileTWindow& b = *bobWindow_;
+  b.FL.setCaption((dir_ / "bob" / "notes.txt").string());
+  b.FS.setCaption("5000");
+  b.Usr.setCaption("alice");
+  b.Show();
+  Script().AnswerMsgBox(vbNo);
+  Script().AnswerMsgBox(vbOK);
+  b.CMD.setCaption("RS" + DecodeAddress(answer.substr(4)));
+  ASSERT_TRUE(PumpUntil([&] { return !bobWindow_.Loaded() && !q_->FTWin[0].Loaded(); }));
+  EXPECT_TRUE(ReadAll(dir_ / "alice" / "notes.txt") == content);
+}
+
+TEST_F(FileTransfers, OffersAreRefusedWithAnAnswer) {
+  // A name that is not a bare file name is refused without a question.
+  BobSends(
+      "$FILE.../evil\x02"
+      "5");
+  EXPECT_EQ(BobGets(), "$FNO");
+  // Declined.
+  Script().AnswerMsgBox(vbNo);
+  BobSends(
+      "$FILE.a.txt\x02"
+      "5");
+  EXPECT_EQ(BobGets(), "$FNO");
+  // Accepted, then the folder choice cancelled.
+  Script().AnswerMsgBox(vbYes);
+  Pick("");
+  BobSends(
+      "$FILE.a.txt\x02"
+      "5");
+  EXPECT_EQ(BobGets(), "$FNO");
+  EXPECT_FALSE(AliceWindow(0) && AliceWindow(0)->Visible());
+}
+
+TEST_F(FileTransfers, AnswersReachOnlyAWaitingOfferToThatUser) {
+  std::ofstream(dir_ / "alice" / "a.txt") << "abc";
+  ASSERT_EQ(AliceOffers(dir_ / "alice" / "a.txt"),
+            "$FILE.a.txt\x02"
+            "3");
+  // An acceptance from someone else, and a refusal when nothing waits for carol: nothing.
+  service_->Inject(alice_, loopback::PrivateMessage(
+                               "carol", "alice", std::string(WireSep) + "$FGO" + EncodeAddress("127.0.0.1")));
+  service_->Inject(alice_, loopback::PrivateMessage("carol", "alice", std::string(WireSep) + "$FNO"));
+  Flush(alice_);
+  PumpPosted();
+  EXPECT_EQ(AliceWindow(0)->ST.Caption(), "Waiting...");
+  // "Ignore File transfers" keeps offers out, never the answers to alice's own: bob's refusal
+  // (his name in other letters) closes the window.
+  TheSettings().OptB = 0x1000;
+  Script().AnswerMsgBox(vbOK);
+  BobSends("$FNO", "BOB");
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().back().prompt == "File transfer was denied"; }));
+  EXPECT_FALSE(q_->FTWin[0].Loaded());
+}
+
+TEST_F(FileTransfers, AConversationWindowOffersToItsPartner) {
+  std::ofstream(dir_ / "alice" / "c.txt") << "abc";
+  PMEnWindow& w = *q_->PMs.PMWin[0];
+  w.Users.setText("bob");
+  Pick((dir_ / "alice" / "c.txt").string());
+  w.SFl.Click();
+  EXPECT_EQ(BobGets(),
+            "$FILE.c.txt\x02"
+            "3");
+  ASSERT_TRUE(AliceWindow(0));
+  EXPECT_EQ(AliceWindow(0)->Usr.Caption(), "bob");
+  EXPECT_EQ(AliceWindow(0)->ST.Caption(), "Waiting...");
+}
+
+TEST_F(FileTransfers, WithThreeTransfersGoingNoOfferGoesOut) {
+  std::ofstream(dir_ / "alice" / "a.txt") << "abc";
+  for (auto& holder : q_->FTWin) holder->Show();
+  TheSession().CurUser = "bob";
+  Pick((dir_ / "alice" / "a.txt").string());
+  Script().AnswerMsgBox(vbOK);
+  q_->USF_Click();
+  EXPECT_EQ(Script().Asked().back().prompt, "Too many sessions going on.");
+  Flush(alice_);
+  EXPECT_EQ(Sent(alice_, SvcPM), 0);
+}
+
+}  // namespace
+}  // namespace quilm::test

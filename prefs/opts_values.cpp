@@ -8,6 +8,7 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "editor/dat_ed.h"
 #include "platform/prompts.h"
 #include "prefs/opts.h"
 #include "render/controls/dir_f.h"
@@ -132,7 +133,9 @@ void OptsWindow::CCLR_Click() {
 }
 
 void OptsWindow::EME_Click() {
-  MsgBox("The emotion and macro editor is not there yet.");
+  DATEd()->Show(vbModal, this);
+  // The main window reads both files again: the editor may have saved either.
+  TheMainLink().Command("IME");
 }
 
 void OptsWindow::GO_Click() {

@@ -296,9 +296,13 @@ TEST_F(OptsTest, WindowsOpenedFromTheDialogKeepTheirBitsThroughItsOk) {
   w.Prox.Click();
   Script().AnswerModal([](Form& f) { static_cast<IgnoreWindow&>(f).Ok.Click(); });
   w.Ignr.Click();
-  Script().AnswerMsgBox(vbOK);
+  link_.calls.clear();
+  Script().AnswerModal([](Form& editor) {
+    EXPECT_EQ(editor.Caption(), "Quilm DAT editor");
+    editor.Unload();
+  });
   w.EME.Click();
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The emotion and macro editor is not there yet."});
+  EXPECT_EQ(link_.calls, std::vector<std::string>{"command IME"});
   // A change of a carried bit by any other window is undone.
   set.OptB |= optB::kBlend;
   w.GO.Click();

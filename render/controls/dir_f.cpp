@@ -146,6 +146,9 @@ void DirFWindow::GO_Click() {
 }
 
 void DirFWindow::Cncl_Click() {
+  // A caller that reads the result from the window it showed finds nothing chosen, though the
+  // name box held a preset name.
+  cdr.setCaption("");
   Unload();
 }
 

@@ -121,6 +121,17 @@ TEST_F(DirFTest, ResultsOfOkAndCancel) {
   }
 }
 
+TEST_F(DirFTest, CancelLeavesNoResultInTheWindowThatClosed) {
+  // The transcript's save reads the result from the window it showed, after it closed.
+  DirFWindow& picker = *DirF();
+  picker.MD.setCaption("A");
+  picker.FleB.setText("Quilm.RTF");
+  picker.SD.setPath(Dir());
+  test::Script().AnswerModal([](Form& form) { static_cast<DirFWindow&>(form).Cncl.Click(); });
+  picker.Show(vbModal);
+  EXPECT_EQ(picker.cdr.Caption(), "");
+}
+
 TEST_F(DirFTest, FolderModeAtTheRoot) {
   EXPECT_EQ(Pick("", "/", "", [](DirFWindow& w) { w.GO.Click(); }), "/");
   DirF().Unload();

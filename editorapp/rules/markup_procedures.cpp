@@ -7,6 +7,7 @@ namespace quilm::emblor {
 namespace {
 
 constexpr char kEsc = '\x1b';
+constexpr std::size_t kMaxText = 32767;
 
 std::string Code(std::string_view body) {
   return std::string(1, kEsc) + "[" + std::string(body) + "m";
@@ -66,13 +67,18 @@ std::string TagsToCodes(std::string& text, const std::vector<ColorTag>& tags) {
   for (const ColorTag& row : tags) r = ReplaceText(r, row.tag, row.code);
 
   // Hex tags, one a pass: the later of the first opening and the first closing tag. Every pass
-  // takes one "<" out of the text, so the loop ends.
+  // takes one "<" out of the text, so the loop ends. Neither first tag ever moves back (text in
+  // front of the handled tag stays as it is), so each search starts where the last one found
+  // its tag. The procedures count in 16 bits; a longer text keeps its hex tags, which bounds
+  // the passes.
   const std::string black = tags.empty() ? Code("30") : tags.front().code;
-  for (;;) {
-    const std::size_t open = r.find("<#");
-    const std::size_t close = r.find("</#");
-    std::size_t at;
+  std::size_t fromOpen = 0, fromClose = 0;
+  const bool hexTags = r.size() <= kMaxText;
+  while (hexTags) {
+    const std::size_t open = r.find("<#", fromOpen);
+    const std::size_t close = r.find("</#", fromClose);
     if (open == std::string::npos && close == std::string::npos) break;
+    std::size_t at;
     if (open == std::string::npos)
       at = close;
     else if (close == std::string::npos)
@@ -84,6 +90,8 @@ std::string TagsToCodes(std::string& text, const std::vector<ColorTag>& tags) {
     const std::string inner = r.substr(at + 1, end - at - 1);
     const std::string code = inner.find('/') != std::string::npos ? black : Code(inner);
     r.replace(at, end - at + 1, code);
+    fromOpen = open == std::string::npos ? r.size() : open;
+    fromClose = close == std::string::npos ? r.size() : close;
   }
   if (!keepLines) r = ReplaceText(r, "\r\n", "\r\n:");
   return r;

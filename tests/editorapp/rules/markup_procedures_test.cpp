@@ -81,6 +81,18 @@ TEST(EmblorMarkup, TagsToCodesTakesTheLeadingZeroFromTheCallersText) {
   EXPECT_EQ(plain, "a\r\nb");
 }
 
+TEST(EmblorMarkup, HexTagsUpToTheLongestTextThatCounts) {
+  std::string text, want;
+  for (int i = 0; i < 3000; ++i) {
+    text += "<#a>b</#a>";
+    want += E + "[#amb" + E + "[30m";
+  }
+  EXPECT_EQ(TagsToCodes(text, Tags()), want);
+  // Past 32767 characters the hex tags stay; the rest is still converted.
+  std::string longer = "<b><#FF0000>" + std::string(32767, 'x');
+  EXPECT_EQ(TagsToCodes(longer, Tags()), E + "[1m<#FF0000>" + std::string(32767, 'x'));
+}
+
 TEST(EmblorMarkup, IntColorsSetsTheFolderAndTheSixteenTags) {
   EmblorGbl gbl;
   gbl.ColorTags.push_back({"<old>", "x"});

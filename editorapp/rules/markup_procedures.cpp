@@ -1,0 +1,112 @@
+#include "editorapp/rules/markup_procedures.h"
+
+#include "core/strings.h"
+
+namespace quilm::emblor {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::size_t kMaxText = 32767;
+
+std::string Code(std::string_view body) {
+  return std::string(1, kEsc) + "[" + std::string(body) + "m";
+}
+
+}  // namespace
+
+std::string ReplaceText(std::string_view text, std::string_view find, std::string_view replacement) {
+  if (find.empty()) return std::string(text);
+  // Replacements are never searched again, so scanning the original text from behind each match
+  // finds exactly the occurrences a search in the growing result would.
+  const std::string lowerText = LCase(text);
+  const std::string lowerFind = LCase(find);
+  std::string result;
+  result.reserve(text.size());
+  std::size_t from = 0;
+  for (std::size_t at = lowerText.find(lowerFind); at != std::string::npos;
+       at = lowerText.find(lowerFind, from)) {
+    result.append(text.substr(from, at - from));
+    result.append(replacement);
+    from = at + find.size();
+  }
+  result.append(text.substr(from));
+  return result;
+}
+
+std::string StripCodes(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  // Once no "m" lies behind a code's start, none lies behind any later one: one failed search
+  // keeps the whole strip linear.
+  bool noM = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == kEsc && i + 1 < text.size() && text[i + 1] == '[') {
+      const std::size_t m = noM ? std::string_view::npos : text.find('m', i + 2);
+      if (m == std::string_view::npos) {
+        noM = true;
+        i += 2;
+      } else {
+        i = m + 1;
+      }
+      continue;
+    }
+    result.push_back(text[i++]);
+  }
+  return result;
+}
+
+std::string TagsToCodes(std::string& text, const std::vector<ColorTag>& tags) {
+  const bool keepLines = !text.empty() && text.front() == '\0';
+  if (keepLines) text.erase(0, 1);
+  std::string r = text;
+  const std::pair<const char*, const char*> styles[] = {{"<b>", "1"},   {"</b>", "x1"}, {"<i>", "2"},
+                                                        {"</i>", "x2"}, {"<u>", "4"},   {"</u>", "x4"}};
+  for (const auto& [tag, code] : styles) r = ReplaceText(r, tag, Code(code));
+  for (const ColorTag& row : tags) r = ReplaceText(r, row.tag, row.code);
+
+  // Hex tags, one a pass: the later of the first opening and the first closing tag. Every pass
+  // takes one "<" out of the text, so the loop ends. Neither first tag ever moves back (text in
+  // front of the handled tag stays as it is), so each search starts where the last one found
+  // its tag. The procedures count in 16 bits; a longer text keeps its hex tags, which bounds
+  // the passes.
+  const std::string black = tags.empty() ? Code("30") : tags.front().code;
+  std::size_t fromOpen = 0, fromClose = 0;
+  const bool hexTags = r.size() <= kMaxText;
+  while (hexTags) {
+    const std::size_t open = r.find("<#", fromOpen);
+    const std::size_t close = r.find("</#", fromClose);
+    if (open == std::string::npos && close == std::string::npos) break;
+    std::size_t at;
+    if (open == std::string::npos)
+      at = close;
+    else if (close == std::string::npos)
+      at = open;
+    else
+      at = std::max(open, close);
+    const std::size_t end = r.find('>', at + 1);
+    if (end == std::string::npos) break;
+    const std::string inner = r.substr(at + 1, end - at - 1);
+    const std::string code = inner.find('/') != std::string::npos ? black : Code(inner);
+    r.replace(at, end - at + 1, code);
+    fromOpen = open == std::string::npos ? r.size() : open;
+    fromClose = close == std::string::npos ? r.size() : close;
+  }
+  if (!keepLines) r = ReplaceText(r, "\r\n", "\r\n:");
+  return r;
+}
+
+void IntColors(EmblorGbl& gbl, std::string_view programFolder) {
+  gbl.AppDir = std::string(programFolder);
+  if (gbl.AppDir.empty() || gbl.AppDir.back() != '/') gbl.AppDir += '/';
+  static const std::pair<const char*, const char*> kRows[] = {
+      {"<black>", "30"},  {"<blue>", "31"},      {"<green>", "34"},        {"<aqua>", "32"},
+      {"<red>", "38"},    {"<pink>", "36"},      {"<yellow>", "39"},       {"<grey>", "#C0C0C0"},
+      {"<lblack>", "33"}, {"<cyan>", "#0000FF"}, {"<lgreen>", "#00FF00"},  {"<laqua>", "#00FFFF"},
+      {"<orange>", "37"}, {"<lpink>", "35"},     {"<lyellow>", "#FFFF00"}, {"<white>", "#FFFFFF"}};
+  gbl.ColorTags.clear();
+  for (const auto& [tag, code] : kRows) gbl.ColorTags.push_back({tag, Code(code)});
+}
+
+}  // namespace quilm::emblor

@@ -1,0 +1,30 @@
+#pragma once
+// The stand-alone editor's preview of a macro, as pure rules: display text (tags already turned
+// into codes) cut into runs, each with the bold, italic, underline and colour it is drawn in.
+// Every line starts plain in pink (#C000C0); the codes for bold, italic, underline, reset and the
+// colours, hex colour codes, and hex tags the conversion left behind change the runs that follow.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilm::emblor {
+
+struct PreviewRun {
+  std::string text;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  long color = 0;  // red + 256 * green + 65536 * blue
+
+  bool operator==(const PreviewRun&) const = default;
+};
+
+// The colour of hex digits written red, green, blue ("FF8000" is orange): the pairs are read in
+// reverse as one unsigned hexadecimal number up to the first character that is no hex digit.
+long HexDigitsColor(std::string_view digits);
+
+// The runs of `text` in order. A leading byte 00 is removed from `text` itself; an empty text gives
+// no runs. A line break stays at the end of its line's last run.
+std::vector<PreviewRun> PreviewRuns(std::string& text);
+
+}  // namespace quilm::emblor

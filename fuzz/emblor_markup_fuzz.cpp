@@ -1,0 +1,47 @@
+// Fuzzes the stand-alone editor's markup procedures and preview scanner over any macro text a
+// file may hold: tags to codes (with and without the leading byte 00), stripping, and the runs
+// of the preview, which never hold more text than they were given, never an empty run, and
+// only colours of three bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "editorapp/rules/markup_procedures.h"
+#include "editorapp/rules/preview_runs.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void Preview(std::string text) {
+  const std::size_t given = text.size();
+  std::size_t shown = 0;
+  for (const quilm::emblor::PreviewRun& run : quilm::emblor::PreviewRuns(text)) {
+    Check(!run.text.empty());
+    Check(run.color >= 0 && run.color <= 0xFFFFFF);
+    shown += run.text.size();
+  }
+  Check(shown <= given);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quilm::emblor;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  EmblorGbl gbl;
+  IntColors(gbl, "/");
+  std::string plain = text;
+  const std::string codes = TagsToCodes(plain, gbl.ColorTags);
+  std::string zeroed = std::string(1, '\0') + text;
+  const std::string kept = TagsToCodes(zeroed, gbl.ColorTags);
+  Check(zeroed == text);
+  Check(StripCodes(codes).size() <= codes.size());
+  Check(ReplaceText(text, "a", "").size() <= text.size());
+  Preview(kept);
+  Preview(text);
+  return 0;
+}

@@ -1,0 +1,206 @@
+// The stand-alone editor driven offscreen over files in a fresh program folder: it opens with its
+// own captions, font and limits, edits and saves both files wherever the working folder is, reads
+// them back, and writes files the client's reader takes; its formatted view draws through its own
+// preview, and "BLEND!" colours through the reduced blender.
+#include "editorapp/emblor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "editor/rules/data_files.h"
+#include "platform/richtext/rich_text_box.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace quilm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kEmotions = "%START%\r\nwave]waves|waves at %N\r\n";
+constexpr const char* kMacros = "%START%\r\nhi]<b>Hi <#FF8000>there\r\n<red>x\r\n%ENDMACRO%\r\n";
+
+class EmblorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(std::getenv("HOME")) / "emblor-folder";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "elsewhere");
+    Write("Emotions.dat", kEmotions);
+    Write("Macros.dat", kMacros);
+    cwd_ = fs::current_path();
+    // The files are the program folder's, whatever folder the program was started in.
+    fs::current_path(dir_ / "elsewhere");
+  }
+  void TearDown() override {
+    fs::current_path(cwd_);
+    if (DATEdWindow* ed = editor_.IfLoaded()) ed->EmoMod = ed->MacMod = 0;
+    editor_.Unload();
+    emblor::CB().Unload();
+  }
+  void Write(const char* name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const char* name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void Pick(ListBox& list, const std::string& name) {
+    for (int i = 0; i < list.ListCount(); ++i)
+      if (list.List(i) == name) list.setListIndex(i);
+  }
+  // The colour and boldness of the character at `at` (0-based) of the formatted view.
+  static std::pair<long, bool> At(RichTextBox& box, long at) {
+    box.setSelStart(at);
+    box.setSelLength(1);
+    return {box.SelColor().value_or(-1), box.SelBold().value_or(false)};
+  }
+
+  fs::path dir_, cwd_;
+  FormHolder<DATEdWindow> editor_{[this] { return emblor::MakeEditor(dir_.string()); }};
+};
+
+TEST_F(EmblorTest, OpensEditsSavesAndReopens) {
+  DATEdWindow& ed = *editor_;
+  EXPECT_EQ(ed.Caption(), "Quilm DAT editor");
+  EXPECT_EQ(emblor::Gbl().AppDir, dir_.string() + "/");
+  EXPECT_EQ(emblor::Gbl().ColorTags.size(), 16u);
+  EXPECT_EQ(ed.LBL[1].Caption(), "Singular (Self) emotion content:");
+  EXPECT_EQ(ed.LBL[2].Caption(), "Plural (At user) emotion content:");
+  EXPECT_EQ(ed.LBL[3].Caption().rfind("Format for sex-relyant words is  %S[word_to_use_if_male/", 0), 0u);
+  EXPECT_EQ(ed.MCCr.FontName(), "Arial");
+  EXPECT_EQ(ed.MCCr.FontSize(), 11);
+  EXPECT_EQ(ed.FtN.Caption(), "Arial");
+  EXPECT_EQ(ed.FtS.Text(), "11");
+  EXPECT_TRUE(ed.EMO.Visible());
+
+  Pick(ed.CEmo, "wave");
+  ed.CES.setText("waves hello");
+  ed.CES_LostFocus();
+  ed.CEw.Click();
+  ed.CEV.Click();
+  EXPECT_EQ(ed.EmoMod, 0);
+
+  ed.MCPC.Click();
+  Pick(ed.Macr, "hi");
+  ed.Smrt.setValue(vbUnchecked);
+  ed.MCCr.setText("<i>Bye\r\nnow");
+  ed.MCM.Click();
+  ed.MCw.Click();
+  ed.MCv.Click();
+  EXPECT_EQ(ed.MacMod, 0);
+  EXPECT_TRUE(editor_.Unload()) << "everything saved: nothing to ask";
+
+  // What was written here is what the client's reader takes.
+  const EmotionFile emotions = ReadEmotions(Read("Emotions.dat"));
+  ASSERT_EQ(emotions.entries.size(), 2u);
+  EXPECT_EQ(emotions.entries[0], (EmoEntry{"wave", "waves hello", "waves at %N"}));
+  EXPECT_EQ(emotions.entries[1].name, "ZZZ_Emotion");
+  const MacroFile macros = ReadMacros(Read("Macros.dat"));
+  ASSERT_EQ(macros.entries.size(), 2u);
+  EXPECT_EQ(macros.entries[0].name, "hi");
+  EXPECT_EQ(MacroTextOf(macros.entries[0]), "<i>Bye\r\nnow\r\n");
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "Emotions.dat"));
+
+  // Reopened, it shows what it saved.
+  DATEdWindow& again = *editor_;
+  Pick(again.CEmo, "wave");
+  EXPECT_EQ(again.CES.Text(), "waves hello");
+  Pick(again.Macr, "hi");
+  EXPECT_EQ(again.MCC.Text(), "Bye\r\nnow");
+  EXPECT_EQ(At(again.MCC, 0).first, 0xC000C0L) << "every line starts pink";
+}
+
+TEST_F(EmblorTest, TheFormattedViewDrawsThroughItsOwnPreview) {
+  DATEdWindow& ed = *editor_;
+  Pick(ed.Macr, "hi");
+  ASSERT_EQ(ed.MCC.Text(), "Hi there\r\nx");
+  EXPECT_EQ(At(ed.MCC, 0), std::make_pair(0xC000C0L, true));
+  EXPECT_EQ(At(ed.MCC, 3), std::make_pair(0x0080FFL, true)) << "the hex tag's colour, read red first";
+  EXPECT_EQ(At(ed.MCC, 10), std::make_pair(0x0000C0L, false)) << "a new line starts plain";
+  ed.MCC.setSelStart(0);
+  EXPECT_EQ(ed.MCC.SelFontName(), "Arial");
+  EXPECT_EQ(ed.MCC.SelFontSize(), 11);
+
+  // "StripC" converts without the leading byte 00: the second line gets its ":".
+  ed.Smrt.setValue(vbUnchecked);
+  ed.MCCr.setText("<b>a\r\n<#FF0000>b</#FF0000>");
+  ed.MStrp.Click();
+  EXPECT_EQ(ed.MCCr.Text(), "a\r\n:b");
+}
+
+TEST_F(EmblorTest, ItsOwnLimits) {
+  DATEdWindow& ed = *editor_;
+  Pick(ed.Macr, "hi");
+  ed.MCC.setText(std::string(519, 'x'));
+  ed.MCC_LostFocus();  // 519: nothing said
+  ed.MCC.setText(std::string(520, 'x'));
+  Script().AnswerMsgBox(vbOK);
+  ed.MCC_LostFocus();
+  EXPECT_EQ(Script().Asked().back().prompt, "Warning:  Macro may be too large to be displayed completley");
+
+  ed.Smrt.setValue(vbUnchecked);
+  ed.MCCr.setText(std::string(497, 'x'));
+  ed.MCM.Click();  // 497: nothing said
+  ed.MCCr.setText(std::string(498, 'x'));
+  Script().AnswerMsgBox(vbOK);
+  ed.MCM.Click();
+  EXPECT_EQ(Script().Asked().back().prompt, "Warning: Macro may be too large to be displayed in chat!");
+  EXPECT_EQ(Script().Asked().size(), 2u);
+}
+
+TEST_F(EmblorTest, BlendGoesThroughTheReducedBlender) {
+  DATEdWindow& ed = *editor_;
+  Pick(ed.Macr, "hi");
+  auto blend = [&ed](std::vector<std::string> items) {
+    Script().AnswerModal([items](Form& form) {
+      auto& cb = static_cast<CBWindow&>(form);
+      EXPECT_TRUE(cb.Reduced());
+      EXPECT_EQ(cb.Caption(), "Text color blender.");
+      for (const std::string& item : items) cb.Colors.AddItem(item);
+      cb.Qt.Click();
+    });
+    ed.Clr.setListIndex(17);
+  };
+  // It starts with no colours: the selection stays as it was.
+  ed.MCC.setSelStart(0);
+  ed.MCC.setSelLength(2);
+  blend({});
+  EXPECT_EQ(ed.MCC.Text(), "Hi there\r\nx");
+  EXPECT_EQ(At(ed.MCC, 0), std::make_pair(0xC000C0L, true));
+
+  ed.MCC.setSelStart(0);
+  ed.MCC.setSelLength(2);
+  blend({"-000-000-255-"});
+  EXPECT_EQ(ed.MCC.Text(), "Hi there\r\nx");
+  EXPECT_EQ(At(ed.MCC, 1).first, 0xFF0000L);
+}
+
+TEST(EmblorRender, InsertsTheRunsAtTheEndOfTheTarget) {
+  RichTextBox scratch, target;
+  target.setText("X");
+  std::string nothing(1, '\0');
+  emblor::Render(nothing, scratch, target);
+  EXPECT_EQ(nothing, "");
+  EXPECT_EQ(target.Text(), "X") << "an empty text touches neither box";
+
+  std::string text = "\x1b[1ma\x1b[x1m\x1b[4mb\r\nc";
+  emblor::Render(text, scratch, target);
+  EXPECT_EQ(target.Text(), "Xab\r\nc");
+  EXPECT_EQ(target.SelStart(), target.TextLength() - 1);
+  const std::pair<long, std::optional<bool>> want[] = {{1, true}, {2, false}, {5, false}};
+  for (const auto& [at, bold] : want) {
+    target.setSelStart(at);
+    target.setSelLength(1);
+    EXPECT_EQ(target.SelBold(), bold) << at;
+    EXPECT_EQ(target.SelColor(), 0xC000C0L) << at;
+  }
+  target.setSelStart(2);
+  target.setSelLength(1);
+  EXPECT_EQ(target.SelUnderline(), true);
+}
+
+}  // namespace
+}  // namespace quilm::test

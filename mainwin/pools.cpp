@@ -4,7 +4,9 @@
 // together, file offers), which wait in a queue and are asked one at a time after the read
 // that brought them, so that a flood of requests never nests boxes and the transcript keeps
 // running while one is open.
+#include "activities/web_surf.h"
 #include "contacts/pager_b.h"
+#include "contacts/user_l.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -27,6 +29,11 @@ void Quilm::WirePools() {
   QTmr.setInterval(1);
   QTmr.setEnabled(false);
   QTmr.onTimer = [this] { AskQueued(); };
+  // The browse-together window, made when first shown; its Add goes to the online users.
+  windowOpeners["WebSurf"] = [this](int mode) { WebSurf()->Show(mode, this); };
+  windowUnloaders["WebSurf"] = [] { WebSurf().Unload(); };
+  labelWriters["WebSurf.CMD"] = [](const std::string& text) { WebSurf()->CMD.setCaption(text); };
+  SetSurfUserFinder([] { UserL()->Show(); });
 }
 
 void Quilm::PMU_Click() {
@@ -46,8 +53,8 @@ void Quilm::SendCtlPM(const std::string& target, const std::string& code) {
 PMContext Quilm::PMNow() const {
   PMContext context;
   context.available = AWY[0].Checked();
-  // TODO(surf): the browse-together window's visibility.
-  context.surfWindowVisible = false;
+  const WebSurfWindow* surf = WebSurf().IfLoaded();
+  context.surfWindowVisible = surf && surf->Visible();
   context.surfInvited = SurfAsked;
   return context;
 }
@@ -57,8 +64,8 @@ void Quilm::ApplyPM(const std::string& sender, PMPlan plan, std::string& result)
   if (plan.soundNow >= 0) PlayEvt(plan.soundNow);
   if (!plan.linkNow.empty()) SendLink(plan.linkNow);
   if (plan.question) QueueQuestion([this, q = std::move(*plan.question)] { Ask(q); });
-  // TODO(surf, transfer): plan.surfCommand, plan.unloadTransfer and plan.transferCommand go to
-  // the browse-together and file-transfer windows.
+  if (!plan.surfCommand.empty()) WriteLabel("WebSurf.CMD", plan.surfCommand);
+  // TODO(transfer): plan.unloadTransfer and plan.transferCommand go to the file-transfer windows.
   if (plan.typing) PMs.Typing(sender, *plan.typing);
   if (!plan.replyTo.empty()) {
     WaitAck();
@@ -104,7 +111,8 @@ void Quilm::Ask(const PMQuestion& q) {
     case PMQuestion::Surf:
       if (MsgBox(q.text, vbYesNo + vbQuestion + vbDefaultButton2) == vbYes) {
         SendCtlPM(q.sender, "$SGO");
-        // TODO(surf): show the browse-together window with the sender as a partner.
+        ShowWindowNamed("WebSurf");
+        WriteLabel("WebSurf.CMD", "+" + q.sender);
       } else {
         SendCtlPM(q.sender, "$SNO");
       }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "activities/vc_wnd.h"
+#include "activities/web_surf.h"
 #include "contacts/pager_b.h"
 #include "contacts/pm_en.h"
 #include "contacts/profile.h"
@@ -38,9 +39,9 @@ namespace {
 // the proxy settings; the colours dialog, the character map, the full-screen view and the about box after the
 // club search; the first file-transfer window, the "File already exists" dialog and the whiteboard last.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Avatars(),       &VCWnd(),    &Profile(), &DispRaw(), &Logon(), &PMEn(),
-          &AccountWindow(), &Rooms(),    &ProxyC(),  &PagerB(),  &UserL(), &ClubL(),
-          &CharMap(),       &AboutBox(), &CRoom(),   &DirF(),    &EveL()};
+  return {&Avatars(), &VCWnd(),         &WebSurf(),  &Profile(), &DispRaw(), &Logon(),
+          &PMEn(),    &AccountWindow(), &Rooms(),    &ProxyC(),  &PagerB(),  &UserL(),
+          &ClubL(),   &CharMap(),       &AboutBox(), &CRoom(),   &DirF(),    &EveL()};
 }
 
 }  // namespace

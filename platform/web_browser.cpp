@@ -39,7 +39,8 @@ void PrepareEngineEnvironment() {
 std::unique_ptr<BrowserEngine> EngineFromModule(QWidget* parent) {
   static MakeBrowserEngineFn make = nullptr;
   static bool tried = false;
-  if (!tried && QCoreApplication::instance()) {
+  // The engine crashes in a program that did not prepare for it.
+  if (!tried && QCoreApplication::instance() && QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
     tried = true;
     PrepareEngineEnvironment();
     // Only our own module, from the program folder: never a name looked up along a search path.
@@ -50,6 +51,10 @@ std::unique_ptr<BrowserEngine> EngineFromModule(QWidget* parent) {
 }
 
 }  // namespace
+
+void PrepareWebBrowsers() {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
 
 void SetBrowserEngineMaker(BrowserEngineMaker maker) {
   Maker() = std::move(maker);

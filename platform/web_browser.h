@@ -38,6 +38,10 @@ class WebBrowser : public Control {
   std::unique_ptr<BrowserEngine> engine_;
 };
 
+// Called by a program before its application object is made: the engine shares the program's
+// graphics contexts, which must be asked for first. Without it no engine is loaded.
+void PrepareWebBrowsers();
+
 // Where browsers get their engines: a test's maker, or (with none set) the module. The maker
 // returns null when it has no engine.
 using BrowserEngineMaker = std::function<std::unique_ptr<BrowserEngine>(QWidget* parent)>;

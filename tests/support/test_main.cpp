@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
+  quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   // Every test answers its own prompts; an unscripted one fails it instead of opening a dialog.

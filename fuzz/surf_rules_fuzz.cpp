@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (state.BeforeNavigate(line, (line.size() & 1) != 0, "file:///start").size() >
         quilm::SurfState::kMaxPartners)
       std::abort();
-    if (state.History().size() > quilm::SurfState::kMaxHistory) std::abort();
     state.NavigateComplete(line);
     start = end + 1;
   }
+  if (state.History().size() > quilm::SurfState::kMaxHistory) std::abort();
   state.AloneHere();
   return 0;
 }

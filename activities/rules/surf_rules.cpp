@@ -9,7 +9,9 @@ namespace quilm {
 namespace {
 
 bool LessCI(const std::string& a, const std::string& b) {
-  return LCase(a) < LCase(b);
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return LowerByte(static_cast<unsigned char>(x)) < LowerByte(static_cast<unsigned char>(y));
+  });
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ WebSurfWindow::WebSurfWindow()
   setCaption("Surf The Web Together!");
   setScaleMode(vbPixels);
   setStartUpPosition(vbStartUpScreen);
+  // The size it has when it is not maximized (or where nothing maximizes windows).
+  Move(0, 0, 800 * 15, 600 * 15);
   setWindowState(vbMaximized);
   ST.setLocked(true);
   ST.setBackColor(kSysButtonFace);

@@ -9,6 +9,7 @@
 #include "core/strings.h"
 #include "loopback/service_parts.h"
 #include "loopback/web.h"
+#include "loopback/web_surf_pages.h"
 
 namespace quilm::loopback {
 
@@ -69,6 +70,9 @@ void LoopbackService::OnWebReadable(QTcpSocket* socket) {
         (options_.versionFile ? ": version file" : ": no version file"));
     reply = options_.versionFile ? HttpReply(200, "OK", {}, *options_.versionFile)
                                  : HttpReply(404, "Not Found", {}, "Not found.\r\n");
+  } else if (auto surf = AnswerSurfPage(request)) {
+    Log("web: " + surf->logLine);
+    reply = surf->reply;
   } else if (auto page = roomPages_.Answer(request, directory_, {[this](const std::string& room) {
                                              return static_cast<int>(Members(room).size());
                                            }})) {

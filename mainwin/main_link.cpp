@@ -7,8 +7,8 @@
 #include "platform/prompts.h"
 #include "platform/services/sound_device.h"
 #include "platform/services/url_opener.h"
-#include "prefs/disp_raw.h"
 #include "platform/system.h"
+#include "prefs/disp_raw.h"
 #include "render/transcript.h"
 
 namespace quilm {
@@ -95,8 +95,8 @@ bool QuilmLink::OpenAddress(const std::string& address) {
 }
 
 void QuilmLink::SurfTo(const std::string& address) {
-  // TODO(surf): the browse-together window; until then the desktop opens the page.
-  OpenUrlInDesktop(address);
+  window_.ShowWindowNamed("WebSurf");
+  window_.WriteLabel("WebSurf.CMD", "*" + address);
 }
 
 void QuilmLink::SetClipboardText(const std::string& text) {

@@ -6,7 +6,9 @@
 // running while one is open.
 #include "activities/graf.h"
 #include "activities/rules/disk_file.h"
+#include "activities/web_surf.h"
 #include "contacts/pager_b.h"
+#include "contacts/user_l.h"
 #include "core/file_names.h"
 #include "core/options.h"
 #include "core/shared_state.h"
@@ -31,6 +33,11 @@ void Quilm::WirePools() {
   QTmr.setInterval(1);
   QTmr.setEnabled(false);
   QTmr.onTimer = [this] { AskQueued(); };
+  // The browse-together window, made when first shown; its Add goes to the online users.
+  windowOpeners["WebSurf"] = [this](int mode) { WebSurf()->Show(mode, this); };
+  windowUnloaders["WebSurf"] = [] { WebSurf().Unload(); };
+  labelWriters["WebSurf.CMD"] = [](const std::string& text) { WebSurf()->CMD.setCaption(text); };
+  SetSurfUserFinder([] { UserL()->Show(); });
 }
 
 void Quilm::PMU_Click() {
@@ -50,8 +57,8 @@ void Quilm::SendCtlPM(const std::string& target, const std::string& code) {
 PMContext Quilm::PMNow() const {
   PMContext context;
   context.available = AWY[0].Checked();
-  // TODO(surf): the browse-together window's visibility.
-  context.surfWindowVisible = false;
+  const WebSurfWindow* surf = WebSurf().IfLoaded();
+  context.surfWindowVisible = surf && surf->Visible();
   context.surfInvited = SurfAsked;
   return context;
 }
@@ -74,7 +81,7 @@ void Quilm::ApplyPM(const std::string& sender, PMPlan plan, std::string& result)
   const std::string address = Mid(plan.transferCommand, 3);
   if (answered >= 0 && IsDottedAddress(address))
     FTWin[static_cast<size_t>(answered)]->CMD.setCaption("RS" + address);
-  // TODO(surf): plan.surfCommand goes to the browse-together window.
+  if (!plan.surfCommand.empty()) WriteLabel("WebSurf.CMD", plan.surfCommand);
   if (plan.typing) PMs.Typing(sender, *plan.typing);
   if (!plan.replyTo.empty()) {
     WaitAck();
@@ -127,7 +134,8 @@ void Quilm::Ask(const PMQuestion& q) {
     case PMQuestion::Surf:
       if (MsgBox(q.text, vbYesNo + vbQuestion + vbDefaultButton2) == vbYes) {
         SendCtlPM(q.sender, "$SGO");
-        // TODO(surf): show the browse-together window with the sender as a partner.
+        ShowWindowNamed("WebSurf");
+        WriteLabel("WebSurf.CMD", "+" + q.sender);
       } else {
         SendCtlPM(q.sender, "$SNO");
       }

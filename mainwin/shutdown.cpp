@@ -5,6 +5,7 @@
 
 #include "activities/vc_wnd.h"
 #include "activities/graf.h"
+#include "activities/web_surf.h"
 #include "contacts/pager_b.h"
 #include "contacts/pm_en.h"
 #include "contacts/profile.h"
@@ -41,7 +42,7 @@ namespace {
 
 // The windows the shut-down closes, in its order.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Avatars(), &VCWnd(),  &Profile(), &DispRaw(), &Logon(),    &PMEn(),  &AccountWindow(),
+  return {&Avatars(), &VCWnd(),  &WebSurf(), &Profile(), &DispRaw(), &Logon(),    &PMEn(),  &AccountWindow(),
           &CB(),      &Rooms(),  &ProxyC(),  &SoundSet(), &Sounds(),  &PagerB(), &UserL(),
           &FontC(),   &DATEd(),  &ClubL(),   &Colors(),  &CharMap(),  &QMFull(), &AboutBox(),
           &Opts(),    &CRoom(),  &DirF(),    &EveL(),   &Graf()};

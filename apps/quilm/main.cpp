@@ -7,6 +7,7 @@
 #include "mainwin/quilm.h"
 #include "platform/services/voice_chat.h"
 #include "platform/system.h"
+#include "platform/web_browser.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The browse-together window's engine, loaded later, needs this set first.
+  quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);
   // The service's voice control is not installed here: voice rooms say so and hide the panel.
   quilm::ResetVoiceChat(quilm::VoiceChat::Kind::Unavailable);

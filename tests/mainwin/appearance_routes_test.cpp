@@ -23,6 +23,7 @@ TEST_F(AppearanceRoutes, TheAvatarChosenInThePickerIsOnTheOwnEntryAndInThePrefer
   EXPECT_EQ(q_->Users.ItemIcon(0), 5);
   EXPECT_EQ(q_->Users.XIndent(), 25);
   // Kept in the preferences file and read back at the next start.
+  TheSession().PrefsPath = TheSession().AppDir + "QuilmCL.dat";
   q_->SavePrefs();
   TheSettings().AvatarIdx = 0;
   q_->LoadPrefs();

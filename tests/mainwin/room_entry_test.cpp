@@ -48,6 +48,7 @@ TEST_F(SessionTest, AnAlreadyInReplyBringsTheVoiceAndEventFacts) {
 TEST_F(SessionTest, EnteringAVoiceRoomJoinsItsConferenceAndLeavingLeavesIt) {
   ResetVoiceChat();
   service_->AddRoom(loopback::Room{"Den", "Voices", ".rmspace=R7&.vc=1&.vcauth=V9", "", "", 0, false});
+  service_->AddRoom(loopback::Room{"Hall", "Quiet", ".rmspace=0&.vc=0", "", "", 0, false});
   LogIn();
   q_->ProcInput("/join Den");
   ASSERT_TRUE(PumpUntil([&] { return Shows("This appears to be a voice chat room."); }));
@@ -60,8 +61,8 @@ TEST_F(SessionTest, EnteringAVoiceRoomJoinsItsConferenceAndLeavingLeavesIt) {
   VoiceChat::Raise(TheVoiceChat().onSourceEntry, 1, "bob");
   EXPECT_EQ(VCWnd()->UC.Caption(), "VC Users: 1");
   TheVoiceChat().ClearCalls();
-  q_->ProcInput("/join Lobby");
-  ASSERT_TRUE(PumpUntil([&] { return Shows("Welcome to Lobby!"); }));
+  q_->ProcInput("/join Hall");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("Welcome to Hall!"); }));
   EXPECT_EQ(TheVoiceChat().Calls(), (std::vector<std::string>{"7"}));
   EXPECT_EQ(VCWnd().IfLoaded(), nullptr);
   EXPECT_FALSE(q_->Voice.Visible());

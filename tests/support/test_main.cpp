@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "tests/support/fake_browser.h"
 #include "tests/support/scripted_prompts.h"
 
 int main(int argc, char** argv) {
@@ -25,10 +26,13 @@ int main(int argc, char** argv) {
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
+  quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   // Every test answers its own prompts; an unscripted one fails it instead of opening a dialog.
   quilm::test::InstallPromptChecker();
+  // Browsers have no engine unless a test gives them one (the real engine has its own tests).
+  quilm::SetBrowserEngineMaker(quilm::test::NoBrowserEngines());
   const int result = RUN_ALL_TESTS();
   // Windows the tests left loaded go while the application object still exists.
   quilm::UnloadAllForms();

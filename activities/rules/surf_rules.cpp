@@ -1,0 +1,113 @@
+#include "activities/rules/surf_rules.h"
+
+#include <algorithm>
+
+#include "core/strings.h"
+
+namespace quilm {
+
+namespace {
+
+bool LessCI(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return LowerByte(static_cast<unsigned char>(x)) < LowerByte(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
+std::string SurfStartPage(std::string_view homeURL) {
+  return "<TITLE>Web Surfing Together!</TITLE><CENTER><H1>Welcome to Quilm's 'Surf the Web Together' "
+         "function!</H1><BR>Change the URL and all other user(s) in your surf list will go to that URL. "
+         "Ditto from them to you!<BR><BR><HR><A HREF=" +
+         std::string(homeURL) + ">My home</A>";
+}
+
+bool IsWebAddress(std::string_view address) {
+  size_t rest = 0;
+  if (EqualsCI(address.substr(0, 7), "http://"))
+    rest = 7;
+  else if (EqualsCI(address.substr(0, 8), "https://"))
+    rest = 8;
+  else
+    return false;
+  if (address.size() <= rest) return false;
+  for (const char c : address)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+bool SurfState::IsPartner(std::string_view name) const {
+  return std::any_of(partners_.begin(), partners_.end(),
+                     [&](const std::string& p) { return EqualsCI(p, name); });
+}
+
+void SurfState::RemovePartner(std::string_view name) {
+  std::erase_if(partners_, [&](const std::string& p) { return EqualsCI(p, name); });
+}
+
+SurfCommandPlan SurfState::Command(std::string_view text) {
+  SurfCommandPlan plan;
+  if (text.empty()) return plan;
+  const std::string rest(text.substr(1));
+  switch (text[0]) {
+    case '+':
+    case '-':
+      RemovePartner(rest);
+      if (text[0] == '+' && !rest.empty() && partners_.size() < kMaxPartners) {
+        partners_.insert(std::upper_bound(partners_.begin(), partners_.end(), rest, LessCI), rest);
+        plan.select = rest;
+      }
+      plan.partnersChanged = true;
+      plan.clearLabel = true;
+      return plan;
+    case '~': {
+      const size_t comma = rest.find(',');
+      if (comma == std::string::npos) return plan;  // the label keeps the text
+      const std::string name = rest.substr(0, comma);
+      const std::string address = rest.substr(std::min(rest.size(), comma + 2));
+      if (!IsPartner(name)) {
+        plan.sendSurxTo = name;
+        plan.clearLabel = true;
+        return plan;
+      }
+      // The label keeps the text, so the same announcement written again is not handled again.
+      if (!IsWebAddress(address))
+        plan.refused = address;
+      else if (!EqualsCI(address, lastURL_))
+        plan.navigate = address;
+      return plan;
+    }
+    case '*':
+      plan.navigate = rest;
+      plan.clearLabel = true;
+      return plan;
+    default:
+      plan.clearLabel = true;
+      return plan;
+  }
+}
+
+std::vector<std::string> SurfState::BeforeNavigate(const std::string& address, bool mainFrame,
+                                                   std::string_view startPage) {
+  std::erase_if(history_, [&](const std::string& h) { return EqualsCI(h, address); });
+  if (history_.size() >= kMaxHistory) history_.erase(history_.begin());
+  history_.push_back(address);
+  if (address == lastURL_ || !mainFrame || !IsWebAddress(address)) return {};
+  if (!startPage.empty() && EqualsCI(address, startPage)) return {};
+  return partners_;
+}
+
+std::vector<std::string> SurfState::AloneHere() {
+  std::vector<std::string> told;
+  told.swap(partners_);
+  return told;
+}
+
+std::vector<std::string> SurfState::History() const {
+  std::vector<std::string> sorted = history_;
+  std::stable_sort(sorted.begin(), sorted.end(), LessCI);
+  return sorted;
+}
+
+}  // namespace quilm

@@ -1,0 +1,66 @@
+#pragma once
+// The browse-together window "Surf The Web Together!": a small browser whose navigations are
+// announced to the partners in its list, and which opens what the partners announce. The
+// private-message codes reach it as commands written into its hidden label CMD; see
+// activities/rules/surf_rules.h for what each does.
+#include <functional>
+#include <string>
+
+#include "activities/rules/surf_rules.h"
+#include "platform/buttons.h"
+#include "platform/form.h"
+#include "platform/label.h"
+#include "platform/list_box.h"
+#include "platform/picture_box.h"
+#include "platform/text_box.h"
+#include "platform/web_browser.h"
+
+namespace quilm {
+
+class WebSurfWindow : public Form {
+ public:
+  WebSurfWindow();
+  ~WebSurfWindow() override;
+
+  ComboBox ULink;  // the address box with the addresses visited
+  CommandButton GO;
+  ComboBox Users;  // the partners
+  CommandButton AD;
+  CommandButton AH;
+  WebBrowser WebDoc;
+  TextBox ST;     // status line
+  PictureBox TB;  // the tool bar
+  CommandButton WDX, WDB, WDF, WDR;
+  Label CMD;
+
+  void Form_Load();
+  void Form_Resize();
+  void Form_Unload();
+  void CMD_Change();
+  void GO_Click();
+  void AD_Click();
+  void AH_Click();
+  void ULink_KeyPress(int& keyAscii);
+  void WebDoc_BeforeNavigate2(const std::string& address, bool mainFrame);
+  void WebDoc_NavigateComplete2(const std::string& address);
+  void WebDoc_StatusTextChange(const std::string& text);
+  void WebDoc_TitleChange(const std::string& title);
+
+  const SurfState& State() const { return state_; }
+  // The start page's full path (in the user's own data folder).
+  const std::string& StartPagePath() const { return startPage_; }
+
+ private:
+  void TellPartners(const std::vector<std::string>& names, const std::string& code);
+  void ShowPartners(const std::string& select);
+  void ShowHistory(const std::string& text);
+  SurfState state_;
+  std::string startPage_;
+};
+
+FormHolder<WebSurfWindow>& WebSurf();
+
+// What the window's Add shows for "Yes": the "Online Users:" window (set by the main window).
+void SetSurfUserFinder(std::function<void()> show);
+
+}  // namespace quilm

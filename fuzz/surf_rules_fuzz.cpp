@@ -1,0 +1,32 @@
+// The browse-together window's command label and navigation rules over arbitrary commands, as
+// received codes make them ("+name", "-name", "~name,.address"): one command per line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "activities/rules/surf_rules.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  quilm::SurfState state;
+  size_t start = 0;
+  while (start <= input.size()) {
+    size_t end = input.find('\n', start);
+    if (end == std::string_view::npos) end = input.size();
+    const std::string line(input.substr(start, end - start));
+    const quilm::SurfCommandPlan plan = state.Command(line);
+    // Only web pages are ever followed from a partner.
+    if (!line.empty() && line[0] == '~' && !plan.navigate.empty() && !quilm::IsWebAddress(plan.navigate))
+      std::abort();
+    if (state.BeforeNavigate(line, (line.size() & 1) != 0, "file:///start").size() >
+        quilm::SurfState::kMaxPartners)
+      std::abort();
+    state.NavigateComplete(line);
+    start = end + 1;
+  }
+  if (state.History().size() > quilm::SurfState::kMaxHistory) std::abort();
+  state.AloneHere();
+  return 0;
+}

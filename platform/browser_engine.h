@@ -1,0 +1,38 @@
+#pragma once
+// The web engine behind the browser control. It lives in a module of its own, quilm_webengine
+// in the program folder, which the browser control loads when the first browser is made: the
+// engine's libraries are large and start a process tree of their own, and a start that never
+// browses should not pay for them. Tests make their own engines (SetBrowserEngineMaker).
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace quilm {
+
+class BrowserEngine {
+ public:
+  virtual ~BrowserEngine() = default;
+  // The page's view; the browser control places it.
+  virtual QWidget* View() = 0;
+  virtual void Navigate(const QString& address) = 0;
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+  virtual void Reload() = 0;
+  virtual void Stop() = 0;
+
+  // A navigation is about to start (of the page, or of a frame in it); none is cancelled here.
+  std::function<void(const QString& address, bool mainFrame)> onNavigationStarting;
+  // The page has been opened at this address.
+  std::function<void(const QString& address)> onNavigationComplete;
+  std::function<void(const QString& text)> onStatusText;
+  std::function<void(const QString& title)> onTitle;
+};
+
+// The module's one entry point, looked up by the name kMakeBrowserEngine; the view is made a
+// child of `parent`. Null when the engine cannot start.
+using MakeBrowserEngineFn = BrowserEngine* (*)(QWidget* parent);
+inline constexpr const char* kMakeBrowserEngine = "QuilmMakeBrowserEngine";
+inline constexpr const char* kBrowserEngineModule = "quilm_webengine";
+
+}  // namespace quilm

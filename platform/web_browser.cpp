@@ -1,0 +1,131 @@
+#include "platform/web_browser.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/browser_engine.h"
+#include "platform/qt_text.h"
+
+namespace quilm {
+
+namespace {
+
+BrowserEngineMaker& Maker() {
+  static BrowserEngineMaker maker;
+  return maker;
+}
+
+// The engine reads its options from the environment once, when it starts: they are set here,
+// before the module is loaded.
+void PrepareEngineEnvironment() {
+  const bool root = geteuid() == 0;
+  // A virtual X server and the offscreen platform have no GPU; nor has a machine without a
+  // render node.
+  const bool noGpu = QGuiApplication::platformName() == "offscreen" || !QFileInfo::exists("/dev/dri");
+  const std::string flags =
+      BrowserEngineFlags(root, noGpu, qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").toStdString());
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString(flags));
+  if (root) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+std::unique_ptr<BrowserEngine> EngineFromModule(QWidget* parent) {
+  static MakeBrowserEngineFn make = nullptr;
+  static bool tried = false;
+  // The engine crashes in a program that did not prepare for it.
+  if (!tried && QCoreApplication::instance() && QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+    tried = true;
+    PrepareEngineEnvironment();
+    // Only our own module, from the program folder: never a name looked up along a search path.
+    QLibrary module(QCoreApplication::applicationDirPath() + "/" + kBrowserEngineModule);
+    make = reinterpret_cast<MakeBrowserEngineFn>(module.resolve(kMakeBrowserEngine));
+  }
+  return std::unique_ptr<BrowserEngine>(make ? make(parent) : nullptr);
+}
+
+}  // namespace
+
+void PrepareWebBrowsers() {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void SetBrowserEngineMaker(BrowserEngineMaker maker) {
+  Maker() = std::move(maker);
+}
+
+std::string BrowserEngineFlags(bool root, bool noGpu, const std::string& flagsBefore) {
+  std::string flags = flagsBefore;
+  const auto add = [&flags](const char* flag) {
+    if (flags.find(flag) != std::string::npos) return;
+    if (!flags.empty()) flags += ' ';
+    flags += flag;
+  };
+  if (root) add("--no-sandbox");
+  if (noGpu) add("--disable-gpu");
+  // Nothing goes out but the pages the user and the partners open.
+  for (const char* flag :
+       {"--disable-background-networking", "--disable-component-update", "--disable-domain-reliability",
+        "--disable-sync", "--no-pings", "--disable-breakpad"})
+    add(flag);
+  return flags;
+}
+
+std::string UserDataFolder() {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+  const QString folder = base + "/quilm";
+  QDir().mkpath(folder);
+  return FromQString(folder) + "/";
+}
+
+WebBrowser::WebBrowser(Control& parent) : Control(new QWidget(parent.ContainerWidget())) {
+  setContainer(&parent);
+  auto* layout = new QVBoxLayout(Widget());
+  layout->setContentsMargins(0, 0, 0, 0);
+  engine_ = Maker() ? Maker()(Widget()) : EngineFromModule(Widget());
+  if (!engine_) return;
+  layout->addWidget(engine_->View());
+  engine_->onNavigationStarting = [this](const QString& address, bool mainFrame) {
+    if (onBeforeNavigate2) onBeforeNavigate2(FromQString(address), mainFrame);
+  };
+  engine_->onNavigationComplete = [this](const QString& address) {
+    if (onNavigateComplete2) onNavigateComplete2(FromQString(address));
+  };
+  engine_->onStatusText = [this](const QString& text) {
+    if (onStatusTextChange) onStatusTextChange(FromQString(text));
+  };
+  engine_->onTitle = [this](const QString& title) {
+    if (onTitleChange) onTitleChange(FromQString(title));
+  };
+}
+
+WebBrowser::~WebBrowser() {
+  // The engine's view is a child of this control's widget; the engine goes first, and takes
+  // its view with it.
+  engine_.reset();
+}
+
+void WebBrowser::Navigate(const std::string& address) {
+  if (engine_) engine_->Navigate(ToQString(address));
+}
+void WebBrowser::GoBack() {
+  if (engine_) engine_->GoBack();
+}
+void WebBrowser::GoForward() {
+  if (engine_) engine_->GoForward();
+}
+void WebBrowser::Refresh() {
+  if (engine_) engine_->Reload();
+}
+void WebBrowser::Stop() {
+  if (engine_) engine_->Stop();
+}
+
+}  // namespace quilm

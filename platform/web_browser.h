@@ -1,0 +1,59 @@
+#pragma once
+// The browser control: a page view with Navigate, GoBack, GoForward, Refresh and Stop, and the
+// events BeforeNavigate2 (with whether it is the page itself or a frame), NavigateComplete2,
+// StatusTextChange and TitleChange. The engine comes from the quilm_webengine module, loaded
+// when the first browser is made; without it the control is an empty area and Available() is
+// false.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/control.h"
+
+class QWidget;
+
+namespace quilm {
+
+class BrowserEngine;
+
+class WebBrowser : public Control {
+ public:
+  explicit WebBrowser(Control& parent);
+  ~WebBrowser() override;
+
+  bool Available() const { return engine_ != nullptr; }
+  // Calls on a browser without an engine do nothing.
+  void Navigate(const std::string& address);
+  void GoBack();
+  void GoForward();
+  void Refresh();
+  void Stop();
+
+  std::function<void(const std::string& address, bool mainFrame)> onBeforeNavigate2;
+  std::function<void(const std::string& address)> onNavigateComplete2;
+  std::function<void(const std::string& text)> onStatusTextChange;
+  std::function<void(const std::string& title)> onTitleChange;
+
+ private:
+  std::unique_ptr<BrowserEngine> engine_;
+};
+
+// Called by a program before its application object is made: the engine shares the program's
+// graphics contexts, which must be asked for first. Without it no engine is loaded.
+void PrepareWebBrowsers();
+
+// Where browsers get their engines: a test's maker, or (with none set) the module. The maker
+// returns null when it has no engine.
+using BrowserEngineMaker = std::function<std::unique_ptr<BrowserEngine>(QWidget* parent)>;
+void SetBrowserEngineMaker(BrowserEngineMaker maker);
+
+// The options the engine must start with, for the environment given: its sandbox off as root
+// (it refuses to start otherwise), no GPU where there is none (a virtual X server, the offscreen
+// platform), and none of its own connections to outside services.
+std::string BrowserEngineFlags(bool root, bool noGpu, const std::string& flagsBefore);
+
+// The user's own data folder (created when missing), with a trailing "/": files the program
+// writes for the user, such as the browse-together start page.
+std::string UserDataFolder();
+
+}  // namespace quilm

@@ -1,0 +1,93 @@
+// The browser control's engine over Qt WebEngine. Pages may not start downloads or hand
+// addresses to outside programs: a download is cancelled, and schemes the engine does not show
+// itself are refused.
+#include <QPointer>
+#include <QUrl>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "platform/browser_engine.h"
+
+namespace quilm {
+
+namespace {
+
+class SurfPage : public QWebEnginePage {
+ public:
+  SurfPage(QWebEngineProfile* profile, QObject* parent, BrowserEngine& engine)
+      : QWebEnginePage(profile, parent), engine_(engine) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+    if (engine_.onNavigationStarting) engine_.onNavigationStarting(url.toString(), isMainFrame);
+    return true;
+  }
+
+ private:
+  BrowserEngine& engine_;
+};
+
+class QtBrowserEngine : public BrowserEngine {
+ public:
+  explicit QtBrowserEngine(QWidget* parent) : view_(new QWebEngineView(parent)) {
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    static bool profileReady = false;
+    if (!profileReady) {
+      profileReady = true;
+      QObject::connect(profile, &QWebEngineProfile::downloadRequested,
+                       [](QWebEngineDownloadRequest* download) { download->cancel(); });
+      profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+      profile->settings()->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    }
+    page_ = new SurfPage(profile, view_, *this);
+    view_->setPage(page_);
+    QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool) {
+      if (onNavigationComplete) onNavigationComplete(page_->url().toString());
+    });
+    QObject::connect(page_, &QWebEnginePage::linkHovered, view_, [this](const QString& link) {
+      if (onStatusText) onStatusText(link);
+    });
+    QObject::connect(page_, &QWebEnginePage::titleChanged, view_, [this](const QString& title) {
+      if (onTitle) onTitle(title);
+    });
+  }
+  ~QtBrowserEngine() override {
+    onNavigationStarting = nullptr;
+    onNavigationComplete = nullptr;
+    onStatusText = nullptr;
+    onTitle = nullptr;
+    delete view_.data();
+  }
+
+  QWidget* View() override { return view_; }
+  void Navigate(const QString& address) override {
+    if (view_) view_->setUrl(QUrl::fromUserInput(address));
+  }
+  void GoBack() override {
+    if (view_) view_->back();
+  }
+  void GoForward() override {
+    if (view_) view_->forward();
+  }
+  void Reload() override {
+    if (view_) view_->reload();
+  }
+  void Stop() override {
+    if (view_) view_->stop();
+  }
+
+ private:
+  QPointer<QWebEngineView> view_;
+  SurfPage* page_ = nullptr;
+};
+
+}  // namespace
+
+}  // namespace quilm
+
+extern "C" Q_DECL_EXPORT quilm::BrowserEngine* QuilmMakeBrowserEngine(QWidget* parent) {
+  return new quilm::QtBrowserEngine(parent);
+}

@@ -1,0 +1,137 @@
+// Browsing together without a window: the command label's grammar, which navigations are
+// announced, which announced addresses are followed, and the start page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "activities/rules/surf_rules.h"
+
+namespace quilm {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Each case starts from partners {"Bob", "carol"} and the last completed address
+// "http://a.example/x".
+struct CommandCase {
+  const char* text;
+  Names partners;
+  const char* navigate;
+  const char* surxTo;
+  bool clearLabel;
+  const char* select;
+  bool refused;
+};
+
+TEST(SurfRules, TheCommandLabel) {
+  const CommandCase cases[] = {
+      // "+" replaces a partner written in another case, adds in sorted place, selects.
+      {"+bob", {"bob", "carol"}, "", "", true, "bob", false},
+      {"+alice", {"alice", "Bob", "carol"}, "", "", true, "alice", false},
+      {"+", {"Bob", "carol"}, "", "", true, "", false},
+      {"-CAROL", {"Bob"}, "", "", true, "", false},
+      {"-nobody", {"Bob", "carol"}, "", "", true, "", false},
+      // A partner's announcement is followed unless it is the page already open (any case);
+      // the label keeps its text either way.
+      {"~bob,.http://b.example/", {"Bob", "carol"}, "http://b.example/", "", false, "", false},
+      {"~carol,.HTTP://A.EXAMPLE/X", {"Bob", "carol"}, "", "", false, "", false},
+      {"~carol,.https://b.example/a,b", {"Bob", "carol"}, "https://b.example/a,b", "", false, "", false},
+      // Only web pages are followed.
+      {"~bob,.file:///etc/passwd", {"Bob", "carol"}, "", "", false, "", true},
+      {"~bob,.javascript:alert(1)", {"Bob", "carol"}, "", "", false, "", true},
+      {"~bob,.http://a b/", {"Bob", "carol"}, "", "", false, "", true},
+      {"~bob,.", {"Bob", "carol"}, "", "", false, "", true},
+      // A stranger is told to go away and not followed.
+      {"~mallory,.http://evil.example/", {"Bob", "carol"}, "", "mallory", true, "", false},
+      // Without a comma nothing happens and the label keeps the text.
+      {"~bob", {"Bob", "carol"}, "", "", false, "", false},
+      // "*" opens the address whatever it is (the user's own link).
+      {"*http://c.example/", {"Bob", "carol"}, "http://c.example/", "", true, "", false},
+      {"?what", {"Bob", "carol"}, "", "", true, "", false},
+      {"", {"Bob", "carol"}, "", "", false, "", false},
+  };
+  for (const CommandCase& c : cases) {
+    SurfState s;
+    s.Command("+Bob");
+    s.Command("+carol");
+    s.NavigateComplete("http://a.example/x");
+    const SurfCommandPlan plan = s.Command(c.text);
+    EXPECT_EQ(s.Partners(), c.partners) << c.text;
+    EXPECT_EQ(plan.navigate, c.navigate) << c.text;
+    EXPECT_EQ(plan.sendSurxTo, c.surxTo) << c.text;
+    EXPECT_EQ(plan.clearLabel, c.clearLabel) << c.text;
+    EXPECT_EQ(plan.select, c.select) << c.text;
+    EXPECT_EQ(plan.refused.has_value(), c.refused) << c.text;
+  }
+}
+
+struct AnnounceCase {
+  const char* address;
+  bool mainFrame;
+  bool announced;
+};
+
+TEST(SurfRules, WhatIsAnnounced) {
+  const char* start = "file:///home/u/.local/share/quilm/WebSurfStart.htm";
+  const AnnounceCase cases[] = {
+      {"http://b.example/", true, true},
+      {"HTTPS://b.example/", true, true},
+      {"http://b.example/frame", false, false},  // frames and adverts in them
+      {"http://a.example/x", true, false},       // the page last completed
+      {"http://A.example/x", true, true},        // letter case counts here
+      {start, true, false},
+      {"file:///etc/hosts", true, false},
+      {"about:blank", true, false},
+      {"data:text/html,hi", true, false},
+  };
+  for (const AnnounceCase& c : cases) {
+    SurfState s;
+    s.Command("+bob");
+    s.Command("+amy");
+    s.NavigateComplete("http://a.example/x");
+    const Names expected = c.announced ? Names{"amy", "bob"} : Names{};
+    EXPECT_EQ(s.BeforeNavigate(c.address, c.mainFrame, start), expected) << c.address;
+  }
+}
+
+TEST(SurfRules, EscAnnouncesTheSamePageAgainAndAloneHereTellsEveryone) {
+  SurfState s;
+  s.Command("+bob");
+  s.BeforeNavigate("http://a.example/", true, "");
+  s.NavigateComplete("http://a.example/");
+  EXPECT_EQ(s.BeforeNavigate("http://a.example/", true, ""), Names{});
+  s.ForgetLastURL();
+  EXPECT_EQ(s.BeforeNavigate("http://a.example/", true, ""), Names{"bob"});
+  EXPECT_EQ(s.AloneHere(), Names{"bob"});
+  EXPECT_TRUE(s.Partners().empty());
+  EXPECT_EQ(s.BeforeNavigate("http://b.example/", true, ""), Names{});
+}
+
+TEST(SurfRules, ListsKeepTheirCaps) {
+  SurfState s;
+  for (size_t i = 0; i < SurfState::kMaxPartners + 10; ++i) s.Command("+user" + std::to_string(i));
+  EXPECT_EQ(s.Partners().size(), SurfState::kMaxPartners);
+  for (size_t i = 0; i < SurfState::kMaxHistory + 10; ++i)
+    s.BeforeNavigate("http://h.example/" + std::to_string(i), true, "");
+  const Names history = s.History();
+  ASSERT_EQ(history.size(), SurfState::kMaxHistory);
+  // The oldest went first; the history is sorted without regard to case.
+  EXPECT_EQ(std::count(history.begin(), history.end(), "http://h.example/0"), 0);
+  EXPECT_TRUE(std::is_sorted(history.begin(), history.end()));
+  // A visited address comes back once, as last written.
+  s.BeforeNavigate("HTTP://h.example/50", true, "");
+  const Names again = s.History();
+  EXPECT_EQ(std::count(again.begin(), again.end(), "http://h.example/50"), 0);
+  EXPECT_EQ(std::count(again.begin(), again.end(), "HTTP://h.example/50"), 1);
+  EXPECT_EQ(again.size(), SurfState::kMaxHistory);
+}
+
+TEST(SurfRules, TheStartPage) {
+  EXPECT_EQ(SurfStartPage("http://home.example/"),
+            "<TITLE>Web Surfing Together!</TITLE><CENTER><H1>Welcome to Quilm's 'Surf the Web Together' "
+            "function!</H1><BR>Change the URL and all other user(s) in your surf list will go to that URL. "
+            "Ditto from them to you!<BR><BR><HR><A HREF=http://home.example/>My home</A>");
+}
+
+}  // namespace
+}  // namespace quilm

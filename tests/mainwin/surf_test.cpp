@@ -1,0 +1,133 @@
+// Browsing together through the loopback chat service: the main window (alice, with the
+// browse-together window over a fake browser engine) and a raw peer (bob) that speaks the
+// private-message codes as a client does.
+#include "activities/web_surf.h"
+#include "protocol/private_messages.h"
+#include "tests/loopback/raw_client.h"
+#include "tests/mainwin/session_fixture.h"
+#include "tests/support/fake_browser.h"
+
+namespace quilm::test {
+namespace {
+
+using loopback::test::RawClient;
+
+class Surfing : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    TheSettings().OptB = 0;
+    alice_ = LogIn();
+    bob_ = std::make_unique<RawClient>();
+    ASSERT_TRUE(bob_->Connect(service_->ChatPort()));
+    bob_->Send(SvcLogin, "bob\x01" + service_->IssueCookie("bob"));
+    ASSERT_TRUE(bob_->Next(SvcLogin));
+  }
+  void TearDown() override {
+    bob_.reset();
+    SessionTest::TearDown();
+  }
+  // bob sends alice a control code, as a client does.
+  void BobSends(const std::string& code) {
+    bob_->Send(SvcPM,
+               "bob\x01"
+               "alice\x01" +
+                   std::string(WireSep) + code);
+  }
+  // The next control code alice sends bob.
+  std::string CodeForBob() {
+    const auto p = bob_->Next(SvcPM);
+    if (!p) return "(none)";
+    const std::vector<std::string> f = loopback::Fields(p->body);
+    if (f.size() < 3 || f[0] != "alice" || f[1] != "bob") return "(bad) " + p->body;
+    return p->body.substr(p->body.rfind(WireSep) + WireSep.size());
+  }
+  WebSurfWindow* Window() { return WebSurf().IfLoaded(); }
+  std::string Page(const std::string& name) {
+    return "http://127.0.0.1:" + std::to_string(service_->WebPort()) + "/surf/" + name;
+  }
+
+  FakeBrowsers browsers_;
+  ConnectionId alice_ = 0;
+  std::unique_ptr<RawClient> bob_;
+};
+
+TEST_F(Surfing, AskAcceptFollowAndLeave) {
+  q_->ProcInput("/surf bob");
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_TRUE(Window()->Visible());
+  EXPECT_TRUE(Shows("You sent a request to Surf the Web with bob"));
+  EXPECT_EQ(CodeForBob(), "$SURF");
+  BobSends("$SGO");
+  ASSERT_TRUE(PumpUntil([&] { return Window()->Users.ListCount() == 1; }));
+  EXPECT_EQ(Window()->Users.Text(), "bob");
+
+  // alice opens a page of the service's web side: bob is told the same address.
+  browsers_.Opens(Page("harbour.htm"));
+  EXPECT_EQ(CodeForBob(), "$SURL." + Page("harbour.htm"));
+  // bob opens another: alice's browser opens it; bob's echo of alice's own page is not.
+  browsers_.calls.clear();
+  BobSends("$SURL." + Page("harbour.htm"));
+  BobSends("$SURL." + Page("hills.htm"));
+  ASSERT_TRUE(PumpUntil([&] { return !browsers_.calls.empty(); }));
+  EXPECT_EQ(browsers_.calls, std::vector<std::string>{"navigate " + Page("hills.htm")});
+
+  // "Alone Here" ends it on both sides.
+  Window()->AH.Click();
+  EXPECT_EQ(CodeForBob(), "$SURX");
+  EXPECT_EQ(Window()->Users.ListCount(), 0);
+  // bob is no partner now: his next page is not followed, and he is told so.
+  browsers_.calls.clear();
+  BobSends("$SURL." + Page("market.htm"));
+  EXPECT_EQ(CodeForBob(), "$SURX");
+  EXPECT_TRUE(browsers_.calls.empty());
+}
+
+TEST_F(Surfing, AcceptingARequestAndClosingTheWindow) {
+  Script().AnswerMsgBox(vbYes);
+  BobSends("$SURF");
+  EXPECT_EQ(CodeForBob(), "$SGO");
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_TRUE(Window()->Visible());
+  ASSERT_EQ(Window()->Users.ListCount(), 1);
+  EXPECT_EQ(Script().Asked()[0].prompt, "Request from bob to surf the Web with you, Accept?");
+  // A page bob opens is opened here.
+  browsers_.calls.clear();
+  BobSends("$SURL." + Page("market.htm"));
+  ASSERT_TRUE(PumpUntil([&] { return !browsers_.calls.empty(); }));
+  EXPECT_EQ(browsers_.calls, std::vector<std::string>{"navigate " + Page("market.htm")});
+  // bob leaves, then comes back; closing the window tells him.
+  BobSends("$SURX");
+  ASSERT_TRUE(PumpUntil([&] { return Window()->Users.ListCount() == 0; }));
+  Script().AnswerMsgBox(vbYes);
+  BobSends("$SURF");
+  EXPECT_EQ(CodeForBob(), "$SGO");
+  ASSERT_TRUE(PumpUntil([&] { return Window()->Users.ListCount() == 1; }));
+  WebSurf().Unload();
+  EXPECT_EQ(CodeForBob(), "$SURX");
+}
+
+TEST_F(Surfing, DeniedRequestsAndUninvitedAcceptances) {
+  q_->ProcInput("/surf bob");
+  EXPECT_EQ(CodeForBob(), "$SURF");
+  Script().AnswerMsgBox(vbOK);
+  BobSends("$SNO");
+  ASSERT_TRUE(PumpUntil([&] { return !Script().Asked().empty(); }));
+  EXPECT_EQ(Script().Asked()[0].prompt, "Web surf was denied");
+  // A "$SGO" from a user never asked makes nobody a partner.
+  service_->Inject(alice_, loopback::PrivateMessage("mallory", "alice", std::string(WireSep) + "$SGO"));
+  BobSends("$SGO");
+  ASSERT_TRUE(PumpUntil([&] { return Window()->Users.ListCount() == 1; }));
+  EXPECT_EQ(Window()->Users.List(0), "bob");
+}
+
+TEST_F(Surfing, LinksOpenInTheSurfBoxWhenAsked) {
+  TheSettings().OptB = 0x100;
+  TheMainLink().SurfTo("http://127.0.0.1/surf/");
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_TRUE(Window()->Visible());
+  EXPECT_EQ(browsers_.calls.back(), "navigate http://127.0.0.1/surf/");
+}
+
+}  // namespace
+}  // namespace quilm::test

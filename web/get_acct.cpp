@@ -309,6 +309,18 @@ void GetAcctWindow::Finish(bool validated) {
 }
 
 void GetAcctWindow::CS_Error(int, const std::string& description) {
+  if (active_ && ReqStep == 0 && description == kReplyTooLong) {
+    // A log-in reply past any account's size is read as one cut short: nothing of it is
+    // taken, and the buddy-list request follows, as after every log-in reply.
+    setScreenMousePointer(vbDefault);
+    CS.Close();
+    CMD.setCaption("");
+    pending_ = {};
+    ReqStep = 1;
+    fetch_.Again();
+    setScreenMousePointer(vbHourglass);
+    return;
+  }
   // What arrived before the failure is no whole reply: nothing of it is taken.
   EndRetrieval();
   ST.setCaption(description);

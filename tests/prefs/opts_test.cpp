@@ -1,6 +1,8 @@
 // The preferences dialog driven through its handlers: what OK stores (the option words over many
 // values, carried bits included), what Cancel leaves, the field checks, the pages, the picture
 // and colour choosers and the windows it opens.
+#include <filesystem>
+#include <fstream>
 #include "prefs/opts.h"
 
 #include <filesystem>
@@ -297,12 +299,17 @@ TEST_F(OptsTest, WindowsOpenedFromTheDialogKeepTheirBitsThroughItsOk) {
   Script().AnswerModal([](Form& f) { static_cast<IgnoreWindow&>(f).Ok.Click(); });
   w.Ignr.Click();
   link_.calls.clear();
+  // The editor opens on the program folder; both its files are there.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quilm_opts_editor";
+  std::filesystem::create_directories(folder);
+  for (const char* file : {"Emotions.dat", "Macros.dat"}) std::ofstream(folder / file) << "%START%\r\n";
+  TheSession().AppDir = folder.string() + "/";
   Script().AnswerModal([](Form& editor) {
     EXPECT_EQ(editor.Caption(), "Quilm DAT editor");
     editor.Unload();
   });
   w.EME.Click();
-  EXPECT_EQ(link_.calls, std::vector<std::string>{"command IME"});
+  EXPECT_EQ(Calls("command"), std::vector<std::string>{"IME"});
   // A change of a carried bit by any other window is undone.
   set.OptB |= optB::kBlend;
   w.GO.Click();
@@ -310,7 +317,7 @@ TEST_F(OptsTest, WindowsOpenedFromTheDialogKeepTheirBitsThroughItsOk) {
   EXPECT_TRUE(set.OptB & optB::kBeepMissingSounds);
   EXPECT_TRUE(set.OptA & optA::kUseProxy);
   EXPECT_FALSE(set.OptB & optB::kBlend);
-  EXPECT_EQ(Calls("command"), std::vector<std::string>{"OPTA"}) << "no IME without the editor";
+  EXPECT_EQ(Calls("command"), (std::vector<std::string>{"IME", "OPTA"}));
 }
 
 }  // namespace

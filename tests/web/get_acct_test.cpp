@@ -267,7 +267,7 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
        "OK\r\n" + std::string(kMaxAccountReply, 'x'),
        "",
        false,
-       std::string(kReplyTooLong),
+       "User not validated",
        "",
        {"kept"},
        {"old"}},

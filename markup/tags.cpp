@@ -38,6 +38,14 @@ int HexDigit(char c) {
   return -1;
 }
 
+// Whether `tag` (which starts with "<") stands anywhere in `t`, compared without regard to case:
+// most lines hold none, and then a conversion needs no copy of them.
+bool HasTag(std::string_view t, std::string_view tag) {
+  for (std::size_t at = t.find('<'); at != std::string_view::npos; at = t.find('<', at + 1))
+    if (EqualsCI(t.substr(at, tag.size()), tag)) return true;
+  return false;
+}
+
 // The value of a font tag's attribute: the character after "=" is skipped (the opening quote)
 // and the value runs to the next double quote inside the tag. False when there is none.
 bool AttrValue(std::string_view tag, std::string_view lowTag, std::string_view name, std::string& value) {
@@ -69,7 +77,8 @@ std::string FontCode(std::string_view tag) {
 
 // Font tags, left to right; the text before the search position never changes again, so the
 // result is built as it goes.
-std::string FontTags(const std::string& t) {
+void FontTags(std::string& t) {
+  if (!HasTag(t, "<font ")) return;
   const std::string low = LCase(t);
   const bool drop = Has(TheSettings().OptA, optA::kNoTextStyling | optA::kOverrideColors);
   std::string out;
@@ -84,7 +93,7 @@ std::string FontTags(const std::string& t) {
     pos = e + 1;
   }
   out.append(t, pos, std::string::npos);
-  return out;
+  t = std::move(out);
 }
 
 // The colour list of a fade or alternate tag as packed red, green, blue bytes.
@@ -166,6 +175,7 @@ class ReversedRest {
 };
 
 void FadeTags(std::string& t) {
+  if (!HasTag(t, "<fade ") && !HasTag(t, "<alt ")) return;
   // The text is `done` followed by `rest`; nothing in `done` changes again.
   std::string done;
   done.reserve(t.size());
@@ -333,7 +343,7 @@ std::string AutoLink(std::string_view text, bool& found) {
     if (!wrapped) {
       budget -= t.size();
       const std::string address = t.substr(start, length);
-      t = ReplaceText(t, address, kLinkStart + StripCodes(address) + kLinkEnd);
+      ReplaceTextIn(t, address, kLinkStart + StripCodes(address) + kLinkEnd);
     }
     q = p + static_cast<long long>(length) + 9;
   }
@@ -350,7 +360,7 @@ std::string TagsToCodes(std::string_view text, int mode) {
       {{"<b>", "1"}, {"</b>", "x1"}, {"<i>", "2"}, {"</i>", "x2"}, {"<u>", "4"}, {"</u>", "x4"}}};
   for (const auto& [tag, code] : kPlain) ReplaceTextIn(t, tag, AttrCode(code));
   if (mode != 0) {
-    t = FontTags(t);
+    FontTags(t);
     ReplaceTextIn(t, "</font>", AttrCode("x^"));
     FadeTags(t);
     ReplaceTextIn(t, "</fade>", "");

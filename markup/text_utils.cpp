@@ -83,8 +83,12 @@ std::string ReplaceText(std::string_view source, std::string_view find, std::str
 }
 
 void ReplaceTextIn(std::string& text, std::string_view find, std::string_view replacement) {
-  std::string out;
-  if (!find.empty() && ReplaceInto(text, find, replacement, out)) text = std::move(out);
+  // The buffers of one text's passes take turns, so a long line is not allocated again per pass.
+  constexpr std::size_t kKeptCapacity = 1u << 20;
+  thread_local std::string spare;
+  if (find.empty() || !ReplaceInto(text, find, replacement, spare)) return;
+  text.swap(spare);
+  if (spare.capacity() > kKeptCapacity) std::string().swap(spare);
 }
 
 std::string Inv(std::string_view text) {

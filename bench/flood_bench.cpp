@@ -1,7 +1,8 @@
 // A flood of talk lines through the main window's received-data path into its shown transcript,
 // with trimming on, against the loopback chat service on 127.0.0.1; the baseline is the same
 // plain lines appended to a bare shown Qt text view in the same run. Prints the rate ratio
-// (goal: at least 0.8), the longest stall of the event loop during the flood (goal: under 50 ms)
+// (goal: at least 0.8), the window thread's CPU time against the bare view's (goal: at most
+// 1/5), the longest stall of the event loop during the flood (goal: under 50 ms)
 // for one write and for many, and the resident size after 100,000 lines against 10,000 (goal:
 // within 10 %), and the CPU time of a flood with the raw-data window open against closed (goal:
 // at most 2).
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -64,6 +66,14 @@ double PumpMeasuringStalls(const std::function<bool()>& done) {
   return static_cast<double>(std::max(worst, now - last));
 }
 
+// CPU time (user and system) of the calling thread, the one that runs the windows, in ms: the
+// service's thread is left out, as a service in a process of its own would be.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +84,7 @@ int main(int argc, char** argv) {
 
   // Baseline: the same lines as plain text into a bare shown text view.
   double bareMs = 0;
+  double bareCpu = 0;
   {
     QTextEdit bare;
     bare.resize(640, 400);
@@ -81,9 +92,11 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     QElapsedTimer t;
     t.start();
+    const double cpu0 = ThreadCpuMs();
     for (int i = 0; i < kLines; ++i) bare.append(QString::fromStdString("bob says, \"" + LineText(i) + "\""));
     QCoreApplication::processEvents();
     bareMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    bareCpu = ThreadCpuMs() - cpu0;
   }
 
   // The service runs in a thread of its own, as it would in a process of its own: its writes
@@ -148,13 +161,14 @@ int main(int argc, char** argv) {
     }
     next += kLines;
     // Handed to the service's thread without waiting: it writes while the client reads.
-    QMetaObject::invokeMethod(&serviceContext, [&service, id, oneWrite, stream = std::move(stream),
-                                                packets = std::move(packets)] {
-      if (oneWrite) service->Inject(id, stream);
-      for (const std::string& packet : packets) service->Inject(id, packet);
-    });
+    QMetaObject::invokeMethod(
+        &serviceContext, [&service, id, oneWrite, stream = std::move(stream), packets = std::move(packets)] {
+          if (oneWrite) service->Inject(id, stream);
+          for (const std::string& packet : packets) service->Inject(id, packet);
+        });
     QElapsedTimer t;
     t.start();
+    const double cpu0 = ThreadCpuMs();
     // Reading the whole transcript back costs as much as several lines: it is looked at once
     // every 10 ms only, which adds at most that to the time.
     QElapsedTimer sinceCheck;
@@ -164,11 +178,11 @@ int main(int argc, char** argv) {
       sinceCheck.restart();
       return quilm::InStr(quilm::Right(q.TXT.Text(), 200), last) > 0;
     });
-    return std::make_pair(static_cast<double>(t.nsecsElapsed()) / 1e6, stall);
+    return std::make_tuple(static_cast<double>(t.nsecsElapsed()) / 1e6, stall, ThreadCpuMs() - cpu0);
   };
 
-  const auto [manyMs, manyStall] = flood(false);
-  const auto [oneMs, oneStall] = flood(true);
+  const auto [manyMs, manyStall, manyCpu] = flood(false);
+  const auto [oneMs, oneStall, oneCpu] = flood(true);
   std::printf("P1 flood of %d talk lines, trimming at %ld bytes of rich text\n", kLines,
               quilm::TheSettings().TrnSize);
   std::printf("  bare text view:   %8.1f ms\n", bareMs);
@@ -178,6 +192,10 @@ int main(int argc, char** argv) {
   std::printf(
       "  one write:        %8.1f ms  rate ratio %.2f (goal >= 0.8)  longest stall %.0f ms (goal < 50)\n",
       oneMs, bareMs / oneMs, oneStall);
+  std::printf(
+      "  CPU of the window thread: bare view %.1f ms, many writes %.1f ms (ratio %.2f), one write %.1f ms "
+      "(ratio %.2f) (goal <= 0.20)\n",
+      bareCpu, manyCpu, manyCpu / bareCpu, oneCpu, oneCpu / bareCpu);
 
   const long after10k = ResidentKb();
   for (int round = 0; round < 8; ++round) flood(true);  // 100,000 lines in all
@@ -196,8 +214,8 @@ int main(int argc, char** argv) {
   quilm::DispRaw()->Show();
   const double openCpu = cpuFlood();
   quilm::DispRaw().Unload();
-  std::printf("Raw data window: CPU %.1f ms closed, %.1f ms open: ratio %.2f (goal <= 2.00)\n", closedCpu, openCpu,
-              openCpu / closedCpu);
+  std::printf("Raw data window: CPU %.1f ms closed, %.1f ms open: ratio %.2f (goal <= 2.00)\n", closedCpu,
+              openCpu, openCpu / closedCpu);
   quilm::MainForm().Unload();
   inService([&] { service.reset(); });
   serviceThread.quit();

@@ -1,7 +1,8 @@
 // A flood of talk lines through the main window's received-data path into its shown transcript,
 // with trimming on, against the loopback chat service on 127.0.0.1; the baseline is the same
 // plain lines appended to a bare shown Qt text view in the same run. Prints the rate ratio
-// (goal: at least 0.8), the longest stall of the event loop during the flood (goal: under 50 ms)
+// (goal: at least 0.8), the window thread's CPU time against the bare view's (goal: at most
+// 1/5), the longest stall of the event loop during the flood (goal: under 50 ms)
 // for one write and for many, and the resident size after 100,000 lines against 10,000 (goal:
 // within 10 %), and the CPU time of a flood with the raw-data window open against closed (goal:
 // at most 2).
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,14 @@ long ResidentKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// CPU time (user and system) of the calling thread, the one that runs the windows, in ms: the
+// service's thread is left out, as a service in a process of its own would be.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +64,7 @@ int main(int argc, char** argv) {
 
   // Baseline: the same lines as plain text into a bare shown text view.
   double bareMs = 0;
+  double bareCpu = 0;
   {
     QTextEdit bare;
     bare.resize(640, 400);
@@ -61,9 +72,11 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     QElapsedTimer t;
     t.start();
+    const double cpu0 = ThreadCpuMs();
     for (int i = 0; i < kLines; ++i) bare.append(QString::fromStdString("bob says, \"" + LineText(i) + "\""));
     QCoreApplication::processEvents();
     bareMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    bareCpu = ThreadCpuMs() - cpu0;
   }
 
   quilm::bench::ClientSession session;
@@ -83,15 +96,17 @@ int main(int argc, char** argv) {
       }
     }
     next += kLines;
+    const double cpu0 = ThreadCpuMs();
     if (oneWrite)
       session.Inject(std::move(stream));
     else
       session.Inject(std::move(packets));
-    return session.PumpUntilShown(last);
+    const auto [ms, stall] = session.PumpUntilShown(last);
+    return std::make_tuple(ms, stall, ThreadCpuMs() - cpu0);
   };
 
-  const auto [manyMs, manyStall] = flood(false);
-  const auto [oneMs, oneStall] = flood(true);
+  const auto [manyMs, manyStall, manyCpu] = flood(false);
+  const auto [oneMs, oneStall, oneCpu] = flood(true);
   std::printf("P1 flood of %d talk lines, trimming at %ld bytes of rich text\n", kLines,
               quilm::TheSettings().TrnSize);
   std::printf("  bare text view:   %8.1f ms\n", bareMs);
@@ -101,6 +116,10 @@ int main(int argc, char** argv) {
   std::printf(
       "  one write:        %8.1f ms  rate ratio %.2f (goal >= 0.8)  longest stall %.0f ms (goal < 50)\n",
       oneMs, bareMs / oneMs, oneStall);
+  std::printf(
+      "  CPU of the window thread: bare view %.1f ms, many writes %.1f ms (ratio %.2f), one write %.1f ms "
+      "(ratio %.2f) (goal <= 0.20)\n",
+      bareCpu, manyCpu, manyCpu / bareCpu, oneCpu, oneCpu / bareCpu);
 
   const long after10k = ResidentKb();
   for (int round = 0; round < 8; ++round) flood(true);  // 100,000 lines in all

@@ -38,6 +38,14 @@ int HexDigit(char c) {
   return -1;
 }
 
+// Whether `tag` (which starts with "<") stands anywhere in `t`, compared without regard to case:
+// most lines hold none, and then a conversion needs no copy of them.
+bool HasTag(std::string_view t, std::string_view tag) {
+  for (std::size_t at = t.find('<'); at != std::string_view::npos; at = t.find('<', at + 1))
+    if (EqualsCI(t.substr(at, tag.size()), tag)) return true;
+  return false;
+}
+
 // The value of a font tag's attribute: the character after "=" is skipped (the opening quote)
 // and the value runs to the next double quote inside the tag. False when there is none.
 bool AttrValue(std::string_view tag, std::string_view lowTag, std::string_view name, std::string& value) {
@@ -69,7 +77,8 @@ std::string FontCode(std::string_view tag) {
 
 // Font tags, left to right; the text before the search position never changes again, so the
 // result is built as it goes.
-std::string FontTags(const std::string& t) {
+void FontTags(std::string& t) {
+  if (!HasTag(t, "<font ")) return;
   const std::string low = LCase(t);
   const bool drop = Has(TheSettings().OptA, optA::kNoTextStyling | optA::kOverrideColors);
   std::string out;
@@ -84,7 +93,7 @@ std::string FontTags(const std::string& t) {
     pos = e + 1;
   }
   out.append(t, pos, std::string::npos);
-  return out;
+  t = std::move(out);
 }
 
 // The colour list of a fade or alternate tag as packed red, green, blue bytes.
@@ -112,44 +121,102 @@ std::string ColourList(std::string_view list) {
   return packed;
 }
 
+// The rest of a text being converted, kept back to front (with a lower-cased copy for the
+// search), so that removing or replacing something at its front costs what changes there and
+// not the length of everything behind it. Positions are counted from the front.
+class ReversedRest {
+ public:
+  explicit ReversedRest(std::string_view text) : text_(text.rbegin(), text.rend()), low_(LCase(text_)) {}
+
+  std::size_t size() const { return text_.size(); }
+
+  // The first place at or after `from` where `pattern` stands (in the lower-cased copy when
+  // `lower`); npos when there is none. `reversedPattern` is the pattern back to front.
+  std::size_t Find(std::string_view reversedPattern, std::size_t from, bool lower) const {
+    const std::string& in = lower ? low_ : text_;
+    const std::size_t k = reversedPattern.size();
+    if (from > in.size() || in.size() - from < k) return std::string::npos;
+    const std::size_t j = in.rfind(reversedPattern, in.size() - from - k);
+    return j == std::string::npos ? j : in.size() - j - k;
+  }
+
+  // The characters from `from` up to `to`, front to back.
+  std::string Slice(std::size_t from, std::size_t to) const {
+    return std::string(text_.rbegin() + static_cast<std::ptrdiff_t>(from),
+                       text_.rbegin() + static_cast<std::ptrdiff_t>(to));
+  }
+
+  // Moves the first `n` characters to the end of `out`.
+  void MoveTo(std::string& out, std::size_t n) {
+    out.append(text_.rbegin(), text_.rbegin() + static_cast<std::ptrdiff_t>(n));
+    Drop(n);
+  }
+
+  void Drop(std::size_t n) {
+    text_.resize(text_.size() - n);
+    low_.resize(low_.size() - n);
+  }
+
+  // Puts `front` before what is left.
+  void Prepend(std::string_view front) {
+    text_.append(front.rbegin(), front.rend());
+    const std::size_t at = low_.size();
+    low_.append(front.rbegin(), front.rend());
+    for (std::size_t i = at; i < low_.size(); ++i)
+      low_[i] = static_cast<char>(LowerByte(static_cast<unsigned char>(low_[i])));
+  }
+
+  // Appends what is left, front to back, to `out`.
+  void AppendTo(std::string& out) const { out.append(text_.rbegin(), text_.rend()); }
+
+ private:
+  std::string text_;
+  std::string low_;
+};
+
 void FadeTags(std::string& t) {
-  std::string low = LCase(t);
-  std::size_t pos = 0;
+  if (!HasTag(t, "<fade ") && !HasTag(t, "<alt ")) return;
+  // The text is `done` followed by `rest`; nothing in `done` changes again.
+  std::string done;
+  done.reserve(t.size());
+  ReversedRest rest(t);
   std::size_t budget = kBlendBudget;
   // A kind of opener or closer that is missing at or after the search position never appears
   // there later: removing a tag and inserting colour codes cannot form one.
   bool fadeGone = false, altGone = false, fadeCloserGone = false, altCloserGone = false;
+  constexpr std::size_t npos = std::string::npos;
   while (true) {
-    const std::size_t f = fadeGone ? std::string::npos : low.find("<fade ", pos);
-    const std::size_t a = altGone ? std::string::npos : low.find("<alt ", pos);
-    fadeGone = f == std::string::npos;
-    altGone = a == std::string::npos;
+    const std::size_t f = fadeGone ? npos : rest.Find(" edaf<", 0, true);
+    const std::size_t a = altGone ? npos : rest.Find(" tla<", 0, true);
+    fadeGone = f == npos;
+    altGone = a == npos;
     if (fadeGone && altGone) break;
-    const bool fade = a == std::string::npos || (f != std::string::npos && f < a);
+    const bool fade = a == npos || (f != npos && f < a);
     const std::size_t s = fade ? f : a;
-    const std::size_t e = t.find('>', s);
-    if (e == std::string::npos) break;
-    const std::size_t blank = t.find(' ', s);
-    const std::string colours = ColourList(std::string_view(t).substr(blank + 1, e - blank - 1));
-    t.erase(s, e - s + 1);
-    low.erase(s, e - s + 1);
+    const std::size_t e = rest.Find(">", s, false);
+    if (e == npos) break;
+    // The tag's own blank follows its name.
+    const std::size_t blank = s + (fade ? 5 : 4);
+    const std::string colours = ColourList(rest.Slice(blank + 1, e));
+    rest.MoveTo(done, s);
+    rest.Drop(e - s + 1);
     bool& closerGone = fade ? fadeCloserGone : altCloserGone;
-    std::size_t c = closerGone ? std::string::npos : low.find(fade ? "</fade>" : "</alt>", s);
-    closerGone = c == std::string::npos;
-    if (c == std::string::npos) c = t.size();
-    const std::string_view run = std::string_view(t).substr(s, c - s);
-    if (run.size() <= budget) {
-      budget -= run.size();
-      std::string coloured = BlendTxt(run, colours, fade ? 0 : 1, true);
-      if (t.size() - run.size() + coloured.size() <= kMaxColouredLength) {
-        low.replace(s, c - s, LCase(coloured));
-        t.replace(s, c - s, coloured);
+    std::size_t c = closerGone ? npos : rest.Find(fade ? ">edaf/<" : ">tla/<", 0, true);
+    closerGone = c == npos;
+    if (c == npos) c = rest.size();
+    if (c <= budget) {
+      budget -= c;
+      const std::string coloured = BlendTxt(rest.Slice(0, c), colours, fade ? 0 : 1, true);
+      if (done.size() + rest.size() - c + coloured.size() <= kMaxColouredLength) {
+        rest.Drop(c);
+        rest.Prepend(coloured);
       }
     } else {
       budget = 0;
     }
-    pos = s;
   }
+  rest.AppendTo(done);
+  t = std::move(done);
 }
 
 void HexTags(std::string& t, const std::string& black) {
@@ -276,7 +343,7 @@ std::string AutoLink(std::string_view text, bool& found) {
     if (!wrapped) {
       budget -= t.size();
       const std::string address = t.substr(start, length);
-      t = ReplaceText(t, address, kLinkStart + StripCodes(address) + kLinkEnd);
+      ReplaceTextIn(t, address, kLinkStart + StripCodes(address) + kLinkEnd);
     }
     q = p + static_cast<long long>(length) + 9;
   }
@@ -291,25 +358,25 @@ std::string TagsToCodes(std::string_view text, int mode) {
   std::string t = AutoLink(text, found);
   static const std::array<std::pair<const char*, const char*>, 6> kPlain{
       {{"<b>", "1"}, {"</b>", "x1"}, {"<i>", "2"}, {"</i>", "x2"}, {"<u>", "4"}, {"</u>", "x4"}}};
-  for (const auto& [tag, code] : kPlain) t = ReplaceText(t, tag, AttrCode(code));
+  for (const auto& [tag, code] : kPlain) ReplaceTextIn(t, tag, AttrCode(code));
   if (mode != 0) {
-    t = FontTags(t);
-    t = ReplaceText(t, "</font>", AttrCode("x^"));
+    FontTags(t);
+    ReplaceTextIn(t, "</font>", AttrCode("x^"));
     FadeTags(t);
-    t = ReplaceText(t, "</fade>", "");
-    t = ReplaceText(t, "</alt>", "");
+    ReplaceTextIn(t, "</fade>", "");
+    ReplaceTextIn(t, "</alt>", "");
   }
   const std::string& black = s.ColorTags[0].Code;
   HexTags(t, black);
   for (const ColorTag& c : s.ColorTags) {
     if (c.Tag.size() < 2) continue;
-    t = ReplaceText(t, c.Tag, c.Code);
-    t = ReplaceText(t, std::string("</").append(c.Tag, 1), black);
+    ReplaceTextIn(t, c.Tag, c.Code);
+    ReplaceTextIn(t, std::string("</").append(c.Tag, 1), black);
   }
-  t = ReplaceText(t, "<purple>", s.ColorTags[5].Code);
-  t = ReplaceText(t, "<gray>", s.ColorTags[7].Code);
-  t = ReplaceText(t, "</purple>", black);
-  t = ReplaceText(t, "</gray>", black);
+  ReplaceTextIn(t, "<purple>", s.ColorTags[5].Code);
+  ReplaceTextIn(t, "<gray>", s.ColorTags[7].Code);
+  ReplaceTextIn(t, "</purple>", black);
+  ReplaceTextIn(t, "</gray>", black);
   if (Has(s.OptA, optA::kNoTextStyling)) t = StripCodes(t);
   if (!raw) t = Replace(t, "\r\n", "\r\n:");
   return t;

@@ -1,39 +1,94 @@
 #include "markup/text_utils.h"
 
+#include <algorithm>
+
 #include "core/clock.h"
 #include "core/strings.h"
 
 namespace quilm {
 
-std::string ReplaceText(std::string_view source, std::string_view find, std::string_view replacement) {
-  if (find.empty()) return std::string(source);
-  // Most texts hold no match at all (a line without "<" for a tag): when the first character
-  // of `find` is nowhere in the text, in either case, the text comes back at once.
-  const auto first = LowerByte(static_cast<unsigned char>(find[0]));
-  const auto firstUpper = UpperByte(first);
-  if (source.find(static_cast<char>(first)) == std::string_view::npos &&
-      (firstUpper == first || source.find(static_cast<char>(firstUpper)) == std::string_view::npos))
-    return std::string(source);
+namespace {
+
+// Finds `find` in `source` again and again, left to right, compared without regard to case.
+// Only places that hold `find`'s first letter (in either case) are compared, and the next place
+// of each case is remembered, so no lower-cased copy is made and the whole search is linear.
+class FinderCI {
+ public:
+  FinderCI(std::string_view source, std::string_view find)
+      : source_(source),
+        rest_(find.substr(1)),
+        lower_(static_cast<char>(LowerByte(static_cast<unsigned char>(find[0])))),
+        upper_(static_cast<char>(UpperByte(static_cast<unsigned char>(lower_)))),
+        nextLower_(source.find(lower_)),
+        nextUpper_(upper_ == lower_ ? nextLower_ : source.find(upper_)) {}
+
+  // The first place at or after `from`; npos when there is none.
+  std::size_t Next(std::size_t from) {
+    while (true) {
+      const std::size_t at = std::min(Of(lower_, nextLower_, from), Of(upper_, nextUpper_, from));
+      if (at == std::string_view::npos || at + 1 + rest_.size() > source_.size())
+        return std::string_view::npos;
+      if (EqualsCI(source_.substr(at + 1, rest_.size()), rest_)) return at;
+      from = at + 1;
+    }
+  }
+
+ private:
+  std::size_t Of(char c, std::size_t& next, std::size_t from) const {
+    if (next != std::string_view::npos && next < from) next = source_.find(c, from);
+    return next;
+  }
+
+  std::string_view source_;
+  std::string_view rest_;
+  char lower_, upper_;
+  std::size_t nextLower_, nextUpper_;
+};
+
+}  // namespace
+
+namespace {
+
+// The replaced text in `out`; false (and `out` untouched) when `find` is nowhere in `source`.
+bool ReplaceInto(std::string_view source, std::string_view find, std::string_view replacement,
+                 std::string& out) {
+  FinderCI finder(source, find);
+  std::size_t at = finder.Next(0);
+  if (at == std::string_view::npos) return false;
   const double start = Timer();
-  // Nothing before the search position ever changes again, so one pass over the source, with
-  // the lower-cased copy for the search, gives the same result as splicing the text in place.
-  const std::string lowSource = LCase(source);
-  const std::string lowFind = LCase(find);
-  std::string out;
+  // Nothing before the search position ever changes again, so one pass over the source gives
+  // the same result as splicing the text in place.
+  out.clear();
   out.reserve(source.size());
   std::size_t from = 0;
   std::size_t made = 0;
-  while (true) {
-    const std::size_t at = lowSource.find(lowFind, from);
-    if (at == std::string::npos) break;
+  while (at != std::string_view::npos) {
     out.append(source.substr(from, at - from));
     out.append(replacement);
     from = at + find.size();
     ++made;
     if (made >= source.size() || Interval(start, Timer()) > 15.0) break;
+    at = finder.Next(from);
   }
   out.append(source.substr(from));
+  return true;
+}
+
+}  // namespace
+
+std::string ReplaceText(std::string_view source, std::string_view find, std::string_view replacement) {
+  std::string out;
+  if (find.empty() || !ReplaceInto(source, find, replacement, out)) return std::string(source);
   return out;
+}
+
+void ReplaceTextIn(std::string& text, std::string_view find, std::string_view replacement) {
+  // The buffers of one text's passes take turns, so a long line is not allocated again per pass.
+  constexpr std::size_t kKeptCapacity = 1u << 20;
+  thread_local std::string spare;
+  if (find.empty() || !ReplaceInto(text, find, replacement, spare)) return;
+  text.swap(spare);
+  if (spare.capacity() > kKeptCapacity) std::string().swap(spare);
 }
 
 std::string Inv(std::string_view text) {

@@ -10,6 +10,8 @@ namespace quilm {
 // again. Gives up (returning what it has so far) after 15 seconds on the clock. An empty find
 // returns source.
 std::string ReplaceText(std::string_view source, std::string_view find, std::string_view replacement);
+// The same, in place: a text without a match is left as it is, without a copy.
+void ReplaceTextIn(std::string& text, std::string_view find, std::string_view replacement);
 
 // Every byte c becomes 255 - c; applying it twice gives the text back. The preferences file
 // keeps personal strings in this form.

@@ -1,5 +1,11 @@
 #include "protocol/filters.h"
 
+#include <sys/stat.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/status_icons.h"
@@ -82,10 +88,48 @@ int IgnoreCount(std::string_view ignoreList) {
   return count;
 }
 
-bool InFilter(std::string_view text, const std::string& patternFile) {
+namespace {
+
+// The pattern file's lines, read again only when the file has changed (another path, size,
+// modification time or file): every received line is checked against it, and a flood must
+// not open and read the file once per line.
+const std::vector<std::string>* PatternLines(const std::string& path) {
+  struct Cache {
+    std::string path;
+    struct stat info {};
+    std::vector<std::string> lines;
+    bool valid = false;
+  };
+  static Cache cache;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    cache.valid = false;
+    return nullptr;
+  }
+  const bool same = cache.valid && cache.path == path && cache.info.st_size == info.st_size &&
+                    cache.info.st_ino == info.st_ino && cache.info.st_dev == info.st_dev &&
+                    cache.info.st_mtim.tv_sec == info.st_mtim.tv_sec &&
+                    cache.info.st_mtim.tv_nsec == info.st_mtim.tv_nsec;
+  // A file changed in the last moments may change again within the clock's step, keeping its
+  // time and size: such a file is read again until it has been left alone for a while.
+  const bool settled = info.st_mtim.tv_sec + 2 < std::time(nullptr);
+  if (same && settled) return &cache.lines;
   std::string contents;
-  if (!ReadTextFile(patternFile, contents)) return false;
-  for (const std::string& line : TextFileLines(contents)) {
+  cache.valid = false;
+  if (!ReadTextFile(path, contents)) return nullptr;
+  cache.path = path;
+  cache.info = info;
+  cache.lines = TextFileLines(contents);
+  cache.valid = true;
+  return &cache.lines;
+}
+
+}  // namespace
+
+bool InFilter(std::string_view text, const std::string& patternFile) {
+  const std::vector<std::string>* lines = PatternLines(patternFile);
+  if (!lines) return false;
+  for (const std::string& line : *lines) {
     if (!line.empty() && WildCmp(text, line)) return true;
   }
   return false;

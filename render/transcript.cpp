@@ -1,6 +1,7 @@
 #include "render/transcript.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -36,9 +37,16 @@ constexpr long kBoxEnd = std::numeric_limits<long>::max();  // the box cuts it t
 
 const std::string kCodeStart = "\x1B[";
 
-// The smiley's picture group, the only RTF the renderer writes itself.
-std::string SmileyGroup(int n) {
-  return "{\\rtf1 \r\n\\pard {\\pict\\wmetafile8\\picw312\\pich312\r\n" + SmileyPic(n) + "\r\n}\r\n\\par }";
+// The smiley's picture group, the only RTF the renderer writes itself; each is made once.
+const std::string& SmileyGroup(int n) {
+  static const std::array<std::string, kSmileyCount> groups = [] {
+    std::array<std::string, kSmileyCount> g;
+    for (int i = 0; i < kSmileyCount; ++i)
+      g[static_cast<std::size_t>(i)] =
+          "{\\rtf1 \r\n\\pard {\\pict\\wmetafile8\\picw312\\pich312\r\n" + SmileyPic(i) + "\r\n}\r\n\\par }";
+    return g;
+  }();
+  return groups[static_cast<std::size_t>(n)];
 }
 
 DateTimeParts Now() {

@@ -215,6 +215,11 @@ TEST_F(Tags, FadeAndAlternateTags) {
       {"<fade #ff0000,#0000ff no end", "<fade #ff0000,#0000ff no end"},
       // A code inside the run is stepped over, not split.
       {"<alt #ff0000,#00ff00>a" + E("1") + "b</alt>", E("#FF0000") + "a" + E("1") + E("#00FF00") + "b"},
+      // Tags one after another, and a tag inside a one-colour run, which is converted after it.
+      {"x<fade #ff0000,#0000ff>ab</fade>y<ALT #00ff00,#0000ff>cd</alt>z",
+       "x" + Coloured({{"FF0000", 'a'}, {"7F007F", 'b'}}) + "y" +
+           Coloured({{"00FF00", 'c'}, {"0000FF", 'd'}}) + "z"},
+      {"<alt #ff0000>a<fade #00ff00>b</fade>c</alt>d", E("#FF0000") + "a" + E("#00FF00") + "bcd"},
   };
   for (const auto& c : cases) EXPECT_EQ(TagsToCodes(c.text, 1), c.want) << c.text;
 }

@@ -1,5 +1,8 @@
 #include "protocol/filters.h"
 
+#include <chrono>
+#include <filesystem>
+
 #include "tests/protocol/rules_fixture.h"
 
 namespace quilm {
@@ -150,6 +153,24 @@ TEST_F(Filters, PatternFile) {
   EXPECT_TRUE(InFilter("please buy this", file));
   EXPECT_TRUE(InFilter("so cheap", file));
   EXPECT_FALSE(InFilter("hello there", file));
+}
+
+TEST_F(Filters, AnEditedPatternFileCountsAtOnce) {
+  namespace fs = std::filesystem;
+  const std::string file = WriteFile("IggyFilt.txt", "*cheap*\r\n");
+  EXPECT_TRUE(InFilter("so cheap", file));
+  // The same size, written at once: the new pattern counts for the next line.
+  WriteFile("IggyFilt.txt", "*hello*\r\n");
+  EXPECT_FALSE(InFilter("so cheap", file));
+  EXPECT_TRUE(InFilter("hello", file));
+  // A file left alone for a while, edited and dated back again, is read again too.
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(file, old);
+  EXPECT_TRUE(InFilter("hello", file));
+  WriteFile("IggyFilt.txt", "*cheap*\r\n");
+  fs::last_write_time(file, old + std::chrono::seconds(1));
+  EXPECT_TRUE(InFilter("so cheap", file));
+  EXPECT_FALSE(InFilter("hello", file));
 }
 
 }  // namespace

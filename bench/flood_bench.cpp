@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   quilm::DispRaw()->Show();
   const double openCpu = cpuFlood();
   quilm::DispRaw().Unload();
-  std::printf("Raw data window: CPU %.1f ms closed, %.1f ms open: ratio %.2f (goal <= 2.00)\n", closedCpu, openCpu,
-              openCpu / closedCpu);
+  std::printf("Raw data window: CPU %.1f ms closed, %.1f ms open: ratio %.2f (goal <= 2.00)\n", closedCpu,
+              openCpu, openCpu / closedCpu);
   return 0;
 }

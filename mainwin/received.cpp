@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "contacts/recent_u.h"
 #include "activities/graf.h"
+#include "contacts/recent_u.h"
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"

@@ -3,8 +3,8 @@
 // before it did.
 #include <vector>
 
-#include "activities/vc_wnd.h"
 #include "activities/graf.h"
+#include "activities/vc_wnd.h"
 #include "activities/web_surf.h"
 #include "contacts/pager_b.h"
 #include "contacts/pm_en.h"
@@ -21,8 +21,8 @@
 #include "prefs/about_box.h"
 #include "prefs/avatars.h"
 #include "prefs/char_map.h"
-#include "prefs/disp_raw.h"
 #include "prefs/colors.h"
+#include "prefs/disp_raw.h"
 #include "prefs/font_c.h"
 #include "prefs/opts.h"
 #include "prefs/sound_set.h"
@@ -42,10 +42,10 @@ namespace {
 
 // The windows the shut-down closes, in its order.
 std::vector<FormHolderBase*> ClosingOrder() {
-  return {&Avatars(), &VCWnd(),  &WebSurf(), &Profile(), &DispRaw(), &Logon(),    &PMEn(),  &AccountWindow(),
-          &CB(),      &Rooms(),  &ProxyC(),  &SoundSet(), &Sounds(),  &PagerB(), &UserL(),
-          &FontC(),   &DATEd(),  &ClubL(),   &Colors(),  &CharMap(),  &QMFull(), &AboutBox(),
-          &Opts(),    &CRoom(),  &DirF(),    &EveL(),   &Graf()};
+  return {&Avatars(),       &VCWnd(), &WebSurf(), &Profile(), &DispRaw(),  &Logon(),   &PMEn(),
+          &AccountWindow(), &CB(),    &Rooms(),   &ProxyC(),  &SoundSet(), &Sounds(),  &PagerB(),
+          &UserL(),         &FontC(), &DATEd(),   &ClubL(),   &Colors(),   &CharMap(), &QMFull(),
+          &AboutBox(),      &Opts(),  &CRoom(),   &DirF(),    &EveL(),     &Graf()};
 }
 
 }  // namespace

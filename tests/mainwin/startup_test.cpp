@@ -207,7 +207,7 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   // The format bar is set as the user sets it, and no line is sent before the end.
   for (CheckBox* box : {&q.Bold, &q.Italic, &q.NCL, &q.BackW, &q.AC, &q.CLC[2], &q.CLC[15]}) box->setValue(1);
   q.LCD.setText("3");
-  set.BlendColors = std::string("\xFF\x00\x00", 3);  // the blender holds colours, so Blend stays
+  set.BlendColors = std::string("\xFF\x00\x00", 3);             // the blender holds colours, so Blend stays
   Script().AnswerModal([](Form& blender) { blender.Hide(); });  // ticking Blend shows the blender
   q.Blnd.setValue(1);
   q.URLs.AddItem("http://a.example/");

@@ -1,9 +1,9 @@
 // The preferences dialog driven through its handlers: what OK stores (the option words over many
 // values, carried bits included), what Cancel leaves, the field checks, the pages, the picture
 // and colour choosers and the windows it opens.
+#include "prefs/opts.h"
 #include <filesystem>
 #include <fstream>
-#include "prefs/opts.h"
 
 #include <filesystem>
 

@@ -2,10 +2,9 @@
 // values, carried bits included), what Cancel leaves, the field checks, the pages, the picture
 // and colour choosers and the windows it opens.
 #include "prefs/opts.h"
-#include <filesystem>
-#include <fstream>
 
 #include <filesystem>
+#include <fstream>
 
 #include "contacts/ignore.h"
 #include "core/options.h"

@@ -376,9 +376,11 @@ void Form::UpdateMenuBar() {
 
 namespace {
 // Holders whose window is loaded, in loading order: the program's shut-down unloads them all.
+// Never destroyed: holders are statics too, and one made before the first window was loaded is
+// destroyed after any static made later.
 std::vector<FormHolderBase*>& LoadedHolders() {
-  static std::vector<FormHolderBase*> holders;
-  return holders;
+  static auto* holders = new std::vector<FormHolderBase*>;
+  return *holders;
 }
 void Forget(FormHolderBase* holder) {
   auto& all = LoadedHolders();

@@ -19,6 +19,7 @@
 #include "activities/graf.h"
 #include "activities/rules/graf_stroke.h"
 #include "bench/client_session.h"
+#include "core/random.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "loopback/packets.h"
@@ -43,11 +44,9 @@ struct Stroke {
 // Strokes that wander over the canvas, in the preset colours.
 std::vector<Stroke> MakeStrokes(int width, int height) {
   std::vector<Stroke> strokes;
-  uint32_t seed = 12345;
-  auto next = [&seed](int range) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
-  };
+  // The same strokes in every run, from the program's one random source.
+  quilm::Randomize(12345);
+  auto next = [](int range) { return quilm::RandomInt(0, range - 1); };
   for (int s = 0; s < kStrokes; ++s) {
     Stroke stroke;
     stroke.wire = quilm::kGrafPresets[static_cast<size_t>(s % 10)].wire;

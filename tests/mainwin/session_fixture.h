@@ -13,6 +13,7 @@
 #include "mainwin/quilm.h"
 #include "markup/styles.h"
 #include "protocol/wire.h"
+#include "tests/loopback/raw_client.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "web/logon.h"
@@ -71,6 +72,14 @@ class SessionTest : public ::testing::Test {
   }
 
   // Logs in with a good cookie and waits until the client stands in the room.
+  // A second user logged in with a bare protocol client (one process holds one main window).
+  std::unique_ptr<loopback::test::RawClient> LogInRaw(const std::string& id) {
+    auto client = std::make_unique<loopback::test::RawClient>();
+    EXPECT_TRUE(client->Connect(service_->ChatPort()));
+    client->Send(SvcLogin, id + "\x01" + service_->IssueCookie(id));
+    EXPECT_TRUE(client->Next(SvcLogin));
+    return client;
+  }
   ConnectionId LogIn(const std::string& room = "Lobby") {
     StartLogIn(service_->IssueCookie("alice"), room);
     EXPECT_TRUE(PumpUntil([&] { return Shows("Welcome to " + room + "!"); }));

@@ -18,10 +18,7 @@ class Surfing : public SessionTest {
     SessionTest::SetUp();
     TheSettings().OptB = 0;
     alice_ = LogIn();
-    bob_ = std::make_unique<RawClient>();
-    ASSERT_TRUE(bob_->Connect(service_->ChatPort()));
-    bob_->Send(SvcLogin, "bob\x01" + service_->IssueCookie("bob"));
-    ASSERT_TRUE(bob_->Next(SvcLogin));
+    bob_ = LogInRaw("bob");
   }
   void TearDown() override {
     bob_.reset();

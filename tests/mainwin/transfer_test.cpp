@@ -44,10 +44,7 @@ class FileTransfers : public SessionTest {
     std::filesystem::create_directories(dir_ / "alice");
     std::filesystem::create_directories(dir_ / "bob");
     alice_ = LogIn();
-    bob_ = std::make_unique<RawClient>();
-    ASSERT_TRUE(bob_->Connect(service_->ChatPort()));
-    bob_->Send(SvcLogin, "bob\x01" + service_->IssueCookie("bob"));
-    ASSERT_TRUE(bob_->Next(SvcLogin));
+    bob_ = LogInRaw("bob");
   }
   void TearDown() override {
     bobWindow_.Unload();

@@ -9,6 +9,7 @@
 #include "mainwin/quilm.h"
 #include "platform/canvas.h"
 #include "platform/prompts.h"
+#include "prefs/rules/avatar_grid.h"
 #include "protocol/wire.h"
 
 namespace quilm {
@@ -53,10 +54,9 @@ void Quilm::SetMyA() {
   Session& s = TheSession();
   Settings& set = TheSettings();
   if (!set.AvatarTag.empty()) {
-    std::string file = set.AvatarTag;
-    if (InStr(Right(file, 4), ".") == 0) file += ".bmp";
-    const std::string path = s.AppDir + "Avatars/" + file;
-    if (LoadPicture(path).Empty())
+    // Only a bare name inside the avatars folder; any other name does not load and is dropped.
+    const std::string path = CustomAvatarFile(s.AppDir + "Avatars/", set.AvatarTag);
+    if (path.empty() || LoadPicture(path).Empty())
       set.AvatarTag.clear();
     else
       Users.setCustomItemIcon(0, path);

@@ -12,6 +12,7 @@
 
 #include "activities/graf.h"
 #include "contacts/recent_u.h"
+#include "core/file_names.h"
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -30,19 +31,6 @@
 namespace quilm {
 
 namespace {
-
-// The picture `name` in `folder`, matched without regard to case when there is no exact match:
-// senders write names upper-cased, as file systems that ignore case let them.
-std::string AvatarFile(const std::string& folder, const std::string& name) {
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(folder + name, ec)) return folder + name;
-  std::filesystem::directory_iterator it(folder, ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const std::string file = it->path().filename().string();
-    if (EqualsCI(file, name)) return folder + file;
-  }
-  return folder + name;
-}
 
 // The look of a user the room list receives; only the marks he has are set.
 EntryMark AddedLook(const RosterAdd& add) {
@@ -324,7 +312,7 @@ void Quilm::ApplyAvatar(const AvatarUpdate& update) {
   if (index < 0) return;
   Users.setItemTag(index, ActivityStamp());
   if (!update.customFile.empty()) {
-    const std::string path = AvatarFile(TheSession().AppDir + "Avatars/", update.customFile);
+    const std::string path = FileInFolderAnyCase(TheSession().AppDir + "Avatars/", update.customFile);
     const quilm::Picture picture = LoadPicture(path);
     if (!picture.Empty() && picture.Width() <= 20 && picture.Height() <= 16) {
       Users.setCustomItemIcon(index, path);

@@ -72,7 +72,8 @@ std::string CustomAvatarFile(std::string_view folder, std::string_view name) {
   std::string file(name);
   const std::string_view tail = name.size() > 4 ? name.substr(name.size() - 4) : name;
   if (tail.find('.') == std::string_view::npos) file += ".bmp";
-  return std::string(folder) + file;
+  // A picture picked as "cat.BMP" is kept as "cat": its file is found whatever the case.
+  return FileInFolderAnyCase(std::string(folder), file);
 }
 
 }  // namespace quilm

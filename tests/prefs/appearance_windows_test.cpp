@@ -103,12 +103,18 @@ TEST_F(AppearanceWindows, ACustomAvatarIsPickedFromTheFolderAndSizeChecked) {
   EXPECT_EQ(TheSettings().AvatarTag, "cat");
   EXPECT_EQ(w.CAN.Text(), "cat");
   EXPECT_TRUE(w.CAChoose.Enabled());
+  // Kept as "cat", the picture is still found as "cat.BMP" when the picker opens again.
+  w.Unload();
+  PumpPosted();
+  AvatarsWindow& w2 = *Avatars();
+  EXPECT_EQ(w2.Cst.Value(), vbChecked);
+  EXPECT_EQ(TheSettings().AvatarTag, "cat");
   // Cancelling the picker keeps the name the box shows.
   Script().AnswerModal([&](Form&) { DirF()->Hide(); });
-  w.CAChoose_Click();
+  w2.CAChoose_Click();
   EXPECT_EQ(TheSettings().AvatarTag, "cat");
   // Unchecking drops the custom avatar.
-  w.Cst.setValue(vbUnchecked);
+  w2.Cst.setValue(vbUnchecked);
   EXPECT_EQ(TheSettings().AvatarTag, "");
 }
 

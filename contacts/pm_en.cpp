@@ -180,6 +180,7 @@ void PMEnWindow::Form_Load() {
   TXT.setBackColor(back);
   MSG.setBackColor(back);
   TXT.setUndoLimit(0);
+  TXT.setLazyLayout();
   STN.setValue(Has(set.OptC, optC::kTypingNotice) ? 1 : 0);
   Form_Resize();
 }

@@ -31,6 +31,7 @@ QMFullWindow::QMFullWindow() : CHT(*this), IPt(*this), GO(*this, "Normal") {
   setWindowState(vbMaximized);
   CHT.setTag("0");
   CHT.setLocked(true);  // read and selected, never typed into, like the main transcript
+  CHT.setLazyLayout();
   GO.setFontBold(true);
 
   onLoad = [this] { Form_Load(); };

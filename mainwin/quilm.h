@@ -83,6 +83,8 @@ inline constexpr const char* kCapPrefix = "Quilm - ";
 
 // The availability items AWY: 0 available, 1 to 9 the away modes, then the custom message and
 // auto-away.
+// How many bytes of the chat connection one pass of the event loop reads and shows.
+inline constexpr long kChatReadSlice = 8192;
 inline constexpr int kAwayItems = 12;
 inline constexpr int kAwayCustom = 10;
 inline constexpr int kAwayAuto = 11;

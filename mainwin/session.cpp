@@ -12,6 +12,7 @@
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "platform/prompts.h"
+#include "protocol/filters.h"
 #include "protocol/wire.h"
 #include "render/transcript.h"
 #include "web/c_room.h"
@@ -25,7 +26,6 @@ constexpr int kTimerMs = 10000;
 // Bytes read and shown in one pass of the event loop: some 60 chat lines, written into the
 // transcript together, so that a flood never holds the window still for long (a few ms a pass)
 // and the transcript is laid out once for many lines.
-constexpr long kReadSlice = 4096;
 
 }  // namespace
 
@@ -128,12 +128,13 @@ void Quilm::CS_DataArrival(long) {
   // A slice at a time: the socket offers the rest on the next pass of the event loop, so a
   // flood never holds the window still.
   std::string data;
-  CS.GetData(data, kReadSlice);
+  CS.GetData(data, kChatReadSlice);
   if (!data.empty() && link_.RawVisible()) RawAdd(RawFeedText(data));
   if (data.empty()) return;
   // The lines of one slice are written into the transcript together: laying it out and
   // scrolling it once a line cost more than everything else a received line does.
   ChatBatch batch;
+  PatternFileHold patterns;
   ReadPackets(data, Conn::Chat, [](const std::string& text) { AddChat(text); });
 }
 
@@ -217,7 +218,7 @@ void Quilm::ECS_Connect() {
 void Quilm::ECS_DataArrival(long) {
   if (Held()) return;
   std::string data;
-  ECS.GetData(data, kReadSlice);
+  ECS.GetData(data, kChatReadSlice);
   if (data.empty()) return;
   ChatBatch batch;
   ReadPackets(data, Conn::Event, [](const std::string& text) { AddChat(text); });

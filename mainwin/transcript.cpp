@@ -50,6 +50,7 @@ void Quilm::WireTranscript() {
   TXT.setUndoLimit(0);
   TmTX.setUndoLimit(0);
   TXT.setStickToEnd(true);
+  TXT.setLazyLayout();
   TXT.onChange = [this] { TXT_Change(); };
   TXT.onScroll = [this] { TXT_Scroll(); };
 }

@@ -90,6 +90,9 @@ int IgnoreCount(std::string_view ignoreList) {
 
 namespace {
 
+int holds = 0;
+bool lookedAtInHold = false;
+
 // The pattern file's lines, read again only when the file has changed (another path, size,
 // modification time or file): every received line is checked against it, and a flood must
 // not open and read the file once per line.
@@ -101,6 +104,11 @@ const std::vector<std::string>* PatternLines(const std::string& path) {
     bool valid = false;
   };
   static Cache cache;
+  static std::string heldPath;
+  if (holds > 0 && lookedAtInHold && heldPath == path)
+    return cache.valid && cache.path == path ? &cache.lines : nullptr;
+  lookedAtInHold = holds > 0;
+  if (lookedAtInHold) heldPath = path;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     cache.valid = false;
@@ -125,6 +133,14 @@ const std::vector<std::string>* PatternLines(const std::string& path) {
 }
 
 }  // namespace
+
+PatternFileHold::PatternFileHold() {
+  ++holds;
+}
+
+PatternFileHold::~PatternFileHold() {
+  if (--holds == 0) lookedAtInHold = false;
+}
 
 bool InFilter(std::string_view text, const std::string& patternFile) {
   const std::vector<std::string>* lines = PatternLines(patternFile);

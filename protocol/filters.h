@@ -73,8 +73,18 @@ inline bool IsHighlighted(std::string_view name) {
 int IgnoreCount(std::string_view ignoreList);
 
 // True when the text matches a pattern line of the pattern file (missing file: false). The file
-// is read anew each time; empty lines are skipped.
+// is read anew whenever it has changed; empty lines are skipped.
 bool InFilter(std::string_view text, const std::string& patternFile = "IggyFilt.txt");
+
+// While one is open, the pattern file is looked at once: the lines of one read from the
+// connection are all checked against the file as it was when the first of them was.
+class PatternFileHold {
+ public:
+  PatternFileHold();
+  ~PatternFileHold();
+  PatternFileHold(const PatternFileHold&) = delete;
+  PatternFileHold& operator=(const PatternFileHold&) = delete;
+};
 
 // Wildcard test: "?" is any one character, "*" any run (case kept). A pattern is not anchored
 // at the start of the text; the first place where the whole pattern matches decides, and it may

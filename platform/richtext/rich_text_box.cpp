@@ -5,6 +5,7 @@
 #include "platform/richtext/rich_text_box.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -18,11 +19,15 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/qt_text.h"
+#include "platform/richtext/lazy_layout.h"
 #include "platform/richtext/picture.h"
 #include "platform/richtext/rtf_reader.h"
 #include "platform/richtext/rtf_writer.h"
@@ -93,7 +98,22 @@ QTextCharFormat TextFormatOnly(QTextCharFormat f) {
 }
 
 // The RTF of one paragraph, kept on the paragraph until the paragraph changes.
+// The sizes of the valid ones add up in `sum`, shared with the box: a paragraph that goes
+// takes its size with it, even once the box itself is gone.
 struct ParagraphRtf : QTextBlockUserData {
+  explicit ParagraphRtf(std::shared_ptr<std::size_t> total) : sum(std::move(total)) {}
+  ~ParagraphRtf() override { Invalidate(); }
+  void Invalidate() {
+    if (valid) *sum -= rtf.size();
+    valid = false;
+  }
+  void Set(std::string text) {
+    Invalidate();
+    rtf = std::move(text);
+    *sum += rtf.size();
+    valid = true;
+  }
+  std::shared_ptr<std::size_t> sum;
   std::string rtf;
   bool valid = false;
 };
@@ -160,6 +180,22 @@ class CaretCatchUp : public QObject {
   std::function<void()> catchUp_;
 };
 
+// Counts the box's paints and remembers when the last one was.
+class PaintWatch : public QObject {
+ public:
+  long paints = 0;
+  QElapsedTimer last;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      last.start();
+    }
+    return false;
+  }
+};
+
 struct RichTextBox::Impl {
   RichTextBox& box;
   QPointer<RichTextEdit> edit;
@@ -169,6 +205,11 @@ struct RichTextBox::Impl {
   mutable RtfTables tables;
   mutable QString tablesFontKey;
   mutable long encoded = 0;
+  // The sizes of the paragraphs' RTF, and the stretch of the document (positions now) whose
+  // paragraphs may have none yet: measuring a growing transcript encodes only its new lines.
+  std::shared_ptr<std::size_t> rtfSum = std::make_shared<std::size_t>(0);
+  mutable int unencodedFrom = 0;
+  mutable int unencodedTo = std::numeric_limits<int>::max();
   std::map<std::string, int> pictureIds;  // header + data -> id; equal pictures share one
   std::vector<RtfPicture> pictures;
 
@@ -191,6 +232,23 @@ struct RichTextBox::Impl {
   bool selAhead = false;
   long caretUpdates = 0;
   std::unique_ptr<CaretCatchUp> catchUp;
+
+  // With the lazy layout, a change within a frame of the last paint holds the box's painting
+  // (its scroll bars' too) until that frame is over: a flood read in many small slices is drawn
+  // once a frame, not once a slice.
+  LazyDocumentLayout* lazy = nullptr;
+  std::unique_ptr<PaintWatch> paintWatch;
+  std::unique_ptr<QTimer> frameEnd;
+  static constexpr int kFrameMs = 16;
+
+  void HoldFrame() {
+    if (!lazy || !edit || frameEnd->isActive() || !paintWatch->last.isValid()) return;
+    const qint64 since = paintWatch->last.elapsed();
+    if (since >= kFrameMs) return;
+    edit->setUpdatesEnabled(false);
+    lazy->setEndHeld(true);
+    frameEnd->start(static_cast<int>(kFrameMs - since));
+  }
 
   explicit Impl(RichTextBox& b) : box(b) {}
   class Operation;
@@ -422,9 +480,21 @@ struct RichTextBox::Impl {
     return lastRead.runs;
   }
 
+  // The Qt formats of the last few formats inserted that name their font: a transcript's lines
+  // take turns among a handful of them.
+  mutable std::vector<std::pair<CharFormat, QTextCharFormat>> recentFormats;
+  QTextCharFormat QtFormatOf(const CharFormat& c) const {
+    if (c.fontName.empty()) return ToQt(c);  // depends on the box's font
+    for (auto& [ours, theirs] : recentFormats)
+      if (ours == c) return theirs;
+    if (recentFormats.size() >= 8) recentFormats.erase(recentFormats.begin());
+    recentFormats.emplace_back(c, ToQt(c));
+    return recentFormats.back().second;
+  }
+
   void InsertRuns(QTextCursor& c, const RunList& runs) {
     for (const Run& r : runs) {
-      const QTextCharFormat f = ToQt(r.format);
+      const QTextCharFormat f = QtFormatOf(r.format);
       if (r.isPicture) {
         const int id = PictureId(r.picture);
         QTextImageFormat img;
@@ -444,16 +514,45 @@ struct RichTextBox::Impl {
 
   // --- RTF out -------------------------------------------------------------------------------
 
+  // What a fragment's format means to the box, kept per format of the document (formats are
+  // only ever added to it) while the box's font stays the same.
+  struct FragmentFormat {
+    CharFormat format;
+    int pictureId = -1;
+    bool loneLf = false;
+    bool known = false;
+  };
+  mutable std::vector<FragmentFormat> fragmentFormats;
+  mutable QFont fragmentFormatsFont;
+
+  const FragmentFormat& FormatOf(const QTextFragment& frag) const {
+    if (!(fragmentFormatsFont == doc->defaultFont())) {
+      fragmentFormats.clear();
+      fragmentFormatsFont = doc->defaultFont();
+    }
+    const auto index = static_cast<std::size_t>(std::max(0, frag.charFormatIndex()));
+    if (index >= fragmentFormats.size()) fragmentFormats.resize(index + 1);
+    FragmentFormat& known = fragmentFormats[index];
+    if (!known.known) {
+      const QTextCharFormat f = frag.charFormat();
+      known.format = ToCharFormat(f);
+      known.pictureId = f.property(kPictureIdProperty).isValid() ? f.intProperty(kPictureIdProperty) : -1;
+      known.loneLf = f.hasProperty(kLoneLfProperty);
+      known.known = true;
+    }
+    return known;
+  }
+
   void AppendRuns(RunList& runs, const QTextBlock& b, int from, int to) const {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
-      const int start = std::max(from, frag.position());
-      const int end = std::min(to, frag.position() + frag.length());
+      const int position = frag.position();
+      const int start = std::max(from, position);
+      const int end = std::min(to, position + frag.length());
       if (end <= start) continue;
-      const QTextCharFormat f = frag.charFormat();
-      const QString text = frag.text().mid(start - frag.position(), end - start);
-      const CharFormat cf = ToCharFormat(f);
-      const int id = f.property(kPictureIdProperty).isValid() ? f.intProperty(kPictureIdProperty) : -1;
+      const FragmentFormat& f = FormatOf(frag);
+      const QString text = frag.text().mid(start - position, end - start);
+      const int id = f.pictureId;
       const bool ours = id >= 0 && id < static_cast<int>(pictures.size());
       // Text between our pictures goes in whole pieces; an object that is not one of our
       // pictures reads as a space.
@@ -462,11 +561,11 @@ struct RichTextBox::Impl {
         const bool picture = i < text.size() && ours && text[i].unicode() == kObjectChar;
         if (i < text.size() && !picture) continue;
         if (i > pieceStart)
-          AppendText(runs, cf, ToBytes(text.mid(pieceStart, i - pieceStart), f.hasProperty(kLoneLfProperty)));
+          AppendText(runs, f.format, ToBytes(text.mid(pieceStart, i - pieceStart), f.loneLf));
         pieceStart = i + 1;
         if (!picture) continue;
         Run run;
-        run.format = cf;
+        run.format = f.format;
         run.isPicture = true;
         run.picture = pictures[static_cast<std::size_t>(id)];
         runs.push_back(std::move(run));
@@ -477,16 +576,16 @@ struct RichTextBox::Impl {
   const std::string& ParagraphRtfOf(const QTextBlock& b) const {
     auto* cache = static_cast<ParagraphRtf*>(b.userData());
     if (!cache) {
-      cache = new ParagraphRtf;
+      cache = new ParagraphRtf(rtfSum);
       QTextBlock handle = b;
       handle.setUserData(cache);
     }
     if (!cache->valid) {
       RunList runs;
       AppendRuns(runs, b, b.position(), b.position() + b.length() - 1);
-      cache->rtf.clear();
-      for (const Run& r : runs) AppendRtfRun(cache->rtf, r, tables);
-      cache->valid = true;
+      std::string rtf;
+      for (const Run& r : runs) AppendRtfRun(rtf, r, tables);
+      cache->Set(std::move(rtf));
       ++encoded;
     }
     return cache->rtf;
@@ -502,10 +601,14 @@ struct RichTextBox::Impl {
       tablesFontKey = fontKey;
       ResetTables();
     }
-    std::size_t bodySize = 0;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-      bodySize += ParagraphRtfOf(b).size() + kRtfLineBreak.size();
-    return bodySize - kRtfLineBreak.size();
+    if (unencodedFrom <= unencodedTo) {
+      for (QTextBlock b = doc->findBlock(unencodedFrom); b.isValid() && b.position() <= unencodedTo;
+           b = b.next())
+        ParagraphRtfOf(b);
+      unencodedFrom = std::numeric_limits<int>::max();
+      unencodedTo = -1;
+    }
+    return *rtfSum + static_cast<std::size_t>(doc->blockCount() - 1) * kRtfLineBreak.size();
   }
 
   long RtfLength() const {
@@ -539,9 +642,24 @@ struct RichTextBox::Impl {
 
   void InvalidateParagraphs(int from, int to) const {
     for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
-      if (auto* cache = static_cast<ParagraphRtf*>(b.userData())) cache->valid = false;
+      if (auto* cache = static_cast<ParagraphRtf*>(b.userData())) cache->Invalidate();
       if (b.position() > to) break;
     }
+    unencodedFrom = std::min(unencodedFrom, from);
+    unencodedTo = std::max(unencodedTo, to);
+  }
+
+  // Keeps the unencoded stretch on the same text when `removed` characters at `position` are
+  // replaced by `added` ones.
+  void ShiftUnencoded(int position, int removed, int added) const {
+    if (unencodedFrom > unencodedTo) return;
+    auto shift = [&](int at) {
+      if (at < position) return at;
+      if (at >= position + removed) return at - removed + added;
+      return position;
+    };
+    unencodedFrom = shift(unencodedFrom);
+    if (unencodedTo != std::numeric_limits<int>::max()) unencodedTo = shift(unencodedTo);
   }
 
   void InvalidateAll() const { InvalidateParagraphs(0, doc->characterCount()); }
@@ -554,6 +672,8 @@ struct RichTextBox::Impl {
   // --- events --------------------------------------------------------------------------------
 
   void OnContentsChange(int position, int removed, int added) {
+    HoldFrame();
+    ShiftUnencoded(position, std::max(removed, 0), std::max(added, 0));
     InvalidateParagraphs(position, position + std::max(added, 0));
     // An empty box starts its tables afresh, so they do not keep fonts and colours of old text.
     if (doc->characterCount() <= 1) ResetTables();
@@ -686,6 +806,8 @@ RichTextBox::~RichTextBox() {
     d_->edit->pastePlain = nullptr;
     d_->edit->removeEventFilter(d_->catchUp.get());
     d_->edit->viewport()->removeEventFilter(d_->catchUp.get());
+    if (d_->paintWatch) d_->edit->viewport()->removeEventFilter(d_->paintWatch.get());
+    if (d_->frameEnd && d_->frameEnd->isActive()) d_->edit->setUpdatesEnabled(true);
   }
 }
 
@@ -1030,6 +1152,31 @@ void RichTextBox::setLocked(bool locked) {
 
 void RichTextBox::setRedraw(bool on) {
   if (d_->edit) d_->edit->viewport()->setUpdatesEnabled(on);
+}
+
+void RichTextBox::setLazyLayout() {
+  if (!d_->edit || d_->lazy) return;
+  Impl* d = d_.get();
+  d->paintWatch = std::make_unique<PaintWatch>();
+  d->edit->viewport()->installEventFilter(d->paintWatch.get());
+  d->frameEnd = std::make_unique<QTimer>();
+  d->frameEnd->setSingleShot(true);
+  QObject::connect(d->frameEnd.get(), &QTimer::timeout, d->edit, [d] {
+    if (!d->edit) return;
+    d->lazy->setEndHeld(false);
+    d->lazy->LayOutEnd();
+    d->edit->setUpdatesEnabled(true);
+  });
+  d->lazy = new LazyDocumentLayout(d->doc, d->edit->viewport());
+  d->doc->setDocumentLayout(d->lazy);
+}
+
+long RichTextBox::LayoutsForTests() const {
+  return d_->lazy ? d_->lazy->LayoutsForTests() : 0;
+}
+
+long RichTextBox::PaintsForTests() const {
+  return d_->paintWatch ? d_->paintWatch->paints : 0;
 }
 
 long RichTextBox::ParagraphsEncodedForTests() const {

@@ -94,6 +94,9 @@ class RichTextBox : public Control {
   bool Locked() const;
   void setLocked(bool locked);
   void setRedraw(bool on);
+  // Lays out only the paragraphs that are shown (and those at the end that a view following the
+  // text shows), and redraws at most once a frame: for transcripts that take in floods of lines.
+  void setLazyLayout();
 
   // Fired synchronously inside every change of the text, by the user or by code.
   std::function<void()> onChange;
@@ -110,6 +113,10 @@ class RichTextBox : public Control {
   // and hands it to the widget only when the widget needs it, so that writing a long line run by
   // run into a hidden scratch box costs no more than the line's length.
   long CaretUpdatesForTests() const;
+  // With the lazy layout: how many paragraphs it has laid out, and how many times the box has
+  // been painted.
+  long LayoutsForTests() const;
+  long PaintsForTests() const;
 
  private:
   struct Impl;

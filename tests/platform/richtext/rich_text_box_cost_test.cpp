@@ -3,6 +3,7 @@
 // then hands it over whole.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSet>
@@ -133,6 +134,75 @@ TEST(RichTextBoxCost, TheSameRtfAgainTakesTheFormatAtTheNewCaret) {
     EXPECT_EQ(box.SelBold(), c.bold);
     EXPECT_EQ(box.SelColor(), c.color);
   }
+}
+
+// A shown transcript with the lazy layout: lines in batches of 100, one edit each, with a pass
+// of the event loop after each, as a flood of reads brings them.
+struct LazyTranscript {
+  QWidget window;
+  RichTextBox box{&window};
+
+  explicit LazyTranscript(int lines, const std::string& text = "a line of the flood") {
+    window.resize(300, 200);
+    box.Widget()->setGeometry(0, 0, 300, 200);
+    box.setLazyLayout();
+    box.setStickToEnd(true);
+    window.show();
+    EXPECT_TRUE(test::PumpUntil([&] { return box.Widget()->isVisible(); }));
+    std::string batch;
+    for (int i = 0; i < lines; ++i) {
+      batch += (i > 0 ? "\r\n" : "") + std::to_string(i) + " " + text;
+      if (i % 100 != 99 && i + 1 < lines) continue;
+      box.setSelStart(kEnd);
+      box.setSelText(batch);
+      batch.clear();
+      test::PumpPosted();
+    }
+    Settle();
+  }
+  // Past the end of any frame a paint held, with that frame's work done.
+  static void Settle() { EXPECT_TRUE(test::PumpTimerTicks(20, 2)); }
+  // The paragraph under a point of the box, read from its text.
+  std::string LineAt(int x, int y) {
+    const long at = box.CharFromPos(x, y);
+    const std::string all = box.Text();
+    const std::size_t start = all.rfind("\r\n", static_cast<std::size_t>(std::max(0L, at - 1)));
+    const std::size_t from = start == std::string::npos || at == 0 ? 0 : start + 2;
+    return all.substr(from, all.find("\r\n", from) - from);
+  }
+};
+
+TEST(RichTextBoxCost, ALazyTranscriptLaysOutOnlyWhatIsShown) {
+  for (const std::string& text : {std::string("a line of the flood"), std::string(120, 'w') + " wraps"}) {
+    SCOPED_TRACE(text.size());
+    LazyTranscript t(2000, text);
+    // At most the lines that fill the view, once a batch: not the 2,000 that went through it.
+    EXPECT_LE(t.box.LayoutsForTests(), 20 * 20);
+    EXPECT_TRUE(t.box.AtEnd());
+    // The view shows the true end: the last line is at its bottom, whatever the estimates of
+    // the lines above said.
+    EXPECT_EQ(t.LineAt(5, 190).substr(0, 5), "1999 ");
+
+    // Scrolled to the top, the first lines are laid out and found where they are drawn.
+    t.box.setScrollPos({0, 0});
+    t.Settle();
+    EXPECT_EQ(t.LineAt(5, 2).substr(0, 2), "0 ");
+    EXPECT_LE(t.box.LayoutsForTests(), 20 * 20 + 40);
+  }
+}
+
+TEST(RichTextBoxCost, ALazyTranscriptKeepsPicturesTheirSize) {
+  LazyTranscript t(3);
+  t.box.setSelStart(kEnd);
+  t.box.setSelText("\r\nsmile ");
+  t.box.setSelRTF(test::SmileyRtf(test::SmileyMetafile()));
+  t.Settle();
+  QTextDocument* doc = EditOf(t.box)->document();
+  const QRectF plain = doc->documentLayout()->blockBoundingRect(doc->firstBlock());
+  const QRectF pictured = doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+  EXPECT_GT(pictured.height(), plain.height());
+  EXPECT_GE(pictured.top(), plain.bottom() * 3 - 1);  // below the three plain lines
+  EXPECT_EQ(t.box.Text().substr(t.box.Text().size() - 7), "smile  ");
 }
 
 }  // namespace

@@ -1,0 +1,262 @@
+#include "platform/richtext/lazy_layout.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace quilm {
+
+namespace {
+
+constexpr double kNoWrap = 1e7;
+constexpr int kCursorWidth = 1;
+
+}  // namespace
+
+LazyDocumentLayout::LazyDocumentLayout(QTextDocument* doc, QWidget* view)
+    : QAbstractTextDocumentLayout(doc), view_(view) {
+  documentChanged(0, 0, doc->characterCount());
+}
+
+double LazyDocumentLayout::Margin() const {
+  return document()->documentMargin();
+}
+
+double LazyDocumentLayout::LineWidth() const {
+  const double width = document()->pageSize().width();
+  return width > 0 ? std::max(1.0, width - 2 * Margin()) : kNoWrap;
+}
+
+double LazyDocumentLayout::Estimate(const QTextBlock& block) const {
+  const double lines = std::ceil(static_cast<double>(block.length()) * charWidth_ / LineWidth());
+  return std::max(1.0, lines) * lineHeight_;
+}
+
+void LazyDocumentLayout::SetHeight(std::size_t index, double height) const {
+  total_ += height - heights_[index];
+  heights_[index] = height;
+  topsValid_ = std::min(topsValid_, index + 1);
+}
+
+double LazyDocumentLayout::Top(std::size_t index) const {
+  if (tops_.size() != heights_.size()) tops_.resize(heights_.size());
+  if (topsValid_ == 0 && !tops_.empty()) {
+    tops_[0] = Margin();
+    topsValid_ = 1;
+  }
+  for (; topsValid_ <= index && topsValid_ < tops_.size(); ++topsValid_)
+    tops_[topsValid_] = tops_[topsValid_ - 1] + heights_[topsValid_ - 1];
+  return index < tops_.size() ? tops_[index] : Margin() + total_;
+}
+
+std::size_t LazyDocumentLayout::IndexAt(double y) const {
+  if (heights_.empty()) return 0;
+  Top(heights_.size() - 1);
+  // The last paragraph that starts at or above y.
+  const auto after = std::upper_bound(tops_.begin(), tops_.end(), y);
+  return after == tops_.begin() ? 0 : static_cast<std::size_t>(after - tops_.begin() - 1);
+}
+
+void LazyDocumentLayout::Ensure(const QTextBlock& block, std::size_t index) const {
+  if (index >= exact_.size() || exact_[index]) return;
+  QTextLayout* layout = block.layout();
+  QTextOption option = document()->defaultTextOption();
+  option.setTextDirection(block.textDirection());
+  option.setAlignment(block.blockFormat().alignment());
+  if (LineWidth() >= kNoWrap) option.setWrapMode(QTextOption::NoWrap);
+  layout->setTextOption(option);
+  const double width = LineWidth();
+  double y = 0;
+  layout->beginLayout();
+  for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+  }
+  layout->endLayout();
+  ++layouts_;
+  exact_[index] = 1;
+  SetHeight(index, std::max(y, 1.0));
+}
+
+void LazyDocumentLayout::documentChanged(int from, int removed, int added) {
+  (void)removed;
+  QTextDocument* doc = document();
+  const QFontMetricsF metrics(doc->defaultFont());
+  lineHeight_ = std::max(1.0, metrics.height());
+  charWidth_ = std::max(1.0, metrics.averageCharWidth());
+
+  const std::size_t count = static_cast<std::size_t>(doc->blockCount());
+  const bool whole = heights_.empty() || (from == 0 && added >= doc->characterCount());
+  std::size_t first = 0;
+  std::size_t last = count - 1;
+  std::size_t oldLast = heights_.empty() ? 0 : heights_.size() - 1;
+  if (!whole) {
+    first = static_cast<std::size_t>(doc->findBlock(from).blockNumber());
+    const QTextBlock end = doc->findBlock(std::min(from + added, doc->characterCount() - 1));
+    last =
+        std::max(first, static_cast<std::size_t>(end.isValid() ? end.blockNumber() : doc->blockCount() - 1));
+    // The paragraphs of the old document that the changed ones replace.
+    const long shift = static_cast<long>(count) - static_cast<long>(heights_.size());
+    oldLast =
+        static_cast<std::size_t>(std::max(static_cast<long>(first) - 1, static_cast<long>(last) - shift));
+    oldLast = std::min(oldLast, heights_.size() - 1);
+  }
+
+  // The replaced paragraphs go; the changed ones come in with their estimates.
+  const auto oldFirst = static_cast<std::ptrdiff_t>(first);
+  const auto oldEnd =
+      whole ? static_cast<std::ptrdiff_t>(heights_.size()) : static_cast<std::ptrdiff_t>(oldLast) + 1;
+  for (std::ptrdiff_t i = oldFirst; i < oldEnd; ++i) total_ -= heights_[static_cast<std::size_t>(i)];
+  if (whole) total_ = 0;
+  heights_.erase(heights_.begin() + oldFirst, heights_.begin() + std::max(oldFirst, oldEnd));
+  exact_.erase(exact_.begin() + oldFirst, exact_.begin() + std::max(oldFirst, oldEnd));
+  std::vector<double> estimates;
+  estimates.reserve(last - first + 1);
+  QTextBlock b = doc->findBlockByNumber(static_cast<int>(first));
+  for (std::size_t i = first; i <= last && b.isValid(); ++i, b = b.next()) {
+    estimates.push_back(Estimate(b));
+    total_ += estimates.back();
+  }
+  heights_.insert(heights_.begin() + oldFirst, estimates.begin(), estimates.end());
+  exact_.insert(exact_.begin() + oldFirst, estimates.size(), 0);
+  topsValid_ = std::min(topsValid_, first);
+  if (heights_.size() != count) {  // never expected: start over rather than misplace paragraphs
+    heights_.assign(count, lineHeight_);
+    exact_.assign(count, 0);
+    total_ = lineHeight_ * static_cast<double>(count);
+    topsValid_ = 0;
+  }
+
+  emit update();
+  // A held end is laid out, and the size reported, when the frame is over.
+  if (!endHeld_) LayOutEnd();
+}
+
+void LazyDocumentLayout::LayOutEnd() {
+  if (!view_ || !view_->isVisible()) return ReportSize();
+  const double wanted = view_->height();
+  double filled = 0;
+  std::size_t index = heights_.size();
+  for (QTextBlock b = document()->lastBlock(); b.isValid() && filled < wanted && index > 0;
+       b = b.previous()) {
+    --index;
+    Ensure(b, index);
+    filled += heights_[index];
+  }
+  ReportSize();
+}
+
+void LazyDocumentLayout::ReportSize() const {
+  const QSizeF size = documentSize();
+  if (size == reportedSize_) return;
+  reportedSize_ = size;
+  emit const_cast<LazyDocumentLayout*>(this)->documentSizeChanged(size);
+}
+
+QSizeF LazyDocumentLayout::documentSize() const {
+  const double width = document()->pageSize().width();
+  return {width > 0 ? width : LineWidth() + 2 * Margin(), total_ + 2 * Margin()};
+}
+
+QRectF LazyDocumentLayout::frameBoundingRect(QTextFrame* frame) const {
+  if (frame != document()->rootFrame()) return {};
+  return {QPointF(0, 0), documentSize()};
+}
+
+QRectF LazyDocumentLayout::blockBoundingRect(const QTextBlock& block) const {
+  if (!block.isValid()) return {};
+  const auto index = static_cast<std::size_t>(block.blockNumber());
+  if (index >= heights_.size()) return {};
+  const double before = total_;
+  Ensure(block, index);
+  if (total_ != before) {
+    // Called while the caret is placed: the new size is reported once that is over.
+    if (!sizeReportPending_) {
+      sizeReportPending_ = true;
+      QMetaObject::invokeMethod(
+          const_cast<LazyDocumentLayout*>(this),
+          [this] {
+            sizeReportPending_ = false;
+            ReportSize();
+          },
+          Qt::QueuedConnection);
+    }
+  }
+  const double top = Top(index);
+  block.layout()->setPosition(QPointF(Margin(), top));
+  return {Margin(), top, LineWidth() >= kNoWrap ? block.layout()->maximumWidth() : LineWidth(),
+          heights_[index]};
+}
+
+int LazyDocumentLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
+  QTextDocument* doc = document();
+  if (heights_.empty()) return accuracy == Qt::ExactHit ? -1 : 0;
+  const std::size_t index = IndexAt(point.y());
+  const QTextBlock block = doc->findBlockByNumber(static_cast<int>(index));
+  const QRectF box = blockBoundingRect(block);
+  const QTextLayout* layout = block.layout();
+  const QPointF local = point - box.topLeft();
+  if (accuracy == Qt::ExactHit && (local.y() < 0 || local.y() >= box.height())) return -1;
+  for (int i = 0; i < layout->lineCount(); ++i) {
+    const QTextLine line = layout->lineAt(i);
+    if (local.y() >= line.y() + line.height() && i + 1 < layout->lineCount()) continue;
+    if (accuracy == Qt::ExactHit && !line.naturalTextRect().contains(local)) return -1;
+    return block.position() + std::clamp(line.xToCursor(local.x()), 0, std::max(0, block.length() - 1));
+  }
+  return accuracy == Qt::ExactHit ? -1 : block.position();
+}
+
+void LazyDocumentLayout::draw(QPainter* painter, const PaintContext& context) {
+  if (heights_.empty()) return;
+  QTextDocument* doc = document();
+  const double before = total_;
+  const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, 1e9, 1e9);
+  painter->setPen(context.palette.color(QPalette::Text));
+  std::size_t index = IndexAt(clip.top());
+  for (QTextBlock b = doc->findBlockByNumber(static_cast<int>(index));
+       b.isValid() && Top(index) < clip.bottom(); b = b.next(), ++index) {
+    blockBoundingRect(b);  // lays it out and puts it in its place
+    const int start = b.position();
+    const int length = b.length();
+    QList<QTextLayout::FormatRange> ranges;
+    for (const Selection& s : context.selections) {
+      const int from = std::max(s.cursor.selectionStart(), start);
+      const int to = std::min(s.cursor.selectionEnd(), start + length);
+      if (to <= from) continue;
+      ranges.append({from - start, to - from, s.format});
+    }
+    QTextLayout* layout = b.layout();
+    layout->draw(painter, QPointF(0, 0), ranges, clip);
+    if (context.cursorPosition >= start && context.cursorPosition < start + length)
+      layout->drawCursor(painter, QPointF(0, 0), context.cursorPosition - start, kCursorWidth);
+  }
+  if (total_ != before) {
+    // Laying out what is shown changed the document's height: the view learns it once the
+    // painting is over.
+    QMetaObject::invokeMethod(
+        this, [this] { ReportSize(); }, Qt::QueuedConnection);
+  }
+}
+
+void LazyDocumentLayout::resizeInlineObject(QTextInlineObject item, int, const QTextFormat& format) {
+  const QTextImageFormat image = format.toImageFormat();
+  item.setWidth(image.width());
+  item.setAscent(image.height());
+  item.setDescent(0);
+}
+
+void LazyDocumentLayout::drawInlineObject(QPainter* painter, const QRectF& rect, QTextInlineObject, int,
+                                          const QTextFormat& format) {
+  const QTextImageFormat image = format.toImageFormat();
+  const QVariant resource = document()->resource(QTextDocument::ImageResource, QUrl(image.name()));
+  painter->drawImage(rect, resource.value<QImage>());
+}
+
+}  // namespace quilm

@@ -50,6 +50,7 @@ void Quilm::ApplyBackColor() {
 
 void Quilm::ApplyDialogPrefs() {
   const Settings& set = TheSettings();
+  ArmTmr();  // the away and keep-alive options and times may have changed
   (set.OptA & optA::kUseCustomEmotions ? CEmo : Emote).ZOrder(0);
   ApplyBackColor();
   Fnt.setEnabled(!(set.OptC & optC::kKeepFontName));

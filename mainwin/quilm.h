@@ -83,7 +83,9 @@ inline constexpr const char* kCapPrefix = "Quilm - ";
 
 // The availability items AWY: 0 available, 1 to 9 the away modes, then the custom message and
 // auto-away.
-// How many bytes of the chat connection one pass of the event loop reads and shows.
+// Bytes of the chat connection read and shown in one pass of the event loop: some 120 chat
+// lines, written into the transcript together, so that a flood never holds the window still
+// for long (a few ms a pass) and the transcript takes many lines in one edit.
 inline constexpr long kChatReadSlice = 8192;
 inline constexpr int kAwayItems = 12;
 inline constexpr int kAwayCustom = 10;
@@ -124,10 +126,11 @@ class Quilm : public Form {
   ControlArray<Menu> AWY;  // the twelve availability items
   TcpSocket CS;            // the chat connection
   TcpSocket ECS;           // the event-room connection; its Tag is the event id
-  class Timer Tmr;         // 10 seconds: auto-away and keep-alive (the class, not the clock function)
-  TextBox IPt;             // the input line
-  ListBox IPtL;            // the input history: the lines sent, newest first, at most 20 (hidden)
-  ListBox CEmo;            // the names of the custom emotions of "Emotions.dat" (sorted)
+  class Timer
+      Tmr;  // auto-away and keep-alive, set for the next that falls due (the class, not the clock function)
+  TextBox IPt;   // the input line
+  ListBox IPtL;  // the input history: the lines sent, newest first, at most 20 (hidden)
+  ListBox CEmo;  // the names of the custom emotions of "Emotions.dat" (sorted)
   // The user menu, popped up over the user list and the transcripts; its items act on the
   // picked user CurUser and are set up each time it opens (UOM_Click).
   Menu UOM;
@@ -207,6 +210,7 @@ class Quilm : public Form {
   void CS_Close();
   void CS_Error(int number, const std::string& description);
   void Tmr_Timer();
+  void ArmTmr();
 
   // --- The event-room connection ---
   void ECS_Connect();

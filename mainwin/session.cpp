@@ -1,7 +1,9 @@
 // The chat session's sockets: sending on the chat connection CS and its send wait, the log-in on
 // connect, the keep-alive and auto-away timer, the close with its reconnection, and the
 // event-room connection ECS of event rooms.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "contacts/pager_b.h"
@@ -22,15 +24,12 @@ namespace quilm {
 
 namespace {
 
-constexpr int kTimerMs = 10000;
-// Bytes read and shown in one pass of the event loop: some 60 chat lines, written into the
-// transcript together, so that a flood never holds the window still for long (a few ms a pass)
-// and the transcript is laid out once for many lines.
+// The longest a timer is set for; a later moment is reached in steps.
+constexpr double kLongestWaitSeconds = 3600;
 
 }  // namespace
 
 void Quilm::WireSession() {
-  Tmr.setInterval(kTimerMs);
   Tmr.setEnabled(false);
   CS.onConnect = [this] { CS_Connect(); };
   CS.onDataArrival = [this](long n) { CS_DataArrival(n); };
@@ -118,7 +117,7 @@ void Quilm::CS_Connect() {
   mnAw.setEnabled(true);
   for (int i = 0; i < AWY.Count(); ++i) AWY[i].setChecked(i == 0);
   s.LastSendTime = Timer();
-  Tmr.setEnabled(true);
+  ArmTmr();
 }
 
 void Quilm::CS_DataArrival(long) {
@@ -183,6 +182,31 @@ void Quilm::Tmr_Timer() {
     LastPingTime = now;
     SendPkt("", Chr(SvcPing));
   }
+  ArmTmr();
+}
+
+// The timer is set for the moment the next of its duties falls due, and not at all while none
+// is on: a client left alone in a room wakes only to go away or to keep its connection up. A
+// message sent meanwhile moves the away moment later; the timer then finds nothing due and is
+// set again.
+void Quilm::ArmTmr() {
+  const Session& s = TheSession();
+  const Settings& set = TheSettings();
+  const double now = Timer();
+  double wait = -1;
+  auto dueIn = [&](double from, double seconds) {
+    const double left = std::max(0.0, seconds - Interval(from, now));
+    wait = wait < 0 ? left : std::min(wait, left);
+  };
+  if (Has(set.OptB, optB::kAutoAway) && !AWY[kAwayAuto].Checked()) dueIn(s.LastSendTime, set.AwayMins * 60.0);
+  if (Has(set.OptC, optC::kPingServer)) dueIn(LastPingTime, set.PingMins * 60.0);
+  if (wait < 0 || CS.State() != TcpSocket::sckConnected) {
+    Tmr.setEnabled(false);
+    return;
+  }
+  // A whole second at least: the clock counts seconds and hundredths, not the timer's ms.
+  Tmr.setInterval(static_cast<int>(std::clamp(std::ceil(wait), 1.0, kLongestWaitSeconds) * 1000));
+  Tmr.setEnabled(true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -81,8 +81,8 @@ std::int16_t Quilm::UserLinC(const std::string& user, const std::string& line, i
 void Quilm::LookInRoom() {
   const Session& s = TheSession();
   AddChat(RoomGreeting(s.RoomName, s.RoomTopic, Entries()));
-  Tmr.setEnabled(true);
   TheSession().LastSendTime = Timer();
+  ArmTmr();
 }
 
 void Quilm::SetEntryLook(int row, const EntryMark& look) {

@@ -23,8 +23,19 @@ void DispRawWindow::Form_Resize() {
 
 void DispRawWindow::Append(const std::string& text) {
   if (text.empty()) return;
-  TXT.setSelStart(static_cast<int>(TXT.Text().size()));
-  TXT.setSelText(text);
+  std::string all = TXT.Text();
+  if (all.size() + text.size() <= kRawLogLimit) {
+    TXT.setSelStart(static_cast<int>(all.size()));
+    TXT.setSelText(text);
+    return;
+  }
+  // Over the limit: the trimmed log goes in at once, not the chunk and then the log again.
+  all += text;
+  TrimRawLog(all);
+  trimming_ = true;
+  TXT.setText(all);
+  TXT.setSelStart(static_cast<int>(all.size()));
+  trimming_ = false;
 }
 
 void DispRawWindow::TXT_Change() {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "mainwin/quilm.h"
+#include "platform/caret_rest.h"
 #include "platform/services/voice_chat.h"
 #include "platform/system.h"
 #include "platform/web_browser.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   // The browse-together window's engine, loaded later, needs this set first.
   quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);
+  quilm::RestCaretsWhenIdle();
   // The service's voice control is not installed here: voice rooms say so and hide the panel.
   quilm::ResetVoiceChat(quilm::VoiceChat::Kind::Unavailable);
   // The splash first: the user sees it while the main window's controls are built.

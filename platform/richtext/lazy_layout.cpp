@@ -35,7 +35,7 @@ double LazyDocumentLayout::LineWidth() const {
 
 double LazyDocumentLayout::Estimate(const QTextBlock& block) const {
   const double lines = std::ceil(static_cast<double>(block.length()) * charWidth_ / LineWidth());
-  return std::max(1.0, lines) * lineHeight_;
+  return std::max(1.0, lines) * (seenLineHeight_ > 0 ? seenLineHeight_ : lineHeight_);
 }
 
 void LazyDocumentLayout::SetHeight(std::size_t index, double height) const {
@@ -80,6 +80,7 @@ void LazyDocumentLayout::Ensure(const QTextBlock& block, std::size_t index) cons
     y += line.height();
   }
   layout->endLayout();
+  if (layout->lineCount() == 1) seenLineHeight_ = y;
   ++layouts_;
   exact_[index] = 1;
   SetHeight(index, std::max(y, 1.0));
@@ -213,15 +214,34 @@ int LazyDocumentLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accura
   return accuracy == Qt::ExactHit ? -1 : block.position();
 }
 
+void LazyDocumentLayout::LayOutAll() const {
+  std::size_t index = 0;
+  for (QTextBlock b = document()->begin(); b.isValid() && index < heights_.size(); b = b.next(), ++index)
+    Ensure(b, index);
+}
+
 void LazyDocumentLayout::draw(QPainter* painter, const PaintContext& context) {
   if (heights_.empty()) return;
   QTextDocument* doc = document();
-  const double before = total_;
   const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, 1e9, 1e9);
   painter->setPen(context.palette.color(QPalette::Text));
   std::size_t index = IndexAt(clip.top());
   for (QTextBlock b = doc->findBlockByNumber(static_cast<int>(index));
        b.isValid() && Top(index) < clip.bottom(); b = b.next(), ++index) {
+    if (!exact_[index] && !layOutAllPending_) {
+      // The view has reached lines it never showed: the rest are laid out once this paint is
+      // over, and the view is drawn again in their true places.
+      layOutAllPending_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            layOutAllPending_ = false;
+            LayOutAll();
+            ReportSize();
+            emit update();
+          },
+          Qt::QueuedConnection);
+    }
     blockBoundingRect(b);  // lays it out and puts it in its place
     const int start = b.position();
     const int length = b.length();
@@ -236,12 +256,6 @@ void LazyDocumentLayout::draw(QPainter* painter, const PaintContext& context) {
     layout->draw(painter, QPointF(0, 0), ranges, clip);
     if (context.cursorPosition >= start && context.cursorPosition < start + length)
       layout->drawCursor(painter, QPointF(0, 0), context.cursorPosition - start, kCursorWidth);
-  }
-  if (total_ != before) {
-    // Laying out what is shown changed the document's height: the view learns it once the
-    // painting is over.
-    QMetaObject::invokeMethod(
-        this, [this] { ReportSize(); }, Qt::QueuedConnection);
   }
 }
 

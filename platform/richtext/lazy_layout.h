@@ -32,6 +32,10 @@ class LazyDocumentLayout : public QAbstractTextDocumentLayout {
   void setEndHeld(bool held) { endHeld_ = held; }
   void LayOutEnd();
 
+  // Lays out every paragraph not laid out yet: once the view shows any of them, the user is
+  // reading back, and the rest follow so that nothing moves under the reader from then on.
+  void LayOutAll() const;
+
   // How many paragraphs have been laid out since the layout was made.
   long LayoutsForTests() const { return layouts_; }
 
@@ -66,6 +70,10 @@ class LazyDocumentLayout : public QAbstractTextDocumentLayout {
   mutable QSizeF reportedSize_;
   double lineHeight_ = 1;
   double charWidth_ = 1;
+  // The height of the last paragraph laid out in one line: the estimate of a line, since a
+  // transcript's lines mostly share their fonts.
+  mutable double seenLineHeight_ = 0;
+  mutable bool layOutAllPending_ = false;
 };
 
 }  // namespace quilm

@@ -177,6 +177,36 @@ TEST_F(SessionTest, KeepAliveGoesOutWhenItsIntervalHasPassed) {
   EXPECT_DOUBLE_EQ(TheSession().LastSendTime, 800);
 }
 
+TEST_F(SessionTest, TheTimerIsSetForTheNextDutyOnly) {
+  double now = 36000;
+  SetClockForTests([&] { return now; });
+  const ConnectionId id = LogIn();
+  TheSettings().OptB &= ~0x800L;
+  TheSettings().OptC &= ~0x4L;
+  q_->ArmTmr();
+  EXPECT_FALSE(q_->Tmr.Enabled());  // left alone in a room, nothing wakes the client
+
+  TheSettings().OptB |= 0x800;
+  TheSettings().AwayMins = 10;
+  now += 60;
+  q_->ArmTmr();
+  EXPECT_TRUE(q_->Tmr.Enabled());
+  EXPECT_EQ(q_->Tmr.Interval(), 9 * 60 * 1000);
+  TheSettings().OptC |= 0x4;
+  TheSettings().PingMins = 5;
+  q_->LastPingTime = now - 60;
+  q_->ArmTmr();
+  EXPECT_EQ(q_->Tmr.Interval(), 4 * 60 * 1000);
+  // Its duty done, it is set for the next one.
+  now += 4 * 60;
+  q_->Tmr_Timer();
+  ASSERT_TRUE(PumpUntil([&] { return Sent(id, SvcPing) == 1; }));
+  // The next ping; sending it put the away moment later.
+  EXPECT_EQ(q_->Tmr.Interval(), 5 * 60 * 1000);
+  q_->CS_Close();
+  EXPECT_FALSE(q_->Tmr.Enabled());
+}
+
 TEST_F(SessionTest, AutoAwayAfterTheIdleTime) {
   double now = 36000;
   SetClockForTests([&] { return now; });

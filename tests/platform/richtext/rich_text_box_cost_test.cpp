@@ -187,7 +187,15 @@ TEST(RichTextBoxCost, ALazyTranscriptLaysOutOnlyWhatIsShown) {
     t.box.setScrollPos({0, 0});
     t.Settle();
     EXPECT_EQ(t.LineAt(5, 2).substr(0, 2), "0 ");
-    EXPECT_LE(t.box.LayoutsForTests(), 20 * 20 + 40);
+    // Reading back lays the rest out, once: scrolling on costs nothing more.
+    const long readBack = t.box.LayoutsForTests();
+    EXPECT_LE(readBack, 2000 + 20 * 20);
+    t.box.ScrollToEnd();
+    t.Settle();
+    EXPECT_EQ(t.LineAt(5, 190).substr(0, 5), "1999 ");
+    t.box.setScrollPos({0, 0});
+    t.Settle();
+    EXPECT_EQ(t.box.LayoutsForTests(), readBack);
   }
 }
 

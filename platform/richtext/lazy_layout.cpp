@@ -142,7 +142,9 @@ void LazyDocumentLayout::documentChanged(int from, int removed, int added) {
 
 void LazyDocumentLayout::LayOutEnd() {
   if (!view_ || !view_->isVisible()) return ReportSize();
-  const double wanted = view_->height();
+  // Half a view more than it shows: a view a line or two behind the end while it catches up
+  // still draws laid-out lines only.
+  const double wanted = 1.5 * view_->height();
   double filled = 0;
   std::size_t index = heights_.size();
   for (QTextBlock b = document()->lastBlock(); b.isValid() && filled < wanted && index > 0;
@@ -228,9 +230,10 @@ void LazyDocumentLayout::draw(QPainter* painter, const PaintContext& context) {
   std::size_t index = IndexAt(clip.top());
   for (QTextBlock b = doc->findBlockByNumber(static_cast<int>(index));
        b.isValid() && Top(index) < clip.bottom(); b = b.next(), ++index) {
-    if (!exact_[index] && !layOutAllPending_) {
-      // The view has reached lines it never showed: the rest are laid out once this paint is
-      // over, and the view is drawn again in their true places.
+    if (!exact_[index] && !layOutAllPending_ && Top(index) + 2 * clip.height() < total_) {
+      // The view has gone back to lines it never showed: the user is reading back. The rest
+      // are laid out once this paint is over, and the view is drawn again in their true
+      // places. Near the end, a view catching up with it lays out what it draws.
       layOutAllPending_ = true;
       QMetaObject::invokeMethod(
           this,

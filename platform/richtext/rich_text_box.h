@@ -94,6 +94,10 @@ class RichTextBox : public Control {
   bool Locked() const;
   void setLocked(bool locked);
   void setRedraw(bool on);
+  // While on, the paragraphs that change keep their shaped text once laid out, so that bringing
+  // the caret into view and painting them do not shape it all again. The shapes take memory for
+  // as long as the paragraph lives: for edits of a paragraph or a few, not for a transcript.
+  void setKeepShapes(bool on);
 
   // Fired synchronously inside every change of the text, by the user or by code.
   std::function<void()> onChange;

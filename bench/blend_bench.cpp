@@ -8,10 +8,12 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +25,9 @@
 namespace {
 
 // The fastest of many rounds of each, taken in turns, so that both sides meet the same
-// neighbours on a shared machine.
-std::pair<double, double> FastestInTurns(const std::function<void()>& first,
+// neighbours on a shared machine. `prepare` runs before each round, outside the clock.
+std::pair<double, double> FastestInTurns(const std::function<void()>& prepare,
+                                         const std::function<void()>& first,
                                          const std::function<void()>& second, int rounds) {
   auto seconds = [](const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -33,6 +36,7 @@ std::pair<double, double> FastestInTurns(const std::function<void()>& first,
   };
   double a = 1e9, b = 1e9;
   for (int i = 0; i < rounds; ++i) {
+    prepare();
     a = std::min(a, seconds(first));
     b = std::min(b, seconds(second));
   }
@@ -63,22 +67,31 @@ void Compare(const char* what, int length, int repeats, bool shown) {
 
   QWidget window;
   window.resize(500, 200);
-  quilm::RichTextBox box(&window);
-  box.Move(0, 0, 480 * 15, 180 * 15);
   if (shown) window.show();
-  QTextDocument doc;
+  // Each round starts with a fresh box and a fresh document. A box keeps the text and the undo
+  // steps of every edit it took, and one box through thousands of blends would measure that
+  // growing history; the bare document drops its own at every clear.
+  std::unique_ptr<quilm::RichTextBox> box;
+  std::unique_ptr<QTextDocument> doc;
   const auto [ours, bare] = FastestInTurns(
       [&] {
+        box.reset();
+        box = std::make_unique<quilm::RichTextBox>(&window);
+        box->Move(0, 0, 480 * 15, 180 * 15);
+        if (shown) box->Widget()->show();
+        doc = std::make_unique<QTextDocument>();
+      },
+      [&] {
         for (int r = 0; r < repeats; ++r) {
-          box.setTextRTF("");
-          quilm::RichBoxView view(box);
+          box->setTextRTF("");
+          quilm::RichBoxView view(*box);
           quilm::BlendItX(view, 0, text, queue, partSize);
         }
       },
       [&] {
         for (int r = 0; r < repeats; ++r) {
-          doc.clear();
-          QTextCursor cursor(&doc);
+          doc->clear();
+          QTextCursor cursor(doc.get());
           QTextCharFormat format;
           for (const auto& [chunk, colour] : runs) {
             format.setForeground(colour);
@@ -87,7 +100,7 @@ void Compare(const char* what, int length, int repeats, bool shown) {
         }
       },
       15);
-  if (box.Text() != text) std::printf("  (the box does not hold the text)\n");
+  if (box->Text() != text) std::printf("  (the box does not hold the text)\n");
   std::printf(
       "%s, box %s: BlendItX %.1f us, bare document %.1f us a selection; rate ratio %.2f (goal >= 0.2)\n",
       what, shown ? "shown" : "not shown", ours / repeats * 1e6, bare / repeats * 1e6, bare / ours);
@@ -98,8 +111,9 @@ void Compare(const char* what, int length, int repeats, bool shown) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  // A shown box lays the paragraph out once when it is shown again; the bare document never
-  // lays anything out. The box in a window that is not shown measures the rest.
+  // A shown box lays the blended paragraph out once, and showing it again reuses the shapes of
+  // that layout; the bare document never lays anything out. The box in a window that is not
+  // shown measures the rest.
   for (bool shown : {true, false}) {
     Compare("490 characters, 10 colours", 490, 200, shown);
     Compare("40 characters, one a part", 40, 200, shown);

@@ -35,7 +35,11 @@ class RichBoxView : public RichView {
       if (run.color) format.color = *run.color;
       AppendText(list, format, run.text);
     }
+    // The box is shown again right after: bringing the caret into view and painting reuse the
+    // shapes of the one layout instead of shaping the blended paragraph twice more.
+    box_.setKeepShapes(true);
     box_.setSelRuns(list);
+    box_.setKeepShapes(false);
   }
 
  private:

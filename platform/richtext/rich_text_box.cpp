@@ -221,6 +221,7 @@ struct RichTextBox::Impl {
   long lastSelLength = 0;
   int rightMargin = 0;
   bool stickToEnd = false;
+  bool keepShapes = false;
   int lastMaximum = 0;  // of the vertical scroll bar, before its latest change
 
   // The selection. The widget scrolls its caret into view on every change of its cursor, which
@@ -675,6 +676,12 @@ struct RichTextBox::Impl {
     HoldFrame();
     ShiftUnencoded(position, std::max(removed, 0), std::max(added, 0));
     InvalidateParagraphs(position, position + std::max(added, 0));
+    // Told before the paragraphs are laid out again, so the shapes of that layout are kept.
+    if (keepShapes) {
+      for (QTextBlock b = doc->findBlock(position); b.isValid() && b.position() <= position + added;
+           b = b.next())
+        b.layout()->setCacheEnabled(true);
+    }
     // An empty box starts its tables afresh, so they do not keep fonts and colours of old text.
     if (doc->characterCount() <= 1) ResetTables();
     if (removed == 0 && added == 0) return;
@@ -1148,6 +1155,10 @@ void RichTextBox::setLocked(bool locked) {
   d_->edit->setReadOnly(locked);
   // A locked box still lets the user move and select with the keyboard.
   if (locked) d_->edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void RichTextBox::setKeepShapes(bool on) {
+  d_->keepShapes = on;
 }
 
 void RichTextBox::setRedraw(bool on) {

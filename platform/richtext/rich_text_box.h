@@ -97,6 +97,10 @@ class RichTextBox : public Control {
   // Lays out only the paragraphs that are shown (and those at the end that a view following the
   // text shows), and redraws at most once a frame: for transcripts that take in floods of lines.
   void setLazyLayout();
+  // While on, the paragraphs that change keep their shaped text once laid out, so that bringing
+  // the caret into view and painting them do not shape it all again. The shapes take memory for
+  // as long as the paragraph lives: for edits of a paragraph or a few, not for a transcript.
+  void setKeepShapes(bool on);
 
   // Fired synchronously inside every change of the text, by the user or by code.
   std::function<void()> onChange;

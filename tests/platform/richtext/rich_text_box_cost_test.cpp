@@ -1,6 +1,6 @@
 // What writing into a rich-text box costs, counted rather than timed: a hidden box written run
 // by run leaves the widget's caret (and the layout it needs) alone until the widget needs it, and
-// then hands it over whole.
+// then hands it over whole; paragraphs that keep their shapes are not shaped again.
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QWidget>
 #include <functional>
 #include <limits>
@@ -211,6 +212,69 @@ TEST(RichTextBoxCost, ALazyTranscriptKeepsPicturesTheirSize) {
   EXPECT_GT(pictured.height(), plain.height());
   EXPECT_GE(pictured.top(), plain.bottom() * 3 - 1);  // below the three plain lines
   EXPECT_EQ(t.box.Text().substr(t.box.Text().size() - 7), "smile  ");
+}
+
+// Paragraphs written while the box keeps shapes keep them, and lay out exactly as paragraphs
+// shaped afresh, also after later changes to their text and formats.
+TEST(RichTextBoxCost, KeptShapesAreReusedButNeverStale) {
+  RunList runs;
+  CharFormat format = RichTextBox().EmptyTypingFormat();
+  for (int i = 0; i < 12; ++i) {
+    format.color = i * 0x102030;
+    AppendText(runs, format, i == 6 ? "new line\r\nand more " : "coloured words of chat ");
+  }
+  const struct {
+    const char* name;
+    std::function<void(RichTextBox&)> change;
+  } cases[] = {{"none", [](RichTextBox&) {}},
+               {"a bigger size",
+                [](RichTextBox& box) {
+                  Select(box, 5, 30);
+                  box.setSelFontSize(20);
+                }},
+               {"bold",
+                [](RichTextBox& box) {
+                  Select(box, 40, 200);
+                  box.setSelBold(true);
+                }},
+               {"typing",
+                [](RichTextBox& box) {
+                  Select(box, 10, 0);
+                  box.setSelText("WWWW");
+                }},
+               {"deleting", [](RichTextBox& box) {
+                  Select(box, 3, 50);
+                  box.setSelText("");
+                }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.resize(300, 400);
+    RichTextBox kept(&window);
+    RichTextBox fresh(&window);
+    for (RichTextBox* box : {&kept, &fresh}) box->Widget()->setGeometry(0, 0, 280, 400);
+    window.show();
+    ASSERT_TRUE(test::PumpUntil([&] { return kept.Widget()->isVisible(); }));
+    kept.setKeepShapes(true);
+    kept.setSelRuns(runs);
+    kept.setKeepShapes(false);
+    fresh.setSelRuns(runs);
+    QTextDocument* doc = EditOf(kept)->document();
+    ASSERT_EQ(doc->blockCount(), 2);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) EXPECT_TRUE(b.layout()->cacheEnabled());
+    EXPECT_FALSE(EditOf(fresh)->document()->begin().layout()->cacheEnabled());
+
+    c.change(kept);
+    c.change(fresh);
+    ASSERT_EQ(kept.TextRTF(), fresh.TextRTF());
+    for (int q = 0; q < doc->characterCount(); ++q) {
+      QTextCursor a(doc);
+      QTextCursor b(EditOf(fresh)->document());
+      a.setPosition(q);
+      b.setPosition(q);
+      ASSERT_EQ(EditOf(kept)->cursorRect(a), EditOf(fresh)->cursorRect(b)) << q;
+    }
+  }
 }
 
 }  // namespace

@@ -14,16 +14,18 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "core/file_save.h"
+#include "bench/account_prefs.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "loopback/service.h"
 #include "mainwin/quilm.h"
-#include "mainwin/rules/prefs_file.h"
-#include "platform/services/data_protection.h"
 #include "platform/services/voice_chat.h"
 #include "platform/web_browser.h"
 #include "web/logon.h"
@@ -72,6 +74,30 @@ QByteArray ReadAll(const char* path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The largest holders of resident memory, from /proc/self/smaps: each file's mappings added up,
+// and the anonymous ones (heap and the rest) as one.
+void PrintLargestHolders(int count) {
+  std::map<QByteArray, double> kb;
+  QByteArray current;
+  for (const QByteArray& line : ReadAll("/proc/self/smaps").split('\n')) {
+    if (line.isEmpty()) continue;
+    if (!line.contains(':') || line.indexOf(' ') < line.indexOf(':')) {
+      const QList<QByteArray> fields = line.simplified().split(' ');
+      current =
+          fields.size() >= 6 ? fields[5].mid(fields[5].lastIndexOf('/') + 1) : QByteArray("[anonymous]");
+      continue;
+    }
+    if (line.startsWith("Rss:")) kb[current] += KbOf(line, "Rss:");
+  }
+  std::vector<std::pair<double, QByteArray>> sorted;
+  for (const auto& [name, size] : kb) sorted.emplace_back(size, name);
+  std::sort(sorted.rbegin(), sorted.rend());
+  std::printf("  largest:");
+  for (int i = 0; i < count && i < static_cast<int>(sorted.size()); ++i)
+    std::printf("%s %s %.1f MB", i ? "," : "", sorted[i].second.constData(), sorted[i].first / 1024);
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,16 +144,10 @@ int main(int argc, char** argv) {
   }
   const double bareKb = KbOf(bare.readAllStandardOutput(), "VmRSS:");
 
-  quilm::PrefsRecord r;
-  r.ownID = "demo";
-  r.roomName = "Lobby";
-  r.chatHost = "127.0.0.1";
-  r.chatPort = static_cast<std::int16_t>(served.left(gap).toInt());
-  r.defFontName = "Arial";
-  r.sealedPass = quilm::ProtectForUser("demo");
-  r.sealedCookie = quilm::ProtectForUser(served.mid(gap + 1).toStdString());
   const std::string prefs = (home.path() + "/settings/Quilm.QMD").toStdString();
-  if (const std::string error = quilm::SaveFileReplacing(prefs, quilm::WritePrefs(r)); !error.empty()) {
+  if (const std::string error = quilm::bench::WriteAccountPrefs(prefs, served.mid(gap + 1).toStdString(),
+                                                                served.left(gap).toInt(), "Lobby");
+      !error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
@@ -171,6 +191,7 @@ int main(int argc, char** argv) {
               KbOf(status, "RssShmem:") / 1024);
   std::printf("  proportional share (Pss) %.1f MB; bare Qt program with its window drawn: %.1f MB resident\n",
               KbOf(rollup, "Pss:") / 1024, bareKb / 1024);
+  PrintLargestHolders(12);
   // Ends here, as the service's process does when its input closes: the client's shut-down
   // (saving the preferences, the closing splash) is not what is measured.
   std::fflush(stdout);

@@ -17,9 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_save.h"
-#include "mainwin/rules/prefs_file.h"
-#include "platform/services/data_protection.h"
+#include "bench/account_prefs.h"
 
 namespace {
 
@@ -53,20 +51,6 @@ double Median(std::vector<double> times) {
   return times[times.size() / 2];
 }
 
-// The preferences a user has after setting up an account: the ID, the protected password and
-// cookie, and where to log on.
-bool WriteAccountPrefs(const std::string& path) {
-  quilm::PrefsRecord r;
-  r.ownID = "demo";
-  r.roomName = "Quilm Newbies";
-  r.chatHost = "127.0.0.1";
-  r.defFontName = "Arial";
-  r.sealedPass = quilm::ProtectForUser("demo");
-  r.sealedCookie = quilm::ProtectForUser("Y=v=1&n=demo");
-  if (r.sealedPass.empty()) return false;
-  return quilm::SaveFileReplacing(path, quilm::WritePrefs(r)).empty();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,8 +77,10 @@ int main(int argc, char** argv) {
     }
   }
   const QString laterPrefs = home.path() + "/later/Quilm.QMD";
-  if (!WriteAccountPrefs(laterPrefs.toStdString())) {
-    std::fprintf(stderr, "could not write %s\n", qPrintable(laterPrefs));
+  if (const std::string error =
+          quilm::bench::WriteAccountPrefs(laterPrefs.toStdString(), "Y=v=1&n=demo", 8002, "Quilm Newbies");
+      !error.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   Subject bare{"bare Qt program", dir + "/bare_window", {}, {}};

@@ -46,16 +46,15 @@ void PrepareEngineEnvironment() {
 
 // The engine shares the program's graphics context. It is made here, when the first browser is,
 // rather than by the application at start: making it loads the whole GL driver stack, which
-// costs tens of megabytes and a good part of a start under X. Where no context can be made
-// (the offscreen platform) the engine draws in software, as it does with its GPU off.
+// costs tens of megabytes and a good part of a start under X. As the application would, the
+// context is shared even where it cannot be made (the offscreen platform): the engine then
+// draws in software, as it does with its GPU off, and it needs a context to ask that of.
 void ShareGraphicsContext() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (qt_gl_global_share_context()) return;
   auto* context = new QOpenGLContext(QCoreApplication::instance());
-  if (context->create())
-    qt_gl_set_global_share_context(context);
-  else
-    delete context;
+  context->create();
+  qt_gl_set_global_share_context(context);
 }
 
 std::unique_ptr<BrowserEngine> EngineFromModule(QWidget* parent) {

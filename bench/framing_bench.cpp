@@ -32,8 +32,8 @@ std::string Stream() {
 
 // The fastest of many rounds of each, taken in turns: on a shared machine the slower rounds
 // measure the neighbours too, and taking turns lets both sides meet the same neighbours.
-std::pair<double, double> FastestInTurns(const std::function<void()>& first, const std::function<void()>& second,
-                                         int rounds) {
+std::pair<double, double> FastestInTurns(const std::function<void()>& first,
+                                         const std::function<void()>& second, int rounds) {
   auto seconds = [](const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();

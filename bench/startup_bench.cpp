@@ -1,22 +1,30 @@
-// Start-up of the quilm program against a bare Qt Widgets program that shows a window, each
-// started several times in the same run on the platform QT_QPA_PLATFORM names (offscreen when
-// unset; run it again under Xvfb with QT_QPA_PLATFORM=xcb). Two times of the client: to its
-// first window drawn (the splash; goal: at most 1.5 times the bare program) and to its main
-// window drawn (for information). The runs take turns, so a busy moment of the machine falls
-// on all three alike; the medians are compared.
+// Start-up of the quilm program against a bare Qt Widgets program that shows a window, on the
+// platform QT_QPA_PLATFORM names (offscreen when unset; run it again under Xvfb with
+// QT_QPA_PLATFORM=xcb). Each program is timed as a whole process, from its start to its end,
+// and ends at once (no clean-up) when its window to type into is exposed and drawn: the bare
+// program's one window; the client's account window on a first start (an empty settings
+// folder) and its log-on dialog on a later one (a settings folder with an account). Goal: both
+// at most 1.5 times the bare program. The runs take turns, so a busy moment of the machine
+// falls on all three alike; the medians are compared.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include "bench/account_prefs.h"
 
 namespace {
 
 struct Subject {
+  const char* name;
   QString program;
-  const char* exitWhen;  // the client's switch that ends it at the window measured; none: bare
+  QStringList arguments;
   std::vector<double> times;
 };
 
@@ -24,14 +32,15 @@ struct Subject {
 double RunOnce(const Subject& subject, const QString& folder) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (subject.exitWhen) env.insert(subject.exitWhen, "1");
+  env.insert("QUILM_EXIT_WHEN_TYPABLE", "1");
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(folder);
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QElapsedTimer t;
   t.start();
-  p.start(subject.program, {});
+  p.start(subject.program, subject.arguments);
   if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    std::fprintf(stderr, "%s did not end cleanly\n", qPrintable(subject.program));
+    std::fprintf(stderr, "%s did not end cleanly\n", subject.name);
     return -1;
   }
   return static_cast<double>(t.nsecsElapsed()) / 1e6;
@@ -46,6 +55,18 @@ double Median(std::vector<double> times) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A home of its own, so the user's settings neither count nor change; the programs started
+  // inherit it.
+  QTemporaryDir home;
+  for (const char* sub : {"config", "data", "cache", "runtime", "first", "later"})
+    QDir(home.path()).mkdir(sub);
+  QFile::setPermissions(home.path() + "/runtime",
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("HOME", home.path().toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+  qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toLocal8Bit());
   QCoreApplication app(argc, argv);
   const QString dir = QCoreApplication::applicationDirPath();
   // Without its data files the client stops at start-up with a message box for each.
@@ -55,22 +76,35 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  Subject bare{dir + "/bare_window", nullptr, {}};
-  Subject splash{dir + "/quilm", "QUILM_EXIT_AT_FIRST_WINDOW", {}};
-  Subject shown{dir + "/quilm", "QUILM_EXIT_WHEN_SHOWN", {}};
-  constexpr int kRuns = 9;
+  const QString laterPrefs = home.path() + "/later/Quilm.QMD";
+  if (const std::string error =
+          quilm::bench::WriteAccountPrefs(laterPrefs.toStdString(), "Y=v=1&n=demo", 8002, "Quilm Newbies");
+      !error.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  Subject bare{"bare Qt program", dir + "/bare_window", {}, {}};
+  Subject first{"quilm, first start", dir + "/quilm", {home.path() + "/first/Quilm.QMD"}, {}};
+  Subject later{"quilm, later start", dir + "/quilm", {laterPrefs}, {}};
+  constexpr int kRuns = 11;
   for (int i = 0; i < kRuns; ++i) {
-    for (Subject* s : {&bare, &splash, &shown}) {
+    for (Subject* s : {&bare, &first, &later}) {
       const double ms = RunOnce(*s, dir);
       if (ms < 0) return 1;
       s->times.push_back(ms);
     }
+    // A first start stays a first start: nothing it may have written is kept.
+    for (const QString& name : QDir(home.path() + "/first").entryList(QDir::Files | QDir::Hidden))
+      QFile::remove(home.path() + "/first/" + name);
   }
-  const double b = Median(bare.times), first = Median(splash.times), main = Median(shown.times);
+  const double b = Median(bare.times);
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  std::printf("P4 start-up (%s, medians of %d): bare Qt program %.1f ms\n", platform.constData(), kRuns, b);
-  std::printf("  to the first window (the splash): quilm %.1f ms: ratio %.2f (goal <= 1.5)\n", first,
-              first / b);
-  std::printf("  to the main window (for information): quilm %.1f ms: ratio %.2f\n", main, main / b);
+  std::printf("P4 start-up to the first window to type into (%s, medians of %d): bare Qt program %.1f ms\n",
+              platform.constData(), kRuns, b);
+  for (const Subject* s : {&first, &later}) {
+    const double t = Median(s->times);
+    std::printf("  %s (%s): %.1f ms: ratio %.2f (goal <= 1.5)\n", s->name,
+                s == &first ? "the account window" : "the log-on dialog", t, t / b);
+  }
   return 0;
 }

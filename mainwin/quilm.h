@@ -433,9 +433,6 @@ class Quilm : public Form {
   // How the shut-down ends the program (the platform's end of the event loop). A test that
   // goes on waiting after a shut-down takes it away.
   std::function<void()> EndProgram = [] { quilm::EndProgram(); };
-  // Runs once the start-up has shown the window, before the log-on dialog opens (the start-up
-  // benchmark ends the program there).
-  std::function<void()> onShownAtStart;
 
   // --- Private messages and their pool (pools.cpp) ---
   // Opens a conversation window for the user picked last in the room list.

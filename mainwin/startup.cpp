@@ -134,7 +134,6 @@ void Quilm::Form_Load(const std::string& commandLine) {
   }
   setScreenMousePointer(vbDefault);
   Show();
-  if (onShownAtStart) onShownAtStart();
   BLO_Click();
 }
 

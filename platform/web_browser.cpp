@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -14,9 +15,16 @@
 #include "platform/browser_engine.h"
 #include "platform/qt_text.h"
 
+// Qt's own hook for the context that every other one shares with; the engine draws through it.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+
 namespace quilm {
 
 namespace {
+
+// Set by a program that may show browsers (PrepareWebBrowsers).
+bool browsersPrepared = false;
 
 BrowserEngineMaker& Maker() {
   static BrowserEngineMaker maker;
@@ -36,12 +44,26 @@ void PrepareEngineEnvironment() {
   if (root) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+// The engine shares the program's graphics context. It is made here, when the first browser is,
+// rather than by the application at start: making it loads the whole GL driver stack, which
+// costs tens of megabytes and a good part of a start under X. As the application would, the
+// context is shared even where it cannot be made (the offscreen platform): the engine then
+// draws in software, as it does with its GPU off, and it needs a context to ask that of.
+void ShareGraphicsContext() {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  if (qt_gl_global_share_context()) return;
+  auto* context = new QOpenGLContext(QCoreApplication::instance());
+  context->create();
+  qt_gl_set_global_share_context(context);
+}
+
 std::unique_ptr<BrowserEngine> EngineFromModule(QWidget* parent) {
   static MakeBrowserEngineFn make = nullptr;
   static bool tried = false;
   // The engine crashes in a program that did not prepare for it.
-  if (!tried && QCoreApplication::instance() && QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+  if (!tried && QCoreApplication::instance() && browsersPrepared) {
     tried = true;
+    ShareGraphicsContext();
     PrepareEngineEnvironment();
     // Only our own module, from the program folder: never a name looked up along a search path.
     QLibrary module(QCoreApplication::applicationDirPath() + "/" + kBrowserEngineModule);
@@ -53,7 +75,7 @@ std::unique_ptr<BrowserEngine> EngineFromModule(QWidget* parent) {
 }  // namespace
 
 void PrepareWebBrowsers() {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  browsersPrepared = true;
 }
 
 void SetBrowserEngineMaker(BrowserEngineMaker maker) {

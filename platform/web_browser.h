@@ -38,8 +38,8 @@ class WebBrowser : public Control {
   std::unique_ptr<BrowserEngine> engine_;
 };
 
-// Called by a program before its application object is made: the engine shares the program's
-// graphics contexts, which must be asked for first. Without it no engine is loaded.
+// Called by a program that may show browsers, before its application object is made. Without
+// it no engine is loaded.
 void PrepareWebBrowsers();
 
 // Where browsers get their engines: a test's maker, or (with none set) the module. The maker

@@ -2,21 +2,28 @@
 // from the program folder); the main window's start-up does the rest and opens the log-on
 // dialog.
 #include <QApplication>
-#include <cstdlib>
+#include <QWidget>
 
 #include "mainwin/quilm.h"
 #include "platform/caret_rest.h"
+#include "platform/exit_when_exposed.h"
 #include "platform/services/voice_chat.h"
 #include "platform/system.h"
 #include "platform/web_browser.h"
 
 namespace {
 
-// The start-up benchmark ends the program once a window is drawn instead of waiting for the
-// user: QUILM_EXIT_AT_FIRST_WINDOW at the splash, QUILM_EXIT_WHEN_SHOWN at the main window.
-[[noreturn]] void ExitOnceDrawn() {
-  QCoreApplication::processEvents();
-  std::_Exit(0);
+// The first window a user can type into: a modal one (the account window on a first start,
+// the log-on dialog later) that holds an enabled box to type in.
+bool IsTypableDialog(QWindow& window) {
+  if (window.modality() == Qt::NonModal) return false;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->windowHandle() != &window) continue;
+    for (QWidget* child : top->findChildren<QWidget*>())
+      if (child->testAttribute(Qt::WA_InputMethodEnabled) && child->isEnabled() && child->isVisible())
+        return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -26,13 +33,14 @@ int main(int argc, char** argv) {
   quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);
   quilm::RestCaretsWhenIdle();
+  // The start-up benchmark ends the program once the first window to type into is drawn,
+  // instead of waiting for the user.
+  if (qEnvironmentVariableIsSet("QUILM_EXIT_WHEN_TYPABLE")) quilm::InstallExitWhenExposed(IsTypableDialog);
   // The service's voice control is not installed here: voice rooms say so and hide the panel.
   quilm::ResetVoiceChat(quilm::VoiceChat::Kind::Unavailable);
   // The splash first: the user sees it while the main window's controls are built.
   quilm::BeginStartup();
-  if (qEnvironmentVariableIsSet("QUILM_EXIT_AT_FIRST_WINDOW")) ExitOnceDrawn();
   quilm::Quilm& main = *quilm::MainForm();
-  if (qEnvironmentVariableIsSet("QUILM_EXIT_WHEN_SHOWN")) main.onShownAtStart = [] { ExitOnceDrawn(); };
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, [] { quilm::MainForm().Unload(); });
   main.Form_Load(quilm::CommandLine());
   const int result = app.exec();

@@ -3,6 +3,7 @@
 // frame), its completion and the page's title; a frame inside a page is reported as a frame.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "loopback/service.h"
@@ -34,9 +35,13 @@ class RealEngine : public ::testing::Test {
 };
 
 TEST_F(RealEngine, OpensAPageAndReportsItsNavigation) {
+  // The graphics sharing the engine needs is set up by the first browser, not by the program's
+  // start (where it would load the whole GL driver stack into every client).
+  EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
   Form window;
   WebBrowser browser(window);
   ASSERT_TRUE(browser.Available()) << "the module " << kBrowserEngineModule << " did not load";
+  EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
   std::vector<std::string> started, completed;
   std::string title;
   browser.onBeforeNavigate2 = [&](const std::string& a, bool main) {

@@ -240,15 +240,17 @@ struct RichTextBox::Impl {
   LazyDocumentLayout* lazy = nullptr;
   std::unique_ptr<PaintWatch> paintWatch;
   std::unique_ptr<QTimer> frameEnd;
-  static constexpr int kFrameMs = 16;
+  int frameMs = 16;
+  long framesHeld = 0;
 
   void HoldFrame() {
     if (!lazy || !edit || frameEnd->isActive() || !paintWatch->last.isValid()) return;
     const qint64 since = paintWatch->last.elapsed();
-    if (since >= kFrameMs) return;
+    if (since >= frameMs) return;
     edit->setUpdatesEnabled(false);
+    ++framesHeld;
     lazy->setEndHeld(true);
-    frameEnd->start(static_cast<int>(kFrameMs - since));
+    frameEnd->start(static_cast<int>(frameMs - since));
   }
 
   explicit Impl(RichTextBox& b) : box(b) {}
@@ -1188,6 +1190,14 @@ long RichTextBox::LayoutsForTests() const {
 
 long RichTextBox::PaintsForTests() const {
   return d_->paintWatch ? d_->paintWatch->paints : 0;
+}
+
+long RichTextBox::FramesHeldForTests() const {
+  return d_->framesHeld;
+}
+
+void RichTextBox::setFrameForTests(int ms) {
+  d_->frameMs = ms;
 }
 
 long RichTextBox::ParagraphsEncodedForTests() const {

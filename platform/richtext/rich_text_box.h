@@ -117,10 +117,13 @@ class RichTextBox : public Control {
   // and hands it to the widget only when the widget needs it, so that writing a long line run by
   // run into a hidden scratch box costs no more than the line's length.
   long CaretUpdatesForTests() const;
-  // With the lazy layout: how many paragraphs it has laid out, and how many times the box has
-  // been painted.
+  // With the lazy layout: how many paragraphs it has laid out, how many times the box has been
+  // painted, and how many times a change has held its painting to the end of a frame.
   long LayoutsForTests() const;
   long PaintsForTests() const;
+  long FramesHeldForTests() const;
+  // A longer frame, so that a slow test machine still makes its changes within one.
+  void setFrameForTests(int ms);
 
  private:
   struct Impl;

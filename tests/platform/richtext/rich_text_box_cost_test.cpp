@@ -200,6 +200,26 @@ TEST(RichTextBoxCost, ALazyTranscriptLaysOutOnlyWhatIsShown) {
   }
 }
 
+TEST(RichTextBoxCost, ALazyTranscriptDrawsAtMostOnceAFrame) {
+  LazyTranscript t(1);
+  t.box.setFrameForTests(1000);
+  t.box.Widget()->repaint();
+  const long paints = t.box.PaintsForTests();
+  const long held = t.box.FramesHeldForTests();
+  // A line a pass of the event loop, each pass free to paint: the paints wait for the end of
+  // the frame the first change held.
+  for (int i = 0; i < 40; ++i) {
+    t.box.setSelStart(kEnd);
+    t.box.setSelText("\r\none more line " + std::to_string(i));
+    test::PumpPosted();
+  }
+  ASSERT_TRUE(test::PumpUntil([&] { return t.box.PaintsForTests() > paints; }));
+  t.Settle();
+  EXPECT_GE(t.box.FramesHeldForTests() - held, 1);
+  EXPECT_LE(t.box.PaintsForTests() - paints, t.box.FramesHeldForTests() - held);
+  EXPECT_EQ(t.LineAt(5, 190), "one more line 39");
+}
+
 TEST(RichTextBoxCost, ALazyTranscriptKeepsPicturesTheirSize) {
   LazyTranscript t(3);
   t.box.setSelStart(kEnd);

@@ -1,5 +1,7 @@
 #include "platform/net/tcp_socket.h"
 
+#include <sys/socket.h>
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -8,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include "platform/net/connection_probe.h"
@@ -220,22 +223,65 @@ void TcpSocket::Close() {
   unoffered_ = false;
   ending_ = Ending::kNone;
   unsent_ = 0;
+  directSent_ = 0;
   state_ = sckClosed;
 }
 
 bool TcpSocket::SendData(const std::string& bytes) {
   if (state_ != sckConnected || !conn_) return false;
   if (bytes.empty()) return true;
-  const qint64 queued = conn_->write(bytes.data(), static_cast<qint64>(bytes.size()));
-  if (queued < 0) return false;
-  unsent_ += queued;
+  // With nothing queued ahead of them, the bytes go to the system at once: handing them to the
+  // Qt socket would switch its write notifier on and off for every message, and each switch
+  // wakes the event loop. What the system does not take now, and any failure, goes through the
+  // Qt socket, which waits for room and reports errors its own way.
+  std::size_t direct = 0;
+  const qintptr fd = conn_->socketDescriptor();
+  if (fd >= 0 && conn_->bytesToWrite() == 0 && conn_->state() == QAbstractSocket::ConnectedState) {
+    while (direct < bytes.size()) {
+      const ssize_t n = ::send(static_cast<int>(fd), bytes.data() + direct, bytes.size() - direct,
+                               MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        direct += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;
+      }
+    }
+  }
+  if (direct < bytes.size()) {
+    const qint64 queued = conn_->write(bytes.data() + direct, static_cast<qint64>(bytes.size() - direct));
+    if (queued < 0 && direct == 0) return false;
+    if (queued > 0) unsent_ += queued;
+  }
+  if (direct > 0) ReportSent(static_cast<long long>(direct));
   return true;
+}
+
+void TcpSocket::ReportSent(long long written) {
+  // No one listens: nothing to report, and nothing to post.
+  if (!onSendProgress && !onSendComplete) return;
+  unsent_ += written;
+  directSent_ += written;
+  if (sentReportPending_) return;
+  sentReportPending_ = true;
+  // Close drops what was not reported, so what is left then belongs to the connection of now.
+  Post([this] {
+    sentReportPending_ = false;
+    const long long written = directSent_;
+    directSent_ = 0;
+    if (written > 0) HandleBytesWritten(generation_, written);
+  });
 }
 
 bool TcpSocket::WaitSent(int ms) {
   if (state_ != sckConnected || !conn_) return false;
-  if (conn_->bytesToWrite() > 0) conn_->waitForBytesWritten(ms);
-  return conn_->bytesToWrite() == 0;
+  if (conn_->bytesToWrite() > 0) {
+    ++inCall_;
+    conn_->waitForBytesWritten(ms);
+    --inCall_;
+  }
+  return conn_ && conn_->bytesToWrite() == 0;
 }
 
 void TcpSocket::GetData(std::string& out, long maxLen) {
@@ -270,14 +316,25 @@ void TcpSocket::Wire(QTcpSocket* conn) {
         if (*alive) HandleConnected(generation);
       },
       Qt::QueuedConnection);
+  // Arrivals are handled as Qt reports them, which is already on the event loop: a queued
+  // report for every message would wake the loop once more per message. Only inside a call to
+  // the control (a send wait) do they wait for the loop.
   QObject::connect(
       conn, &QTcpSocket::readyRead, context_,
       [this, alive, generation] {
         if (!*alive || generation != generation_) return;
         TakeArrivedBytes();
-        Deliver();
+        if (inCall_ == 0) {
+          Deliver();
+        } else if (!deliveryPosted_) {
+          deliveryPosted_ = true;
+          Post([this] {
+            deliveryPosted_ = false;
+            Deliver();
+          });
+        }
       },
-      Qt::QueuedConnection);
+      Qt::DirectConnection);
   QObject::connect(
       conn, &QTcpSocket::bytesWritten, context_,
       [this, alive, generation](qint64 written) {
@@ -382,6 +439,8 @@ void TcpSocket::Deliver() {
     handler(static_cast<long>(inbox_.size()));
     if (!*alive) return;
     inDataArrival_ = false;
+    // Bytes that came while the handler pumped events were not announced again.
+    TakeArrivedBytes();
     // A partial read leaves the rest to be offered like a fresh arrival, on the next pass of the
     // event loop: a reader that takes its bytes in slices lets everything else run in between.
     // A close or an error waits behind the rest.

@@ -121,6 +121,8 @@ class TcpSocket {
   void HandleError(unsigned generation, int qtError);
   void HandleDisconnected(unsigned generation);
   void HandleBytesWritten(unsigned generation, long long written);
+  // Bytes the system took at once: SendProgress and SendComplete follow on the event loop.
+  void ReportSent(long long written);
   void HandleNewConnection(unsigned generation);
   void HandleConnectTimeout(unsigned generation);
   // Runs fn on the event loop unless this socket is gone or has moved on to a new connection.
@@ -180,6 +182,10 @@ class TcpSocket {
   int endNumber_ = 0;
   std::string endDescription_;
   long long unsent_ = 0;
+  long long directSent_ = 0;  // sent at once and not reported yet
+  bool sentReportPending_ = false;
+  bool deliveryPosted_ = false;
+  int inCall_ = 0;  // inside a call that may make Qt report arrivals
 };
 
 }  // namespace quilm

@@ -245,7 +245,8 @@ struct SliceTaker {
     socket.GetData(bytes, 4);
     taken += bytes;
     ticksAtSlice.push_back(ticksSeen);
-    QMetaObject::invokeMethod(&context, [this] { ++ticksSeen; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [this] { ++ticksSeen; }, Qt::QueuedConnection);
   }
 };
 
@@ -533,6 +534,58 @@ TEST(TcpSocket, DataArrivalIsNotReenteredWhileItsHandlerPumpsEvents) {
   ASSERT_TRUE(PumpUntil([&] { return !events.empty() && events.back() == "Close"; }));
   EXPECT_EQ(deepest, 1);
   EXPECT_EQ(events, (List{"Data first", "handler returns", "Data second", "Close"}));
+}
+
+TEST(TcpSocket, BytesThatCameWhileTheHandlerPumpedAreOfferedWhenItReturns) {
+  // Nothing more arrives after the handler returns: what came during its pump is offered all
+  // the same, without waiting for a later arrival.
+  Peer peer;
+  TcpSocket socket;
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return socket.State() == TcpSocket::sckConnected; }));
+
+  List events;
+  socket.onDataArrival = [&](long) {
+    std::string bytes;
+    socket.GetData(bytes);
+    events.push_back("Data " + bytes);
+    if (bytes == "first") {
+      Peer::Send(other, "second");
+      PumpRoundTrip();
+      events.push_back("handler returns");
+    }
+  };
+  Peer::Send(other, "first");
+  ASSERT_TRUE(PumpUntil([&] { return events.size() == 3; }));
+  EXPECT_EQ(events, (List{"Data first", "handler returns", "Data second"}));
+}
+
+TEST(TcpSocket, NothingIsRaisedInsideASendWait) {
+  Peer peer;
+  peer.LimitReading(4096);  // the peer stops reading, so the wait cannot end early
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  bool waiting = false;
+  std::vector<std::string> insideWait;
+  socket.onDataArrival = [&](long) {
+    if (waiting) insideWait.push_back("Data");
+    std::string bytes;
+    socket.GetData(bytes);
+    events.received += bytes;
+  };
+  QTcpSocket* other = ConnectToPeer(peer, socket, events);
+  ASSERT_NE(other, nullptr);
+
+  ASSERT_TRUE(socket.SendData(std::string(16 << 20, 'x')));
+  Peer::Send(other, "during the wait");
+  waiting = true;
+  EXPECT_FALSE(socket.WaitSent(50));
+  waiting = false;
+  EXPECT_TRUE(insideWait.empty());
+  ASSERT_TRUE(PumpUntil([&] { return events.received == "during the wait"; }));
 }
 
 TEST(TcpSocket, MayBeDestroyedFromInsideItsOwnHandlers) {

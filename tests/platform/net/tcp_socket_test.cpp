@@ -413,6 +413,56 @@ TEST(TcpSocket, SendCompleteComesOnlyAfterTheDataHasLeft) {
   EXPECT_EQ(events.list, (List{"SendComplete"}));
 }
 
+TEST(TcpSocket, BytesStillQueuedAtCloseGoOutBeforeTheConnectionEnds) {
+  Peer peer;
+  peer.LimitReading(4096);  // the peer is slow, so most of the bytes still wait at Close
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  QTcpSocket* other = ConnectToPeer(peer, socket, events);
+  ASSERT_NE(other, nullptr);
+
+  std::string big(16 << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i % 251);
+  ASSERT_TRUE(socket.SendData(big));
+  socket.Close();
+  other->setReadBufferSize(0);
+  QByteArray got;
+  EXPECT_TRUE(PumpUntil([&] {
+    got += other->readAll();
+    return other->state() == QAbstractSocket::UnconnectedState;
+  }));
+  got += other->readAll();
+  EXPECT_TRUE(got == QByteArray(big.data(), static_cast<qsizetype>(big.size())))
+      << "got " << got.size() << " of " << big.size();
+  EXPECT_EQ(events.list, (List{"Connect"}));
+}
+
+TEST(TcpSocket, ResetWhileSendingRaisesErrorOnceFromTheEventLoop) {
+  Peer peer;
+  peer.LimitReading(4096);
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  QTcpSocket* other = ConnectToPeer(peer, socket, events);
+  ASSERT_NE(other, nullptr);
+
+  ASSERT_TRUE(socket.SendData(std::string(16 << 20, 'x')));
+  const linger abortive{1, 0};
+  ::setsockopt(static_cast<int>(other->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+               sizeof abortive);
+  other->abort();
+  // Sending into the reset connection fails inside the call; the error still waits for the loop.
+  ASSERT_TRUE(socket.SendData("more"));
+  socket.WaitSent(1000);
+  EXPECT_EQ(events.list, (List{"Connect"}));
+  ASSERT_TRUE(PumpUntil([&] { return events.list.size() == 2; }));
+  ASSERT_TRUE(PumpRoundTrip());
+  EXPECT_EQ(events.list, (List{"Connect", "Error 10054 Connection reset by the peer"}));
+  EXPECT_EQ(socket.State(), TcpSocket::sckError);
+  EXPECT_FALSE(socket.SendData("after"));
+}
+
 TEST(TcpSocket, ListenerClosesItselfAndAcceptsOnTheSameControl) {
   TcpSocket listener;
   listener.Bind(0, "127.0.0.1");

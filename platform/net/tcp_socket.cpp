@@ -404,7 +404,11 @@ void TcpSocket::Adopt(QTcpSocket* conn, std::unique_ptr<ConnectionProbe> probe) 
   localIP_ = AddressText(conn_->localAddress());
   remoteHostIP_ = AddressText(conn_->peerAddress());
   remotePort_ = conn_->peerPort();
-  if (!TakeOver()) Wire(conn_);
+  if (TakeOver()) {
+    probe_.reset();  // its duplicate would hold the connection open
+  } else {
+    Wire(conn_);
+  }
   // The peer may have sent bytes, or even closed, while the request waited; nothing was
   // listening to the connection then.
   const unsigned generation = generation_;
@@ -503,20 +507,23 @@ void TcpSocket::FailLater(int error) {
   });
 }
 
-void TcpSocket::DropConnection() {
-  if (fd_ >= 0) {
-    for (QSocketNotifier** note : {&readNote_, &writeNote_}) {
-      (*note)->setEnabled(false);
-      DisposeOf(*note);
-      *note = nullptr;
-    }
-    // What the program sent before closing still goes out; the descriptor closes after.
-    const bool rest = !outbox_.empty() && !failing_ && state_ == sckConnected;
-    SendRestAndClose(fd_, rest ? std::string(outbox_.front(), outbox_.size()) : std::string(), kLingerMs);
-    fd_ = -1;
-    outbox_.clear();
-    failing_ = false;
+void TcpSocket::ReleaseDescriptor(bool sendRest) {
+  if (fd_ < 0) return;
+  for (QSocketNotifier** note : {&readNote_, &writeNote_}) {
+    (*note)->setEnabled(false);
+    DisposeOf(*note);  // it may be the one whose activation runs now
+    *note = nullptr;
   }
+  const bool rest = sendRest && !outbox_.empty() && !failing_;
+  SendRestAndClose(fd_, rest ? std::string(outbox_.front(), outbox_.size()) : std::string(), kLingerMs);
+  fd_ = -1;
+  outbox_.clear();
+  failing_ = false;
+}
+
+void TcpSocket::DropConnection() {
+  // What the program sent before closing still goes out; the descriptor closes after.
+  ReleaseDescriptor(state_ == sckConnected);
   if (conn_) {
     QTcpSocket* old = conn_;
     conn_ = nullptr;
@@ -601,10 +608,8 @@ void TcpSocket::FinishConnection(Ending ending, int number, const std::string& d
   endDescription_ = description;
   unsent_ = 0;
   probe_.reset();
-  // The descriptor stays until Close, but nothing more is read from it or sent to it.
-  if (readNote_) readNote_->setEnabled(false);
-  if (writeNote_) writeNote_->setEnabled(false);
-  outbox_.clear();
+  // Nothing more is read from the connection or sent to it.
+  ReleaseDescriptor(false);
   Deliver();
 }
 

@@ -131,6 +131,8 @@ class TcpSocket {
   // Bytes that went to the system: reported at once from the event loop (`now`), else on it.
   void Sent(long long written, bool now);
   void EndOnFailure(int error);
+  // Closes the taken-over descriptor, after sending what waits when `sendRest`.
+  void ReleaseDescriptor(bool sendRest);
   void FailLater(int error);
   void HandleNewConnection(unsigned generation);
   void HandleConnectTimeout(unsigned generation);

@@ -1,5 +1,7 @@
 #include "platform/net/socket_errors.h"
 
+#include <cerrno>
+
 namespace quilm {
 
 std::string SocketErrorText(int number) {
@@ -46,6 +48,26 @@ std::string SocketErrorText(int number) {
       return "Invalid operation in the current state";
     default:
       return "Socket error";
+  }
+}
+
+int SystemErrorNumber(int error) {
+  switch (error) {
+    case ECONNRESET:
+      return kSockConnectionReset;
+    case ETIMEDOUT:
+      return kSockTimedOut;
+    case EHOSTUNREACH:
+      return kSockHostUnreachable;
+    case ENETUNREACH:
+      return kSockNetworkUnreachable;
+    case ENETDOWN:
+      return kSockNetworkDown;
+    case ENOBUFS:
+    case ENOMEM:
+      return kSockNoBufferSpace;
+    default:
+      return kSockConnectionAborted;
   }
 }
 

@@ -31,4 +31,7 @@ enum SocketErrorNumber {
 // The text of a number above; any other number gives "Socket error".
 std::string SocketErrorText(int number);
 
+// The number for a system error (errno) of an established connection.
+int SystemErrorNumber(int error);
+
 }  // namespace quilm

@@ -1,16 +1,28 @@
+// One file for the whole life of a connection (connecting through Qt, then reading and writing
+// its descriptor directly, closing, listening and accepting): the steps share the state and the
+// generation checks that keep a closed connection from speaking, so they stay together.
 #include "platform/net/tcp_socket.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <map>
 
 #include "platform/net/connection_probe.h"
+#include "platform/net/linger.h"
 #include "platform/qt_text.h"
 
 namespace quilm {
@@ -18,6 +30,8 @@ namespace {
 
 // How long a program's Close keeps sending what is still queued before it gives up.
 constexpr int kLingerMs = 30000;
+// The most one read takes from the system; a larger flood comes on the next pass.
+constexpr std::size_t kReadBytes = 64 * 1024;
 
 // Connections offered by ConnectionRequest and not yet accepted, by request id. They belong to
 // no socket, so a listener may close itself and then accept on the same control.
@@ -101,6 +115,10 @@ int ErrorNumber(QAbstractSocket::SocketError error, const QString& text) {
     default:
       return kSockConnectionAborted;
   }
+}
+
+bool WouldBlock(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
 }
 
 }  // namespace
@@ -220,22 +238,94 @@ void TcpSocket::Close() {
   unoffered_ = false;
   ending_ = Ending::kNone;
   unsent_ = 0;
+  sentUnreported_ = 0;
   state_ = sckClosed;
 }
 
 bool TcpSocket::SendData(const std::string& bytes) {
-  if (state_ != sckConnected || !conn_) return false;
-  if (bytes.empty()) return true;
-  const qint64 queued = conn_->write(bytes.data(), static_cast<qint64>(bytes.size()));
-  if (queued < 0) return false;
-  unsent_ += queued;
+  if (state_ != sckConnected) return false;
+  if (fd_ < 0) {
+    // A connection Qt kept (it ended before it could be taken over): Qt reports the rest.
+    if (!conn_ || (!bytes.empty() && conn_->write(bytes.data(), static_cast<qint64>(bytes.size())) < 0))
+      return false;
+    unsent_ += static_cast<long long>(bytes.size());
+    return true;
+  }
+  if (bytes.empty() || failing_) return true;  // a failing connection loses the bytes, as a closed one
+  unsent_ += static_cast<long long>(bytes.size());
+  // With nothing queued ahead of them, the bytes go to the system at once; what it does not
+  // take now waits for room on the event loop.
+  const bool idle = outbox_.empty();
+  outbox_.append(bytes.data(), bytes.size());
+  if (!idle) return true;
+  int error = 0;
+  const std::size_t sent = Flush(error);
+  if (error != 0) {
+    FailLater(error);
+  } else if (!outbox_.empty()) {
+    writeNote_->setEnabled(true);
+  }
+  if (sent > 0) Sent(static_cast<long long>(sent), false);
   return true;
 }
 
+std::size_t TcpSocket::Flush(int& error) {
+  std::size_t sent = 0;
+  while (!outbox_.empty()) {
+    const ssize_t n = ::send(fd_, outbox_.front(), outbox_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      outbox_.drop(static_cast<std::size_t>(n));
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n < 0 && !WouldBlock(errno)) error = errno;
+      break;
+    }
+  }
+  return sent;
+}
+
+void TcpSocket::Sent(long long written, bool now) {
+  if (!onSendProgress && !onSendComplete) {
+    unsent_ = std::max(0LL, unsent_ - written);  // no one listens: nothing to report
+    return;
+  }
+  if (now) return HandleBytesWritten(generation_, written);
+  sentUnreported_ += written;
+  if (sentReportPending_) return;
+  sentReportPending_ = true;
+  // Close drops what was not reported, so what is left then belongs to the connection of now.
+  Post([this] {
+    sentReportPending_ = false;
+    const long long reported = sentUnreported_;
+    sentUnreported_ = 0;
+    if (reported > 0) HandleBytesWritten(generation_, reported);
+  });
+}
+
 bool TcpSocket::WaitSent(int ms) {
-  if (state_ != sckConnected || !conn_) return false;
-  if (conn_->bytesToWrite() > 0) conn_->waitForBytesWritten(ms);
-  return conn_->bytesToWrite() == 0;
+  if (state_ != sckConnected) return false;
+  if (fd_ < 0) {
+    if (!conn_) return false;
+    if (conn_->bytesToWrite() > 0) conn_->waitForBytesWritten(ms);
+    return conn_ && conn_->bytesToWrite() == 0;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!outbox_.empty() && !failing_) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd wait{fd_, POLLOUT, 0};
+    const int ready = ::poll(&wait, 1, static_cast<int>(std::max<long long>(0, left.count())));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    int error = 0;
+    const std::size_t sent = Flush(error);
+    if (sent > 0) Sent(static_cast<long long>(sent), false);
+    if (error != 0) FailLater(error);
+  }
+  if (outbox_.empty()) writeNote_->setEnabled(false);
+  return outbox_.empty();
 }
 
 void TcpSocket::GetData(std::string& out, long maxLen) {
@@ -309,19 +399,23 @@ void TcpSocket::Adopt(QTcpSocket* conn, std::unique_ptr<ConnectionProbe> probe) 
   ++generation_;
   conn_ = conn;
   probe_ = std::move(probe);
-  Wire(conn_);
   state_ = sckConnected;
   localPort_ = conn_->localPort();
   localIP_ = AddressText(conn_->localAddress());
   remoteHostIP_ = AddressText(conn_->peerAddress());
   remotePort_ = conn_->peerPort();
+  if (TakeOver()) {
+    probe_.reset();  // its duplicate would hold the connection open
+  } else {
+    Wire(conn_);
+  }
   // The peer may have sent bytes, or even closed, while the request waited; nothing was
   // listening to the connection then.
   const unsigned generation = generation_;
   Post([this, generation] {
     if (generation != generation_ || state_ != sckConnected) return;
     TakeArrivedBytes();
-    if (conn_->state() == QAbstractSocket::UnconnectedState) {
+    if (conn_ && conn_->state() == QAbstractSocket::UnconnectedState) {
       const bool reset = probe_ && probe_->WasReset();
       FinishConnection(reset ? Ending::kError : Ending::kClose, reset ? kSockConnectionReset : 0,
                        reset ? SocketErrorText(kSockConnectionReset) : "");
@@ -331,7 +425,105 @@ void TcpSocket::Adopt(QTcpSocket* conn, std::unique_ptr<ConnectionProbe> probe) 
   });
 }
 
+// Once connected, the control reads and writes the connection's descriptor itself. A Qt socket
+// asks the system how much is waiting before every read, copies the bytes through a buffer of
+// its own and switches its write notifier on and off for every message; for a lock-step
+// exchange of small messages that costs more than the messages. False when Qt has already let
+// go of the connection; Qt then reports its end.
+bool TcpSocket::TakeOver() {
+  QTcpSocket* conn = conn_;
+  const qintptr descriptor = conn->socketDescriptor();
+  if (descriptor < 0 || conn->state() != QAbstractSocket::ConnectedState) return false;
+  const int fd = ::fcntl(static_cast<int>(descriptor), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
+  // Bytes Qt read before the connection was taken over come first.
+  TakeArrivedBytes();
+  conn_ = nullptr;
+  QObject::disconnect(conn, nullptr, context_, nullptr);
+  conn->abort();  // closes Qt's descriptor only: the connection lives on in ours
+  DisposeOf(conn);
+  fd_ = fd;
+  if (readBuffer_.size() != kReadBytes) readBuffer_.assign(kReadBytes, '\0');
+  auto alive = alive_;
+  const unsigned generation = generation_;
+  readNote_ = new QSocketNotifier(fd_, QSocketNotifier::Read, context_);
+  QObject::connect(readNote_, &QSocketNotifier::activated, context_, [this, alive, generation] {
+    if (*alive) ReadReady(generation);
+  });
+  writeNote_ = new QSocketNotifier(fd_, QSocketNotifier::Write, context_);
+  writeNote_->setEnabled(false);
+  QObject::connect(writeNote_, &QSocketNotifier::activated, context_, [this, alive, generation] {
+    if (*alive) WriteReady(generation);
+  });
+  return true;
+}
+
+void TcpSocket::ReadReady(unsigned generation) {
+  if (generation != generation_ || fd_ < 0 || state_ != sckConnected) return;
+  ssize_t n;
+  do {
+    n = ::recv(fd_, readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n > 0) {
+    inbox_.append(readBuffer_.data(), static_cast<std::size_t>(n));
+    unoffered_ = true;
+    Deliver();
+  } else if (n == 0) {
+    FinishConnection(Ending::kClose, 0, "");
+  } else if (!WouldBlock(errno)) {
+    EndOnFailure(errno);
+  }
+}
+
+void TcpSocket::WriteReady(unsigned generation) {
+  if (generation != generation_ || fd_ < 0 || state_ != sckConnected || failing_) return;
+  int error = 0;
+  const std::size_t sent = Flush(error);
+  if (error != 0) return EndOnFailure(error);
+  if (outbox_.empty()) writeNote_->setEnabled(false);
+  if (sent > 0) Sent(static_cast<long long>(sent), true);
+}
+
+void TcpSocket::EndOnFailure(int error) {
+  if (error == EPIPE) {
+    // The peer is gone: a reset is an error, a close in order is not.
+    if (ConnectionProbe(fd_).WasReset())
+      error = ECONNRESET;
+    else
+      return FinishConnection(Ending::kClose, 0, "");
+  }
+  const int number = SystemErrorNumber(error);
+  FinishConnection(Ending::kError, number, SocketErrorText(number));
+}
+
+// A failure met inside a call to the control is raised from the event loop.
+void TcpSocket::FailLater(int error) {
+  if (failing_) return;
+  failing_ = true;
+  if (writeNote_) writeNote_->setEnabled(false);
+  const unsigned generation = generation_;
+  Post([this, generation, error] {
+    if (generation == generation_) EndOnFailure(error);
+  });
+}
+
+void TcpSocket::ReleaseDescriptor(bool sendRest) {
+  if (fd_ < 0) return;
+  for (QSocketNotifier** note : {&readNote_, &writeNote_}) {
+    (*note)->setEnabled(false);
+    DisposeOf(*note);  // it may be the one whose activation runs now
+    *note = nullptr;
+  }
+  const bool rest = sendRest && !outbox_.empty() && !failing_;
+  SendRestAndClose(fd_, rest ? std::string(outbox_.front(), outbox_.size()) : std::string(), kLingerMs);
+  fd_ = -1;
+  outbox_.clear();
+  failing_ = false;
+}
+
 void TcpSocket::DropConnection() {
+  // What the program sent before closing still goes out; the descriptor closes after.
+  ReleaseDescriptor(state_ == sckConnected);
   if (conn_) {
     QTcpSocket* old = conn_;
     conn_ = nullptr;
@@ -416,6 +608,8 @@ void TcpSocket::FinishConnection(Ending ending, int number, const std::string& d
   endDescription_ = description;
   unsent_ = 0;
   probe_.reset();
+  // Nothing more is read from the connection or sent to it.
+  ReleaseDescriptor(false);
   Deliver();
 }
 
@@ -426,8 +620,11 @@ void TcpSocket::HandleConnected(unsigned generation) {
   localPort_ = conn_->localPort();
   localIP_ = AddressText(conn_->localAddress());
   remoteHostIP_ = AddressText(conn_->peerAddress());
-  probe_ = std::make_unique<ConnectionProbe>(conn_->socketDescriptor());
+  if (!TakeOver()) probe_ = std::make_unique<ConnectionProbe>(conn_->socketDescriptor());
+  auto alive = alive_;
   if (auto handler = onConnect) handler();
+  // Bytes that came with the connection follow its Connect.
+  if (*alive && generation == generation_ && state_ == sckConnected && unoffered_) Deliver();
 }
 
 void TcpSocket::HandleError(unsigned generation, int qtError) {

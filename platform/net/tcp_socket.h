@@ -22,6 +22,7 @@
 #include "platform/net/socket_errors.h"
 
 class QObject;
+class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
 
@@ -121,6 +122,18 @@ class TcpSocket {
   void HandleError(unsigned generation, int qtError);
   void HandleDisconnected(unsigned generation);
   void HandleBytesWritten(unsigned generation, long long written);
+  // Once connected, the control reads and writes the connection's descriptor itself.
+  bool TakeOver();
+  void ReadReady(unsigned generation);
+  void WriteReady(unsigned generation);
+  // Sends from the outbox until it is empty or the system takes no more; the bytes sent.
+  std::size_t Flush(int& error);
+  // Bytes that went to the system: reported at once from the event loop (`now`), else on it.
+  void Sent(long long written, bool now);
+  void EndOnFailure(int error);
+  // Closes the taken-over descriptor, after sending what waits when `sendRest`.
+  void ReleaseDescriptor(bool sendRest);
+  void FailLater(int error);
   void HandleNewConnection(unsigned generation);
   void HandleConnectTimeout(unsigned generation);
   // Runs fn on the event loop unless this socket is gone or has moved on to a new connection.
@@ -143,10 +156,11 @@ class TcpSocket {
   std::string tag_;
   int connectTimeoutMs_ = 21000;
 
-  // The received bytes not yet taken. A reader that takes a flood in small slices must not
-  // move everything behind each slice: the bytes taken are only counted off, and the buffer is
+  // Bytes in order, taken from the front: received bytes not yet taken, and bytes to send that
+  // the system has not taken yet. A reader that takes a flood in small slices must not move
+  // everything behind each slice: the bytes taken are only counted off, and the buffer is
   // compacted once they are the larger part.
-  class Inbox {
+  class ByteQueue {
    public:
     std::size_t size() const { return bytes_.size() - from_; }
     bool empty() const { return size() == 0; }
@@ -156,9 +170,9 @@ class TcpSocket {
     }
     void append(const char* data, std::size_t n) { bytes_.append(data, n); }
     void peek(std::string& out, std::size_t n) const { out.assign(bytes_, from_, std::min(n, size())); }
-    void take(std::string& out, std::size_t n) {
-      peek(out, n);
-      from_ += out.size();
+    const char* front() const { return bytes_.data() + from_; }
+    void drop(std::size_t n) {
+      from_ += std::min(n, size());
       if (from_ == bytes_.size()) {
         clear();
       } else if (from_ > bytes_.size() / 2) {
@@ -166,12 +180,16 @@ class TcpSocket {
         from_ = 0;
       }
     }
+    void take(std::string& out, std::size_t n) {
+      peek(out, n);
+      drop(out.size());
+    }
 
    private:
     std::string bytes_;
     std::size_t from_ = 0;
   };
-  Inbox inbox_;
+  ByteQueue inbox_;
   bool unoffered_ = false;   // bytes arrived since the last DataArrival
   unsigned long taken_ = 0;  // counts the GetData calls that took bytes
   bool inDataArrival_ = false;
@@ -179,7 +197,17 @@ class TcpSocket {
   Ending ending_ = Ending::kNone;  // a Close or Error waiting for the data to be offered
   int endNumber_ = 0;
   std::string endDescription_;
-  long long unsent_ = 0;
+  long long unsent_ = 0;          // bytes given to SendData and not reported as sent
+  long long sentUnreported_ = 0;  // sent inside a call, reported on the event loop
+  bool sentReportPending_ = false;
+
+  // The connection once taken over from Qt.
+  int fd_ = -1;
+  QSocketNotifier* readNote_ = nullptr;
+  QSocketNotifier* writeNote_ = nullptr;
+  ByteQueue outbox_;
+  std::string readBuffer_;
+  bool failing_ = false;  // a failure of the connection is on its way to the event loop
 };
 
 }  // namespace quilm

@@ -245,7 +245,8 @@ struct SliceTaker {
     socket.GetData(bytes, 4);
     taken += bytes;
     ticksAtSlice.push_back(ticksSeen);
-    QMetaObject::invokeMethod(&context, [this] { ++ticksSeen; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [this] { ++ticksSeen; }, Qt::QueuedConnection);
   }
 };
 
@@ -412,6 +413,56 @@ TEST(TcpSocket, SendCompleteComesOnlyAfterTheDataHasLeft) {
   EXPECT_EQ(events.list, (List{"SendComplete"}));
 }
 
+TEST(TcpSocket, BytesStillQueuedAtCloseGoOutBeforeTheConnectionEnds) {
+  Peer peer;
+  peer.LimitReading(4096);  // the peer is slow, so most of the bytes still wait at Close
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  QTcpSocket* other = ConnectToPeer(peer, socket, events);
+  ASSERT_NE(other, nullptr);
+
+  std::string big(16 << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i % 251);
+  ASSERT_TRUE(socket.SendData(big));
+  socket.Close();
+  other->setReadBufferSize(0);
+  QByteArray got;
+  EXPECT_TRUE(PumpUntil([&] {
+    got += other->readAll();
+    return other->state() == QAbstractSocket::UnconnectedState;
+  }));
+  got += other->readAll();
+  EXPECT_TRUE(got == QByteArray(big.data(), static_cast<qsizetype>(big.size())))
+      << "got " << got.size() << " of " << big.size();
+  EXPECT_EQ(events.list, (List{"Connect"}));
+}
+
+TEST(TcpSocket, ResetWhileSendingRaisesErrorOnceFromTheEventLoop) {
+  Peer peer;
+  peer.LimitReading(4096);
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  QTcpSocket* other = ConnectToPeer(peer, socket, events);
+  ASSERT_NE(other, nullptr);
+
+  ASSERT_TRUE(socket.SendData(std::string(16 << 20, 'x')));
+  const linger abortive{1, 0};
+  ::setsockopt(static_cast<int>(other->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+               sizeof abortive);
+  other->abort();
+  // Sending into the reset connection fails inside the call; the error still waits for the loop.
+  ASSERT_TRUE(socket.SendData("more"));
+  socket.WaitSent(1000);
+  EXPECT_EQ(events.list, (List{"Connect"}));
+  ASSERT_TRUE(PumpUntil([&] { return events.list.size() == 2; }));
+  ASSERT_TRUE(PumpRoundTrip());
+  EXPECT_EQ(events.list, (List{"Connect", "Error 10054 Connection reset by the peer"}));
+  EXPECT_EQ(socket.State(), TcpSocket::sckError);
+  EXPECT_FALSE(socket.SendData("after"));
+}
+
 TEST(TcpSocket, ListenerClosesItselfAndAcceptsOnTheSameControl) {
   TcpSocket listener;
   listener.Bind(0, "127.0.0.1");
@@ -533,6 +584,58 @@ TEST(TcpSocket, DataArrivalIsNotReenteredWhileItsHandlerPumpsEvents) {
   ASSERT_TRUE(PumpUntil([&] { return !events.empty() && events.back() == "Close"; }));
   EXPECT_EQ(deepest, 1);
   EXPECT_EQ(events, (List{"Data first", "handler returns", "Data second", "Close"}));
+}
+
+TEST(TcpSocket, BytesThatCameWhileTheHandlerPumpedAreOfferedWhenItReturns) {
+  // Nothing more arrives after the handler returns: what came during its pump is offered all
+  // the same, without waiting for a later arrival.
+  Peer peer;
+  TcpSocket socket;
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return socket.State() == TcpSocket::sckConnected; }));
+
+  List events;
+  socket.onDataArrival = [&](long) {
+    std::string bytes;
+    socket.GetData(bytes);
+    events.push_back("Data " + bytes);
+    if (bytes == "first") {
+      Peer::Send(other, "second");
+      PumpRoundTrip();
+      events.push_back("handler returns");
+    }
+  };
+  Peer::Send(other, "first");
+  ASSERT_TRUE(PumpUntil([&] { return events.size() == 3; }));
+  EXPECT_EQ(events, (List{"Data first", "handler returns", "Data second"}));
+}
+
+TEST(TcpSocket, NothingIsRaisedInsideASendWait) {
+  Peer peer;
+  peer.LimitReading(4096);  // the peer stops reading, so the wait cannot end early
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  bool waiting = false;
+  std::vector<std::string> insideWait;
+  socket.onDataArrival = [&](long) {
+    if (waiting) insideWait.push_back("Data");
+    std::string bytes;
+    socket.GetData(bytes);
+    events.received += bytes;
+  };
+  QTcpSocket* other = ConnectToPeer(peer, socket, events);
+  ASSERT_NE(other, nullptr);
+
+  ASSERT_TRUE(socket.SendData(std::string(16 << 20, 'x')));
+  Peer::Send(other, "during the wait");
+  waiting = true;
+  EXPECT_FALSE(socket.WaitSent(50));
+  waiting = false;
+  EXPECT_TRUE(insideWait.empty());
+  ASSERT_TRUE(PumpUntil([&] { return events.received == "during the wait"; }));
 }
 
 TEST(TcpSocket, MayBeDestroyedFromInsideItsOwnHandlers) {

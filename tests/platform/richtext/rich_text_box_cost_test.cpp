@@ -206,17 +206,17 @@ TEST(RichTextBoxCost, ALazyTranscriptDrawsAtMostOnceAFrame) {
   t.box.Widget()->repaint();
   const long paints = t.box.PaintsForTests();
   const long held = t.box.FramesHeldForTests();
-  // A line a pass of the event loop, each pass free to paint: the paints wait for the end of
-  // the frame the first change held.
+  // A line a pass of the event loop, each pass free to paint: the first change holds the
+  // paints to the end of its frame, and the others fall within it.
   for (int i = 0; i < 40; ++i) {
     t.box.setSelStart(kEnd);
     t.box.setSelText("\r\none more line " + std::to_string(i));
     test::PumpPosted();
   }
+  EXPECT_EQ(t.box.PaintsForTests(), paints);
+  EXPECT_EQ(t.box.FramesHeldForTests() - held, 1);
   ASSERT_TRUE(test::PumpUntil([&] { return t.box.PaintsForTests() > paints; }));
   t.Settle();
-  EXPECT_GE(t.box.FramesHeldForTests() - held, 1);
-  EXPECT_LE(t.box.PaintsForTests() - paints, t.box.FramesHeldForTests() - held);
   EXPECT_EQ(t.LineAt(5, 190), "one more line 39");
 }
 

@@ -208,6 +208,8 @@ int main(int argc, char** argv) {
   auto cpuFlood = [&] {
     const std::clock_t start = std::clock();
     flood(true);
+    // The open window's last gathered chunks are written too, not left to its next frame.
+    if (quilm::DispRawWindow* raw = quilm::DispRaw().IfLoaded()) raw->Flush();
     return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   };
   const double closedCpu = cpuFlood();

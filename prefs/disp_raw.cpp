@@ -1,11 +1,22 @@
 #include "prefs/disp_raw.h"
 
+#include <utility>
+
 #include "core/file_save.h"
 #include "prefs/rules/raw_log.h"
 
 namespace quilm {
 
-DispRawWindow::DispRawWindow() : TXT(*this, true) {
+namespace {
+
+constexpr int kFrameMs = 16;
+
+}  // namespace
+
+DispRawWindow::DispRawWindow() : TXT(*this, true), frame_(this) {
+  frame_.setInterval(kFrameMs);
+  frame_.setEnabled(false);
+  frame_.onTimer = [this] { Flush(); };
   setCaption("Raw data Debug");
   setStartUpPosition(vbStartUpScreen);
   setScaleMode(vbPixels);
@@ -23,6 +34,16 @@ void DispRawWindow::Form_Resize() {
 
 void DispRawWindow::Append(const std::string& text) {
   if (text.empty()) return;
+  pending_ += text;
+  // What the limit would cut anyway is not kept waiting.
+  if (pending_.size() > 2 * kRawLogLimit) TrimRawLog(pending_);
+  if (!frame_.Enabled()) frame_.setEnabled(true);
+}
+
+void DispRawWindow::Flush() {
+  frame_.setEnabled(false);
+  if (pending_.empty()) return;
+  const std::string text = std::exchange(pending_, std::string());
   std::string all = TXT.Text();
   if (all.size() + text.size() <= kRawLogLimit) {
     TXT.setSelStart(static_cast<int>(all.size()));
@@ -54,6 +75,7 @@ void DispRawWindow::TXT_MouseDown(int, int shift, float, float) {
 }
 
 bool DispRawWindow::SaveLog() {
+  Flush();
   // The log holds what the service sent, cookies and private messages included: the owner's.
   SaveOptions options;
   options.ownerOnly = true;

@@ -5,6 +5,7 @@
 
 #include "platform/form.h"
 #include "platform/text_box.h"
+#include "platform/timer.h"
 
 namespace quilm {
 
@@ -14,8 +15,10 @@ class DispRawWindow : public Form {
 
   TextBox TXT;
 
-  // RawAdd: appends at the end and leaves the caret there, then trims.
+  // RawAdd: appends at the end and leaves the caret there, then trims. A flood's chunks are
+  // gathered and written together at most once a frame (Flush writes them at once).
   void Append(const std::string& text);
+  void Flush();
   void Form_Resize();
   void TXT_Change();
   void TXT_MouseDown(int button, int shift, float x, float y);
@@ -25,6 +28,8 @@ class DispRawWindow : public Form {
 
  private:
   bool trimming_ = false;
+  std::string pending_;
+  class Timer frame_;
 };
 
 FormHolder<DispRawWindow>& DispRaw();

@@ -60,6 +60,8 @@ TEST_F(AppearanceRoutes, TheRawWindowShowsReceivedPacketsOnlyWhileItIsOpen) {
   Line("bob", "one");
   Line("bob", "two");
   Marker("after");
+  // The window writes what came in at the end of a frame.
+  ASSERT_TRUE(PumpUntil([] { return DispRaw()->TXT.Text().find("after") != std::string::npos; }));
   const std::string log = DispRaw()->TXT.Text();
   EXPECT_EQ(log.find("before the window"), std::string::npos);
   EXPECT_NE(log.find("\r\nYCHT*"), std::string::npos);

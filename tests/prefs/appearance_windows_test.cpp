@@ -175,6 +175,8 @@ TEST_F(AppearanceWindows, TheRawWindowKeepsUnderItsLimitAndSavesOnlyWhenAsked) {
   DispRawWindow& raw = *DispRaw();
   raw.Show();
   for (int i = 0; i < 700; ++i) raw.Append("\r\nYCHT*packet " + std::to_string(i));
+  // Written together once the frame is over.
+  ASSERT_TRUE(PumpUntil([&] { return raw.TXT.Text().find("packet 699") != std::string::npos; }));
   const std::string text = raw.TXT.Text();
   EXPECT_LE(text.size(), 10000u);
   EXPECT_NE(text.find("packet 699"), std::string::npos);

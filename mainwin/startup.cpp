@@ -101,7 +101,9 @@ void Quilm::Form_Load(const std::string& commandLine) {
   std::string thoughts;
   if (ReadTextFile("Thoughts.dat", thoughts)) s.ThoughtCount = CountThoughts(thoughts);
 
-  PlayEvt(0);
+  // The start-up sound plays once the first window to type into is up: loading the sound
+  // system would delay that window.
+  AfterFirstDialogDrawn([] { PlayEvt(0); });
   (set.OptA & optA::kUseCustomEmotions ? CEmo : Emote).ZOrder(0);
 
   ApplyBackColor();
@@ -126,8 +128,9 @@ void Quilm::Form_Load(const std::string& commandLine) {
   lod.Hide();
   Lod().Unload();
 
-  // The version window's command label: loading it starts the check, "*" makes it silent.
-  StartSilentVersionCheck();
+  // The version window's command label: loading it starts the check, "*" makes it silent. It
+  // starts once the first window to type into is up, as the sound does.
+  AfterFirstDialogDrawn(StartSilentVersionCheck);
   if ((set.OptD & optD::kAlwaysRetrieve) && !(set.OptB & optB::kForgetPassword)) {
     Logon()->Cookie.setText("");
     StartAccountRetrieval();
@@ -135,6 +138,8 @@ void Quilm::Form_Load(const std::string& commandLine) {
   setScreenMousePointer(vbDefault);
   Show();
   BLO_Click();
+  // The dialog may have gone before it was ever drawn.
+  RunWorkAfterFirstDialog();
 }
 
 }  // namespace quilm

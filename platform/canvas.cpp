@@ -40,13 +40,19 @@ bool SavePicture(const Picture& picture, const std::string& path) {
 DrawingControl::DrawingControl(QWidget* widget, CanvasWidget* canvas) : Control(widget), canvas_(canvas) {
   canvas_->setOwner(this);
   canvas_->setMouseTracking(true);
+  // The drawing (or the back colour alone) covers every pixel of the canvas: what lies under it,
+  // a form's own background first, need not be painted as well.
+  canvas_->setAttribute(Qt::WA_OpaquePaintEvent);
   image_ = QImage(std::max(1, canvas_->width()), std::max(1, canvas_->height()), QImage::Format_RGB32);
   image_.fill(ToQColor(BackColor()));
 }
 
 DrawingControl::~DrawingControl() {
   EndPainting();
-  if (canvas_) canvas_->setOwner(nullptr);
+  if (canvas_) {
+    canvas_->setOwner(nullptr);
+    canvas_->setAttribute(Qt::WA_OpaquePaintEvent, false);
+  }
 }
 
 QPainter& DrawingControl::Painter() {

@@ -202,6 +202,11 @@ class FormHolder : public FormHolderBase {
 
 // One pass over the event queue.
 void DoEvents();
+// Work the first window a user types into need not wait for (a sound, a quiet check over the
+// network): it runs, in the order given, once the first modal window has been shown and drawn,
+// or at RunWorkAfterFirstDialog, whichever comes first.
+void AfterFirstDialogDrawn(std::function<void()> work);
+void RunWorkAfterFirstDialog();
 // Unloads every loaded window, newest first, and deletes them; a window that refuses is dropped
 // anyway. The program's end (and the test main) calls it while the application object lives.
 void UnloadAllForms();

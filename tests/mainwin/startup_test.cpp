@@ -26,10 +26,12 @@
 #include "platform/services/data_protection.h"
 #include "platform/system.h"
 #include "protocol/typed_input.h"
+#include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "web/logon.h"
 #include "web/rules/logon_rules.h"
+#include "web/update.h"
 
 namespace quilm::test {
 namespace {
@@ -140,6 +142,30 @@ TEST_F(StartupTest, WithoutAFileEverySettingHasItsDefault) {
   TheSession().OwnID = "alice";
   Restart("", false);  // no password yet: the account window asks first
   EXPECT_EQ(TheSession().OwnID, "alice");
+}
+
+TEST_F(StartupTest, TheStartSoundAndTheQuietVersionCheckComeOnceTheFirstDialogIsUp) {
+  if (Update().Loaded()) Update().Unload();
+  fs::create_directories(dir_ / "Sounds");
+  WriteBytes(dir_ / "Sounds" / "Startup.wav", "RIFF");
+  Quilm& q = *MainForm();
+  q.EndProgram = nullptr;
+  FakeMainLink link;  // after the main window's own
+  const std::string sound = "play " + TheSession().AppDir + "Sounds/Startup.wav";
+  const auto plays = [&] { return std::count(link.calls.begin(), link.calls.end(), sound); };
+  bool earlyWork = true;
+  // No account yet: the account window is the first dialog, then the log-on dialog.
+  Script().AnswerModal([&](Form& f) {
+    earlyWork = plays() > 0 || Update().Loaded();
+    f.Hide();
+  });
+  Script().AnswerModal([](Form& f) { f.Hide(); });
+  q.Form_Load("");
+  EXPECT_EQ(Script().Pending(), 0u);
+  EXPECT_FALSE(earlyWork) << "neither waits before the first window to type into";
+  EXPECT_EQ(plays(), 1);
+  ASSERT_TRUE(Update().Loaded());
+  EXPECT_EQ(Update()->CMD.Caption(), "*") << "the check is the silent one";
 }
 
 TEST_F(StartupTest, TheCommandLineNamesTheFile) {

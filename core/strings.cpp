@@ -15,20 +15,39 @@ int InStr(int start, std::string_view s, std::string_view find) {
   return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
+namespace {
+
+// The case pairs of the code page: A-Z, the accented capitals from 0xC0 (not the multiplication
+// sign 0xD7), Š Œ Ž and Ÿ. Kept as tables because case-blind searches look up every byte.
+struct CaseTables {
+  unsigned char lower[256];
+  unsigned char upper[256];
+  constexpr CaseTables() : lower(), upper() {
+    for (int c = 0; c < 256; ++c) lower[c] = upper[c] = static_cast<unsigned char>(c);
+    auto pair = [&](int capital, int small) {
+      lower[capital] = static_cast<unsigned char>(small);
+      upper[small] = static_cast<unsigned char>(capital);
+    };
+    for (int c = 'A'; c <= 'Z'; ++c) pair(c, c + 32);
+    for (int c = 0xC0; c <= 0xDE; ++c)
+      if (c != 0xD7) pair(c, c + 32);
+    pair(0x8A, 0x9A);
+    pair(0x8C, 0x9C);
+    pair(0x8E, 0x9E);
+    pair(0x9F, 0xFF);
+  }
+};
+
+constexpr CaseTables kCase;
+
+}  // namespace
+
 unsigned char LowerByte(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-  if (c == 0x8A || c == 0x8C || c == 0x8E) return c + 16;  // Š Œ Ž
-  if (c == 0x9F) return 0xFF;                              // Ÿ
-  return c;
+  return kCase.lower[c];
 }
 
 unsigned char UpperByte(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-  if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 16;
-  if (c == 0xFF) return 0x9F;
-  return c;
+  return kCase.upper[c];
 }
 
 std::string LCase(std::string_view s) {
@@ -46,7 +65,7 @@ std::string UCase(std::string_view s) {
 bool EqualsCI(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerByte(static_cast<unsigned char>(a[i])) != LowerByte(static_cast<unsigned char>(b[i])))
+    if (kCase.lower[static_cast<unsigned char>(a[i])] != kCase.lower[static_cast<unsigned char>(b[i])])
       return false;
   }
   return true;

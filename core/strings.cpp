@@ -75,10 +75,21 @@ int InStrCI(int start, std::string_view s, std::string_view find) {
   if (start < 1) start = 1;
   if (static_cast<std::size_t>(start - 1) > s.size()) return 0;
   if (find.empty()) return start;
-  for (std::size_t i = static_cast<std::size_t>(start - 1); i + find.size() <= s.size(); ++i) {
+  if (find.size() > s.size()) return 0;
+  // Only the places of the first letter, in either case, are compared.
+  const unsigned char first = static_cast<unsigned char>(find[0]);
+  const char lower = static_cast<char>(kCase.lower[first]);
+  const char upper = static_cast<char>(kCase.upper[kCase.lower[first]]);
+  const std::size_t last = s.size() - find.size();
+  std::size_t nextLower = s.find(lower, static_cast<std::size_t>(start - 1));
+  std::size_t nextUpper = upper == lower ? nextLower : s.find(upper, static_cast<std::size_t>(start - 1));
+  while (true) {
+    const std::size_t i = std::min(nextLower, nextUpper);
+    if (i == std::string_view::npos || i > last) return 0;
     if (EqualsCI(s.substr(i, find.size()), find)) return static_cast<int>(i) + 1;
+    if (i == nextLower) nextLower = s.find(lower, i + 1);
+    if (i == nextUpper) nextUpper = upper == lower ? nextLower : s.find(upper, i + 1);
   }
-  return 0;
 }
 
 int InStrRev(std::string_view s, std::string_view find, int start) {

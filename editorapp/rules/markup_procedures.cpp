@@ -1,6 +1,7 @@
 #include "editorapp/rules/markup_procedures.h"
 
 #include "core/strings.h"
+#include "markup/text_utils.h"
 
 namespace quilm::emblor {
 
@@ -16,22 +17,9 @@ std::string Code(std::string_view body) {
 }  // namespace
 
 std::string ReplaceText(std::string_view text, std::string_view find, std::string_view replacement) {
-  if (find.empty()) return std::string(text);
-  // Replacements are never searched again, so scanning the original text from behind each match
-  // finds exactly the occurrences a search in the growing result would.
-  const std::string lowerText = LCase(text);
-  const std::string lowerFind = LCase(find);
-  std::string result;
-  result.reserve(text.size());
-  std::size_t from = 0;
-  for (std::size_t at = lowerText.find(lowerFind); at != std::string::npos;
-       at = lowerText.find(lowerFind, from)) {
-    result.append(text.substr(from, at - from));
-    result.append(replacement);
-    from = at + find.size();
-  }
-  result.append(text.substr(from));
-  return result;
+  // The client's case-blind replacement is the same procedure, built to cost one scan of the
+  // text: it compares only at the places of the first letter and makes no lower-cased copy.
+  return quilm::ReplaceText(text, find, replacement);
 }
 
 std::string StripCodes(std::string_view text) {

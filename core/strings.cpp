@@ -15,20 +15,39 @@ int InStr(int start, std::string_view s, std::string_view find) {
   return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
+namespace {
+
+// The case pairs of the code page: A-Z, the accented capitals from 0xC0 (not the multiplication
+// sign 0xD7), Š Œ Ž and Ÿ. Kept as tables because case-blind searches look up every byte.
+struct CaseTables {
+  unsigned char lower[256];
+  unsigned char upper[256];
+  constexpr CaseTables() : lower(), upper() {
+    for (int c = 0; c < 256; ++c) lower[c] = upper[c] = static_cast<unsigned char>(c);
+    auto pair = [&](int capital, int small) {
+      lower[capital] = static_cast<unsigned char>(small);
+      upper[small] = static_cast<unsigned char>(capital);
+    };
+    for (int c = 'A'; c <= 'Z'; ++c) pair(c, c + 32);
+    for (int c = 0xC0; c <= 0xDE; ++c)
+      if (c != 0xD7) pair(c, c + 32);
+    pair(0x8A, 0x9A);
+    pair(0x8C, 0x9C);
+    pair(0x8E, 0x9E);
+    pair(0x9F, 0xFF);
+  }
+};
+
+constexpr CaseTables kCase;
+
+}  // namespace
+
 unsigned char LowerByte(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-  if (c == 0x8A || c == 0x8C || c == 0x8E) return c + 16;  // Š Œ Ž
-  if (c == 0x9F) return 0xFF;                              // Ÿ
-  return c;
+  return kCase.lower[c];
 }
 
 unsigned char UpperByte(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-  if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 16;
-  if (c == 0xFF) return 0x9F;
-  return c;
+  return kCase.upper[c];
 }
 
 std::string LCase(std::string_view s) {
@@ -46,7 +65,7 @@ std::string UCase(std::string_view s) {
 bool EqualsCI(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerByte(static_cast<unsigned char>(a[i])) != LowerByte(static_cast<unsigned char>(b[i])))
+    if (kCase.lower[static_cast<unsigned char>(a[i])] != kCase.lower[static_cast<unsigned char>(b[i])])
       return false;
   }
   return true;
@@ -56,10 +75,21 @@ int InStrCI(int start, std::string_view s, std::string_view find) {
   if (start < 1) start = 1;
   if (static_cast<std::size_t>(start - 1) > s.size()) return 0;
   if (find.empty()) return start;
-  for (std::size_t i = static_cast<std::size_t>(start - 1); i + find.size() <= s.size(); ++i) {
+  if (find.size() > s.size()) return 0;
+  // Only the places of the first letter, in either case, are compared.
+  const unsigned char first = static_cast<unsigned char>(find[0]);
+  const char lower = static_cast<char>(kCase.lower[first]);
+  const char upper = static_cast<char>(kCase.upper[kCase.lower[first]]);
+  const std::size_t last = s.size() - find.size();
+  std::size_t nextLower = s.find(lower, static_cast<std::size_t>(start - 1));
+  std::size_t nextUpper = upper == lower ? nextLower : s.find(upper, static_cast<std::size_t>(start - 1));
+  while (true) {
+    const std::size_t i = std::min(nextLower, nextUpper);
+    if (i == std::string_view::npos || i > last) return 0;
     if (EqualsCI(s.substr(i, find.size()), find)) return static_cast<int>(i) + 1;
+    if (i == nextLower) nextLower = s.find(lower, i + 1);
+    if (i == nextUpper) nextUpper = upper == lower ? nextLower : s.find(upper, i + 1);
   }
-  return 0;
 }
 
 int InStrRev(std::string_view s, std::string_view find, int start) {

@@ -82,9 +82,18 @@ struct ModelReader {
 
 // Replaces every case-insensitive occurrence of `find`, trying each position in turn.
 std::string ModelReplaceCI(std::string_view s, std::string_view find, std::string_view with) {
+  // The styles looked for start with the escape byte, which has no other case: only its places
+  // need comparing, and the bytes between go over as they are.
+  if (find.empty() || quilm::LowerByte(static_cast<unsigned char>(find[0])) !=
+                          quilm::UpperByte(static_cast<unsigned char>(find[0])))
+    __builtin_trap();
   std::string out;
   size_t at = 0;
   while (at < s.size()) {
+    const size_t next = std::min(s.find(find[0], at), s.size());
+    out.append(s.substr(at, next - at));
+    at = next;
+    if (at == s.size()) break;
     if (quilm::EqualsCI(s.substr(at, find.size()), find)) {
       out += with;
       at += find.size();

@@ -19,6 +19,7 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string log;
+  std::string whole;  // the log before each trim, in one buffer for all chunks
   // The input is cut into chunks at each byte FF, as reads of the connection would cut it.
   size_t start = 0;
   while (start <= bytes.size()) {
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string fed = quilm::RawFeedText(bytes.substr(start, end - start));
     Check(fed.find('\0') == std::string::npos);
     log += fed;
-    const std::string whole = log;
+    whole = log;
     quilm::TrimRawLog(log);
     Check(log.size() <= quilm::kRawLogLimit);
     // Trimming only ever drops the oldest text.

@@ -49,21 +49,32 @@ constexpr std::array<const char*, 32> kLookalikes{{
     "\x25\x89",
 }};
 
-std::string HexRgb(int r, int g, int b, bool upper) {
+void AppendHexRgb(std::string& out, int r, int g, int b, bool upper) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  const char six[] = {digits[(r >> 4) & 15], digits[r & 15],        digits[(g >> 4) & 15],
+                      digits[g & 15],        digits[(b >> 4) & 15], digits[b & 15]};
+  out.append(six, sizeof six);
+}
+
+std::string HexRgb(int r, int g, int b, bool upper) {
   std::string out;
-  for (int v : {r, g, b}) {
-    out += digits[(v >> 4) & 15];
-    out += digits[v & 15];
-  }
+  AppendHexRgb(out, r, g, b, upper);
   return out;
 }
 
-// ESC "[#" + six hexadecimal digits + "m".
+// ESC "[#" + six hexadecimal digits + "m", written at the end of `out`: a fade writes one per
+// coloured character.
+void AppendHexCode(std::string& out, int r, int g, int b, bool upper) {
+  out += kEsc;
+  out += "[#";
+  AppendHexRgb(out, r, g, b, upper);
+  out += 'm';
+}
+
 std::string HexCode(int r, int g, int b, bool upper) {
-  std::string code("#");
-  code += HexRgb(r, g, b, upper);
-  return AttrCode(code);
+  std::string out;
+  AppendHexCode(out, r, g, b, upper);
+  return out;
 }
 
 int Byte(std::string_view s, std::size_t i) {
@@ -121,7 +132,7 @@ class RunBuilder {
     haveLast_ = true;
     lastR_ = r, lastG_ = g, lastB_ = b;
     if (beyond_ > 0) return false;  // p lies past the end of the text + 1
-    out_ += HexCode(r, g, b, true);
+    AppendHexCode(out_, r, g, b, true);
     return true;
   }
 

@@ -1,6 +1,11 @@
 #include "markup/tags.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/numbers.h"
 #include "core/options.h"
@@ -38,12 +43,26 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Whether `tag` (which starts with "<") stands anywhere in `t`, compared without regard to case:
-// most lines hold none, and then a conversion needs no copy of them.
-bool HasTag(std::string_view t, std::string_view tag) {
-  for (std::size_t at = t.find('<'); at != std::string_view::npos; at = t.find('<', at + 1))
-    if (EqualsCI(t.substr(at, tag.size()), tag)) return true;
-  return false;
+constexpr std::size_t npos = std::string_view::npos;
+
+// The first place at or after `from` and before `before` where `tag` (which starts with "<"
+// and holds no other) stands, compared without regard to case; npos when there is none. Only the
+// places of "<" are compared, so a line costs one scan for "<" and a short compare at each.
+std::size_t FindTag(std::string_view t, std::string_view tag, std::size_t from = 0,
+                    std::size_t before = npos) {
+  for (std::size_t at = t.find('<', from); at != npos; at = t.find('<', at + 1)) {
+    if (at >= before || t.size() - at < tag.size()) return npos;
+    if (EqualsCI(t.substr(at, tag.size()), tag)) return at;
+  }
+  return npos;
+}
+
+// Whether `text` holds `what` at `at`, byte for byte.
+bool HoldsAt(std::string_view text, std::size_t at, std::string_view what) {
+  if (at > text.size() || text.size() - at < what.size()) return false;
+  for (std::size_t i = 0; i < what.size(); ++i)
+    if (text[at + i] != what[i]) return false;
+  return true;
 }
 
 // The value of a font tag's attribute: the character after "=" is skipped (the opening quote)
@@ -78,21 +97,19 @@ std::string FontCode(std::string_view tag) {
 // Font tags, left to right; the text before the search position never changes again, so the
 // result is built as it goes.
 void FontTags(std::string& t) {
-  if (!HasTag(t, "<font ")) return;
-  const std::string low = LCase(t);
+  std::size_t s = FindTag(t, "<font ");
+  if (s == npos) return;
   const bool drop = Has(TheSettings().OptA, optA::kNoTextStyling | optA::kOverrideColors);
   std::string out;
   std::size_t pos = 0;
-  while (true) {
-    const std::size_t s = low.find("<font ", pos);
-    if (s == std::string::npos) break;
+  for (; s != npos; s = FindTag(t, "<font ", pos)) {
     const std::size_t e = t.find('>', s);
-    if (e == std::string::npos) break;  // no tag can end any more: the rest stays as typed
+    if (e == npos) break;  // no tag can end any more: the rest stays as typed
     out.append(t, pos, s - pos);
     if (!drop) out += FontCode(std::string_view(t).substr(s, e - s + 1));
     pos = e + 1;
   }
-  out.append(t, pos, std::string::npos);
+  out.append(t, pos, npos);
   t = std::move(out);
 }
 
@@ -121,120 +138,207 @@ std::string ColourList(std::string_view list) {
   return packed;
 }
 
-// The rest of a text being converted, kept back to front (with a lower-cased copy for the
-// search), so that removing or replacing something at its front costs what changes there and
-// not the length of everything behind it. Positions are counted from the front.
-class ReversedRest {
+// The rest of a text being converted, which loses and gains characters only at its front. It
+// keeps room before its first character, so replacing something at the front costs what changes
+// there and not the length of everything behind it. Positions are counted from the front.
+class FrontBuffer {
  public:
-  explicit ReversedRest(std::string_view text) : text_(text.rbegin(), text.rend()), low_(LCase(text_)) {}
+  explicit FrontBuffer(std::string_view text) : buf_(text) {}
 
-  std::size_t size() const { return text_.size(); }
-
-  // The first place at or after `from` where `pattern` stands (in the lower-cased copy when
-  // `lower`); npos when there is none. `reversedPattern` is the pattern back to front.
-  std::size_t Find(std::string_view reversedPattern, std::size_t from, bool lower) const {
-    const std::string& in = lower ? low_ : text_;
-    const std::size_t k = reversedPattern.size();
-    if (from > in.size() || in.size() - from < k) return std::string::npos;
-    const std::size_t j = in.rfind(reversedPattern, in.size() - from - k);
-    return j == std::string::npos ? j : in.size() - j - k;
-  }
-
-  // The characters from `from` up to `to`, front to back.
-  std::string Slice(std::size_t from, std::size_t to) const {
-    return std::string(text_.rbegin() + static_cast<std::ptrdiff_t>(from),
-                       text_.rbegin() + static_cast<std::ptrdiff_t>(to));
-  }
+  std::string_view View() const { return std::string_view(buf_).substr(head_); }
+  std::size_t size() const { return buf_.size() - head_; }
 
   // Moves the first `n` characters to the end of `out`.
   void MoveTo(std::string& out, std::size_t n) {
-    out.append(text_.rbegin(), text_.rbegin() + static_cast<std::ptrdiff_t>(n));
-    Drop(n);
+    out.append(buf_, head_, n);
+    head_ += n;
   }
 
-  void Drop(std::size_t n) {
-    text_.resize(text_.size() - n);
-    low_.resize(low_.size() - n);
-  }
+  void Drop(std::size_t n) { head_ += n; }
 
-  // Puts `front` before what is left.
+  // Puts `front` before what is left; the room before grows with what it holds, so a run of
+  // prepends costs their length.
   void Prepend(std::string_view front) {
-    text_.append(front.rbegin(), front.rend());
-    const std::size_t at = low_.size();
-    low_.append(front.rbegin(), front.rend());
-    for (std::size_t i = at; i < low_.size(); ++i)
-      low_[i] = static_cast<char>(LowerByte(static_cast<unsigned char>(low_[i])));
+    if (front.size() > head_) {
+      const std::size_t room = front.size() + size();
+      std::string grown(room, '\0');
+      grown.append(View());
+      buf_.swap(grown);
+      head_ = room;
+    }
+    head_ -= front.size();
+    buf_.replace(head_, front.size(), front);
   }
-
-  // Appends what is left, front to back, to `out`.
-  void AppendTo(std::string& out) const { out.append(text_.rbegin(), text_.rend()); }
 
  private:
-  std::string text_;
-  std::string low_;
+  std::string buf_;
+  std::size_t head_ = 0;
+};
+
+// Where the first of one kind of tag stands in a FrontBuffer. The place is kept as its distance
+// from the end, which does not move when the front changes, so the rest is searched again only
+// where it changed. Once a kind is missing it is never looked for again.
+class NextTag {
+ public:
+  explicit NextTag(std::string_view tag) : tag_(tag) {}
+
+  // The first place of the tag in the rest; npos when there is none.
+  std::size_t In(const FrontBuffer& rest) {
+    if (state_ == State::Gone) return npos;
+    if (state_ == State::Unknown) {
+      const std::size_t at = FindTag(rest.View(), tag_);
+      if (at == npos) {
+        state_ = State::Gone;
+        return npos;
+      }
+      state_ = State::Known;
+      fromEnd_ = rest.size() - at;
+    }
+    return rest.size() - fromEnd_;
+  }
+
+  // The first `n` characters of the rest are about to go.
+  void Dropping(const FrontBuffer& rest, std::size_t n) {
+    if (state_ == State::Known && rest.size() - fromEnd_ < n) state_ = State::Unknown;
+  }
+
+  // `n` characters were put in front of the rest: a tag starting among them comes first.
+  void Prepended(const FrontBuffer& rest, std::size_t n) {
+    if (state_ != State::Known) return;
+    const std::string_view view = rest.View();
+    const std::size_t at = FindTag(view, tag_, 0, n);
+    if (at != npos) fromEnd_ = view.size() - at;
+  }
+
+ private:
+  enum class State { Unknown, Known, Gone };
+  std::string_view tag_;
+  State state_ = State::Unknown;
+  std::size_t fromEnd_ = 0;
 };
 
 void FadeTags(std::string& t) {
-  if (!HasTag(t, "<fade ") && !HasTag(t, "<alt ")) return;
+  if (FindTag(t, "<fade ") == npos && FindTag(t, "<alt ") == npos) return;
   // The text is `done` followed by `rest`; nothing in `done` changes again.
   std::string done;
   done.reserve(t.size());
-  ReversedRest rest(t);
+  FrontBuffer rest(t);
+  NextTag fadeOpen("<fade "), altOpen("<alt "), fadeClose("</fade>"), altClose("</alt>");
+  NextTag* const all[] = {&fadeOpen, &altOpen, &fadeClose, &altClose};
+  auto drop = [&](std::size_t n, bool keep) {
+    for (NextTag* next : all) next->Dropping(rest, n);
+    if (keep)
+      rest.MoveTo(done, n);
+    else
+      rest.Drop(n);
+  };
   std::size_t budget = kBlendBudget;
-  // A kind of opener or closer that is missing at or after the search position never appears
-  // there later: removing a tag and inserting colour codes cannot form one.
-  bool fadeGone = false, altGone = false, fadeCloserGone = false, altCloserGone = false;
-  constexpr std::size_t npos = std::string::npos;
+  // A kind of opener or closer that is missing at or after the search position is not looked
+  // for again, even where removing a tag or inserting colour codes would form one later.
   while (true) {
-    const std::size_t f = fadeGone ? npos : rest.Find(" edaf<", 0, true);
-    const std::size_t a = altGone ? npos : rest.Find(" tla<", 0, true);
-    fadeGone = f == npos;
-    altGone = a == npos;
-    if (fadeGone && altGone) break;
+    const std::size_t f = fadeOpen.In(rest);
+    const std::size_t a = altOpen.In(rest);
+    if (f == npos && a == npos) break;
     const bool fade = a == npos || (f != npos && f < a);
     const std::size_t s = fade ? f : a;
-    const std::size_t e = rest.Find(">", s, false);
+    const std::size_t e = rest.View().find('>', s);
     if (e == npos) break;
     // The tag's own blank follows its name.
     const std::size_t blank = s + (fade ? 5 : 4);
-    const std::string colours = ColourList(rest.Slice(blank + 1, e));
-    rest.MoveTo(done, s);
-    rest.Drop(e - s + 1);
-    bool& closerGone = fade ? fadeCloserGone : altCloserGone;
-    std::size_t c = closerGone ? npos : rest.Find(fade ? ">edaf/<" : ">tla/<", 0, true);
-    closerGone = c == npos;
+    const std::string colours = ColourList(rest.View().substr(blank + 1, e - blank - 1));
+    drop(s, true);
+    drop(e - s + 1, false);
+    std::size_t c = (fade ? fadeClose : altClose).In(rest);
     if (c == npos) c = rest.size();
     if (c <= budget) {
       budget -= c;
-      const std::string coloured = BlendTxt(rest.Slice(0, c), colours, fade ? 0 : 1, true);
+      // Colouring never makes a text shorter: a text already at the limit stays plain.
+      if (done.size() + rest.size() > kMaxColouredLength) continue;
+      const std::string coloured = BlendTxt(rest.View().substr(0, c), colours, fade ? 0 : 1, true);
       if (done.size() + rest.size() - c + coloured.size() <= kMaxColouredLength) {
-        rest.Drop(c);
+        drop(c, false);
         rest.Prepend(coloured);
+        for (NextTag* next : all) next->Prepended(rest, coloured.size());
       }
     } else {
       budget = 0;
     }
   }
-  rest.AppendTo(done);
+  done.append(rest.View());
   t = std::move(done);
 }
 
+// Raw colour tags "<#...>" and "</#...>", as typed. A tag's text goes into its code, so a "<#"
+// inside that text starts the next tag, which runs on to the next ">" behind. The part of a code
+// that such a tag takes in waits in `pend` (from `head` on) in front of the unread text; it ends
+// with the code's "m" and holds no ">" and no "/".
 void HexTags(std::string& t, const std::string& black) {
-  std::size_t from = 0;
-  bool openGone = false, closeGone = false;
+  std::size_t nextOpen = t.find("<#");
+  std::size_t nextClose = t.find("</#");
+  if (nextOpen == npos && nextClose == npos) return;
+  std::string out, pend;
+  out.reserve(t.size());
+  std::size_t head = 0;
+  std::size_t j = 0;  // the unread text is pend[head..] + t[j..]
+  auto clearPend = [&] {
+    pend.clear();
+    head = 0;
+  };
+  // The tag's text is pend[head + 1..] + t[from..e); its ">" is t[e].
+  auto convert = [&](std::size_t from, std::size_t e) {
+    const std::string_view held =
+        head < pend.size() ? std::string_view(pend).substr(head + 1) : std::string_view();
+    const std::string_view typed = std::string_view(t).substr(from, e - from);
+    j = e + 1;
+    if (typed.find('/') != npos) {
+      out += black;
+      clearPend();
+      return;
+    }
+    out += "\x1B[";
+    if (const std::size_t k = held.find("<#"); k != npos) {
+      out.append(held.substr(0, k));
+      head += 1 + k;
+      pend.append(typed);
+      pend += 'm';
+      if (head > pend.size() / 2) {
+        pend.erase(0, head);
+        head = 0;
+      }
+      return;
+    }
+    out.append(held);
+    if (const std::size_t k = typed.find("<#"); k != npos) {
+      out.append(typed.substr(0, k));
+      pend.assign(typed.substr(k));
+      pend += 'm';
+      head = 0;
+      return;
+    }
+    out.append(typed);
+    out += 'm';
+    clearPend();
+  };
   while (true) {
-    const std::size_t o = openGone ? std::string::npos : t.find("<#", from);
-    const std::size_t c = closeGone ? std::string::npos : t.find("</#", from);
-    openGone = o == std::string::npos;
-    closeGone = c == std::string::npos;
-    if (openGone && closeGone) break;
-    const std::size_t x = o < c ? o : c;
+    if (head < pend.size()) {
+      // The waiting part starts with "<#", before anything still unread.
+      const std::size_t e = t.find('>', j);
+      if (e == npos) break;
+      convert(j, e);
+      continue;
+    }
+    if (nextOpen != npos && nextOpen < j) nextOpen = t.find("<#", j);
+    if (nextClose != npos && nextClose < j) nextClose = t.find("</#", j);
+    const std::size_t x = std::min(nextOpen, nextClose);
+    if (x == npos) break;
     const std::size_t e = t.find('>', x + 1);
-    if (e == std::string::npos) break;
-    const std::string inner = t.substr(x + 1, e - x - 1);
-    t.replace(x, e - x + 1, inner.find('/') != std::string::npos ? black : AttrCode(inner));
-    from = x;  // nothing before the converted tag can start a tag now
+    if (e == npos) break;
+    out.append(t, j, x - j);
+    convert(x + 1, e);
   }
+  out.append(pend, head, npos);
+  out.append(t, j, npos);
+  t = std::move(out);
 }
 
 }  // namespace
@@ -255,7 +359,15 @@ std::string StripCodes(std::string_view text) {
   };
   std::size_t i = 0;
   while (i < text.size()) {
-    if (text[i] == kEsc && i + 1 < text.size() && text[i + 1] == '[') {
+    // Plain text up to the next escape byte goes over in one piece.
+    const std::size_t esc = text.find(kEsc, i);
+    if (esc == std::string_view::npos) {
+      out.append(text.substr(i));
+      break;
+    }
+    out.append(text.substr(i, esc - i));
+    i = esc;
+    if (i + 1 < text.size() && text[i + 1] == '[') {
       std::size_t end;
       const std::size_t colon = i + 2 < text.size() && text[i + 2] == '^'
                                     ? next(':', i + 2, colonAsked, colonFrom, colonAt)
@@ -272,17 +384,55 @@ std::string StripCodes(std::string_view text) {
   return out;
 }
 
-int FindURL(std::string_view text, int after) {
-  static constexpr std::array<std::string_view, 6> kStarts{"http://", "https://", "ftp://",
-                                                           "www.",    "ftp.",     "mailto:"};
-  for (std::size_t i = after < 0 ? 0 : static_cast<std::size_t>(after); i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != 'h' && c != 'f' && c != 'w' && c != 'm') continue;
-    for (std::string_view start : kStarts) {
-      if (text.substr(i, start.size()) == start) return static_cast<int>(i) + 1;
+namespace {
+
+// Finds the addresses of one text from left to right. Only the places of the four letters an
+// address can start with are looked at, and the next place of each letter is remembered while
+// the search moves on, so finding every address costs one scan of the text per letter.
+class URLFinder {
+ public:
+  explicit URLFinder(std::string_view text) : text_(text) {}
+
+  // The first address start at or after index `from`; npos when there is none.
+  std::size_t Next(std::size_t from) {
+    while (true) {
+      std::size_t at = npos;
+      std::size_t which = 0;
+      for (std::size_t k = 0; k < kLetters.size(); ++k) {
+        std::size_t& next = next_[k];
+        if (!asked_[k] || (next != npos && next < from)) {
+          asked_[k] = true;
+          next = text_.find(kLetters[k], from);
+        }
+        if (next < at) {
+          at = next;
+          which = k;
+        }
+      }
+      if (at == npos) return npos;
+      for (std::string_view start : kStarts[which])
+        if (HoldsAt(text_, at, start)) return at;
+      from = at + 1;
+      next_[which] = text_.find(kLetters[which], from);
     }
   }
-  return 0;
+
+ private:
+  static constexpr std::array<char, 4> kLetters{'h', 'f', 'w', 'm'};
+  static constexpr std::array<std::array<std::string_view, 2>, 4> kStarts{
+      {{"http://", "https://"}, {"ftp://", "ftp."}, {"www.", "www."}, {"mailto:", "mailto:"}}};
+  std::string_view text_;
+  std::array<std::size_t, 4> next_{};
+  std::array<bool, 4> asked_{};
+};
+
+}  // namespace
+
+int FindURL(std::string_view text, int after) {
+  const std::size_t from = after < 0 ? 0 : static_cast<std::size_t>(after);
+  if (from >= text.size()) return 0;
+  const std::size_t at = URLFinder(text).Next(from);
+  return at == npos ? 0 : static_cast<int>(at) + 1;
 }
 
 namespace {
@@ -300,13 +450,13 @@ std::string WrapEachInPlace(const std::string& t, std::size_t q, bool& found) {
   std::string out = t.substr(0, q);
   std::size_t j = q;
   auto at = [&](std::size_t x) { return x < out.size() ? out[x] : t[j + (x - out.size())]; };
+  URLFinder finder(t);
   while (true) {
     const std::size_t k = j + (q - out.size());
     if (k >= t.size()) break;
-    const int p = FindURL(t, static_cast<int>(k));
-    if (p == 0) break;
-    const std::size_t start = static_cast<std::size_t>(p) - 1;
-    const std::size_t length = AddressLength(t, p);
+    const std::size_t start = finder.Next(k);
+    if (start == npos) break;
+    const std::size_t length = AddressLength(t, static_cast<int>(start) + 1);
     const std::size_t end = start + length;
     found = true;
     const std::size_t pos = out.size() + (start - j);
@@ -332,11 +482,12 @@ std::string AutoLink(std::string_view text, bool& found) {
   std::string t(text);
   std::size_t budget = kLinkBudget;
   long long q = 0;
+  std::optional<URLFinder> finder(std::in_place, t);  // made again whenever t changes
   while (q < static_cast<long long>(t.size())) {
     if (t.size() > budget) return WrapEachInPlace(t, static_cast<std::size_t>(q), found);
-    const int p = FindURL(t, static_cast<int>(q));
-    if (p == 0) break;
-    const std::size_t start = static_cast<std::size_t>(p) - 1;
+    const std::size_t start = finder->Next(static_cast<std::size_t>(q));
+    if (start == npos) break;
+    const int p = static_cast<int>(start) + 1;
     const std::size_t length = AddressLength(t, p);
     found = true;
     const bool wrapped = start >= 4 && t.compare(start - 4, 4, kLinkStart) == 0;
@@ -344,11 +495,50 @@ std::string AutoLink(std::string_view text, bool& found) {
       budget -= t.size();
       const std::string address = t.substr(start, length);
       ReplaceTextIn(t, address, kLinkStart + StripCodes(address) + kLinkEnd);
+      finder.emplace(t);
     }
     q = p + static_cast<long long>(length) + 9;
   }
   return t;
 }
+
+namespace {
+
+// The colour tags and their closers, made again only when the colour settings change.
+const TagTable& ColourTable() {
+  static std::array<ColorTag, 16> madeFrom;
+  static TagTable table;
+  static bool made = false;
+  const Settings& s = TheSettings();
+  const bool same = made && std::equal(madeFrom.begin(), madeFrom.end(), s.ColorTags.begin(),
+                                       s.ColorTags.end(), [](const ColorTag& a, const ColorTag& b) {
+                                         return a.Tag == b.Tag && a.Code == b.Code;
+                                       });
+  if (same) return table;
+  const std::string& black = s.ColorTags[0].Code;
+  table = TagTable();
+  for (const ColorTag& c : s.ColorTags) {
+    if (c.Tag.size() < 2) continue;
+    table.Add(c.Tag, c.Code);
+    table.Add(std::string("</").append(c.Tag, 1), black);
+  }
+  table.Add("<purple>", s.ColorTags[5].Code);
+  table.Add("<gray>", s.ColorTags[7].Code);
+  table.Add("</purple>", black);
+  table.Add("</gray>", black);
+  std::copy(s.ColorTags.begin(), s.ColorTags.end(), madeFrom.begin());
+  made = true;
+  return table;
+}
+
+// The last steps of a conversion.
+std::string Finish(std::string t, bool raw) {
+  if (Has(TheSettings().OptA, optA::kNoTextStyling)) t = StripCodes(t);
+  if (!raw) t = Replace(t, "\r\n", "\r\n:");
+  return t;
+}
+
+}  // namespace
 
 std::string TagsToCodes(std::string_view text, int mode) {
   const Settings& s = TheSettings();
@@ -356,9 +546,14 @@ std::string TagsToCodes(std::string_view text, int mode) {
   if (raw) text.remove_prefix(1);
   bool found = false;
   std::string t = AutoLink(text, found);
-  static const std::array<std::pair<const char*, const char*>, 6> kPlain{
-      {{"<b>", "1"}, {"</b>", "x1"}, {"<i>", "2"}, {"</i>", "x2"}, {"<u>", "4"}, {"</u>", "x4"}}};
-  for (const auto& [tag, code] : kPlain) ReplaceTextIn(t, tag, AttrCode(code));
+  static const TagTable plain = [] {
+    TagTable table;
+    for (const auto& [tag, code] :
+         {std::pair{"<b>", "1"}, {"</b>", "x1"}, {"<i>", "2"}, {"</i>", "x2"}, {"<u>", "4"}, {"</u>", "x4"}})
+      table.Add(tag, AttrCode(code));
+    return table;
+  }();
+  plain.ReplaceIn(t);
   if (mode != 0) {
     FontTags(t);
     ReplaceTextIn(t, "</font>", AttrCode("x^"));
@@ -368,18 +563,8 @@ std::string TagsToCodes(std::string_view text, int mode) {
   }
   const std::string& black = s.ColorTags[0].Code;
   HexTags(t, black);
-  for (const ColorTag& c : s.ColorTags) {
-    if (c.Tag.size() < 2) continue;
-    ReplaceTextIn(t, c.Tag, c.Code);
-    ReplaceTextIn(t, std::string("</").append(c.Tag, 1), black);
-  }
-  ReplaceTextIn(t, "<purple>", s.ColorTags[5].Code);
-  ReplaceTextIn(t, "<gray>", s.ColorTags[7].Code);
-  ReplaceTextIn(t, "</purple>", black);
-  ReplaceTextIn(t, "</gray>", black);
-  if (Has(s.OptA, optA::kNoTextStyling)) t = StripCodes(t);
-  if (!raw) t = Replace(t, "\r\n", "\r\n:");
-  return t;
+  ColourTable().ReplaceIn(t);
+  return Finish(std::move(t), raw);
 }
 
 }  // namespace quilm

@@ -1,6 +1,7 @@
 #include "markup/text_utils.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/clock.h"
 #include "core/strings.h"
@@ -89,6 +90,63 @@ void ReplaceTextIn(std::string& text, std::string_view find, std::string_view re
   if (find.empty() || !ReplaceInto(text, find, replacement, spare)) return;
   text.swap(spare);
   if (spare.capacity() > kKeptCapacity) std::string().swap(spare);
+}
+
+void TagTable::Add(std::string_view tag, std::string_view code) {
+  if (tag.empty()) return;
+  const bool shaped = tag.size() >= 2 && tag.front() == '<' && tag.back() == '>' &&
+                      tag.substr(1, tag.size() - 2).find_first_of("<>\x1B") == std::string_view::npos &&
+                      !code.empty() && code.front() == '\x1B' && code.find('<') == std::string_view::npos;
+  shaped_ = shaped_ && shaped;
+  longest_ = std::max(longest_, tag.size());
+  entries_.push_back({std::string(tag), std::string(code)});
+  // The entries of each length, in the order they were added.
+  const auto later =
+      std::upper_bound(order_.begin(), order_.end(), tag.size(),
+                       [&](std::size_t size, std::size_t i) { return size < entries_[i].tag.size(); });
+  order_.insert(later, entries_.size() - 1);
+  firstOfLength_.assign(longest_ + 1, order_.size());
+  for (std::size_t i = order_.size(); i-- > 0;) firstOfLength_[entries_[order_[i]].tag.size()] = i;
+}
+
+void TagTable::ReplaceIn(std::string& t) const {
+  if (!shaped_) {
+    for (const Entry& e : entries_) ReplaceTextIn(t, e.tag, e.code);
+    return;
+  }
+  if (t.find('<') == std::string_view::npos) return;
+  // The buffers of one line's passes take turns, so a long line is not allocated again per pass.
+  constexpr std::size_t kKeptCapacity = 1u << 20;
+  thread_local std::string out;
+  out.clear();
+  bool changed = false;
+  std::size_t from = 0;
+  for (std::size_t at = t.find('<'); at != std::string_view::npos; at = t.find('<', at + 1)) {
+    // A tag ends at the first ">" behind its "<", so that ">" says which length can match.
+    const std::size_t reach = std::min(longest_, t.size() - at);
+    const void* gt = reach > 1 ? std::memchr(t.data() + at + 1, '>', reach - 1) : nullptr;
+    if (gt == nullptr) continue;
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(gt) - (t.data() + at)) + 1;
+    const std::string_view candidate(t.data() + at, length);
+    for (std::size_t i = firstOfLength_[length]; i < order_.size(); ++i) {
+      const Entry& e = entries_[order_[i]];
+      if (e.tag.size() != length) break;
+      if (!EqualsCI(candidate, e.tag)) continue;
+      if (!changed) {
+        out.reserve(t.size());
+        changed = true;
+      }
+      out.append(t, from, at - from);
+      out += e.code;
+      from = at + length;
+      at = from - 1;
+      break;
+    }
+  }
+  if (!changed) return;
+  out.append(t, from, std::string_view::npos);
+  t.swap(out);
+  if (out.capacity() > kKeptCapacity) std::string().swap(out);
 }
 
 std::string Inv(std::string_view text) {

@@ -2,6 +2,7 @@
 // Small string services every part of the client shares.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quilm {
 
@@ -12,6 +13,28 @@ namespace quilm {
 std::string ReplaceText(std::string_view source, std::string_view find, std::string_view replacement);
 // The same, in place: a text without a match is left as it is, without a copy.
 void ReplaceTextIn(std::string& text, std::string_view find, std::string_view replacement);
+
+// Tags that become codes, replaced in one pass over a text. Every tag starts with "<", ends with
+// ">" and holds neither in between, and every code starts with the escape byte and holds no "<":
+// then two tags never overlap and a code never completes a tag, so one pass gives exactly what a
+// case-blind replacement per tag, in the order they were added, gives. A table whose entries
+// break that shape is replaced one entry after the other.
+class TagTable {
+ public:
+  void Add(std::string_view tag, std::string_view code);
+  void ReplaceIn(std::string& t) const;
+
+ private:
+  struct Entry {
+    std::string tag;
+    std::string code;
+  };
+  std::vector<Entry> entries_;
+  std::vector<std::size_t> order_;          // entry indices by tag length
+  std::vector<std::size_t> firstOfLength_;  // where each length starts in order_
+  std::size_t longest_ = 0;
+  bool shaped_ = true;
+};
 
 // Every byte c becomes 255 - c; applying it twice gives the text back. The preferences file
 // keeps personal strings in this form.

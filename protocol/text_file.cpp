@@ -12,20 +12,20 @@ bool ReadTextFile(const std::string& path, std::string& contents) {
   return true;
 }
 
-std::vector<std::string> TextFileLines(const std::string& contents) {
+std::vector<std::string> TextFileLines(std::string_view contents) {
   std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < contents.size(); ++i) {
-    const char ch = contents[i];
-    if (ch == '\r' || ch == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (ch == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n') ++i;
-    } else {
-      line += ch;
+  // Each line is found with one search for its end and copied once.
+  std::size_t from = 0;
+  while (from < contents.size()) {
+    const std::size_t end = contents.find_first_of("\r\n", from);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(contents.substr(from));
+      break;
     }
+    lines.emplace_back(contents.substr(from, end - from));
+    from = end + 1;
+    if (contents[end] == '\r' && from < contents.size() && contents[from] == '\n') ++from;
   }
-  if (!line.empty()) lines.push_back(line);
   return lines;
 }
 

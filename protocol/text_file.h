@@ -1,6 +1,7 @@
 #pragma once
 // Reading the small text files the client keeps beside it ("IggyFilt.txt", "Emotions.dat").
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quilm {
@@ -10,6 +11,6 @@ bool ReadTextFile(const std::string& path, std::string& contents);
 
 // The lines of a text, split at CR LF, a lone CR or a lone LF, as the system's line reader does;
 // a line break at the very end does not start one more line.
-std::vector<std::string> TextFileLines(const std::string& contents);
+std::vector<std::string> TextFileLines(std::string_view contents);
 
 }  // namespace quilm

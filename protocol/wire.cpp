@@ -1,5 +1,8 @@
 #include "protocol/wire.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "core/strings.h"
 
 namespace quilm {
@@ -38,6 +41,17 @@ std::string FromUTF8(std::string_view text) {
   const size_t n = text.size();
   size_t p = 0;
   while (p < n) {
+    // Bytes below 0xC0 stand for themselves: they go over a run at a time, eight bytes at a time
+    // while no byte has its top bit set.
+    size_t q = p;
+    for (uint64_t word = 0; q + 8 <= n; q += 8) {
+      std::memcpy(&word, text.data() + q, 8);
+      if ((word & 0x8080808080808080ull) != 0) break;
+    }
+    while (q < n && static_cast<unsigned char>(text[q]) < 0xC0) ++q;
+    out.append(text.substr(p, q - p));
+    p = q;
+    if (p >= n) break;
     const auto b1 = static_cast<unsigned char>(text[p]);
     const auto b2 = p + 1 < n ? static_cast<unsigned char>(text[p + 1]) : 0;
     const auto b3 = p + 2 < n ? static_cast<unsigned char>(text[p + 2]) : 0;

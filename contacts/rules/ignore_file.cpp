@@ -36,7 +36,7 @@ std::optional<std::string> IgnoreName(std::string_view text) {
 }
 
 void ImportIgnored(std::vector<std::string>& rows, std::string_view fileText) {
-  for (const std::string& line : TextFileLines(std::string(fileText))) {
+  for (const std::string& line : TextFileLines(fileText)) {
     const std::optional<std::string> name = IgnoreName(line);
     if (!name) continue;
     std::erase_if(rows, [&](const std::string& row) { return EqualsCI(row, *name); });

@@ -35,10 +35,21 @@ std::optional<std::int32_t> LeadingNumber(std::string_view text) {
 
 MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost) {
   MemberLine out;
-  const std::string marker = "href=\"http://" + LCase(profileHost) + "/";
-  const size_t at = LCase(line).find(marker);
-  if (at != std::string::npos && at >= 1) {
-    const size_t from = at + marker.size();
+  // The first link to a profile, found without regard to case and without a lower-cased copy
+  // of every line: each place of the link's start is followed by the host and a "/" or is not.
+  constexpr std::string_view kLinkStart = "href=\"http://";
+  size_t at = std::string_view::npos;
+  for (int found = InStrCI(1, line, kLinkStart); found > 0; found = InStrCI(found + 1, line, kLinkStart)) {
+    const size_t host = static_cast<size_t>(found - 1) + kLinkStart.size();
+    if (line.size() - host > profileHost.size() &&
+        EqualsCI(line.substr(host, profileHost.size()), profileHost) &&
+        line[host + profileHost.size()] == '/') {
+      at = static_cast<size_t>(found - 1);
+      break;
+    }
+  }
+  if (at != std::string_view::npos && at >= 1) {
+    const size_t from = at + kLinkStart.size() + profileHost.size() + 1;
     const size_t end = line.find_first_of("\"\r\n<> ", from);
     const std::string_view id = line.substr(from, end == std::string_view::npos ? end : end - from);
     if (IsMemberId(id)) out.member = std::string(id);

@@ -23,7 +23,7 @@ bool IsEndMacro(std::string_view line) {
 template <typename Entry, typename OnLine>
 DataFile<Entry> ReadFile(std::string_view contents, OnLine onLine) {
   DataFile<Entry> file;
-  for (const std::string& line : TextFileLines(std::string(contents))) {
+  for (const std::string& line : TextFileLines(contents)) {
     if (!file.started) {
       file.head += line;
       file.head += kCrLf;
@@ -38,7 +38,7 @@ DataFile<Entry> ReadFile(std::string_view contents, OnLine onLine) {
 
 // The header as written: a header that no "%START%" line ends gets one.
 bool HeadHasStart(std::string_view head) {
-  for (const std::string& line : TextFileLines(std::string(head)))
+  for (const std::string& line : TextFileLines(head))
     if (line == kStart) return true;
   return false;
 }
@@ -136,7 +136,7 @@ std::string MacroTextOf(const MacEntry& entry) {
 }
 
 std::vector<std::string> MacroLinesOf(std::string_view text) {
-  return TextFileLines(std::string(text));
+  return TextFileLines(text);
 }
 
 std::vector<std::string> EmotionNames(std::string_view contents) {

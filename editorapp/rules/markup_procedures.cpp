@@ -1,6 +1,9 @@
 #include "editorapp/rules/markup_procedures.h"
 
+#include <algorithm>
+
 #include "core/strings.h"
+#include "markup/text_utils.h"
 
 namespace quilm::emblor {
 
@@ -16,22 +19,9 @@ std::string Code(std::string_view body) {
 }  // namespace
 
 std::string ReplaceText(std::string_view text, std::string_view find, std::string_view replacement) {
-  if (find.empty()) return std::string(text);
-  // Replacements are never searched again, so scanning the original text from behind each match
-  // finds exactly the occurrences a search in the growing result would.
-  const std::string lowerText = LCase(text);
-  const std::string lowerFind = LCase(find);
-  std::string result;
-  result.reserve(text.size());
-  std::size_t from = 0;
-  for (std::size_t at = lowerText.find(lowerFind); at != std::string::npos;
-       at = lowerText.find(lowerFind, from)) {
-    result.append(text.substr(from, at - from));
-    result.append(replacement);
-    from = at + find.size();
-  }
-  result.append(text.substr(from));
-  return result;
+  // The client's case-blind replacement is the same procedure, built to cost one scan of the
+  // text: it compares only at the places of the first letter and makes no lower-cased copy.
+  return quilm::ReplaceText(text, find, replacement);
 }
 
 std::string StripCodes(std::string_view text) {
@@ -61,10 +51,25 @@ std::string TagsToCodes(std::string& text, const std::vector<ColorTag>& tags) {
   const bool keepLines = !text.empty() && text.front() == '\0';
   if (keepLines) text.erase(0, 1);
   std::string r = text;
-  const std::pair<const char*, const char*> styles[] = {{"<b>", "1"},   {"</b>", "x1"}, {"<i>", "2"},
-                                                        {"</i>", "x2"}, {"<u>", "4"},   {"</u>", "x4"}};
-  for (const auto& [tag, code] : styles) r = ReplaceText(r, tag, Code(code));
-  for (const ColorTag& row : tags) r = ReplaceText(r, row.tag, row.code);
+  // The style tags and then the colour tags, as one pass over the text; the table is made again
+  // only when the colour tags change.
+  thread_local std::vector<ColorTag> madeFrom;
+  thread_local TagTable table;
+  thread_local bool made = false;
+  const bool same = made && std::equal(madeFrom.begin(), madeFrom.end(), tags.begin(), tags.end(),
+                                       [](const ColorTag& a, const ColorTag& b) {
+                                         return a.tag == b.tag && a.code == b.code;
+                                       });
+  if (!same) {
+    table = TagTable();
+    const std::pair<const char*, const char*> styles[] = {{"<b>", "1"},   {"</b>", "x1"}, {"<i>", "2"},
+                                                          {"</i>", "x2"}, {"<u>", "4"},   {"</u>", "x4"}};
+    for (const auto& [tag, code] : styles) table.Add(tag, Code(code));
+    for (const ColorTag& row : tags) table.Add(row.tag, row.code);
+    madeFrom = tags;
+    made = true;
+  }
+  table.ReplaceIn(r);
 
   // Hex tags, one a pass: the later of the first opening and the first closing tag. Every pass
   // takes one "<" out of the text, so the loop ends. Neither first tag ever moves back (text in

@@ -5,7 +5,7 @@
 namespace quilm {
 
 int CountThoughts(std::string_view contents) {
-  std::vector<std::string> lines = TextFileLines(std::string(contents));
+  std::vector<std::string> lines = TextFileLines(contents);
   // TextFileLines keeps a last line without a line end; it is not a thought.
   if (!contents.empty() && contents.back() != '\r' && contents.back() != '\n' && !lines.empty())
     lines.pop_back();

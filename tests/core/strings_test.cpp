@@ -26,6 +26,11 @@ TEST(Strings, InStrIgnoringCase) {
   EXPECT_EQ(InStrCI("caf\xC9", "\xE9"), 4);  // É and é
   EXPECT_EQ(InStrCI(3, "abAB", "ab"), 3);
   EXPECT_EQ(InStrCI("abc", "x"), 0);
+  EXPECT_EQ(InStrCI("xx\x9F", "\xFF"), 3);    // Ÿ and ÿ
+  EXPECT_EQ(InStrCI(3, "aBc abc", "bC"), 6);  // the other case of the first letter comes later
+  EXPECT_EQ(InStrCI("bbbbBbBA", "ba"), 7);    // both cases of the first letter before the match
+  EXPECT_EQ(InStrCI("abcab", "abc"), 1);
+  EXPECT_EQ(InStrCI("xxab", "abc"), 0);  // a start too near the end cannot match
 }
 
 TEST(Strings, InStrRev) {

@@ -123,6 +123,13 @@ TEST_F(Tags, BothModesConvertStyleAndColourTags) {
       {"<#abc no end", "<#abc no end"},
       {"<#<#>x>",
        E(std::string("#").append(E("#")).append("x"))},  // the first code is met again by the second pass
+      // A "<#" inside a raw tag's code starts the next tag, which runs on to the following ">".
+      {"<#a<#b>c>d", E("#a" + E("#b") + "c") + "d"},
+      {"<#<#<#x>>>y", E("#" + E("#" + E("#x"))) + "y"},
+      {"<#a<#b>/c>d", "\x1B[#a" + E("30") + "d"},
+      {"<#1<#2<#3>", E("#1<#2<#3")},
+      {"<#x <red>y</#>", E("#x <red") + "y" + E("30")},
+      {"a<#b</#c>d>e", "a" + E("30") + "d>e"},
       {"<mauve>a</mauve>", "<mauve>a</mauve>"},
       {"a\r\nb", "a\r\n:b"},
       {std::string("\0a\r\nb", 5), "a\r\nb"},
@@ -220,6 +227,11 @@ TEST_F(Tags, FadeAndAlternateTags) {
        "x" + Coloured({{"FF0000", 'a'}, {"7F007F", 'b'}}) + "y" +
            Coloured({{"00FF00", 'c'}, {"0000FF", 'd'}}) + "z"},
       {"<alt #ff0000>a<fade #00ff00>b</fade>c</alt>d", E("#FF0000") + "a" + E("#00FF00") + "bcd"},
+      // Removing a closer can join a tag that a later step converts; an opener that was missing
+      // when it was looked for stays missing.
+      {"<re</fade>d>x", E("38") + "x"},
+      {"</a</fade>lt>x", "x"},
+      {"<fa<alt #ff0000>de #00ff00>ab</fade>", "<fa" + E("#FF0000") + "de #00ff00>ab"},
   };
   for (const auto& c : cases) EXPECT_EQ(TagsToCodes(c.text, 1), c.want) << c.text;
 }

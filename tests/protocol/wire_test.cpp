@@ -70,6 +70,10 @@ TEST(Wire, FromUTF8) {
       {"E0 82 80", "80"},        // over-long three-byte form of 0x80
       {"C4 80", "3F"},           // 256
       {"80 BF", "80 BF"},        // stray continuation bytes
+      // Plain runs longer than a word, with a character behind them and inside the last word.
+      {"61 62 63 64 65 66 67 68 69 C3 A9 6A", "61 62 63 64 65 66 67 68 69 E9 6A"},
+      {"41 42 43 44 45 46 47 48 80 BF C3 A9 41 42 43 44 45 46 C3",
+       "41 42 43 44 45 46 47 48 80 BF E9 41 42 43 44 45 46 C3"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Hexed(FromUTF8(Bytes(c.in))), c.want) << c.in;

@@ -27,6 +27,10 @@ TEST(MemberSearch, MemberAndNextLinks) {
       {" href=\"http://prof.host:81/a;quit\"", "", -1},
       {" href=\"http://prof.host:81/\"", "", -1},
       {" href=\"http://other.host/ann\"", "", -1},
+      // The first link to the profile host counts, in any case, behind links elsewhere.
+      {" href=\"http://other.host/ann\" HREF=\"HTTP://Prof.Host:81/Bea\"", "Bea", -1},
+      {" href=\"http://prof.host:81x/ann\" href=\"http://prof.host:81/cy\"", "cy", -1},
+      {" href=\"http://prof.host:81", "", -1},
       // The next link; "&.ss=" within the 20 characters before it.
       {"<a href=\"/interests?.id=x&.sb=0&.ss=21\">Next 20</a>", "", 21},
       {"<a href=\"/interests?.id=x&.ss=21&.sb=0&.zz=1111\">Next", "", -1},

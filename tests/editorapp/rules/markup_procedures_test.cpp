@@ -81,6 +81,29 @@ TEST(EmblorMarkup, TagsToCodesTakesTheLeadingZeroFromTheCallersText) {
   EXPECT_EQ(plain, "a\r\nb");
 }
 
+// The conversion keeps its table of tags between calls: a caller's changed tags take effect at
+// once, and tags outside the usual "<name>" shape still replace one after the other, in order.
+TEST(EmblorMarkup, TagsToCodesFollowsChangedTags) {
+  struct Case {
+    std::vector<ColorTag> tags;
+    std::string text, want;
+  } cases[] = {
+      {{{"<red>", E + "[38m"}}, "<RED>a<blue>", E + "[38ma<blue>"},
+      {{{"<blue>", E + "[31m"}}, "<RED>a<blue>", "<RED>a" + E + "[31m"},
+      {{{"<red>", E + "[38m"}, {"<blue>", E + "[31m"}},
+       "<red><blue><b>",
+       E + "[38m" + E + "[31m" + E + "[1m"},
+      // "ab" is found in what the first tag left; a "<b>" that a colour tag brings in stays, as
+      // the style tags went first.
+      {{{"<x>", "a"}, {"ab", "<b>"}}, "<x>b", "<b>"},
+      {{{"<x>", "a"}, {"ab", "<b>"}}, "<X>B<x>", "<b>a"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(TagsToCodes(text, c.tags), c.want) << c.text;
+  }
+}
+
 TEST(EmblorMarkup, HexTagsUpToTheLongestTextThatCounts) {
   std::string text, want;
   for (int i = 0; i < 3000; ++i) {

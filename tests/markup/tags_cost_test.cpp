@@ -1,0 +1,88 @@
+// A received line's conversion must cost what its length costs, however many tags it holds: a
+// conversion that copied or lower-cased the whole line once per tag would allocate the line's
+// length squared. The bytes allocated are counted, never timed.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "markup/tags.h"
+#include "markup_fixture.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<std::size_t> allocated{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting.load(std::memory_order_relaxed)) allocated.fetch_add(size, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace quilm::test {
+namespace {
+
+// A bounded number of buffers, each a bounded multiple of the line (colour runs grow their text
+// about tenfold): a line of thousands of tags that copied itself per tag would allocate
+// thousands of times its length.
+constexpr std::size_t kBytesPerLineByte = 64;
+
+// The bytes allocated while converting `line` (mode 1 converts every tag).
+std::size_t BytesFor(const std::string& line, std::string& out) {
+  allocated = 0;
+  counting = true;
+  out = TagsToCodes(line, 1);
+  counting = false;
+  return allocated.load();
+}
+
+using TagsCost = MarkupTest;
+
+TEST_F(TagsCost, ALineOfManyTagsAllocatesInProportionToItsLength) {
+  const std::string units[] = {
+      "<b>x</b> ",
+      "<RED>x</red><grey>y</grey> ",
+      "<#ff0000>x</#> ",
+      "<#a<#b>c> ",
+      "<font size=\"9\">x</font> ",
+      "<fade #ff0000,#0000ff>ab</fade> ",
+      "<alt #ff0000,#00ff00>ab</alt> ",
+      "www.a.com <fade #ff0000>",
+  };
+  for (const std::string& unit : units) {
+    std::string line;
+    for (int i = 0; i < 4000; ++i) line += unit;
+    std::string out;
+    const std::size_t bytes = BytesFor(line, out);
+    EXPECT_NE(out, line) << unit;
+    EXPECT_LE(bytes, kBytesPerLineByte * line.size()) << unit << ": " << bytes << " for " << line.size();
+  }
+}
+
+TEST_F(TagsCost, NestedRawColourTagsAllocateInProportion) {
+  // Each "<#" inside a code starts a tag that takes in the rest of that code, so every tag of
+  // "<#<#...>>" ends inside the code of the one before it.
+  constexpr std::size_t n = 4000;
+  std::string line;
+  for (std::size_t i = 0; i < n; ++i) line += "<#";
+  line += std::string(n, '>');
+  std::string want;  // E("#" + E("#" + ... E("#")))
+  for (std::size_t i = 0; i < n; ++i) want += "\x1B[#";
+  want += std::string(n, 'm');
+  std::string out;
+  const std::size_t bytes = BytesFor(line, out);
+  EXPECT_EQ(out, want);
+  EXPECT_LE(bytes, kBytesPerLineByte * line.size()) << bytes << " for " << line.size();
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -1,13 +1,13 @@
 #include "contacts/pm_en.h"
 
 #include <QCheckBox>
-#include <QTextEdit>
 #include <filesystem>
 
 #include "contacts/pm_pool.h"
 #include "core/strings.h"
 #include "platform/colors.h"
 #include "tests/contacts/contacts_fixture.h"
+#include "tests/support/twips_at.h"
 
 namespace quilm {
 namespace {
@@ -209,17 +209,6 @@ TEST_F(PMWindow, RightClickOffersTheMenuOfWhatIsUnderIt) {
   PMEnWindow& w = Conversation("Bob");
   w.Show();
   w.TXT.setText("bob, \"see http://x.example/ now\"\r\n");
-  auto* edit = static_cast<QTextEdit*>(w.TXT.Widget());
-  // The twips of a point inside the character at a position (counted from 0).
-  auto twipsAt = [&](int q) {
-    QTextCursor c(edit->document());
-    c.setPosition(q);
-    const QRect left = edit->cursorRect(c);
-    c.setPosition(q + 1);
-    const QRect right = edit->cursorRect(c);
-    const QPoint p = edit->viewport()->mapTo(edit, QPoint((left.x() + right.x()) / 2, left.center().y()));
-    return std::pair<float, float>(p.x() * 15.0f, p.y() * 15.0f);
-  };
   struct Case {
     int position;
     const char* offered;
@@ -234,7 +223,7 @@ TEST_F(PMWindow, RightClickOffersTheMenuOfWhatIsUnderIt) {
     link_.calls.clear();
     const Menu* popped = nullptr;
     Script().AnswerPopup([&](Menu& menu) { popped = &menu; });
-    const auto [x, y] = twipsAt(c.position);
+    const auto [x, y] = test::TwipsInside(w.TXT, c.position);
     w.TXT_MouseMove(0, 0, x, y);
     w.TXT_MouseDown(kRightButton, 0, x, y);
     std::vector<std::string> offered;

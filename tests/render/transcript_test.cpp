@@ -3,8 +3,6 @@
 #include "render/transcript.h"
 #include "render/media.h"
 
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +19,7 @@
 #include "tests/markup/markup_fixture.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
+#include "tests/support/twips_at.h"
 
 namespace quilm::test {
 namespace {
@@ -489,17 +488,6 @@ TEST_F(Transcript, TrimmingFromTheChangeHandlerBoundsTheTranscript) {
 
 TEST_F(Transcript, WordUnderThePointer) {
   target_->setText("first \"nick\", x\r\n:cont y");
-  auto* edit = static_cast<QTextEdit*>(target_->Widget());
-  // The twips of a point inside the character at a position (counted from 0, our counting).
-  auto twipsAt = [&](int q) {
-    QTextCursor c(edit->document());
-    c.setPosition(q);
-    const QRect left = edit->cursorRect(c);
-    c.setPosition(q + 1);
-    const QRect right = edit->cursorRect(c);
-    const QPoint p = edit->viewport()->mapTo(edit, QPoint((left.x() + right.x()) / 2, left.center().y()));
-    return std::pair<float, float>(p.x() * 15.0f, p.y() * 15.0f);
-  };
   struct Case {
     int qtPosition;
     std::string word;
@@ -508,7 +496,7 @@ TEST_F(Transcript, WordUnderThePointer) {
   const std::vector<Case> cases = {{1, "first", 6}, {8, "nick", 13}, {17, "cont", 23}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
-    const auto [x, y] = twipsAt(c.qtPosition);
+    const auto [x, y] = TwipsInside(*target_, c.qtPosition);
     long end = -1;
     EXPECT_EQ(WordAt(*target_, x, y, end), c.word);
     EXPECT_EQ(end, c.end);

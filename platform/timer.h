@@ -9,6 +9,9 @@
 
 namespace quilm {
 
+// One frame of a 60 Hz screen: a window that takes in a flood draws at most once a frame.
+inline constexpr int kFrameMs = 16;
+
 class Control;
 
 class Timer {

@@ -7,12 +7,6 @@
 
 namespace quilm {
 
-namespace {
-
-constexpr int kFrameMs = 16;
-
-}  // namespace
-
 DispRawWindow::DispRawWindow() : TXT(*this, true), frame_(this) {
   frame_.setInterval(kFrameMs);
   frame_.setEnabled(false);

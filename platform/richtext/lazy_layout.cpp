@@ -39,32 +39,32 @@ double LazyDocumentLayout::Estimate(const QTextBlock& block) const {
 }
 
 void LazyDocumentLayout::SetHeight(std::size_t index, double height) const {
-  total_ += height - heights_[index];
-  heights_[index] = height;
+  total_ += height - paragraphs_[index].height;
+  paragraphs_[index].height = height;
   topsValid_ = std::min(topsValid_, index + 1);
 }
 
 double LazyDocumentLayout::Top(std::size_t index) const {
-  if (tops_.size() != heights_.size()) tops_.resize(heights_.size());
+  if (tops_.size() != paragraphs_.size()) tops_.resize(paragraphs_.size());
   if (topsValid_ == 0 && !tops_.empty()) {
     tops_[0] = Margin();
     topsValid_ = 1;
   }
   for (; topsValid_ <= index && topsValid_ < tops_.size(); ++topsValid_)
-    tops_[topsValid_] = tops_[topsValid_ - 1] + heights_[topsValid_ - 1];
+    tops_[topsValid_] = tops_[topsValid_ - 1] + paragraphs_[topsValid_ - 1].height;
   return index < tops_.size() ? tops_[index] : Margin() + total_;
 }
 
 std::size_t LazyDocumentLayout::IndexAt(double y) const {
-  if (heights_.empty()) return 0;
-  Top(heights_.size() - 1);
+  if (paragraphs_.empty()) return 0;
+  Top(paragraphs_.size() - 1);
   // The last paragraph that starts at or above y.
   const auto after = std::upper_bound(tops_.begin(), tops_.end(), y);
   return after == tops_.begin() ? 0 : static_cast<std::size_t>(after - tops_.begin() - 1);
 }
 
 void LazyDocumentLayout::Ensure(const QTextBlock& block, std::size_t index) const {
-  if (index >= exact_.size() || exact_[index]) return;
+  if (index >= paragraphs_.size() || paragraphs_[index].exact) return;
   QTextLayout* layout = block.layout();
   QTextOption option = document()->defaultTextOption();
   option.setTextDirection(block.textDirection());
@@ -82,55 +82,52 @@ void LazyDocumentLayout::Ensure(const QTextBlock& block, std::size_t index) cons
   layout->endLayout();
   if (layout->lineCount() == 1) seenLineHeight_ = y;
   ++layouts_;
-  exact_[index] = 1;
+  paragraphs_[index].exact = true;
   SetHeight(index, std::max(y, 1.0));
 }
 
-void LazyDocumentLayout::documentChanged(int from, int removed, int added) {
-  (void)removed;
+void LazyDocumentLayout::documentChanged(int from, int /*removed*/, int added) {
   QTextDocument* doc = document();
   const QFontMetricsF metrics(doc->defaultFont());
   lineHeight_ = std::max(1.0, metrics.height());
   charWidth_ = std::max(1.0, metrics.averageCharWidth());
 
   const std::size_t count = static_cast<std::size_t>(doc->blockCount());
-  const bool whole = heights_.empty() || (from == 0 && added >= doc->characterCount());
+  const bool whole = paragraphs_.empty() || (from == 0 && added >= doc->characterCount());
   std::size_t first = 0;
   std::size_t last = count - 1;
-  std::size_t oldLast = heights_.empty() ? 0 : heights_.size() - 1;
+  std::size_t oldLast = paragraphs_.empty() ? 0 : paragraphs_.size() - 1;
   if (!whole) {
     first = static_cast<std::size_t>(doc->findBlock(from).blockNumber());
     const QTextBlock end = doc->findBlock(std::min(from + added, doc->characterCount() - 1));
     last =
         std::max(first, static_cast<std::size_t>(end.isValid() ? end.blockNumber() : doc->blockCount() - 1));
     // The paragraphs of the old document that the changed ones replace.
-    const long shift = static_cast<long>(count) - static_cast<long>(heights_.size());
+    const long shift = static_cast<long>(count) - static_cast<long>(paragraphs_.size());
     oldLast =
         static_cast<std::size_t>(std::max(static_cast<long>(first) - 1, static_cast<long>(last) - shift));
-    oldLast = std::min(oldLast, heights_.size() - 1);
+    oldLast = std::min(oldLast, paragraphs_.size() - 1);
   }
 
   // The replaced paragraphs go; the changed ones come in with their estimates.
   const auto oldFirst = static_cast<std::ptrdiff_t>(first);
   const auto oldEnd =
-      whole ? static_cast<std::ptrdiff_t>(heights_.size()) : static_cast<std::ptrdiff_t>(oldLast) + 1;
-  for (std::ptrdiff_t i = oldFirst; i < oldEnd; ++i) total_ -= heights_[static_cast<std::size_t>(i)];
+      whole ? static_cast<std::ptrdiff_t>(paragraphs_.size()) : static_cast<std::ptrdiff_t>(oldLast) + 1;
+  for (std::ptrdiff_t i = oldFirst; i < oldEnd; ++i)
+    total_ -= paragraphs_[static_cast<std::size_t>(i)].height;
   if (whole) total_ = 0;
-  heights_.erase(heights_.begin() + oldFirst, heights_.begin() + std::max(oldFirst, oldEnd));
-  exact_.erase(exact_.begin() + oldFirst, exact_.begin() + std::max(oldFirst, oldEnd));
-  std::vector<double> estimates;
+  paragraphs_.erase(paragraphs_.begin() + oldFirst, paragraphs_.begin() + std::max(oldFirst, oldEnd));
+  std::vector<Paragraph> estimates;
   estimates.reserve(last - first + 1);
   QTextBlock b = doc->findBlockByNumber(static_cast<int>(first));
   for (std::size_t i = first; i <= last && b.isValid(); ++i, b = b.next()) {
-    estimates.push_back(Estimate(b));
-    total_ += estimates.back();
+    estimates.push_back({Estimate(b), false});
+    total_ += estimates.back().height;
   }
-  heights_.insert(heights_.begin() + oldFirst, estimates.begin(), estimates.end());
-  exact_.insert(exact_.begin() + oldFirst, estimates.size(), 0);
+  paragraphs_.insert(paragraphs_.begin() + oldFirst, estimates.begin(), estimates.end());
   topsValid_ = std::min(topsValid_, first);
-  if (heights_.size() != count) {  // never expected: start over rather than misplace paragraphs
-    heights_.assign(count, lineHeight_);
-    exact_.assign(count, 0);
+  if (paragraphs_.size() != count) {  // never expected: start over rather than misplace paragraphs
+    paragraphs_.assign(count, {lineHeight_, false});
     total_ = lineHeight_ * static_cast<double>(count);
     topsValid_ = 0;
   }
@@ -146,12 +143,12 @@ void LazyDocumentLayout::LayOutEnd() {
   // still draws laid-out lines only.
   const double wanted = 1.5 * view_->height();
   double filled = 0;
-  std::size_t index = heights_.size();
+  std::size_t index = paragraphs_.size();
   for (QTextBlock b = document()->lastBlock(); b.isValid() && filled < wanted && index > 0;
        b = b.previous()) {
     --index;
     Ensure(b, index);
-    filled += heights_[index];
+    filled += paragraphs_[index].height;
   }
   ReportSize();
 }
@@ -161,6 +158,18 @@ void LazyDocumentLayout::ReportSize() const {
   if (size == reportedSize_) return;
   reportedSize_ = size;
   emit const_cast<LazyDocumentLayout*>(this)->documentSizeChanged(size);
+}
+
+void LazyDocumentLayout::ReportSizeLater() const {
+  if (sizeReportPending_) return;
+  sizeReportPending_ = true;
+  QMetaObject::invokeMethod(
+      const_cast<LazyDocumentLayout*>(this),
+      [this] {
+        sizeReportPending_ = false;
+        ReportSize();
+      },
+      Qt::QueuedConnection);
 }
 
 QSizeF LazyDocumentLayout::documentSize() const {
@@ -176,31 +185,19 @@ QRectF LazyDocumentLayout::frameBoundingRect(QTextFrame* frame) const {
 QRectF LazyDocumentLayout::blockBoundingRect(const QTextBlock& block) const {
   if (!block.isValid()) return {};
   const auto index = static_cast<std::size_t>(block.blockNumber());
-  if (index >= heights_.size()) return {};
+  if (index >= paragraphs_.size()) return {};
   const double before = total_;
   Ensure(block, index);
-  if (total_ != before) {
-    // Called while the caret is placed: the new size is reported once that is over.
-    if (!sizeReportPending_) {
-      sizeReportPending_ = true;
-      QMetaObject::invokeMethod(
-          const_cast<LazyDocumentLayout*>(this),
-          [this] {
-            sizeReportPending_ = false;
-            ReportSize();
-          },
-          Qt::QueuedConnection);
-    }
-  }
+  if (total_ != before) ReportSizeLater();  // called while the caret is placed
   const double top = Top(index);
   block.layout()->setPosition(QPointF(Margin(), top));
   return {Margin(), top, LineWidth() >= kNoWrap ? block.layout()->maximumWidth() : LineWidth(),
-          heights_[index]};
+          paragraphs_[index].height};
 }
 
 int LazyDocumentLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
   QTextDocument* doc = document();
-  if (heights_.empty()) return accuracy == Qt::ExactHit ? -1 : 0;
+  if (paragraphs_.empty()) return accuracy == Qt::ExactHit ? -1 : 0;
   const std::size_t index = IndexAt(point.y());
   const QTextBlock block = doc->findBlockByNumber(static_cast<int>(index));
   const QRectF box = blockBoundingRect(block);
@@ -218,19 +215,19 @@ int LazyDocumentLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accura
 
 void LazyDocumentLayout::LayOutAll() const {
   std::size_t index = 0;
-  for (QTextBlock b = document()->begin(); b.isValid() && index < heights_.size(); b = b.next(), ++index)
+  for (QTextBlock b = document()->begin(); b.isValid() && index < paragraphs_.size(); b = b.next(), ++index)
     Ensure(b, index);
 }
 
 void LazyDocumentLayout::draw(QPainter* painter, const PaintContext& context) {
-  if (heights_.empty()) return;
+  if (paragraphs_.empty()) return;
   QTextDocument* doc = document();
   const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, 1e9, 1e9);
   painter->setPen(context.palette.color(QPalette::Text));
   std::size_t index = IndexAt(clip.top());
   for (QTextBlock b = doc->findBlockByNumber(static_cast<int>(index));
        b.isValid() && Top(index) < clip.bottom(); b = b.next(), ++index) {
-    if (!exact_[index] && !layOutAllPending_ && Top(index) + 2 * clip.height() < total_) {
+    if (!paragraphs_[index].exact && !layOutAllPending_ && Top(index) + 2 * clip.height() < total_) {
       // The view has gone back to lines it never showed: the user is reading back. The rest
       // are laid out once this paint is over, and the view is drawn again in their true
       // places. Near the end, a view catching up with it lays out what it draws.

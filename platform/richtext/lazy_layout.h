@@ -57,10 +57,15 @@ class LazyDocumentLayout : public QAbstractTextDocumentLayout {
   // The paragraph at a height of the document (the last one below its end).
   std::size_t IndexAt(double y) const;
   void ReportSize() const;
+  // Reports the size once the caller (placing the caret, painting) is over.
+  void ReportSizeLater() const;
 
   QPointer<QWidget> view_;
-  mutable std::vector<double> heights_;
-  mutable std::vector<char> exact_;
+  struct Paragraph {
+    double height = 0;   // laid out, or estimated
+    bool exact = false;  // laid out
+  };
+  mutable std::vector<Paragraph> paragraphs_;
   mutable std::vector<double> tops_;  // valid below topsValid_
   mutable std::size_t topsValid_ = 0;
   mutable double total_ = 0;

@@ -31,6 +31,7 @@
 #include "platform/richtext/picture.h"
 #include "platform/richtext/rtf_reader.h"
 #include "platform/richtext/rtf_writer.h"
+#include "platform/timer.h"
 
 namespace quilm {
 
@@ -240,7 +241,7 @@ struct RichTextBox::Impl {
   LazyDocumentLayout* lazy = nullptr;
   std::unique_ptr<PaintWatch> paintWatch;
   std::unique_ptr<QTimer> frameEnd;
-  int frameMs = 16;
+  int frameMs = kFrameMs;
   long framesHeld = 0;
 
   void HoldFrame() {

@@ -267,7 +267,35 @@ void Form::Show(int modal, Form* owner) {
 }
 
 namespace {
-void WatchFirstExposure(QWidget& window);
+
+std::vector<std::function<void()>>& WorkAfterFirstDialog() {
+  static std::vector<std::function<void()>> work;
+  return work;
+}
+
+// Waits on a modal window for its first exposure, then queues the waiting work behind the
+// window's own drawing of it.
+class FirstExposureWatch : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      QMetaObject::invokeMethod(qApp, &RunWorkAfterFirstDialog, Qt::QueuedConnection);
+      deleteLater();
+      watched->removeEventFilter(this);
+    }
+    return false;
+  }
+};
+
+void WatchFirstExposure(QWidget& window) {
+  if (WorkAfterFirstDialog().empty() || !window.windowHandle()) return;
+  static QPointer<FirstExposureWatch> watch;
+  if (watch) return;
+  watch = new FirstExposureWatch;
+  watch->setParent(window.windowHandle());
+  window.windowHandle()->installEventFilter(watch);
+}
+
 }  // namespace
 
 void Form::RunModalLoop(Form* owner) {
@@ -279,7 +307,6 @@ void Form::RunModalLoop(Form* owner) {
   WatchFirstExposure(*w);
   QEventLoop loop;
   modalLoops_.push_back(&loop);
-
   if (!unloaded_ && w && w->isVisible()) loop.exec(QEventLoop::DialogExec);
   modalLoops_.erase(std::remove(modalLoops_.begin(), modalLoops_.end(), &loop), modalLoops_.end());
   if (w && !w->isVisible()) w->setWindowModality(Qt::NonModal);
@@ -459,38 +486,6 @@ bool FormHolderBase::Unload(int mode) {
 void DoEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
-
-namespace {
-
-std::vector<std::function<void()>>& WorkAfterFirstDialog() {
-  static std::vector<std::function<void()>> work;
-  return work;
-}
-
-// Waits on a modal window for its first exposure, then queues the waiting work behind the
-// window's own drawing of it.
-class FirstExposureWatch : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-      QMetaObject::invokeMethod(qApp, &RunWorkAfterFirstDialog, Qt::QueuedConnection);
-      deleteLater();
-      watched->removeEventFilter(this);
-    }
-    return false;
-  }
-};
-
-void WatchFirstExposure(QWidget& window) {
-  if (WorkAfterFirstDialog().empty() || !window.windowHandle()) return;
-  static QPointer<FirstExposureWatch> watch;
-  if (watch) return;
-  watch = new FirstExposureWatch;
-  watch->setParent(window.windowHandle());
-  window.windowHandle()->installEventFilter(watch);
-}
-
-}  // namespace
 
 void AfterFirstDialogDrawn(std::function<void()> work) {
   WorkAfterFirstDialog().push_back(std::move(work));

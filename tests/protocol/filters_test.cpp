@@ -173,5 +173,21 @@ TEST_F(Filters, AnEditedPatternFileCountsAtOnce) {
   EXPECT_FALSE(InFilter("hello", file));
 }
 
+TEST_F(Filters, OneReadLooksAtThePatternFileOnce) {
+  const std::string file = WriteFile("IggyFilt.txt", "*cheap*\r\n");
+  {
+    PatternFileHold read;
+    EXPECT_TRUE(InFilter("so cheap", file));
+    // Edited while the lines of one read are checked: they all see the file as it was.
+    WriteFile("IggyFilt.txt", "*hello*\r\n");
+    EXPECT_TRUE(InFilter("so cheap", file));
+    EXPECT_FALSE(InFilter("hello", file));
+  }
+  // The next read sees the edit.
+  PatternFileHold next;
+  EXPECT_FALSE(InFilter("so cheap", file));
+  EXPECT_TRUE(InFilter("hello", file));
+}
+
 }  // namespace
 }  // namespace quilm

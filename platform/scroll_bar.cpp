@@ -34,10 +34,10 @@ void ScrollBar::ApplyRange() {
   QScrollBar* bar = Bar();
   if (!bar) return;
   ++quiet_;
-  // A bar whose Min is the larger value runs the other way round.
-  bar->setInvertedAppearance(min_ > max_);
-  bar->setInvertedControls(min_ > max_);
-  bar->setRange(std::min(min_, max_), std::max(min_, max_));
+  // Min is at the top (or left) and Max at the bottom (or right), whichever is larger: a bar
+  // whose Min is the larger value holds its values negated, so that the arrows, the track and
+  // the wheel all move towards Max the way they point.
+  bar->setRange(ToBar(min_), ToBar(max_));
   --quiet_;
   // A value pushed into the new range is a change like any other.
   if (bar->value() != last_) {
@@ -56,13 +56,17 @@ void ScrollBar::setMax(int value) {
   ApplyRange();
 }
 
+int ScrollBar::ToBar(int value) const {
+  return min_ > max_ ? -value : value;
+}
+
 int ScrollBar::Value() const {
-  return Bar() ? Bar()->value() : 0;
+  return Bar() ? ToBar(Bar()->value()) : 0;
 }
 
 void ScrollBar::setValue(int value) {
   if (!Bar()) return;
-  Bar()->setValue(std::clamp(value, std::min(min_, max_), std::max(min_, max_)));
+  Bar()->setValue(ToBar(std::clamp(value, std::min(min_, max_), std::max(min_, max_))));
 }
 
 int ScrollBar::SmallChange() const {

@@ -28,6 +28,8 @@ class ScrollBar : public Control {
  private:
   QScrollBar* Bar() const;
   void ApplyRange();
+  // The bar's own value for one of ours, and back: the same, or negated when Min > Max.
+  int ToBar(int value) const;
   int min_ = 0, max_ = 32767;
   int last_ = 0;
   int quiet_ = 0;

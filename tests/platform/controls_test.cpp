@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include "platform/buttons.h"
 #include "platform/control_array.h"
@@ -241,6 +242,17 @@ TEST_F(Controls, ScrollBarsAcceptAMinimumAboveTheMaximum) {
   EXPECT_EQ(bar.Value(), 0);
   bar.setValue(128);
   EXPECT_EQ(bar.Value(), 128);
+  // Min is at the top: the thumb sits there at 255, and the down arrow and the track below the
+  // thumb move towards Max.
+  auto* q = static_cast<QScrollBar*>(bar.Widget());
+  bar.setValue(255);
+  EXPECT_EQ(q->sliderPosition(), q->minimum());
+  EXPECT_FALSE(q->invertedAppearance());
+  q->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the down arrow
+  EXPECT_EQ(bar.Value(), 254);
+  q->triggerAction(QAbstractSlider::SliderSingleStepSub);  // the up arrow
+  q->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(bar.Value(), 255);
 }
 
 TEST_F(Controls, KeyHandlersSeeVirtualKeysAndCanConsumeOrReplaceCharacters) {

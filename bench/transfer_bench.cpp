@@ -1,8 +1,9 @@
 // A 64 MB file transfer between two of our transfer windows (the link engine, the socket
-// control, the event loop and the shown window's progress) over 127.0.0.1, against a minimal
-// pair written for this benchmark in the same run: a blocking sender and receiver on plain
-// sockets speaking the same lock-step messages and reading and writing the files the same way.
-// Prints the ratio of the rates (goal: at least 0.8).
+// control, the event loop, the transfer's file and the shown window's progress) over 127.0.0.1,
+// against a minimal pair written for this benchmark in the same run: a blocking sender and
+// receiver on plain sockets speaking the same lock-step messages, each reading or writing its
+// file one chunk at a time where the chunk is. Prints the ratio of the rates (goal: at least
+// 0.8).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -15,13 +16,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "activities/file_t.h"
-#include "activities/rules/disk_file.h"
 #include "core/shared_state.h"
 #include "platform/prompts.h"
 
@@ -64,7 +66,7 @@ double Ours(const std::string& from, const std::string& to, int port) {
   return seconds;
 }
 
-bool SendAll(int fd, const std::string& bytes) {
+bool SendAll(int fd, std::string_view bytes) {
   std::size_t put = 0;
   while (put < bytes.size()) {
     const ssize_t n = ::send(fd, bytes.data() + put, bytes.size() - put, 0);
@@ -100,30 +102,31 @@ double Baseline(const std::string& from, const std::string& to, int port) {
   std::thread senderThread([&] {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    quilm::DiskFile file;
-    std::string error;
-    file.Open(from, false, error);
+    const int file = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     char ready[8];
     ReadExact(fd, ready, 8);  // READY 1
     SendAll(fd, quilm::kMsgStart);
     char request[6];
+    std::string chunk(1028, '\0');
+    std::memcpy(chunk.data(), "DATA", 4);
+    off_t at = 0;
     for (;;) {
       if (!ReadExact(fd, request, 6)) break;
-      const std::string chunk = file.Read(1024);
-      if (chunk.empty()) {
+      const ssize_t n = ::pread(file, chunk.data() + 4, 1024, at);
+      if (n <= 0) {
         SendAll(fd, quilm::kMsgDone);
         char ok[4];
         ReadExact(fd, ok, 4);
         break;
       }
-      SendAll(fd, "DATA" + chunk);
+      at += n;
+      if (!SendAll(fd, std::string_view(chunk).substr(0, 4 + static_cast<std::size_t>(n)))) break;
     }
+    ::close(file);
     ::close(fd);
   });
   const int fd = ::accept(listener, nullptr, nullptr);
-  quilm::DiskFile file;
-  std::string error;
-  file.Open(to, true, error);
+  const int file = ::open(to.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   SendAll(fd, quilm::kMsgReady + "1");
   char start7[7];
   ReadExact(fd, start7, 7);
@@ -139,10 +142,11 @@ double Baseline(const std::string& from, const std::string& to, int port) {
     }
     const std::size_t n = std::min<std::size_t>(1024, left);
     ReadExact(fd, chunk.data(), 4 + n);
-    file.Write(std::string_view(chunk).substr(4, n));
+    if (::pwrite(file, chunk.data() + 4, n, static_cast<off_t>(kSize - left)) != static_cast<ssize_t>(n))
+      break;
     left -= n;
   }
-  file.Close();
+  ::close(file);
   senderThread.join();
   ::close(fd);
   ::close(listener);

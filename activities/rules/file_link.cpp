@@ -262,6 +262,8 @@ void FileLink::Received(std::string_view chunk) {
 }
 
 void FileLink::DoneArrived() {
+  // The sender hears OK only once every byte is in the file.
+  if (!file_.Flush()) return FailSaving("The file could not be written.");
   doneSeen_ = true;
   xState_ = kIdle;
   SendWaited(kMsgOk);

@@ -57,8 +57,11 @@ class LinkFile {
   virtual void Seek(std::int64_t offset) = 0;
   // Reads up to n bytes at the position and moves past them.
   virtual std::string Read(std::size_t n) = 0;
-  // Writes at the position and moves past them; false when not all were written.
+  // Writes at the position and moves past them; false when not all were written (a file that
+  // writes behind may tell at a later write or at Flush).
   virtual bool Write(std::string_view bytes) = 0;
+  // Puts everything written on disk; false when some of it could not be written.
+  virtual bool Flush() = 0;
   virtual void Close() = 0;
 };
 

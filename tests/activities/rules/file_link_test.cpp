@@ -228,6 +228,19 @@ TEST(FileLinkPair, FilesThatCannotBeOpened) {
     EXPECT_EQ(p.receiver.host.messages, (std::vector<std::string>{"Tranfer failed!", "Error saving file."}));
     EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Other side closed connection."});
   }
+  {
+    // Every chunk was taken but the last bytes written behind cannot reach the disk: the sender
+    // never hears OK.
+    LinkPair p;
+    p.disk.files["/a/f"] = Bytes(3000);
+    p.Prepare("/a/f", "/b/f");
+    p.Connect();
+    p.disk.failsOnFlush.insert("/b/f");
+    p.RunWhole();
+    EXPECT_EQ(p.receiver.host.messages, (std::vector<std::string>{"Tranfer failed!", "Error saving file."}));
+    EXPECT_EQ(p.receiver.socket.sent.back(), kMsgAbort);
+    EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Other side closed connection."});
+  }
 }
 
 TEST(FileLinkPair, StopAbortAndAVanishingPeer) {

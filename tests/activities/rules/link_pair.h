@@ -16,8 +16,9 @@ namespace quilm::test {
 
 struct MemDisk {
   std::map<std::string, std::string> files;
-  std::set<std::string> unopenable;  // open fails ("Permission denied")
-  std::set<std::string> full;        // writes fail
+  std::set<std::string> unopenable;    // open fails ("Permission denied")
+  std::set<std::string> full;          // writes fail
+  std::set<std::string> failsOnFlush;  // writes are taken, putting them on disk fails
 };
 
 class MemFile : public LinkFile {
@@ -59,6 +60,7 @@ class MemFile : public LinkFile {
     pos_ += bytes.size();
     return true;
   }
+  bool Flush() override { return !open_ || (!disk_.full.count(*open_) && !disk_.failsOnFlush.count(*open_)); }
   void Close() override { open_.reset(); }
   bool IsOpen() const { return open_.has_value(); }
   int opens = 0;

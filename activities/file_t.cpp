@@ -56,7 +56,6 @@ FileTWindow::FileTWindow()
   setBorderStyle(vbFixedSingle);
   setMaxButton(false);
   setStartUpPosition(vbStartUpOwner);
-  setScaleMode(vbPixels);
   setAutoRedraw(true);
   Move(Left(), Top(), 5715, 2310);
 
@@ -92,6 +91,8 @@ FileTWindow::FileTWindow()
   Usr.setVisible(false);
   CMD.setVisible(false);
   for (Label* label : {&BT, &KBS, &TRM, &ST}) label->setBackStyle(0);
+  // The controls above are placed in twips; the window draws in pixels from here on.
+  setScaleMode(vbPixels);
 
   Tmm.setInterval(1000);
   Tmm.setEnabled(false);

@@ -166,6 +166,19 @@ TEST_F(TransferTest, FailuresAreToldAndNoWindowWaitsForever) {
   }
 }
 
+TEST_F(TransferTest, EveryControlLiesInsideTheWindow) {
+  FileTWindow& r = Listen("p.bin", 0);
+  const std::vector<std::pair<const char*, Control*>> controls = {
+      {"LBL(1)", &r.LBL[1]}, {"FL", &r.FL},         {"FS", &r.FS},  {"Cl", &r.Cl},   {"STX", &r.STX},
+      {"FRM", &r.FRM},       {"LBL(0)", &r.LBL[0]}, {"BT", &r.BT},  {"KBS", &r.KBS}, {"TRM", &r.TRM},
+      {"BG", &r.BG},         {"ST", &r.ST},         {"AOT", &r.AOT}};
+  for (const auto& [name, control] : controls) {
+    const QWidget& widget = *control->Widget();
+    EXPECT_FALSE(widget.geometry().isEmpty()) << name;
+    EXPECT_TRUE(widget.parentWidget()->rect().contains(widget.geometry())) << name;
+  }
+}
+
 TEST_F(TransferTest, ProgressShowsInTheWindow) {
   FileTWindow& r = Listen("p.bin", 0);
   // A size of 0: nothing to divide by, so no percentage and no time left.

@@ -37,7 +37,11 @@ Label::Label(Control& parent, const std::string& caption) : Control(new QLabel(p
 void Label::Show() {
   auto* label = static_cast<QLabel*>(Widget());
   if (!label) return;
-  label->setText(ToQString(useMnemonic_ ? MnemonicDisplayText(caption_) : caption_));
+  QString text = ToQString(useMnemonic_ ? MnemonicDisplayText(caption_) : caption_);
+  // A caption breaks its line at CR LF, at a CR alone and at an LF alone.
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace('\r', '\n');
+  label->setText(text);
   if (autoSize_) label->adjustSize();
 }
 

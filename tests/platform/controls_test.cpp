@@ -1,9 +1,12 @@
 // Controls raise the events the system's windows rely on, also when a value is set from code.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollBar>
 
 #include "platform/buttons.h"
@@ -55,6 +58,17 @@ TEST_F(Controls, ValuesSetFromCodeRaiseTheirEventsOnceAndOnlyOnAChange) {
   EXPECT_EQ(barChanges, 1);
   EXPECT_EQ(check.Value(), vbGrayed);
   EXPECT_EQ(multi.Text(), "line1\r\nline2");
+}
+
+TEST_F(Controls, ALabelBreaksItsLineAtEveryLineEnd) {
+  Label label(*form);
+  const std::vector<std::pair<std::string, QString>> rows = {
+      {"one\rtwo\r\nthree\nfour", "one\ntwo\nthree\nfour"}, {"one\r\rtwo", "one\n\ntwo"}, {"plain", "plain"}};
+  for (const auto& [caption, shown] : rows) {
+    label.setCaption(caption);
+    EXPECT_EQ(label.Caption(), caption);
+    EXPECT_EQ(static_cast<QLabel*>(label.Widget())->text(), shown);
+  }
 }
 
 TEST_F(Controls, ACommandLabelCanResetItselfInsideItsChangeHandler) {

@@ -1,7 +1,10 @@
 #include "platform/richtext/rtf_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "platform/richtext/byte_marks.h"
 
 namespace quilm {
 
@@ -78,8 +81,27 @@ std::string RtfTables::Header() const {
   return out;
 }
 
+// The bytes that text does not carry as they are, looked up instead of compared one by one.
+constexpr ByteMarks BuildEscapedBytes() {
+  ByteMarks escaped{};
+  for (std::size_t c = 0; c < 256; ++c) escaped[c] = c < 0x20 || c >= 0x80 ? 1 : 0;
+  escaped['\\'] = 1;
+  escaped['{'] = 1;
+  escaped['}'] = 1;
+  return escaped;
+}
+
+constexpr ByteMarks kEscapedByte = BuildEscapedBytes();
+
 void AppendRtfText(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // Plain bytes go in whole stretches.
+    const std::size_t plain = FindMarked(text, i, kEscapedByte);
+    if (plain > i) {
+      out.append(text.data() + i, plain - i);
+      i = plain;
+      if (i == text.size()) break;
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       out += kRtfLineBreak;
@@ -89,10 +111,8 @@ void AppendRtfText(std::string& out, std::string_view text) {
       out += static_cast<char>(c);
     } else if (c == '\t') {
       out += "\\tab ";
-    } else if (c < 0x20 || c >= 0x80) {
-      AppendHexByte(out, c);
     } else {
-      out += static_cast<char>(c);
+      AppendHexByte(out, c);
     }
   }
 }
@@ -140,11 +160,21 @@ std::string RtfRun(const Run& run, RtfTables& tables) {
 }
 
 std::string WriteRtf(const RunList& runs, const std::string& defaultFont) {
+  // The tables take their entries in the order the runs first use them, so they can be filled
+  // before the runs are written: the text is then written once, behind its header, into a
+  // string sized for it, rather than written apart and copied.
   RtfTables tables(defaultFont);
-  std::string body;
-  for (const Run& r : runs) AppendRtfRun(body, r, tables);
+  std::size_t size = kRtfEnd.size();
+  for (const Run& r : runs) {
+    tables.FontIndex(r.format.fontName);
+    tables.ColorIndex(r.format.color);
+    size +=
+        32 + (r.isPicture ? r.picture.header.size() + r.picture.data.size() * 2 + r.picture.data.size() / 32
+                          : r.text.size());
+  }
   std::string out = tables.Header();
-  out += body;
+  out.reserve(out.size() + size);
+  for (const Run& r : runs) AppendRtfRun(out, r, tables);
   out += kRtfEnd;
   return out;
 }

@@ -108,9 +108,9 @@ struct ParagraphRtf : QTextBlockUserData {
     if (valid) *sum -= rtf.size();
     valid = false;
   }
-  void Set(std::string text) {
+  void Set(std::string_view text) {
     Invalidate();
-    rtf = std::move(text);
+    rtf.assign(text);
     *sum += rtf.size();
     valid = true;
   }
@@ -211,7 +211,17 @@ struct RichTextBox::Impl {
   std::shared_ptr<std::size_t> rtfSum = std::make_shared<std::size_t>(0);
   mutable int unencodedFrom = 0;
   mutable int unencodedTo = std::numeric_limits<int>::max();
-  std::map<std::string, int> pictureIds;  // header + data -> id; equal pictures share one
+  // (header, data) -> id; equal pictures share one. Looked up by views, without building a key.
+  struct PictureKeyLess {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      const int header = std::string_view(a.first).compare(std::string_view(b.first));
+      return header != 0 ? header < 0 : std::string_view(a.second) < std::string_view(b.second);
+    }
+  };
+  std::map<std::pair<std::string, std::string>, int, PictureKeyLess> pictureIds;
+  int lastPictureId = -1;
   std::vector<RtfPicture> pictures;
 
   int opDepth = 0;
@@ -419,12 +429,14 @@ struct RichTextBox::Impl {
   // --- pictures ------------------------------------------------------------------------------
 
   int PictureId(const RtfPicture& p) {
-    const std::string key = p.header + '\n' + p.data;
-    auto it = pictureIds.find(key);
-    if (it != pictureIds.end()) return it->second;
+    // A transcript shows the same smiley again and again.
+    if (lastPictureId >= 0 && pictures[static_cast<std::size_t>(lastPictureId)] == p) return lastPictureId;
+    auto it = pictureIds.find(std::pair<std::string_view, std::string_view>(p.header, p.data));
+    if (it != pictureIds.end()) return lastPictureId = it->second;
     const int id = static_cast<int>(pictures.size());
     pictures.push_back(p);
-    pictureIds.emplace(key, id);
+    pictureIds.emplace(std::pair(p.header, p.data), id);
+    lastPictureId = id;
 
     QImage image;
     Bitmap bitmap;
@@ -577,6 +589,57 @@ struct RichTextBox::Impl {
     }
   }
 
+  // A paragraph's RTF as AppendRuns and AppendRtfRun would write its runs, written straight from
+  // its fragments: text joins the text before it while their formats agree, and pictures are
+  // written from the box's own copies.
+  void AppendParagraphRtf(std::string& out, const QTextBlock& b) const {
+    // The format is copied: looking up a later fragment's format may move the known ones.
+    CharFormat pendingFormat;
+    bool hasPending = false;
+    std::string& pending = pendingScratch;
+    pending.clear();
+    auto flush = [&] {
+      if (hasPending) AppendRtfTextRun(out, pendingFormat, pending, tables);
+      hasPending = false;
+      pending.clear();
+    };
+    const int end = b.position() + b.length() - 1;
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      const int position = frag.position();
+      const int fragEnd = std::min(end, position + frag.length());
+      if (fragEnd <= position) continue;
+      const FragmentFormat& f = FormatOf(frag);
+      const QString text = frag.text().mid(0, fragEnd - position);
+      const int id = f.pictureId;
+      const bool ours = id >= 0 && id < static_cast<int>(pictures.size());
+      qsizetype pieceStart = 0;
+      for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool picture = i < text.size() && ours && text[i].unicode() == kObjectChar;
+        if (i < text.size() && !picture) continue;
+        if (i > pieceStart) {
+          const std::string bytes = ToBytes(text.mid(pieceStart, i - pieceStart), f.loneLf);
+          if (!bytes.empty()) {
+            // Different formats of the document may mean the same format here.
+            if (hasPending && !(pendingFormat == f.format)) flush();
+            if (!hasPending) {
+              pendingFormat = f.format;
+              hasPending = true;
+            }
+            pending += bytes;
+          }
+        }
+        pieceStart = i + 1;
+        if (!picture) continue;
+        flush();
+        AppendRtfPictureRun(out, f.format, pictures[static_cast<std::size_t>(id)], tables);
+      }
+    }
+    flush();
+  }
+  mutable std::string paragraphScratch;
+  mutable std::string pendingScratch;
+
   const std::string& ParagraphRtfOf(const QTextBlock& b) const {
     auto* cache = static_cast<ParagraphRtf*>(b.userData());
     if (!cache) {
@@ -585,11 +648,9 @@ struct RichTextBox::Impl {
       handle.setUserData(cache);
     }
     if (!cache->valid) {
-      RunList runs;
-      AppendRuns(runs, b, b.position(), b.position() + b.length() - 1);
-      std::string rtf;
-      for (const Run& r : runs) AppendRtfRun(rtf, r, tables);
-      cache->Set(std::move(rtf));
+      paragraphScratch.clear();
+      AppendParagraphRtf(paragraphScratch, b);
+      cache->Set(paragraphScratch);
       ++encoded;
     }
     return cache->rtf;

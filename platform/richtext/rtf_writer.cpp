@@ -117,8 +117,9 @@ void AppendRtfText(std::string& out, std::string_view text) {
   }
 }
 
-void AppendRtfRun(std::string& out, const Run& run, RtfTables& tables) {
-  const CharFormat& f = run.format;
+namespace {
+
+void AppendRtfFormat(std::string& out, const CharFormat& f, RtfTables& tables) {
   AppendNumber(out, "\\plain\\f", tables.FontIndex(f.fontName));
   const long halfPoints = std::clamp(std::lround(f.fontSize * 2), 1L, 3276L);
   AppendNumber(out, "\\fs", halfPoints);
@@ -126,31 +127,46 @@ void AppendRtfRun(std::string& out, const Run& run, RtfTables& tables) {
   if (f.italic) out += "\\i";
   if (f.underline) out += "\\ul";
   AppendNumber(out, "\\cf", tables.ColorIndex(f.color));
-  if (run.isPicture) {
-    out += "{\\pict";
-    out += run.picture.header;
-    out += "\r\n";
-    // Two digits a byte and a line break every 64 bytes, written in place: transcripts full of
-    // pictures write a great deal of this.
-    const std::string& data = run.picture.data;
-    const std::size_t breaks = data.empty() ? 0 : (data.size() - 1) / 64;
-    const std::size_t at = out.size();
-    out.resize(at + data.size() * 2 + breaks * 2);
-    char* p = out.data() + at;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-      const auto c = static_cast<unsigned char>(data[i]);
-      *p++ = kHex[c >> 4];
-      *p++ = kHex[c & 15];
-      if (i % 64 == 63 && i + 1 < data.size()) {
-        *p++ = '\r';
-        *p++ = '\n';
-      }
+}
+
+}  // namespace
+
+void AppendRtfTextRun(std::string& out, const CharFormat& format, std::string_view text, RtfTables& tables) {
+  AppendRtfFormat(out, format, tables);
+  out += ' ';
+  AppendRtfText(out, text);
+}
+
+void AppendRtfPictureRun(std::string& out, const CharFormat& format, const RtfPicture& picture,
+                         RtfTables& tables) {
+  AppendRtfFormat(out, format, tables);
+  out += "{\\pict";
+  out += picture.header;
+  out += "\r\n";
+  // Two digits a byte and a line break every 64 bytes, written in place: transcripts full of
+  // pictures write a great deal of this.
+  const std::string& data = picture.data;
+  const std::size_t breaks = data.empty() ? 0 : (data.size() - 1) / 64;
+  const std::size_t at = out.size();
+  out.resize(at + data.size() * 2 + breaks * 2);
+  char* p = out.data() + at;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    *p++ = kHex[c >> 4];
+    *p++ = kHex[c & 15];
+    if (i % 64 == 63 && i + 1 < data.size()) {
+      *p++ = '\r';
+      *p++ = '\n';
     }
-    out += '}';
-  } else {
-    out += ' ';
-    AppendRtfText(out, run.text);
   }
+  out += '}';
+}
+
+void AppendRtfRun(std::string& out, const Run& run, RtfTables& tables) {
+  if (run.isPicture)
+    AppendRtfPictureRun(out, run.format, run.picture, tables);
+  else
+    AppendRtfTextRun(out, run.format, run.text, tables);
 }
 
 std::string RtfRun(const Run& run, RtfTables& tables) {

@@ -21,6 +21,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <memory>
@@ -425,6 +426,29 @@ struct RichTextBox::Impl {
   }
 
   void MergeSelFormat(const QTextCharFormat& change);
+
+  // The format changes the setters merge, made once and kept while the same value is set again:
+  // the renderer sets the same few over and over, and making one costs allocations. A yes-or-no
+  // change keeps both.
+  struct KeptChange {
+    QTextCharFormat format;
+    bool made = false;
+  };
+  std::array<KeptChange, 2> boldChanges, italicChanges, underlineChanges;
+  KeptChange colorChange, fontChange, sizeChange;
+  long keptColor = 0;
+  std::string keptFont;
+  double keptSize = 0;
+
+  template <typename Set>
+  static const QTextCharFormat& Kept(KeptChange& kept, bool same, Set set) {
+    if (!kept.made || !same) {
+      kept.format = QTextCharFormat();
+      set(kept.format);
+      kept.made = true;
+    }
+    return kept.format;
+  }
 
   // --- pictures ------------------------------------------------------------------------------
 
@@ -1059,36 +1083,38 @@ std::optional<double> RichTextBox::SelFontSize() const {
 }
 
 void RichTextBox::setSelBold(bool on) {
-  QTextCharFormat f;
-  f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-  d_->MergeSelFormat(f);
+  d_->MergeSelFormat(Impl::Kept(d_->boldChanges[on], true, [on](QTextCharFormat& f) {
+    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+  }));
 }
 void RichTextBox::setSelItalic(bool on) {
-  QTextCharFormat f;
-  f.setFontItalic(on);
-  d_->MergeSelFormat(f);
+  d_->MergeSelFormat(
+      Impl::Kept(d_->italicChanges[on], true, [on](QTextCharFormat& f) { f.setFontItalic(on); }));
 }
 void RichTextBox::setSelUnderline(bool on) {
-  QTextCharFormat f;
-  f.setFontUnderline(on);
-  d_->MergeSelFormat(f);
+  d_->MergeSelFormat(
+      Impl::Kept(d_->underlineChanges[on], true, [on](QTextCharFormat& f) { f.setFontUnderline(on); }));
 }
 void RichTextBox::setSelColor(long color) {
-  QTextCharFormat f;
-  f.setForeground(ToQColor(color));
-  d_->MergeSelFormat(f);
+  const bool same = d_->keptColor == color;
+  d_->keptColor = color;
+  d_->MergeSelFormat(
+      Impl::Kept(d_->colorChange, same, [color](QTextCharFormat& f) { f.setForeground(ToQColor(color)); }));
 }
 void RichTextBox::setSelFontName(const std::string& name) {
   if (name.empty()) return;
-  QTextCharFormat f;
-  f.setFontFamilies(QStringList{ToQString(name)});
-  d_->MergeSelFormat(f);
+  const bool same = d_->keptFont == name;
+  if (!same) d_->keptFont = name;
+  d_->MergeSelFormat(Impl::Kept(d_->fontChange, same, [&name](QTextCharFormat& f) {
+    f.setFontFamilies(QStringList{ToQString(name)});
+  }));
 }
 void RichTextBox::setSelFontSize(double points) {
   if (!(points > 0) || points > 1638) return;  // the sizes a rich-text control accepts
-  QTextCharFormat f;
-  f.setFontPointSize(points);
-  d_->MergeSelFormat(f);
+  const bool same = d_->keptSize == points;
+  d_->keptSize = points;
+  d_->MergeSelFormat(
+      Impl::Kept(d_->sizeChange, same, [points](QTextCharFormat& f) { f.setFontPointSize(points); }));
 }
 
 // --- files -------------------------------------------------------------------------------------

@@ -532,20 +532,35 @@ struct RichTextBox::Impl {
     return recentFormats.back().second;
   }
 
+  // The formats of the last picture inserted: a transcript shows the same smiley again and again.
+  struct LastImage {
+    int id = -1;
+    CharFormat format;
+    QTextImageFormat image;
+    QTextCharFormat after;
+    bool made = false;
+  };
+  LastImage lastImage;
+
   void InsertRuns(QTextCursor& c, const RunList& runs) {
     for (const Run& r : runs) {
       const QTextCharFormat f = QtFormatOf(r.format);
       if (r.isPicture) {
         const int id = PictureId(r.picture);
-        QTextImageFormat img;
-        img.merge(f);
-        img.setName(QStringLiteral("quilm-pict:%1").arg(id));
-        img.setWidth(sizes[id].width());
-        img.setHeight(sizes[id].height());
-        img.setProperty(kPictureIdProperty, id);
-        c.insertImage(img);
+        // A format without a font name takes the box's font, which may have changed since.
+        if (!lastImage.made || lastImage.id != id || !(lastImage.format == r.format) ||
+            r.format.fontName.empty()) {
+          QTextImageFormat img;
+          img.merge(f);
+          img.setName(QStringLiteral("quilm-pict:%1").arg(id));
+          img.setWidth(sizes[id].width());
+          img.setHeight(sizes[id].height());
+          img.setProperty(kPictureIdProperty, id);
+          lastImage = LastImage{id, r.format, img, TextFormatOnly(img), true};
+        }
+        c.insertImage(lastImage.image);
         // What follows a picture is typed as text in the picture's format, not as a picture.
-        c.setCharFormat(TextFormatOnly(img));
+        c.setCharFormat(lastImage.after);
       } else {
         InsertPlain(c, r.text, f);
       }

@@ -99,6 +99,20 @@ QTextCharFormat TextFormatOnly(QTextCharFormat f) {
   return f;
 }
 
+// Whether a text format (one without picture or lone-break properties) already has the
+// properties `keys` of `change` with the same values.
+bool HoldsAlready(const QTextCharFormat& now, const QTextCharFormat& change, const std::vector<int>& keys) {
+  for (const int property :
+       {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
+        int(QTextFormat::ImageHeight), kPictureIdProperty, kLoneLfProperty}) {
+    if (now.hasProperty(property)) return false;
+  }
+  for (const int key : keys) {
+    if (!now.hasProperty(key) || !(now.property(key) == change.property(key))) return false;
+  }
+  return true;
+}
+
 // The RTF of one paragraph, kept on the paragraph until the paragraph changes.
 // The sizes of the valid ones add up in `sum`, shared with the box: a paragraph that goes
 // takes its size with it, even once the box itself is gone.
@@ -425,13 +439,15 @@ struct RichTextBox::Impl {
     return value;
   }
 
-  void MergeSelFormat(const QTextCharFormat& change);
+  // `keys`, when given, are the properties that `change` sets.
+  void MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys = nullptr);
 
   // The format changes the setters merge, made once and kept while the same value is set again:
   // the renderer sets the same few over and over, and making one costs allocations. A yes-or-no
   // change keeps both.
   struct KeptChange {
     QTextCharFormat format;
+    std::vector<int> keys;  // the properties it sets
     bool made = false;
   };
   std::array<KeptChange, 2> boldChanges, italicChanges, underlineChanges;
@@ -440,14 +456,19 @@ struct RichTextBox::Impl {
   std::string keptFont;
   double keptSize = 0;
 
+  void MergeKept(const KeptChange& kept) { MergeSelFormat(kept.format, &kept.keys); }
+
   template <typename Set>
-  static const QTextCharFormat& Kept(KeptChange& kept, bool same, Set set) {
+  static const KeptChange& Kept(KeptChange& kept, bool same, Set set) {
     if (!kept.made || !same) {
       kept.format = QTextCharFormat();
       set(kept.format);
+      kept.keys.clear();
+      const QMap<int, QVariant> properties = kept.format.properties();
+      for (auto it = properties.begin(); it != properties.end(); ++it) kept.keys.push_back(it.key());
       kept.made = true;
     }
-    return kept.format;
+    return kept;
   }
 
   // --- pictures ------------------------------------------------------------------------------
@@ -837,7 +858,7 @@ class RichTextBox::Impl::Operation {
   bool savedFormatOnly_;
 };
 
-void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change) {
+void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys) {
   if (!edit) return;
   Operation op(*this, true);
   QTextCursor c = Cursor();
@@ -845,7 +866,14 @@ void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change) {
     c.mergeCharFormat(change);
   } else {
     // On an empty selection the change becomes the insertion format, kept until the caret moves.
-    QTextCharFormat f = CaretFormat(c);
+    const QTextCharFormat now = c.charFormat();
+    // A change the caret's text format already holds would make the same format again: the
+    // renderer sets the line's style at every line and its colour at every code.
+    if (keys && doc->characterCount() > 1 && HoldsAlready(now, change, *keys)) {
+      SetCursor(c);
+      return;
+    }
+    QTextCharFormat f = TextFormatOnly(now);
     f.merge(change);
     c.setCharFormat(f);
     if (doc->characterCount() <= 1) c.setBlockCharFormat(f);  // an empty box: typing uses it too
@@ -1098,37 +1126,34 @@ std::optional<double> RichTextBox::SelFontSize() const {
 }
 
 void RichTextBox::setSelBold(bool on) {
-  d_->MergeSelFormat(Impl::Kept(d_->boldChanges[on], true, [on](QTextCharFormat& f) {
-    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-  }));
+  d_->MergeKept(Impl::Kept(d_->boldChanges[on], true,
+                           [on](QTextCharFormat& f) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); }));
 }
 void RichTextBox::setSelItalic(bool on) {
-  d_->MergeSelFormat(
-      Impl::Kept(d_->italicChanges[on], true, [on](QTextCharFormat& f) { f.setFontItalic(on); }));
+  d_->MergeKept(Impl::Kept(d_->italicChanges[on], true, [on](QTextCharFormat& f) { f.setFontItalic(on); }));
 }
 void RichTextBox::setSelUnderline(bool on) {
-  d_->MergeSelFormat(
+  d_->MergeKept(
       Impl::Kept(d_->underlineChanges[on], true, [on](QTextCharFormat& f) { f.setFontUnderline(on); }));
 }
 void RichTextBox::setSelColor(long color) {
   const bool same = d_->keptColor == color;
   d_->keptColor = color;
-  d_->MergeSelFormat(
+  d_->MergeKept(
       Impl::Kept(d_->colorChange, same, [color](QTextCharFormat& f) { f.setForeground(ToQColor(color)); }));
 }
 void RichTextBox::setSelFontName(const std::string& name) {
   if (name.empty()) return;
   const bool same = d_->keptFont == name;
   if (!same) d_->keptFont = name;
-  d_->MergeSelFormat(Impl::Kept(d_->fontChange, same, [&name](QTextCharFormat& f) {
-    f.setFontFamilies(QStringList{ToQString(name)});
-  }));
+  d_->MergeKept(Impl::Kept(d_->fontChange, same,
+                           [&name](QTextCharFormat& f) { f.setFontFamilies(QStringList{ToQString(name)}); }));
 }
 void RichTextBox::setSelFontSize(double points) {
   if (!(points > 0) || points > 1638) return;  // the sizes a rich-text control accepts
   const bool same = d_->keptSize == points;
   d_->keptSize = points;
-  d_->MergeSelFormat(
+  d_->MergeKept(
       Impl::Kept(d_->sizeChange, same, [points](QTextCharFormat& f) { f.setFontPointSize(points); }));
 }
 

@@ -239,6 +239,15 @@ constexpr ByteMarks BuildTextStops() {
 
 constexpr ByteMarks kTextStops = BuildTextStops();
 
+// The bytes that end a stretch of picture digits: groups and control words.
+constexpr ByteMarks BuildPictureStops() {
+  ByteMarks stops{};
+  for (std::size_t c = 0; c < 256; ++c) stops[c] = kByteClass[c] == kGroupOrControl ? 1 : 0;
+  return stops;
+}
+
+constexpr ByteMarks kPictureStops = BuildPictureStops();
+
 unsigned char ByteClass(char c) {
   return kByteClass[static_cast<unsigned char>(c)];
 }
@@ -343,14 +352,26 @@ class Reader {
   // The hex digits of a picture up to the next group or control word; anything else between
   // them is layout.
   void PictureSpan() {
-    for (; pos_ < in_.size(); ++pos_) {
-      const unsigned char k = ByteClass(in_[pos_]);
-      if (k < 16) {
-        PictureNibble(k);
-      } else if (k == kGroupOrControl) {
-        break;
+    const std::size_t end = FindMarked(in_, pos_, kPictureStops);
+    // Written in place into room for every digit there: a picture is mostly this.
+    std::string& data = picture_.data;
+    const std::size_t at = data.size();
+    data.resize(at + (end - pos_) / 2 + 1);
+    char* out = data.data() + at;
+    int nibble = nibble_;
+    for (std::size_t i = pos_; i < end; ++i) {
+      const unsigned char k = ByteClass(in_[i]);
+      if (k >= 16) continue;
+      if (nibble < 0) {
+        nibble = k;
+      } else {
+        *out++ = static_cast<char>((nibble << 4) | k);
+        nibble = -1;
       }
     }
+    data.resize(static_cast<std::size_t>(out - data.data()));
+    nibble_ = nibble;
+    pos_ = end;
   }
 
   void CloseGroup() {

@@ -1,3 +1,6 @@
+// The RTF reader. Longer than most files: the control words it knows are listed one to a line
+// in a table looked up at compile time, and the byte classes and scanners that keep long texts
+// cheap sit beside the one state machine that uses them.
 #include "platform/richtext/rtf_reader.h"
 
 #include <algorithm>

@@ -38,6 +38,10 @@ Boxes& Setup() {
     b.target = std::make_unique<quilm::RichTextBox>();
     b.refScratch = std::make_unique<quilm::RichTextBox>();
     b.refTarget = std::make_unique<quilm::RichTextBox>();
+    // Set up as the main window sets up its transcript and scratch box: no undo history, which
+    // would also carry every input's text into the next.
+    for (quilm::RichTextBox* box : {b.scratch.get(), b.target.get(), b.refScratch.get(), b.refTarget.get()})
+      box->setUndoLimit(0);
     return b;
   }();
   return boxes;
@@ -66,5 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (options & 64) quilm::Render(text, *b.target, *b.target);
   Check(b.target->TextLength() == quilm::Len(b.target->Text()));
   Check(b.target->TextRTFLength() == quilm::Len(b.target->TextRTF()));
+  // Nothing of this input stays behind for the next.
+  for (quilm::RichTextBox* box : {b.scratch.get(), b.target.get(), b.refScratch.get(), b.refTarget.get()})
+    box->setTextRTF("");
   return 0;
 }

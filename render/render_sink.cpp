@@ -92,11 +92,17 @@ void RunSink::Text(const std::string& text) {
 void RunSink::Rtf(const std::string& rtf) {
   // What the RTF does not set itself continues the current format; typing goes on in the format
   // of what it ended with.
-  for (Run& run : ReadRtf(rtf, format_, plain_)) {
-    run.format.fontSize = HalfPoints(run.format.fontSize);
+  if (!lastRtfValid_ || lastRtf_ != rtf || !(lastRtfFormat_ == format_)) {
+    lastRtf_ = rtf;
+    lastRtfFormat_ = format_;
+    lastRtfRuns_ = ReadRtf(rtf, format_, plain_);
+    for (Run& run : lastRtfRuns_) run.format.fontSize = HalfPoints(run.format.fontSize);
+    lastRtfValid_ = true;
+  }
+  for (const Run& run : lastRtfRuns_) {
     format_ = run.format;
     if (run.isPicture)
-      runs_.push_back(std::move(run));
+      runs_.push_back(run);
     else
       AppendText(runs_, run.format, run.text);
   }

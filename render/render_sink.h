@@ -87,6 +87,12 @@ class RunSink final : public RenderSink {
   CharFormat plain_;
   CharFormat format_;
   RunList runs_;
+  // The last RTF read, with the format it was read in: a line full of the same smiley reads its
+  // picture group once.
+  std::string lastRtf_;
+  CharFormat lastRtfFormat_;
+  RunList lastRtfRuns_;
+  bool lastRtfValid_ = false;
 };
 
 }  // namespace quilm

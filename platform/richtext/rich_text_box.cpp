@@ -21,6 +21,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <memory>
@@ -98,6 +99,20 @@ QTextCharFormat TextFormatOnly(QTextCharFormat f) {
   return f;
 }
 
+// Whether a text format (one without picture or lone-break properties) already has the
+// properties `keys` of `change` with the same values.
+bool HoldsAlready(const QTextCharFormat& now, const QTextCharFormat& change, const std::vector<int>& keys) {
+  for (const int property :
+       {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
+        int(QTextFormat::ImageHeight), kPictureIdProperty, kLoneLfProperty}) {
+    if (now.hasProperty(property)) return false;
+  }
+  for (const int key : keys) {
+    if (!now.hasProperty(key) || !(now.property(key) == change.property(key))) return false;
+  }
+  return true;
+}
+
 // The RTF of one paragraph, kept on the paragraph until the paragraph changes.
 // The sizes of the valid ones add up in `sum`, shared with the box: a paragraph that goes
 // takes its size with it, even once the box itself is gone.
@@ -108,9 +123,9 @@ struct ParagraphRtf : QTextBlockUserData {
     if (valid) *sum -= rtf.size();
     valid = false;
   }
-  void Set(std::string text) {
+  void Set(std::string_view text) {
     Invalidate();
-    rtf = std::move(text);
+    rtf.assign(text);
     *sum += rtf.size();
     valid = true;
   }
@@ -211,7 +226,17 @@ struct RichTextBox::Impl {
   std::shared_ptr<std::size_t> rtfSum = std::make_shared<std::size_t>(0);
   mutable int unencodedFrom = 0;
   mutable int unencodedTo = std::numeric_limits<int>::max();
-  std::map<std::string, int> pictureIds;  // header + data -> id; equal pictures share one
+  // (header, data) -> id; equal pictures share one. Looked up by views, without building a key.
+  struct PictureKeyLess {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      const int header = std::string_view(a.first).compare(std::string_view(b.first));
+      return header != 0 ? header < 0 : std::string_view(a.second) < std::string_view(b.second);
+    }
+  };
+  std::map<std::pair<std::string, std::string>, int, PictureKeyLess> pictureIds;
+  int lastPictureId = -1;
   std::vector<RtfPicture> pictures;
 
   int opDepth = 0;
@@ -414,17 +439,49 @@ struct RichTextBox::Impl {
     return value;
   }
 
-  void MergeSelFormat(const QTextCharFormat& change);
+  // `keys`, when given, are the properties that `change` sets.
+  void MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys = nullptr);
+
+  // The format changes the setters merge, made once and kept while the same value is set again:
+  // the renderer sets the same few over and over, and making one costs allocations. A yes-or-no
+  // change keeps both.
+  struct KeptChange {
+    QTextCharFormat format;
+    std::vector<int> keys;  // the properties it sets
+    bool made = false;
+  };
+  std::array<KeptChange, 2> boldChanges, italicChanges, underlineChanges;
+  KeptChange colorChange, fontChange, sizeChange;
+  long keptColor = 0;
+  std::string keptFont;
+  double keptSize = 0;
+
+  void MergeKept(const KeptChange& kept) { MergeSelFormat(kept.format, &kept.keys); }
+
+  template <typename Set>
+  static const KeptChange& Kept(KeptChange& kept, bool same, Set set) {
+    if (!kept.made || !same) {
+      kept.format = QTextCharFormat();
+      set(kept.format);
+      kept.keys.clear();
+      const QMap<int, QVariant> properties = kept.format.properties();
+      for (auto it = properties.begin(); it != properties.end(); ++it) kept.keys.push_back(it.key());
+      kept.made = true;
+    }
+    return kept;
+  }
 
   // --- pictures ------------------------------------------------------------------------------
 
   int PictureId(const RtfPicture& p) {
-    const std::string key = p.header + '\n' + p.data;
-    auto it = pictureIds.find(key);
-    if (it != pictureIds.end()) return it->second;
+    // A transcript shows the same smiley again and again.
+    if (lastPictureId >= 0 && pictures[static_cast<std::size_t>(lastPictureId)] == p) return lastPictureId;
+    auto it = pictureIds.find(std::pair<std::string_view, std::string_view>(p.header, p.data));
+    if (it != pictureIds.end()) return lastPictureId = it->second;
     const int id = static_cast<int>(pictures.size());
     pictures.push_back(p);
-    pictureIds.emplace(key, id);
+    pictureIds.emplace(std::pair(p.header, p.data), id);
+    lastPictureId = id;
 
     QImage image;
     Bitmap bitmap;
@@ -496,20 +553,35 @@ struct RichTextBox::Impl {
     return recentFormats.back().second;
   }
 
+  // The formats of the last picture inserted: a transcript shows the same smiley again and again.
+  struct LastImage {
+    int id = -1;
+    CharFormat format;
+    QTextImageFormat image;
+    QTextCharFormat after;
+    bool made = false;
+  };
+  LastImage lastImage;
+
   void InsertRuns(QTextCursor& c, const RunList& runs) {
     for (const Run& r : runs) {
       const QTextCharFormat f = QtFormatOf(r.format);
       if (r.isPicture) {
         const int id = PictureId(r.picture);
-        QTextImageFormat img;
-        img.merge(f);
-        img.setName(QStringLiteral("quilm-pict:%1").arg(id));
-        img.setWidth(sizes[id].width());
-        img.setHeight(sizes[id].height());
-        img.setProperty(kPictureIdProperty, id);
-        c.insertImage(img);
+        // A format without a font name takes the box's font, which may have changed since.
+        if (!lastImage.made || lastImage.id != id || !(lastImage.format == r.format) ||
+            r.format.fontName.empty()) {
+          QTextImageFormat img;
+          img.merge(f);
+          img.setName(QStringLiteral("quilm-pict:%1").arg(id));
+          img.setWidth(sizes[id].width());
+          img.setHeight(sizes[id].height());
+          img.setProperty(kPictureIdProperty, id);
+          lastImage = LastImage{id, r.format, img, TextFormatOnly(img), true};
+        }
+        c.insertImage(lastImage.image);
         // What follows a picture is typed as text in the picture's format, not as a picture.
-        c.setCharFormat(TextFormatOnly(img));
+        c.setCharFormat(lastImage.after);
       } else {
         InsertPlain(c, r.text, f);
       }
@@ -577,6 +649,57 @@ struct RichTextBox::Impl {
     }
   }
 
+  // A paragraph's RTF as AppendRuns and AppendRtfRun would write its runs, written straight from
+  // its fragments: text joins the text before it while their formats agree, and pictures are
+  // written from the box's own copies.
+  void AppendParagraphRtf(std::string& out, const QTextBlock& b) const {
+    // The format is copied: looking up a later fragment's format may move the known ones.
+    CharFormat pendingFormat;
+    bool hasPending = false;
+    std::string& pending = pendingScratch;
+    pending.clear();
+    auto flush = [&] {
+      if (hasPending) AppendRtfTextRun(out, pendingFormat, pending, tables);
+      hasPending = false;
+      pending.clear();
+    };
+    const int end = b.position() + b.length() - 1;
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      const int position = frag.position();
+      const int fragEnd = std::min(end, position + frag.length());
+      if (fragEnd <= position) continue;
+      const FragmentFormat& f = FormatOf(frag);
+      const QString text = frag.text().mid(0, fragEnd - position);
+      const int id = f.pictureId;
+      const bool ours = id >= 0 && id < static_cast<int>(pictures.size());
+      qsizetype pieceStart = 0;
+      for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool picture = i < text.size() && ours && text[i].unicode() == kObjectChar;
+        if (i < text.size() && !picture) continue;
+        if (i > pieceStart) {
+          const std::string bytes = ToBytes(text.mid(pieceStart, i - pieceStart), f.loneLf);
+          if (!bytes.empty()) {
+            // Different formats of the document may mean the same format here.
+            if (hasPending && !(pendingFormat == f.format)) flush();
+            if (!hasPending) {
+              pendingFormat = f.format;
+              hasPending = true;
+            }
+            pending += bytes;
+          }
+        }
+        pieceStart = i + 1;
+        if (!picture) continue;
+        flush();
+        AppendRtfPictureRun(out, f.format, pictures[static_cast<std::size_t>(id)], tables);
+      }
+    }
+    flush();
+  }
+  mutable std::string paragraphScratch;
+  mutable std::string pendingScratch;
+
   const std::string& ParagraphRtfOf(const QTextBlock& b) const {
     auto* cache = static_cast<ParagraphRtf*>(b.userData());
     if (!cache) {
@@ -585,11 +708,9 @@ struct RichTextBox::Impl {
       handle.setUserData(cache);
     }
     if (!cache->valid) {
-      RunList runs;
-      AppendRuns(runs, b, b.position(), b.position() + b.length() - 1);
-      std::string rtf;
-      for (const Run& r : runs) AppendRtfRun(rtf, r, tables);
-      cache->Set(std::move(rtf));
+      paragraphScratch.clear();
+      AppendParagraphRtf(paragraphScratch, b);
+      cache->Set(paragraphScratch);
       ++encoded;
     }
     return cache->rtf;
@@ -737,7 +858,7 @@ class RichTextBox::Impl::Operation {
   bool savedFormatOnly_;
 };
 
-void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change) {
+void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys) {
   if (!edit) return;
   Operation op(*this, true);
   QTextCursor c = Cursor();
@@ -745,7 +866,14 @@ void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change) {
     c.mergeCharFormat(change);
   } else {
     // On an empty selection the change becomes the insertion format, kept until the caret moves.
-    QTextCharFormat f = CaretFormat(c);
+    const QTextCharFormat now = c.charFormat();
+    // A change the caret's text format already holds would make the same format again: the
+    // renderer sets the line's style at every line and its colour at every code.
+    if (keys && doc->characterCount() > 1 && HoldsAlready(now, change, *keys)) {
+      SetCursor(c);
+      return;
+    }
+    QTextCharFormat f = TextFormatOnly(now);
     f.merge(change);
     c.setCharFormat(f);
     if (doc->characterCount() <= 1) c.setBlockCharFormat(f);  // an empty box: typing uses it too
@@ -998,36 +1126,35 @@ std::optional<double> RichTextBox::SelFontSize() const {
 }
 
 void RichTextBox::setSelBold(bool on) {
-  QTextCharFormat f;
-  f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-  d_->MergeSelFormat(f);
+  d_->MergeKept(Impl::Kept(d_->boldChanges[on], true,
+                           [on](QTextCharFormat& f) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); }));
 }
 void RichTextBox::setSelItalic(bool on) {
-  QTextCharFormat f;
-  f.setFontItalic(on);
-  d_->MergeSelFormat(f);
+  d_->MergeKept(Impl::Kept(d_->italicChanges[on], true, [on](QTextCharFormat& f) { f.setFontItalic(on); }));
 }
 void RichTextBox::setSelUnderline(bool on) {
-  QTextCharFormat f;
-  f.setFontUnderline(on);
-  d_->MergeSelFormat(f);
+  d_->MergeKept(
+      Impl::Kept(d_->underlineChanges[on], true, [on](QTextCharFormat& f) { f.setFontUnderline(on); }));
 }
 void RichTextBox::setSelColor(long color) {
-  QTextCharFormat f;
-  f.setForeground(ToQColor(color));
-  d_->MergeSelFormat(f);
+  const bool same = d_->keptColor == color;
+  d_->keptColor = color;
+  d_->MergeKept(
+      Impl::Kept(d_->colorChange, same, [color](QTextCharFormat& f) { f.setForeground(ToQColor(color)); }));
 }
 void RichTextBox::setSelFontName(const std::string& name) {
   if (name.empty()) return;
-  QTextCharFormat f;
-  f.setFontFamilies(QStringList{ToQString(name)});
-  d_->MergeSelFormat(f);
+  const bool same = d_->keptFont == name;
+  if (!same) d_->keptFont = name;
+  d_->MergeKept(Impl::Kept(d_->fontChange, same,
+                           [&name](QTextCharFormat& f) { f.setFontFamilies(QStringList{ToQString(name)}); }));
 }
 void RichTextBox::setSelFontSize(double points) {
   if (!(points > 0) || points > 1638) return;  // the sizes a rich-text control accepts
-  QTextCharFormat f;
-  f.setFontPointSize(points);
-  d_->MergeSelFormat(f);
+  const bool same = d_->keptSize == points;
+  d_->keptSize = points;
+  d_->MergeKept(
+      Impl::Kept(d_->sizeChange, same, [points](QTextCharFormat& f) { f.setFontPointSize(points); }));
 }
 
 // --- files -------------------------------------------------------------------------------------

@@ -15,8 +15,16 @@ void AppendText(RunList& runs, const CharFormat& format, std::string_view text) 
 }
 
 std::string PlainText(const RunList& runs) {
+  std::size_t size = 0;
+  for (const Run& r : runs) size += r.isPicture ? 1 : r.text.size();
   std::string out;
-  for (const Run& r : runs) out += r.isPicture ? std::string(" ") : r.text;
+  out.reserve(size);
+  for (const Run& r : runs) {
+    if (r.isPicture)
+      out += ' ';
+    else
+      out += r.text;
+  }
   return out;
 }
 

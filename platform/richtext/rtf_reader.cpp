@@ -1,12 +1,15 @@
+// The RTF reader. Longer than most files: the control words it knows are listed one to a line
+// in a table looked up at compile time, and the byte classes and scanners that keep long texts
+// cheap sit beside the one state machine that uses them.
 #include "platform/richtext/rtf_reader.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <map>
 
 #include "core/cp1252.h"
+#include "platform/richtext/byte_marks.h"
 #include "platform/richtext/rtf_writer.h"
 
 namespace quilm {
@@ -28,74 +31,244 @@ struct Group {
   int uc = 1;  // characters that stand in for a "\u" character
 };
 
-// Destinations whose content is never shown.
-constexpr std::array<std::string_view, 52> kSkippedDestinations = {"stylesheet",
-                                                                   "info",
-                                                                   "header",
-                                                                   "headerl",
-                                                                   "headerr",
-                                                                   "headerf",
-                                                                   "footer",
-                                                                   "footerl",
-                                                                   "footerr",
-                                                                   "footerf",
-                                                                   "footnote",
-                                                                   "ftnsep",
-                                                                   "ftnsepc",
-                                                                   "ftncn",
-                                                                   "aftnsep",
-                                                                   "aftnsepc",
-                                                                   "aftncn",
-                                                                   "listtable",
-                                                                   "listoverridetable",
-                                                                   "revtbl",
-                                                                   "rsidtbl",
-                                                                   "filetbl",
-                                                                   "pgdsctbl",
-                                                                   "xmlnstbl",
-                                                                   "nonshppict",
-                                                                   "fldinst",
-                                                                   "objdata",
-                                                                   "objclass",
-                                                                   "objname",
-                                                                   "datafield",
-                                                                   "themedata",
-                                                                   "colorschememapping",
-                                                                   "latentstyles",
-                                                                   "datastore",
-                                                                   "generator",
-                                                                   "pntxta",
-                                                                   "pntxtb",
-                                                                   "private",
-                                                                   "bkmkstart",
-                                                                   "bkmkend",
-                                                                   "template",
-                                                                   "userprops",
-                                                                   "docvar",
-                                                                   "pnseclvl",
-                                                                   "mmathPr",
-                                                                   "atnid",
-                                                                   "atnauthor",
-                                                                   "annotation",
-                                                                   "comment",
-                                                                   "title",
-                                                                   "author",
-                                                                   "operator"};
+// The control words the reader acts on. Each word is looked up once, in a table built at compile
+// time, instead of being compared against every known name in turn.
+enum class Kw : unsigned char {
+  kOther,
+  kSkippedDestination,  // a destination whose content is never shown
+  kBin,
+  kU,
+  kUc,
+  kPict,
+  kShppict,
+  kFonttbl,
+  kColortbl,
+  kF,
+  kRed,
+  kGreen,
+  kBlue,
+  kPar,
+  kSect,
+  kPage,
+  kLine,
+  kRow,
+  kTab,
+  kCell,
+  kEmdash,
+  kEndash,
+  kLquote,
+  kRquote,
+  kLdblquote,
+  kRdblquote,
+  kBullet,
+  kPlain,
+  kDeff,
+  kFs,
+  kCf,
+  kB,
+  kI,
+  kUlnone,
+  kUlc,
+};
 
-bool IsSkippedDestination(std::string_view word) {
-  return std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), word) !=
-         kSkippedDestinations.end();
+struct Keyword {
+  std::string_view name;
+  Kw kind = Kw::kOther;
+};
+
+constexpr Keyword kKeywords[] = {
+    {"bin", Kw::kBin},
+    {"u", Kw::kU},
+    {"uc", Kw::kUc},
+    {"pict", Kw::kPict},
+    {"shppict", Kw::kShppict},
+    {"fonttbl", Kw::kFonttbl},
+    {"colortbl", Kw::kColortbl},
+    {"f", Kw::kF},
+    {"red", Kw::kRed},
+    {"green", Kw::kGreen},
+    {"blue", Kw::kBlue},
+    {"par", Kw::kPar},
+    {"sect", Kw::kSect},
+    {"page", Kw::kPage},
+    {"line", Kw::kLine},
+    {"row", Kw::kRow},
+    {"tab", Kw::kTab},
+    {"cell", Kw::kCell},
+    {"emdash", Kw::kEmdash},
+    {"endash", Kw::kEndash},
+    {"lquote", Kw::kLquote},
+    {"rquote", Kw::kRquote},
+    {"ldblquote", Kw::kLdblquote},
+    {"rdblquote", Kw::kRdblquote},
+    {"bullet", Kw::kBullet},
+    {"plain", Kw::kPlain},
+    {"deff", Kw::kDeff},
+    {"fs", Kw::kFs},
+    {"cf", Kw::kCf},
+    {"b", Kw::kB},
+    {"i", Kw::kI},
+    {"ulnone", Kw::kUlnone},
+    {"ulc", Kw::kUlc},
+    // Destinations whose content is never shown.
+    {"stylesheet", Kw::kSkippedDestination},
+    {"info", Kw::kSkippedDestination},
+    {"header", Kw::kSkippedDestination},
+    {"headerl", Kw::kSkippedDestination},
+    {"headerr", Kw::kSkippedDestination},
+    {"headerf", Kw::kSkippedDestination},
+    {"footer", Kw::kSkippedDestination},
+    {"footerl", Kw::kSkippedDestination},
+    {"footerr", Kw::kSkippedDestination},
+    {"footerf", Kw::kSkippedDestination},
+    {"footnote", Kw::kSkippedDestination},
+    {"ftnsep", Kw::kSkippedDestination},
+    {"ftnsepc", Kw::kSkippedDestination},
+    {"ftncn", Kw::kSkippedDestination},
+    {"aftnsep", Kw::kSkippedDestination},
+    {"aftnsepc", Kw::kSkippedDestination},
+    {"aftncn", Kw::kSkippedDestination},
+    {"listtable", Kw::kSkippedDestination},
+    {"listoverridetable", Kw::kSkippedDestination},
+    {"revtbl", Kw::kSkippedDestination},
+    {"rsidtbl", Kw::kSkippedDestination},
+    {"filetbl", Kw::kSkippedDestination},
+    {"pgdsctbl", Kw::kSkippedDestination},
+    {"xmlnstbl", Kw::kSkippedDestination},
+    {"nonshppict", Kw::kSkippedDestination},
+    {"fldinst", Kw::kSkippedDestination},
+    {"objdata", Kw::kSkippedDestination},
+    {"objclass", Kw::kSkippedDestination},
+    {"objname", Kw::kSkippedDestination},
+    {"datafield", Kw::kSkippedDestination},
+    {"themedata", Kw::kSkippedDestination},
+    {"colorschememapping", Kw::kSkippedDestination},
+    {"latentstyles", Kw::kSkippedDestination},
+    {"datastore", Kw::kSkippedDestination},
+    {"generator", Kw::kSkippedDestination},
+    {"pntxta", Kw::kSkippedDestination},
+    {"pntxtb", Kw::kSkippedDestination},
+    {"private", Kw::kSkippedDestination},
+    {"bkmkstart", Kw::kSkippedDestination},
+    {"bkmkend", Kw::kSkippedDestination},
+    {"template", Kw::kSkippedDestination},
+    {"userprops", Kw::kSkippedDestination},
+    {"docvar", Kw::kSkippedDestination},
+    {"pnseclvl", Kw::kSkippedDestination},
+    {"mmathPr", Kw::kSkippedDestination},
+    {"atnid", Kw::kSkippedDestination},
+    {"atnauthor", Kw::kSkippedDestination},
+    {"annotation", Kw::kSkippedDestination},
+    {"comment", Kw::kSkippedDestination},
+    {"title", Kw::kSkippedDestination},
+    {"author", Kw::kSkippedDestination},
+    {"operator", Kw::kSkippedDestination},
+};
+
+constexpr std::uint32_t WordHash(std::string_view word) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : word) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
 }
 
-int HexValue(char c) {
+// Open addressing over a power of two, a third full.
+constexpr std::size_t kKeywordSlots = 256;
+
+struct KeywordSlot {
+  std::string_view name;
+  std::uint32_t hash = 0;
+  Kw kind = Kw::kOther;
+};
+
+constexpr std::array<KeywordSlot, kKeywordSlots> BuildKeywordTable() {
+  std::array<KeywordSlot, kKeywordSlots> table{};
+  for (const Keyword& k : kKeywords) {
+    const std::uint32_t h = WordHash(k.name);
+    std::size_t i = h & (kKeywordSlots - 1);
+    while (!table[i].name.empty()) i = (i + 1) & (kKeywordSlots - 1);
+    table[i] = KeywordSlot{k.name, h, k.kind};
+  }
+  return table;
+}
+
+constexpr std::array<KeywordSlot, kKeywordSlots> kKeywordTable = BuildKeywordTable();
+
+Kw Classify(std::string_view word) {
+  const std::uint32_t h = WordHash(word);
+  for (std::size_t i = h & (kKeywordSlots - 1); !kKeywordTable[i].name.empty();
+       i = (i + 1) & (kKeywordSlots - 1)) {
+    if (kKeywordTable[i].hash == h && kKeywordTable[i].name == word) return kKeywordTable[i].kind;
+  }
+  return Kw::kOther;
+}
+
+constexpr int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-bool IsLetter(char c) {
+// What a byte is to the text and picture scanners, looked up instead of compared: the value of
+// a hex digit (0 to 15), or one of these.
+constexpr unsigned char kPlainByte = 16;
+constexpr unsigned char kLineEnd = 17;         // CR, LF: layout in RTF
+constexpr unsigned char kGroupOrControl = 18;  // "{", "}", "\\"
+constexpr unsigned char kNulByte = 19;
+
+constexpr std::array<unsigned char, 256> BuildByteClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const int v = HexValue(static_cast<char>(c));
+    classes[static_cast<std::size_t>(c)] = v >= 0 ? static_cast<unsigned char>(v) : kPlainByte;
+  }
+  classes['\r'] = kLineEnd;
+  classes['\n'] = kLineEnd;
+  classes['{'] = kGroupOrControl;
+  classes['}'] = kGroupOrControl;
+  classes['\\'] = kGroupOrControl;
+  classes[0] = kNulByte;
+  return classes;
+}
+
+constexpr std::array<unsigned char, 256> kByteClass = BuildByteClasses();
+
+// The bytes that end a stretch of plain text: groups, control words, line ends and NULs.
+constexpr ByteMarks BuildTextStops() {
+  ByteMarks stops{};
+  for (std::size_t c = 0; c < 256; ++c) stops[c] = kByteClass[c] > kPlainByte ? 1 : 0;
+  return stops;
+}
+
+constexpr ByteMarks kTextStops = BuildTextStops();
+
+// The bytes that end a stretch of picture digits: groups and control words.
+constexpr ByteMarks BuildPictureStops() {
+  ByteMarks stops{};
+  for (std::size_t c = 0; c < 256; ++c) stops[c] = kByteClass[c] == kGroupOrControl ? 1 : 0;
+  return stops;
+}
+
+constexpr ByteMarks kPictureStops = BuildPictureStops();
+
+unsigned char ByteClass(char c) {
+  return kByteClass[static_cast<unsigned char>(c)];
+}
+
+constexpr bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+constexpr ByteMarks BuildNotLetters() {
+  ByteMarks marks{};
+  for (std::size_t c = 0; c < 256; ++c) marks[c] = IsLetter(static_cast<char>(c)) ? 0 : 1;
+  return marks;
+}
+
+constexpr ByteMarks kNotLetters = BuildNotLetters();
+
+bool IsDigit(char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
 }
 
 class Reader {
@@ -118,15 +291,25 @@ class Reader {
 
   void Step() {
     const char c = in_[pos_];
-    if (c == '{') {
+    const unsigned char k = ByteClass(c);
+    if (k <= kPlainByte) {
+      // The common case first: plain bytes, one class lookup away from their span.
+      if (pendingSkip_ == 0 && Cur().dest == Dest::kText) {
+        TextSpan();
+      } else if (pendingSkip_ == 0 && Cur().dest == Dest::kPicture) {
+        PictureSpan();
+      } else {
+        ++pos_;
+        Byte(static_cast<unsigned char>(c), false);
+      }
+    } else if (c == '{') {
       ++pos_;
       pendingSkip_ = 0;
       lastWasCr_ = false;
       if (stack_.size() < kMaxDepth) {
-        Group g = Cur();
-        stack_.push_back(g);
+        stack_.push_back(stack_.back());
         // A nested group inside a picture holds picture properties we do not need.
-        if (g.dest == Dest::kPicture) stack_.back().dest = Dest::kSkip;
+        if (stack_.back().dest == Dest::kPicture) stack_.back().dest = Dest::kSkip;
       } else {
         ++overflow_;
       }
@@ -137,7 +320,7 @@ class Reader {
       CloseGroup();
     } else if (c == '\\') {
       ControlAt();
-    } else if (c == '\r' || c == '\n') {
+    } else if (k == kLineEnd) {
       ++pos_;
     } else if (pendingSkip_ == 0 && Cur().dest == Dest::kText) {
       TextSpan();
@@ -149,24 +332,19 @@ class Reader {
     }
   }
 
-  static bool EndsSpan(char c) { return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n'; }
-
   // Plain bytes up to the next group, control word or line end, taken in one piece: the same as
   // taking them one by one, NULs left out.
   void TextSpan() {
-    std::size_t start = pos_;
     bool any = false;
-    for (; pos_ < in_.size() && !EndsSpan(in_[pos_]); ++pos_) {
-      if (in_[pos_] != '\0') continue;
+    for (;;) {
+      const std::size_t start = pos_;
+      pos_ = FindMarked(in_, pos_, kTextStops);
       if (pos_ > start) {
         AppendText(runs_, Cur().format, in_.substr(start, pos_ - start));
         any = true;
       }
-      start = pos_ + 1;
-    }
-    if (pos_ > start) {
-      AppendText(runs_, Cur().format, in_.substr(start, pos_ - start));
-      any = true;
+      if (pos_ == in_.size() || in_[pos_] != '\0') break;
+      ++pos_;
     }
     if (any) {
       lastWasCr_ = false;
@@ -177,11 +355,26 @@ class Reader {
   // The hex digits of a picture up to the next group or control word; anything else between
   // them is layout.
   void PictureSpan() {
-    for (; pos_ < in_.size(); ++pos_) {
-      const char c = in_[pos_];
-      if (c == '{' || c == '}' || c == '\\') break;
-      PictureHexDigit(c);
+    const std::size_t end = FindMarked(in_, pos_, kPictureStops);
+    // Written in place into room for every digit there: a picture is mostly this.
+    std::string& data = picture_.data;
+    const std::size_t at = data.size();
+    data.resize(at + (end - pos_) / 2 + 1);
+    char* out = data.data() + at;
+    int nibble = nibble_;
+    for (std::size_t i = pos_; i < end; ++i) {
+      const unsigned char k = ByteClass(in_[i]);
+      if (k >= 16) continue;
+      if (nibble < 0) {
+        nibble = k;
+      } else {
+        *out++ = static_cast<char>((nibble << 4) | k);
+        nibble = -1;
+      }
     }
+    data.resize(static_cast<std::size_t>(out - data.data()));
+    nibble_ = nibble;
+    pos_ = end;
   }
 
   void CloseGroup() {
@@ -269,8 +462,11 @@ class Reader {
   }
 
   void PictureHexDigit(char c) {
-    const int v = HexValue(c);
-    if (v < 0) return;
+    const unsigned char k = ByteClass(c);
+    if (k < 16) PictureNibble(k);
+  }
+
+  void PictureNibble(int v) {
     if (nibble_ < 0) {
       nibble_ = v;
     } else {
@@ -306,34 +502,32 @@ class Reader {
     if (pos_ >= in_.size()) return;
     const char c = in_[pos_];
     if (IsLetter(c)) {
-      std::string word;
-      while (pos_ < in_.size() && IsLetter(in_[pos_])) {
-        if (word.size() < 32) word += in_[pos_];
-        ++pos_;
-      }
+      // Only the first 32 letters of a word count.
+      const std::size_t start = pos_;
+      pos_ = FindMarked(in_, pos_, kNotLetters);
+      const std::string_view word = in_.substr(start, std::min<std::size_t>(pos_ - start, 32));
       bool hasParam = false;
       bool negative = false;
       std::int64_t param = 0;
-      if (pos_ + 1 < in_.size() && in_[pos_] == '-' &&
-          std::isdigit(static_cast<unsigned char>(in_[pos_ + 1]))) {
+      if (pos_ + 1 < in_.size() && in_[pos_] == '-' && IsDigit(in_[pos_ + 1])) {
         negative = true;
         ++pos_;
       }
-      while (pos_ < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_]))) {
+      while (pos_ < in_.size() && IsDigit(in_[pos_])) {
         hasParam = true;
         if (param < 100000000000LL) param = param * 10 + (in_[pos_] - '0');
         ++pos_;
       }
       if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
       param = std::clamp<std::int64_t>(negative ? -param : param, INT32_MIN, INT32_MAX);
-      Word(word, hasParam, static_cast<int>(param));
+      Word(word, Classify(word), hasParam, static_cast<int>(param));
       return;
     }
     ++pos_;
     switch (c) {
       case '\'': {
-        if (pos_ + 1 < in_.size() && HexValue(in_[pos_]) >= 0 && HexValue(in_[pos_ + 1]) >= 0) {
-          const int v = HexValue(in_[pos_]) * 16 + HexValue(in_[pos_ + 1]);
+        if (pos_ + 1 < in_.size() && ByteClass(in_[pos_]) < 16 && ByteClass(in_[pos_ + 1]) < 16) {
+          const int v = ByteClass(in_[pos_]) * 16 + ByteClass(in_[pos_ + 1]);
           pos_ += 2;
           Byte(static_cast<unsigned char>(v), true);
         }
@@ -355,7 +549,7 @@ class Reader {
         break;
       case '\r':
       case '\n':
-        Word("par", false, 0);
+        Word("par", Kw::kPar, false, 0);
         break;
       default:  // "\-" (optional hyphen), "\|", "\:" and the rest show nothing
         if (pendingSkip_ > 0) --pendingSkip_;
@@ -370,12 +564,12 @@ class Reader {
     pos_ += n;
   }
 
-  void Word(const std::string& word, bool hasParam, int param) {
+  void Word(std::string_view word, Kw kind, bool hasParam, int param) {
     // An escaped CR and LF make one line break only side by side: a format between them (a
     // run of another look) leaves each a character of its own.
-    if (word != "u") lastWasCr_ = false;
+    if (kind != Kw::kU) lastWasCr_ = false;
     Group& g = Cur();
-    if (word == "bin") {
+    if (kind == Kw::kBin) {
       star_ = false;
       SkipBinary(hasParam ? param : 0);
       return;
@@ -387,7 +581,7 @@ class Reader {
     }
     if (g.dest == Dest::kPicture) {
       // Picture properties are kept as they came, to be written back; a starred one is dropped.
-      if (!star_ && word != "pict") {
+      if (!star_ && kind != Kw::kPict) {
         picture_.header += '\\';
         picture_.header += word;
         if (hasParam) picture_.header += std::to_string(param);
@@ -397,27 +591,27 @@ class Reader {
     }
     if (star_) {
       star_ = false;
-      if (word != "shppict") {
+      if (kind != Kw::kShppict) {
         g.dest = Dest::kSkip;
         return;
       }
     }
-    if (IsSkippedDestination(word)) {
+    if (kind == Kw::kSkippedDestination) {
       g.dest = Dest::kSkip;
       return;
     }
-    if (word == "pict") {
+    if (kind == Kw::kPict) {
       if (g.dest == Dest::kText)
         BeginPicture();
       else
         g.dest = Dest::kSkip;
       return;
     }
-    if (word == "fonttbl") {
+    if (kind == Kw::kFonttbl) {
       g.dest = Dest::kFontTable;
       return;
     }
-    if (word == "colortbl") {
+    if (kind == Kw::kColortbl) {
       g.dest = Dest::kColorTable;
       colorSet_ = false;
       color_ = 0;
@@ -425,7 +619,7 @@ class Reader {
     }
     switch (g.dest) {
       case Dest::kFontTable:
-        if (word == "f") {
+        if (kind == Kw::kF) {
           if (!fontName_.empty() && fontNumber_ >= 0) StoreFont();
           fontNumber_ = hasParam ? param : -1;
           fontName_.clear();
@@ -433,11 +627,11 @@ class Reader {
         return;
       case Dest::kColorTable: {
         const long v = std::clamp(param, 0, 255);
-        if (word == "red")
+        if (kind == Kw::kRed)
           color_ = (color_ & ~0xFFL) | v;
-        else if (word == "green")
+        else if (kind == Kw::kGreen)
           color_ = (color_ & ~0xFF00L) | (v << 8);
-        else if (word == "blue")
+        else if (kind == Kw::kBlue)
           color_ = (color_ & ~0xFF0000L) | (v << 16);
         else
           return;
@@ -448,66 +642,101 @@ class Reader {
       case Dest::kSkip:
         return;
       case Dest::kText:
-        TextWord(g, word, hasParam, param);
+        TextWord(g, word, kind, hasParam, param);
         return;
     }
   }
 
-  void TextWord(Group& g, const std::string& word, bool hasParam, int param) {
+  void TextWord(Group& g, std::string_view word, Kw kind, bool hasParam, int param) {
     CharFormat& f = g.format;
     const bool on = !hasParam || param != 0;
-    if (word == "par" || word == "sect" || word == "page") {
-      Break(word == "par");
-    } else if (word == "line" || word == "row") {
-      Break(false);
-    } else if (word == "tab" || word == "cell") {
-      TextByte('\t');
-    } else if (word == "emdash") {
-      TextByte(0x97);
-    } else if (word == "endash") {
-      TextByte(0x96);
-    } else if (word == "lquote") {
-      TextByte(0x91);
-    } else if (word == "rquote") {
-      TextByte(0x92);
-    } else if (word == "ldblquote") {
-      TextByte(0x93);
-    } else if (word == "rdblquote") {
-      TextByte(0x94);
-    } else if (word == "bullet") {
-      TextByte(0x95);
-    } else if (word == "u" && hasParam) {
-      const char32_t cp = static_cast<char32_t>(param < 0 ? param + 65536 : param) & 0xFFFF;
-      TextByte(cp == '\r' || cp == '\n' ? static_cast<unsigned char>(cp) : UnicodeToCp1252(cp));
-      pendingSkip_ = g.uc;
-    } else if (word == "uc" && hasParam) {
-      g.uc = std::clamp(param, 0, 16);
-    } else if (word == "plain") {
-      f = plain_;
-      auto it = fonts_.find(defaultFont_);
-      if (it != fonts_.end()) f.fontName = it->second;
-    } else if (word == "deff" && hasParam) {
-      defaultFont_ = param;
-    } else if (word == "f" && hasParam) {
-      auto it = fonts_.find(param);
-      if (it != fonts_.end()) f.fontName = it->second;
-    } else if (word == "fs" && hasParam) {
-      if (param > 0) f.fontSize = std::min(param, 3276) / 2.0;
-    } else if (word == "cf" && hasParam) {
-      if (param == 0) {
-        f.color = plain_.color;
-      } else if (param > 0 && static_cast<std::size_t>(param) < colors_.size()) {
-        const long c = colors_[static_cast<std::size_t>(param)];
-        f.color = c < 0 ? plain_.color : c;
+    switch (kind) {
+      case Kw::kPar:
+      case Kw::kSect:
+      case Kw::kPage:
+        Break(kind == Kw::kPar);
+        return;
+      case Kw::kLine:
+      case Kw::kRow:
+        Break(false);
+        return;
+      case Kw::kTab:
+      case Kw::kCell:
+        TextByte('\t');
+        return;
+      case Kw::kEmdash:
+        TextByte(0x97);
+        return;
+      case Kw::kEndash:
+        TextByte(0x96);
+        return;
+      case Kw::kLquote:
+        TextByte(0x91);
+        return;
+      case Kw::kRquote:
+        TextByte(0x92);
+        return;
+      case Kw::kLdblquote:
+        TextByte(0x93);
+        return;
+      case Kw::kRdblquote:
+        TextByte(0x94);
+        return;
+      case Kw::kBullet:
+        TextByte(0x95);
+        return;
+      case Kw::kU:
+        if (hasParam) {
+          const char32_t cp = static_cast<char32_t>(param < 0 ? param + 65536 : param) & 0xFFFF;
+          TextByte(cp == '\r' || cp == '\n' ? static_cast<unsigned char>(cp) : UnicodeToCp1252(cp));
+          pendingSkip_ = g.uc;
+        }
+        return;
+      case Kw::kUc:
+        if (hasParam) g.uc = std::clamp(param, 0, 16);
+        return;
+      case Kw::kPlain: {
+        f = plain_;
+        auto it = fonts_.find(defaultFont_);
+        if (it != fonts_.end()) f.fontName = it->second;
+        return;
       }
-    } else if (word == "b") {
-      f.bold = on;
-    } else if (word == "i") {
-      f.italic = on;
-    } else if (word == "ulnone") {
-      f.underline = false;
-    } else if (word.rfind("ul", 0) == 0 && word != "ulc") {
-      f.underline = on;
+      case Kw::kDeff:
+        if (hasParam) defaultFont_ = param;
+        return;
+      case Kw::kF:
+        if (hasParam) {
+          auto it = fonts_.find(param);
+          if (it != fonts_.end()) f.fontName = it->second;
+        }
+        return;
+      case Kw::kFs:
+        if (hasParam && param > 0) f.fontSize = std::min(param, 3276) / 2.0;
+        return;
+      case Kw::kCf:
+        if (!hasParam) return;
+        if (param == 0) {
+          f.color = plain_.color;
+        } else if (param > 0 && static_cast<std::size_t>(param) < colors_.size()) {
+          const long c = colors_[static_cast<std::size_t>(param)];
+          f.color = c < 0 ? plain_.color : c;
+        }
+        return;
+      case Kw::kB:
+        f.bold = on;
+        return;
+      case Kw::kI:
+        f.italic = on;
+        return;
+      case Kw::kUlnone:
+        f.underline = false;
+        return;
+      case Kw::kUlc:
+        return;
+      default:
+        // "\ul" and its kinds ("\uld", "\ulw", ...) underline.
+        if (word.starts_with("ul")) f.underline = on;
+        return;
     }
   }
 

@@ -1,7 +1,10 @@
 #include "platform/richtext/rtf_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "platform/richtext/byte_marks.h"
 
 namespace quilm {
 
@@ -78,8 +81,27 @@ std::string RtfTables::Header() const {
   return out;
 }
 
+// The bytes that text does not carry as they are, looked up instead of compared one by one.
+constexpr ByteMarks BuildEscapedBytes() {
+  ByteMarks escaped{};
+  for (std::size_t c = 0; c < 256; ++c) escaped[c] = c < 0x20 || c >= 0x80 ? 1 : 0;
+  escaped['\\'] = 1;
+  escaped['{'] = 1;
+  escaped['}'] = 1;
+  return escaped;
+}
+
+constexpr ByteMarks kEscapedByte = BuildEscapedBytes();
+
 void AppendRtfText(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // Plain bytes go in whole stretches.
+    const std::size_t plain = FindMarked(text, i, kEscapedByte);
+    if (plain > i) {
+      out.append(text.data() + i, plain - i);
+      i = plain;
+      if (i == text.size()) break;
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       out += kRtfLineBreak;
@@ -89,16 +111,15 @@ void AppendRtfText(std::string& out, std::string_view text) {
       out += static_cast<char>(c);
     } else if (c == '\t') {
       out += "\\tab ";
-    } else if (c < 0x20 || c >= 0x80) {
-      AppendHexByte(out, c);
     } else {
-      out += static_cast<char>(c);
+      AppendHexByte(out, c);
     }
   }
 }
 
-void AppendRtfRun(std::string& out, const Run& run, RtfTables& tables) {
-  const CharFormat& f = run.format;
+namespace {
+
+void AppendRtfFormat(std::string& out, const CharFormat& f, RtfTables& tables) {
   AppendNumber(out, "\\plain\\f", tables.FontIndex(f.fontName));
   const long halfPoints = std::clamp(std::lround(f.fontSize * 2), 1L, 3276L);
   AppendNumber(out, "\\fs", halfPoints);
@@ -106,31 +127,46 @@ void AppendRtfRun(std::string& out, const Run& run, RtfTables& tables) {
   if (f.italic) out += "\\i";
   if (f.underline) out += "\\ul";
   AppendNumber(out, "\\cf", tables.ColorIndex(f.color));
-  if (run.isPicture) {
-    out += "{\\pict";
-    out += run.picture.header;
-    out += "\r\n";
-    // Two digits a byte and a line break every 64 bytes, written in place: transcripts full of
-    // pictures write a great deal of this.
-    const std::string& data = run.picture.data;
-    const std::size_t breaks = data.empty() ? 0 : (data.size() - 1) / 64;
-    const std::size_t at = out.size();
-    out.resize(at + data.size() * 2 + breaks * 2);
-    char* p = out.data() + at;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-      const auto c = static_cast<unsigned char>(data[i]);
-      *p++ = kHex[c >> 4];
-      *p++ = kHex[c & 15];
-      if (i % 64 == 63 && i + 1 < data.size()) {
-        *p++ = '\r';
-        *p++ = '\n';
-      }
+}
+
+}  // namespace
+
+void AppendRtfTextRun(std::string& out, const CharFormat& format, std::string_view text, RtfTables& tables) {
+  AppendRtfFormat(out, format, tables);
+  out += ' ';
+  AppendRtfText(out, text);
+}
+
+void AppendRtfPictureRun(std::string& out, const CharFormat& format, const RtfPicture& picture,
+                         RtfTables& tables) {
+  AppendRtfFormat(out, format, tables);
+  out += "{\\pict";
+  out += picture.header;
+  out += "\r\n";
+  // Two digits a byte and a line break every 64 bytes, written in place: transcripts full of
+  // pictures write a great deal of this.
+  const std::string& data = picture.data;
+  const std::size_t breaks = data.empty() ? 0 : (data.size() - 1) / 64;
+  const std::size_t at = out.size();
+  out.resize(at + data.size() * 2 + breaks * 2);
+  char* p = out.data() + at;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    *p++ = kHex[c >> 4];
+    *p++ = kHex[c & 15];
+    if (i % 64 == 63 && i + 1 < data.size()) {
+      *p++ = '\r';
+      *p++ = '\n';
     }
-    out += '}';
-  } else {
-    out += ' ';
-    AppendRtfText(out, run.text);
   }
+  out += '}';
+}
+
+void AppendRtfRun(std::string& out, const Run& run, RtfTables& tables) {
+  if (run.isPicture)
+    AppendRtfPictureRun(out, run.format, run.picture, tables);
+  else
+    AppendRtfTextRun(out, run.format, run.text, tables);
 }
 
 std::string RtfRun(const Run& run, RtfTables& tables) {
@@ -140,11 +176,21 @@ std::string RtfRun(const Run& run, RtfTables& tables) {
 }
 
 std::string WriteRtf(const RunList& runs, const std::string& defaultFont) {
+  // The tables take their entries in the order the runs first use them, so they can be filled
+  // before the runs are written: the text is then written once, behind its header, into a
+  // string sized for it, rather than written apart and copied.
   RtfTables tables(defaultFont);
-  std::string body;
-  for (const Run& r : runs) AppendRtfRun(body, r, tables);
+  std::size_t size = kRtfEnd.size();
+  for (const Run& r : runs) {
+    tables.FontIndex(r.format.fontName);
+    tables.ColorIndex(r.format.color);
+    size +=
+        32 + (r.isPicture ? r.picture.header.size() + r.picture.data.size() * 2 + r.picture.data.size() / 32
+                          : r.text.size());
+  }
   std::string out = tables.Header();
-  out += body;
+  out.reserve(out.size() + size);
+  for (const Run& r : runs) AppendRtfRun(out, r, tables);
   out += kRtfEnd;
   return out;
 }

@@ -36,6 +36,10 @@ inline constexpr std::string_view kRtfEnd = "\\par\r\n}";
 std::string RtfRun(const Run& run, RtfTables& tables);
 // The same, written at the end of `out`.
 void AppendRtfRun(std::string& out, const Run& run, RtfTables& tables);
+// A text run and a picture run written from their parts, for callers that hold them apart.
+void AppendRtfTextRun(std::string& out, const CharFormat& format, std::string_view text, RtfTables& tables);
+void AppendRtfPictureRun(std::string& out, const CharFormat& format, const RtfPicture& picture,
+                         RtfTables& tables);
 // Text with the RTF escapes: "\\", "\{", "\}", "\tab ", "\'hh" for bytes 128 to 255 and control
 // bytes; a CR LF becomes a line break.
 void AppendRtfText(std::string& out, std::string_view text);

@@ -121,6 +121,11 @@ TEST(RtfReader, ForeignRtf) {
       {"symbols", "{\\rtf1 a\\~b\\_c\\-d\\emdash\\lquote}",
        "a\xA0"
        "b-cd\x97\x91"},
+      {"the other symbols and breaks",
+       "{\\rtf1 \\tab\\cell\\endash\\rquote\\ldblquote\\rdblquote\\bullet a\\row b\\sect c\\page d}",
+       "\t\t\x96\x92\x93\x94\x95"
+       "a\r\nb\r\nc\r\nd"},
+      {"words that only begin like known ones", "{\\rtf1\\tabs\\pa\\bulletx\\parx\\emdashes\\u a}", "a"},
       {"line and par", "{\\rtf1 a\\line b\\par c\\par}", "a\r\nb\r\nc"},
       {"closing par with space", "{\\rtf1 a\\par }", "a"},
       {"two closing pars", "{\\rtf1 a\\par\\par}", "a\r\n"},
@@ -147,7 +152,8 @@ TEST(RtfReader, FormatsFromTablesPlainAndGroups) {
   const std::string rtf =
       "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fswiss{\\*\\panose 0200}Helvetica;}{\\f1\\froman Times;}}"
       "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
-      "\\f0\\fs30\\cf1\\b A{\\i\\cf2 B}C\\plain D\\ul E\\ulnone F\\cf0 G\\cf99 H\\f77 I}";
+      "\\f0\\fs30\\cf1\\b A{\\i\\cf2 B}C\\plain D\\ul E\\ulnone F\\cf0 G\\cf99 H\\f77 I\\uldb J\\ulc K\\ulw0 "
+      "L}";
   const RunList runs = ReadRtf(rtf, base, Fmt("Plain", 9));
   std::map<char, CharFormat> at;
   for (const quilm::Run& r : runs)
@@ -161,6 +167,10 @@ TEST(RtfReader, FormatsFromTablesPlainAndGroups) {
   EXPECT_EQ(at['G'].color, 0);
   EXPECT_EQ(at['H'].color, 0);  // an unknown colour index changes nothing
   EXPECT_EQ(at['I'].fontName, "Times");
+  // The kinds of underline underline; its colour does not.
+  EXPECT_TRUE(at['J'].underline);
+  EXPECT_TRUE(at['K'].underline);
+  EXPECT_FALSE(at['L'].underline);
   // Text before any format word takes the format it is inserted with.
   EXPECT_EQ(ReadRtf("{\\rtf1 x}", base)[0].format, base);
 }

@@ -223,6 +223,14 @@ void Form::ApplyFlags() {
   if (topMost_) f |= Qt::WindowStaysOnTopHint;
   if (w->windowFlags() == f) return;
   const bool visible = w->isVisible();
+  // A shown window that only goes above the others or comes back among them keeps its place on
+  // the screen: the window system is told the new flags, and the window is neither hidden nor
+  // shown and drawn anew.
+  if (visible && w->windowHandle() && (w->windowFlags() ^ f) == Qt::WindowStaysOnTopHint) {
+    w->overrideWindowFlags(f);
+    w->windowHandle()->setFlags(f);
+    return;
+  }
   const QRect place = w->geometry();
   w->setWindowFlags(f);  // hides the window
   if (!visible) return;

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QWindow>
 
 #include "platform/buttons.h"
@@ -287,6 +288,30 @@ TEST(FormMenus, ASeparatorIsALineWithoutText) {
   EXPECT_TRUE(line.Action()->isSeparator());
   EXPECT_TRUE(line.Action()->text().isEmpty()) << "a text would show as a heading";
   EXPECT_EQ(line.Caption(), "-");
+}
+
+// The client area starts below the menu bar, whether the menus were added while the window was
+// hidden (measured or shown later) or while it shows, and fills the window once no menu shows.
+TEST(FormMenus, TheClientAreaStartsBelowTheMenuBar) {
+  FormHolder<Form> holder;
+  Form& form = *holder;
+  Menu file(form, "&File");
+  Menu edit(form, "&Edit");
+  Menu view(form, "&View");
+  QWidget& window = *form.Widget();
+  QWidget& client = *form.ContainerWidget();
+  const int bar = form.MenuBar()->sizeHint().height();
+  ASSERT_GT(bar, 0);
+  EXPECT_EQ(form.ScaleHeight(), static_cast<float>((window.height() - bar) * kTwipsPerPixel));
+  form.Show();
+  EXPECT_EQ(client.geometry(), QRect(0, bar, window.width(), window.height() - bar));
+  for (Menu* menu : {&file, &edit, &view}) menu->setVisible(false);
+  EXPECT_EQ(client.geometry(), QRect(0, 0, window.width(), window.height()));
+  form.Hide();
+  edit.setVisible(true);
+  form.Show();
+  EXPECT_EQ(client.geometry(), QRect(0, bar, window.width(), window.height() - bar));
+  holder.Unload();
 }
 
 TEST(FormGeometry, AWindowIsLaidOutWhenShownAndWhenItsStateChanges) {

@@ -43,8 +43,8 @@ DrawingControl::DrawingControl(QWidget* widget, CanvasWidget* canvas) : Control(
   // The drawing (or the back colour alone) covers every pixel of the canvas: what lies under it,
   // a form's own background first, need not be painted as well.
   canvas_->setAttribute(Qt::WA_OpaquePaintEvent);
-  image_ = QImage(std::max(1, canvas_->width()), std::max(1, canvas_->height()), QImage::Format_RGB32);
-  image_.fill(ToQColor(BackColor()));
+  // The drawing's picture is made when something is first drawn: most forms never draw, and a
+  // blank surface paints its back colour alone.
 }
 
 DrawingControl::~DrawingControl() {
@@ -97,9 +97,9 @@ QColor DrawingControl::Resolve(long color) const {
 }
 
 void DrawingControl::EnsureSize(int w, int h) {
-  if (w <= image_.width() && h <= image_.height()) return;
+  if (!image_.isNull() && w <= image_.width() && h <= image_.height()) return;
   EndPainting();
-  QImage bigger(std::max(w, image_.width()), std::max(h, image_.height()), QImage::Format_RGB32);
+  QImage bigger(std::max({1, w, image_.width()}), std::max({1, h, image_.height()}), QImage::Format_RGB32);
   bigger.fill(ToQColor(BackColor()));
   if (!blank_) {
     QPainter p(&bigger);

@@ -41,6 +41,7 @@ class FormWindow : public QWidget {
     const bool handled = QWidget::event(e);
     // A window is laid out again when it is shown and when it is minimized, restored or
     // maximized, also where its size stays the same.
+    if (form && e->type() == QEvent::Show) form->SyncCanvas();
     if (form && (e->type() == QEvent::WindowStateChange || e->type() == QEvent::Show) && form->onResize)
       form->onResize();
     return handled;
@@ -223,6 +224,14 @@ void Form::ApplyFlags() {
   if (topMost_) f |= Qt::WindowStaysOnTopHint;
   if (w->windowFlags() == f) return;
   const bool visible = w->isVisible();
+  // A shown window that only goes above the others or comes back among them keeps its place on
+  // the screen: the window system is told the new flags, and the window is neither hidden nor
+  // shown and drawn anew.
+  if (visible && w->windowHandle() && (w->windowFlags() ^ f) == Qt::WindowStaysOnTopHint) {
+    w->overrideWindowFlags(f);
+    w->windowHandle()->setFlags(f);
+    return;
+  }
   const QRect place = w->geometry();
   w->setWindowFlags(f);  // hides the window
   if (!visible) return;
@@ -403,8 +412,11 @@ void Form::UpdateMenuBar() {
   if (!menuBar_) return;
   bool any = false;
   for (QAction* a : menuBar_->actions()) any = any || a->isVisible();
+  const bool shown = !menuBar_->isHidden();
   menuBar_->setVisible(any);
-  SyncCanvas();
+  // A hidden window places its client area when it is shown (or measured): measuring the bar
+  // after each of its menus is added would lay it out once a menu.
+  if (Widget()->isVisible() || shown != any) SyncCanvas();
 }
 
 namespace {

@@ -79,7 +79,10 @@ LogonWindow::LogonWindow()
   CMD.setVisible(false);
 
   onLoad = [this] { Form_Load(); };
-  onResize = [this] { Form_Resize(); };
+  onResize = [this] {
+    DrawLogo();
+    Form_Resize();
+  };
   Cookie.onChange = [this] { Cookie_Change(); };
   Names.onChange = [this] { Names_Change(); };
   Names.onClick = [this] { Names_Change(); };
@@ -104,8 +107,6 @@ LogonWindow::LogonWindow()
 }
 
 void LogonWindow::Form_Load() {
-  // The about box's logo, drawn to this box's size.
-  LGO.setPicture(ProgramLogo(LGO.Width() / 15, LGO.Height() / 15));
   const Session& s = TheSession();
   Host.Clear();
   for (const std::string& server : ServerList(TheSettings().ChatServerBase)) Host.AddItem(server);
@@ -122,6 +123,13 @@ void LogonWindow::Form_Load() {
   Cookie.setText(s.LoginCookie);
   UpdateGo();
   setScreenMousePointer(vbDefault);
+}
+
+void LogonWindow::DrawLogo() {
+  if (logoDrawn_ || !Visible()) return;
+  logoDrawn_ = true;
+  // The about box's logo, drawn to this box's size.
+  LGO.setPicture(ProgramLogo(LGO.Width() / 15, LGO.Height() / 15));
 }
 
 void LogonWindow::Form_Resize() {

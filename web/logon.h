@@ -58,6 +58,10 @@ class LogonWindow : public Form {
 
  private:
   void UpdateGo();
+  // The logo is drawn when the dialog first shows: a start that opens the account window
+  // first, or never shows the dialog, does not draw it.
+  void DrawLogo();
+  bool logoDrawn_ = false;
 };
 
 // The one log-on dialog of the program.

@@ -75,6 +75,7 @@ UpdateWindow::UpdateWindow()
   CMD.setVisible(false);
 
   onLoad = [this] { Form_Load(); };
+  onResize = [this] { DrawLogo(); };
   LGO.onDblClick = [this] { LGO_DblClick(); };
   DLN.onClick = [this] { DLN_Click(); };
   MSG.onMouseMove = [this](int, int, float x, float y) { MSG_MouseMove(x, y); };
@@ -86,9 +87,14 @@ UpdateWindow::UpdateWindow()
   CS.onError = [this](int, std::string description) { CS_Error(description); };
 }
 
-void UpdateWindow::Form_Load() {
+void UpdateWindow::DrawLogo() {
+  if (logoDrawn_ || !Visible()) return;
+  logoDrawn_ = true;
   // The about box's logo, drawn to this box's size.
   LGO.setPicture(ProgramLogo(LGO.Width() / 15, LGO.Height() / 15));
+}
+
+void UpdateWindow::Form_Load() {
   MV.setCaption(QUILM_VERSION);
   const ProgramFileFacts own = ProgramFile();
   MD.setCaption(FormatDateTime({own.year, own.month, own.day, own.hour, own.minute}));

@@ -55,6 +55,10 @@ class UpdateWindow : public Form {
   void MSG_Click();
 
  private:
+  // The logo is drawn when the window first shows: the quiet check at every start loads the
+  // window without showing it.
+  void DrawLogo();
+  bool logoDrawn_ = false;
   void ReadD(const std::string& inpp);
   void ShownMeansVisible();
   unsigned run_ = 0;  // counts the checks, so that a box left open by an older one ends it

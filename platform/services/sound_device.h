@@ -1,13 +1,34 @@
 #pragma once
 // The one wave device: a new sound cuts off the one still playing. A file that is missing or
 // cannot be played, or a machine without audio output, gives silence and no message. The
-// player itself is a module (wave_player.h) loaded when the first file is to be played.
+// player itself is a module (wave_player.h) loaded when the first file is to be played on a
+// machine that may have an audio output.
 #include <memory>
 #include <string>
 
 namespace quilm {
 
 class WavePlayer;
+
+// Where a sound server or device would show itself. The folders are empty when their variable
+// is not set; `root` goes before the system's own paths (/run, /etc, /usr, /dev), for tests.
+struct AudioPlaces {
+  std::string pulseServer;       // PULSE_SERVER
+  std::string pulseRuntimePath;  // PULSE_RUNTIME_PATH
+  std::string runtimeDir;        // XDG_RUNTIME_DIR
+  std::string configHome;        // XDG_CONFIG_HOME, or HOME + "/.config"
+  std::string home;              // HOME
+  std::string root;
+  static AudioPlaces FromEnvironment();
+};
+
+// False only when nothing could give the player an audio output: the multimedia libraries reach
+// the speakers through a PulseAudio (or PipeWire) server, and there is none to connect to: no
+// server named in PULSE_SERVER or in a client.conf "default-server", no server socket
+// ("native") in the user's or the system's runtime folder, no daemon a client may start by
+// itself, and no ALSA playback device. Loading the player then would only load the libraries
+// to find no output.
+bool AudioOutputMayExist(const AudioPlaces& places);
 
 class SoundDevice {
  public:

@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QWindow>
 
 #include "platform/buttons.h"
 #include "platform/label.h"
@@ -288,6 +290,30 @@ TEST(FormMenus, ASeparatorIsALineWithoutText) {
   EXPECT_EQ(line.Caption(), "-");
 }
 
+// The client area starts below the menu bar, whether the menus were added while the window was
+// hidden (measured or shown later) or while it shows, and fills the window once no menu shows.
+TEST(FormMenus, TheClientAreaStartsBelowTheMenuBar) {
+  FormHolder<Form> holder;
+  Form& form = *holder;
+  Menu file(form, "&File");
+  Menu edit(form, "&Edit");
+  Menu view(form, "&View");
+  QWidget& window = *form.Widget();
+  QWidget& client = *form.ContainerWidget();
+  const int bar = form.MenuBar()->sizeHint().height();
+  ASSERT_GT(bar, 0);
+  EXPECT_EQ(form.ScaleHeight(), static_cast<float>((window.height() - bar) * kTwipsPerPixel));
+  form.Show();
+  EXPECT_EQ(client.geometry(), QRect(0, bar, window.width(), window.height() - bar));
+  for (Menu* menu : {&file, &edit, &view}) menu->setVisible(false);
+  EXPECT_EQ(client.geometry(), QRect(0, 0, window.width(), window.height()));
+  form.Hide();
+  edit.setVisible(true);
+  form.Show();
+  EXPECT_EQ(client.geometry(), QRect(0, bar, window.width(), window.height() - bar));
+  holder.Unload();
+}
+
 TEST(FormGeometry, AWindowIsLaidOutWhenShownAndWhenItsStateChanges) {
   FormHolder<Form> holder;
   int layouts = 0;
@@ -312,6 +338,41 @@ TEST(FormGeometry, AWindowCodeNeverPlacedKeepsTheWindowSystemsPlace) {
   EXPECT_EQ(holder->Widget()->pos(), QPoint(100, 50));
   EXPECT_EQ(holder->Left(), 1500);
   EXPECT_EQ(holder->Top(), 750);
+}
+
+// Going above the other windows and back is a flag the window system is told: the shown window
+// is neither hidden nor shown again (which would draw it all anew) and keeps its place.
+TEST(FormGeometry, AShownWindowGoesOnTopAndBackWithoutBeingShownAgain) {
+  FormHolder<Form> holder;
+  holder->Move(1500, 750, 3990, 3990);
+  holder->Show();
+  QWidget& w = *holder->Widget();
+  QWindow* native = w.windowHandle();
+  ASSERT_NE(native, nullptr);
+  struct HideShowCount : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Hide || e->type() == QEvent::Show) ++count;
+      return false;
+    }
+  } hideShow;
+  w.installEventFilter(&hideShow);
+  for (const bool on : {true, false}) {
+    holder->SetTopMost(on, false);
+    EXPECT_EQ(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
+    EXPECT_EQ(native->flags().testFlag(Qt::WindowStaysOnTopHint), on);
+    EXPECT_EQ(w.windowHandle(), native);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(hideShow.count, 0);
+    EXPECT_EQ(w.pos(), QPoint(100, 50));
+  }
+  w.removeEventFilter(&hideShow);
+  // A hidden window takes the flag as it is shown next.
+  holder->Hide();
+  holder->SetTopMost(true, false);
+  holder->Show();
+  EXPECT_TRUE(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+  holder.Unload();
 }
 
 TEST(FormFonts, TheWindowsFacesFindFacesOfTheSameWidths) {

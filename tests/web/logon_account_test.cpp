@@ -22,6 +22,23 @@ TEST_F(AccountTest, LogOnGoesThroughTheMainLink) {
   EXPECT_FALSE(logon.Visible());
 }
 
+// The logo is drawn to the box's size when the dialog first shows, and once: a loaded dialog that
+// has not shown (a first start opens the account window first) has not drawn it.
+TEST_F(AccountTest, TheLogoIsDrawnWhenTheDialogFirstShows) {
+  LogonWindow& logon = *Logon();
+  EXPECT_TRUE(logon.LGO.Picture().Empty());
+  logon.Show();
+  ASSERT_FALSE(logon.LGO.Picture().Empty());
+  EXPECT_EQ(logon.LGO.Picture().Width(), logon.LGO.Width() / 15);
+  EXPECT_EQ(logon.LGO.Picture().Height(), logon.LGO.Height() / 15);
+  const qint64 drawn = logon.LGO.Picture().Image().cacheKey();
+  logon.Hide();
+  logon.Show();
+  logon.Move(logon.Left(), logon.Top(), logon.Width() + 150, logon.Height());
+  EXPECT_EQ(logon.LGO.Picture().Image().cacheKey(), drawn);
+  logon.Hide();
+}
+
 TEST_F(AccountTest, LogoCookieBoxHomePageAliasLengthAndHints) {
   FakeMainLink main;
   TheSettings().HomeURL = "http://home.test/";

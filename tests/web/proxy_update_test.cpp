@@ -164,7 +164,8 @@ TEST_F(VersionTest, TheVisibleCheckReportsEveryOutcome) {
     UpdateWindow& u = *Update();
     ASSERT_TRUE(PumpUntil([] { return Script().Pending() == 0; }));
     EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
-    EXPECT_TRUE(u.Visible());  // a visible check leaves the window open
+    EXPECT_TRUE(u.Visible());                                // a visible check leaves the window open
+    EXPECT_EQ(u.LGO.Picture().Width(), u.LGO.Width() / 15);  // with its logo, drawn as it showed
     EXPECT_EQ(u.MV.Caption(), "0.1.0");
     EXPECT_EQ(u.MD.Caption().size(), 16u);
     EXPECT_EQ(u.RecvText, "");

@@ -36,6 +36,58 @@ TEST(SoundDevice, MissingOrOddFilesFailQuietly) {
   device.Beep();  // no audio here: nothing happens, nothing fails
 }
 
+// Each place a sound server or device shows itself is enough to load the player; a machine with
+// none of them, or only a commented or empty server line, has no output to find.
+TEST(SoundDevice, AnAudioOutputIsLookedForWhereServersAndDevicesShow) {
+  QTemporaryDir dir;
+  const QString root = dir.path();
+  struct Case {
+    const char* what;
+    const char* file;     // made under the root ("" for none)
+    const char* content;  // the file's text
+    const char* server;   // PULSE_SERVER
+    bool expected;
+  };
+  const Case cases[] = {
+      {"nothing", "", "", "", false},
+      {"a commented server line", "/etc/pulse/client.conf", "; default-server = x\n# default-server = y\n",
+       "", false},
+      {"an empty server line", "/etc/pulse/client.conf", "default-server =\n", "", false},
+      {"a server in the environment", "", "", "unix:/nowhere", true},
+      {"the user's server socket", "/user-run/pulse/native", "", "", true},
+      {"a socket in PULSE_RUNTIME_PATH", "/pulse-run/native", "", "", true},
+      {"the system's server socket", "/run/pulse/native", "", "", true},
+      {"the socket link of a user without runtime folder", "/config/pulse/abc-runtime/native", "", "", true},
+      {"the system's client.conf", "/etc/pulse/client.conf", "default-server = tcp:host\n", "", true},
+      {"a client.conf.d file", "/etc/pulse/client.conf.d/01-a.conf", "  default-server=unix:/s\n", "", true},
+      {"the user's client.conf", "/config/pulse/client.conf", "default-server = host\n", "", true},
+      {"the older user client.conf", "/home/.pulse/client.conf", "default-server = host\n", "", true},
+      {"a daemon to start", "/usr/bin/pulseaudio", "", "", true},
+      {"an ALSA playback device", "/dev/snd/pcmC0D0p", "", "", true},
+  };
+  for (const Case& c : cases) {
+    QDir(root).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(root));
+    if (*c.file) {
+      const QString path = root + c.file;
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.content);
+    }
+    QDir().mkpath(root + "/dev/snd");
+    QFile(root + "/dev/snd/pcmC0D0c").open(QIODevice::WriteOnly);  // a capture device plays nothing
+    AudioPlaces places;
+    places.root = FromQString(root);
+    places.pulseServer = c.server;
+    places.runtimeDir = places.root + "/user-run";
+    places.pulseRuntimePath = places.root + "/pulse-run";
+    places.configHome = places.root + "/config";
+    places.home = places.root + "/home";
+    EXPECT_EQ(AudioOutputMayExist(places), c.expected) << c.what;
+  }
+}
+
 // Whether the multimedia libraries are in this process.
 bool MultimediaLoaded() {
   std::ifstream maps("/proc/self/maps");
@@ -69,7 +121,8 @@ QByteArray SilentWave() {
 }
 
 // The programs do not load the sound system at start: the player module (and with it the
-// multimedia libraries) comes with the first file there is to play.
+// multimedia libraries) comes with the first file there is to play, on a machine that may have
+// an audio output.
 TEST(SoundDevice, ThePlayerComesWithTheFirstFileToPlay) {
   SoundDevice& device = SoundDevice::Instance();
   ASSERT_FALSE(device.PlayerLoaded());
@@ -83,7 +136,17 @@ TEST(SoundDevice, ThePlayerComesWithTheFirstFileToPlay) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(SilentWave());
   file.close();
+  // Where nothing could play it, the file loads nothing either; a server shown later counts.
+  qunsetenv("PULSE_SERVER");
+  const bool output = AudioOutputMayExist(AudioPlaces::FromEnvironment());
+  device.Play(FromQString(wave));
+  EXPECT_EQ(device.PlayerLoaded(), output);
+  EXPECT_EQ(MultimediaLoaded(), output);
+  device.Stop();
+  // A server named here (none listens there) is one the player must try.
+  qputenv("PULSE_SERVER", ("unix:" + dir.path() + "/no-server").toLocal8Bit());
   const bool started = device.Play(FromQString(wave));  // false on a machine without audio
+  qunsetenv("PULSE_SERVER");
   EXPECT_TRUE(device.PlayerLoaded());
   EXPECT_TRUE(MultimediaLoaded());
   EXPECT_EQ(device.CurrentFile(), started ? FromQString(wave) : "");

@@ -126,9 +126,21 @@ std::string EventHello(std::string_view eventID) {
 }
 
 std::string RawFeedText(std::string_view bytes) {
-  std::string text = Replace(bytes, std::string_view{"YCHT\0", 5}, "\r\nYCHT*");
-  for (char& ch : text)
-    if (ch == '\0') ch = '*';
+  // The packet starts are counted first, so the text is sized once.
+  constexpr std::string_view kStart{"YCHT\0", 5};
+  size_t starts = 0;
+  for (size_t at = bytes.find(kStart); at != std::string_view::npos;
+       at = bytes.find(kStart, at + kStart.size()))
+    ++starts;
+  std::string text;
+  text.reserve(bytes.size() + 2 * starts);
+  size_t from = 0;
+  for (size_t at = bytes.find(kStart); at != std::string_view::npos; at = bytes.find(kStart, from)) {
+    text.append(bytes.substr(from, at - from)).append("\r\nYCHT*");
+    from = at + kStart.size();
+  }
+  text.append(bytes.substr(from));
+  for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 1)) text[at] = '*';
   return text;
 }
 

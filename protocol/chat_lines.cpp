@@ -10,6 +10,7 @@
 #include "markup/tags.h"
 #include "markup/text_utils.h"
 #include "protocol/dispatch.h"
+#include "protocol/filters.h"
 #include "protocol/wire.h"
 
 namespace quilm {
@@ -202,18 +203,19 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   const Settings& s = TheSettings();
   const std::string& own = TheSession().OwnID;
 
-  v.speaker = FromUTF8(v.speaker);
-  v.text = TagsToCodes(FromUTF8(v.text), 1);
-  v.displayLine = TagsToCodes(FromUTF8(v.displayLine), 1);
-  v.linkMessage = FromUTF8(v.linkMessage);
+  FromUTF8In(v.speaker);
+  FromUTF8In(v.text);
+  v.text = TagsToCodes(v.text, 1);
+  FromUTF8In(v.displayLine);
+  v.displayLine = TagsToCodes(v.displayLine, 1);
+  FromUTF8In(v.linkMessage);
   if (v.speaker.empty()) v.displayLine = v.text;
 
   if (Has(s.OptC, optC::kIgnoreGuests) && LCase(Right(v.speaker, 6)) == ".guest") {
     r.dropped = true;
     return r;
   }
-  const std::string lowered = LCase(v.text);
-  if (Has(s.OptC, optC::kIgnoreUrlBots) && InStr(lowered, "http://") > 0 && InStr(lowered, "click") > 0) {
+  if (Has(s.OptC, optC::kIgnoreUrlBots) && UrlBotLine(v.text)) {
     if (!v.speaker.empty()) r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
     r.dropped = true;
     return r;
@@ -233,7 +235,7 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   if (talkOrEmote && !v.speaker.empty()) r.ensureInList = v.speaker;
   if (other && (talkOrEmote || v.service == SvcPM)) {
     if (context.catchRecentTalkers) r.recentTalker = v.speaker;
-    if (InFilter(LCase(StripCodes(v.text)), context.patternFile)) {
+    if (InFilter([&] { return LCase(StripCodes(v.text)); }, context.patternFile)) {
       r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
       r.shown += AutoIgnoredLine(v.speaker);
       r.dropped = true;

@@ -91,6 +91,17 @@ std::string FromUTF8(std::string_view text) {
   return out;
 }
 
+void FromUTF8In(std::string& text) {
+  const size_t n = text.size();
+  size_t q = 0;
+  for (uint64_t word = 0; q + 8 <= n; q += 8) {
+    std::memcpy(&word, text.data() + q, 8);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (q < n && static_cast<unsigned char>(text[q]) < 0xC0) ++q;
+  if (q < n) text = FromUTF8(text);
+}
+
 std::string WireBody(std::string_view body, bool utf8Off) {
   if (!body.empty() && body.front() == RawMark) return std::string(body.substr(1));
   const size_t cut = body.find('\0');

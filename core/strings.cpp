@@ -131,7 +131,9 @@ std::string RTrim(std::string_view s) {
 }
 
 std::string Trim(std::string_view s) {
-  return LTrim(RTrim(s));
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::string();
+  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }
 
 std::vector<std::string> Split(std::string_view s, std::string_view sep) {

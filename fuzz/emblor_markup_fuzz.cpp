@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "editorapp/rules/markup_procedures.h"
 #include "editorapp/rules/preview_runs.h"
@@ -31,17 +32,17 @@ void Preview(std::string text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quilm::emblor;
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::string text(reinterpret_cast<const char*>(data), size);
   EmblorGbl gbl;
   IntColors(gbl, "/");
   std::string plain = text;
   const std::string codes = TagsToCodes(plain, gbl.ColorTags);
   std::string zeroed = std::string(1, '\0') + text;
-  const std::string kept = TagsToCodes(zeroed, gbl.ColorTags);
+  std::string kept = TagsToCodes(zeroed, gbl.ColorTags);
   Check(zeroed == text);
   Check(StripCodes(codes).size() <= codes.size());
   Check(ReplaceText(text, "a", "").size() <= text.size());
-  Preview(kept);
-  Preview(text);
+  Preview(std::move(kept));
+  Preview(std::move(text));
   return 0;
 }

@@ -2,8 +2,9 @@
 // are cut into reads, the same packets come out, every packet reads without fault, and the kept
 // leftover stays within one packet's size and the start of a marker. The fast paths (packets cut where they
 // lie in a read, batches that outlive further reads, a ParsedPacket reused from packet to packet, bodies
-// scanned many bytes at a time) are checked against a plain model below that copies everything and looks at
-// one byte at a time.
+// scanned many bytes at a time) are checked against a plain model below that applies each rule over the
+// whole body in turn. The model of each framed packet is made once and checked against every
+// place that packet is read from.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -25,126 +26,164 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-// The plain model of the reader: every read is appended to the leftover and searched from there.
-struct ModelReader {
-  std::string leftover;
-  size_t searched = 0;
-
-  std::vector<std::string> Feed(std::string_view bytes) {
-    std::vector<std::string> packets;
-    leftover.append(bytes);
-    const std::string_view data = leftover;
-    const size_t marker = quilm::PacketMarker.size();
-    const size_t header = quilm::HeaderSize;
-    size_t pos = 0;
-    size_t resume = std::exchange(searched, 0);
-    for (;;) {
-      const size_t start = data.find(quilm::PacketMarker, pos);
-      if (start == std::string_view::npos) {
-        // Keep a possible marker split by the read, nothing before it.
-        size_t keep = std::max(pos, data.size() > marker ? data.size() - marker + 1 : 0);
-        while (keep < data.size() && !quilm::PacketMarker.starts_with(data.substr(keep))) ++keep;
-        pos = keep;
-        break;
-      }
-      if (start != 0) resume = 0;
-      pos = start;
-      size_t end = std::string_view::npos;
-      if (data.size() - start >= header)
-        end = start + header + static_cast<unsigned char>(data[start + 14]) * 256u +
-              static_cast<unsigned char>(data[start + 15]);
-      const size_t from = start + std::max<size_t>(1, resume);
-      resume = 0;
-      // A marker that begins before the declared end, wholly inside it or not, ends the packet.
-      const size_t inner = data.find(quilm::PacketMarker, from);
-      if (inner != std::string_view::npos && inner < end) {
-        if (inner - start >= header) packets.emplace_back(data.substr(start, inner - start));
-        pos = inner;
-        continue;
-      }
-      // Waits for the declared bytes, and for the bytes that decide whether its last ones begin
-      // a marker.
-      bool maybeMarker = false;
-      if (end != std::string_view::npos && data.size() >= end)
-        for (size_t at = std::max(from, end - (marker - 1)); at < end; ++at)
-          maybeMarker = maybeMarker || quilm::PacketMarker.starts_with(data.substr(at));
-      if (end == std::string_view::npos || data.size() < end || maybeMarker) {
-        searched = data.size() - start >= marker ? data.size() - start - marker + 1 : 0;
-        break;
-      }
-      packets.emplace_back(data.substr(start, end - start));
-      pos = end;
-    }
-    leftover.erase(0, pos);
-    return packets;
-  }
+// The plain model of the reader, given the whole stream at once: each packet is searched for
+// from the last one's end. The packets and the leftover are views of the stream.
+struct ModelCut {
+  std::vector<std::string_view> packets;
+  std::string_view leftover;
 };
 
-// Replaces every case-insensitive occurrence of `find`, trying each position in turn.
-std::string ModelReplaceCI(std::string_view s, std::string_view find, std::string_view with) {
+ModelCut ModelFrame(std::string_view data) {
+  ModelCut cut;
+  const size_t marker = quilm::PacketMarker.size();
+  const size_t header = quilm::HeaderSize;
+  size_t pos = 0;
+  for (;;) {
+    const size_t start = data.find(quilm::PacketMarker, pos);
+    if (start == std::string_view::npos) {
+      // Keep a possible marker split by the read, nothing before it.
+      size_t keep = std::max(pos, data.size() > marker ? data.size() - marker + 1 : 0);
+      while (keep < data.size() && !quilm::PacketMarker.starts_with(data.substr(keep))) ++keep;
+      pos = keep;
+      break;
+    }
+    pos = start;
+    size_t end = std::string_view::npos;
+    if (data.size() - start >= header)
+      end = start + header + static_cast<unsigned char>(data[start + 14]) * 256u +
+            static_cast<unsigned char>(data[start + 15]);
+    const size_t from = start + 1;
+    // A marker that begins before the declared end, wholly inside it or not, ends the packet.
+    const size_t inner = data.find(quilm::PacketMarker, from);
+    if (inner != std::string_view::npos && inner < end) {
+      if (inner - start >= header) cut.packets.push_back(data.substr(start, inner - start));
+      pos = inner;
+      continue;
+    }
+    // Waits for the declared bytes, and for the bytes that decide whether its last ones begin
+    // a marker.
+    bool maybeMarker = false;
+    if (end != std::string_view::npos && data.size() >= end)
+      for (size_t at = std::max(from, end - (marker - 1)); at < end; ++at)
+        maybeMarker = maybeMarker || quilm::PacketMarker.starts_with(data.substr(at));
+    if (end == std::string_view::npos || data.size() < end || maybeMarker) break;
+    cut.packets.push_back(data.substr(start, end - start));
+    pos = end;
+  }
+  cut.leftover = data.substr(pos);
+  return cut;
+}
+
+bool SamePackets(const std::vector<std::string>& got, const std::vector<std::string_view>& want) {
+  return std::equal(got.begin(), got.end(), want.begin(), want.end());
+}
+
+// Replaces every case-insensitive occurrence of `find`, trying each position in turn, and
+// returns the result: `s` itself when it holds no first byte of `find`, else a view of `out`,
+// which it must not view.
+std::string_view ModelReplaceCI(std::string_view s, std::string_view find, std::string_view with,
+                                std::string& out) {
   // The styles looked for start with the escape byte, which has no other case: only its places
   // need comparing, and the bytes between go over as they are.
   if (find.empty() || quilm::LowerByte(static_cast<unsigned char>(find[0])) !=
                           quilm::UpperByte(static_cast<unsigned char>(find[0])))
     __builtin_trap();
-  std::string out;
-  size_t at = 0;
+  size_t at = s.find(find[0]);
+  if (at == std::string_view::npos) return s;
+  out.assign(s.substr(0, at));
   while (at < s.size()) {
-    const size_t next = std::min(s.find(find[0], at), s.size());
-    out.append(s.substr(at, next - at));
-    at = next;
-    if (at == s.size()) break;
     if (quilm::EqualsCI(s.substr(at, find.size()), find)) {
       out += with;
       at += find.size();
     } else {
       out += s[at++];
     }
+    const size_t next = std::min(s.find(find[0], at), s.size());
+    out.append(s.substr(at, next - at));
+    at = next;
   }
   return out;
 }
 
-// What the plain model of the parser gives.
+// What the plain model of the parser gives. The body views the packet until a rule changes it,
+// then one of the model's two buffers; the model is filled in place and never copied, so those
+// views stay its own.
 struct ModelPacket {
+  ModelPacket() = default;
+  ModelPacket(const ModelPacket&) = delete;
+  ModelPacket& operator=(const ModelPacket&) = delete;
+
   bool ignored = false;
   int wireService = 0;
   int service = 0;
   int status = 0;
-  std::string header;
-  std::string body;
-  std::array<std::string, 8> fields;
+  std::string_view header;  // a view of the packet, which outlives its model
+  std::string_view body;
+  int fields = 0;
+  std::array<std::pair<size_t, size_t>, 8> field{};  // where each present field starts, its size
+  std::array<std::string, 2> buffers;
+
+  std::string_view Field(int k) const {
+    if (k < 1 || k > fields) return {};
+    const auto [from, size] = field[static_cast<size_t>(k - 1)];
+    return body.substr(from, size);
+  }
+  // The buffer the body does not view, for a rule to write its result into.
+  std::string& Spare() { return body.data() == buffers[0].data() ? buffers[1] : buffers[0]; }
 };
 
-// The plain model of the parser: each rule over the whole body, in turn.
-ModelPacket ModelParse(std::string_view packet, const quilm::BodyRules& rules) {
-  ModelPacket p;
+// The plain model of the parser: each rule over the whole body, in turn. Written into `p`,
+// whose buffers keep their room from packet to packet.
+void ModelParse(std::string_view packet, const quilm::BodyRules& rules, ModelPacket& p) {
+  p.ignored = false;
+  p.wireService = p.service = p.status = 0;
+  p.header = p.body = {};
+  p.fields = 0;
   if (packet.size() < static_cast<size_t>(quilm::HeaderSize)) {
     p.ignored = true;
-    return p;
+    return;
   }
-  p.header = std::string(packet.substr(0, quilm::HeaderSize));
+  p.header = packet.substr(0, quilm::HeaderSize);
   p.wireService = static_cast<unsigned char>(packet[11]);
   p.status = static_cast<unsigned char>(packet[12]) * 256 + static_cast<unsigned char>(packet[13]);
-  std::string body(packet.substr(quilm::HeaderSize));
-  if (rules.lfToCr) std::replace(body.begin(), body.end(), '\n', '\r');
-  if (!rules.nameStyle.empty() || !rules.emotionStyle.empty())
-    body = ModelReplaceCI(ModelReplaceCI(body, "\x1B[%m\x1B[38m\x1B[1m", rules.nameStyle),
-                          "\x1B[*m\x1B[36m\x1B[x1m", "\x1B[*m" + rules.emotionStyle);
-  if (std::count(body.begin(), body.end(), '\r') > 20) {
-    p.ignored = true;
-    return p;
+  std::string_view body = packet.substr(quilm::HeaderSize);
+  if (rules.lfToCr && body.find('\n') != std::string_view::npos) {
+    std::string& out = p.Spare();
+    out.assign(body);
+    for (size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 1)) out[at] = '\r';
+    body = out;
   }
-  while (!body.empty() && body.back() == '\r') body.pop_back();
-  p.body = quilm::Replace(body, "\r\r", "\r");
+  if (!rules.nameStyle.empty() || !rules.emotionStyle.empty()) {
+    p.body = body;
+    body = p.body = ModelReplaceCI(body, "\x1B[%m\x1B[38m\x1B[1m", rules.nameStyle, p.Spare());
+    const std::string emotion = "\x1B[*m" + rules.emotionStyle;
+    body = ModelReplaceCI(body, "\x1B[*m\x1B[36m\x1B[x1m", emotion, p.Spare());
+  }
+  int crs = 0;
+  for (size_t at = body.find('\r'); at != std::string_view::npos && crs <= 20; at = body.find('\r', at + 1))
+    ++crs;
+  if (crs > 20) {
+    p.ignored = true;
+    p.body = {};
+    return;
+  }
+  while (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+  if (body.find("\r\r") != std::string_view::npos) {
+    p.body = body;
+    std::string& out = p.Spare();
+    out = quilm::Replace(body, "\r\r", "\r");
+    body = out;
+  }
+  p.body = body;
   size_t from = 0;
-  for (auto& field : p.fields) {
-    const size_t sep = p.body.find(quilm::WireSep, from);
-    field = p.body.substr(from, sep == std::string::npos ? std::string::npos : sep - from);
-    if (sep == std::string::npos) break;
+  while (p.fields < 8) {
+    const size_t sep = body.find(quilm::WireSep, from);
+    const size_t end = sep == std::string_view::npos ? body.size() : sep;
+    p.field[static_cast<size_t>(p.fields++)] = {from, end - from};
+    if (sep == std::string_view::npos) break;
     from = sep + quilm::WireSep.size();
   }
-  p.service = p.body.find("\x1B[*m") != std::string::npos ? quilm::SvcEmotion : p.wireService;
-  return p;
+  p.service = body.find("\x1B[*m") != std::string_view::npos ? quilm::SvcEmotion : p.wireService;
 }
 
 // Every member of a parsed packet against the model. The fields are asked for in the order
@@ -154,8 +193,7 @@ bool SameParse(const quilm::ParsedPacket& a, const ModelPacket& b, bool viewFirs
   bool same = a.ignored == b.ignored && a.wireService == b.wireService && a.service == b.service &&
               a.status == b.status && a.Header() == b.header && a.Body() == b.body;
   for (int k = 0; k <= 9; ++k) {
-    const std::string_view want =
-        k >= 1 && k <= 8 ? std::string_view(b.fields[static_cast<size_t>(k - 1)]) : std::string_view();
+    const std::string_view want = b.Field(k);
     if (viewFirst) {
       same = same && a.FieldView(k) == want && a.F(k) == want;
     } else {
@@ -177,11 +215,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                           : quilm::ScanWidth::Widest);
   const std::string_view stream(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  ModelReader model;
-  const std::vector<std::string> expected = model.Feed(stream);
+  const ModelCut model = ModelFrame(stream);
+  const std::vector<std::string_view>& expected = model.packets;
 
   quilm::PacketReader whole;
-  Check(whole.Feed(stream) == expected);
+  Check(SamePackets(whole.Feed(stream), expected));
   Check(whole.Leftover() == model.leftover);
 
   quilm::PacketReader pieces;
@@ -192,18 +230,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(pieces.Leftover().size() <=
           static_cast<size_t>(quilm::HeaderSize + quilm::MaxBodySize) + quilm::PacketMarker.size() - 2);
   }
-  Check(got == expected);
+  Check(SamePackets(got, expected));
   Check(pieces.Leftover() == whole.Leftover());
 
   // In pieces, as batches that must stay as they were while later reads come in.
   quilm::PacketReader batched;
   std::vector<std::unique_ptr<quilm::PacketBatch>> batches;
+  batches.reserve(stream.size() / step + 1);
   for (size_t at = 0; at < stream.size(); at += step)
     batches.push_back(std::make_unique<quilm::PacketBatch>(batched, stream.substr(at, step)));
-  std::vector<std::string> fromBatches;
-  for (const auto& batch : batches)
-    for (const std::string_view p : *batch) fromBatches.emplace_back(p);
-  Check(fromBatches == expected);
 
   quilm::BodyRules chat;
   chat.nameStyle = "\x1B[#C00000m";
@@ -213,36 +248,71 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quilm::BodyRules oddStyles;  // styles that hold the bytes the rules act on
   oddStyles.nameStyle = "\r\r";
   oddStyles.emotionStyle = std::string("\xC0\x80\n", 3);
+  const std::array<const quilm::BodyRules*, 3> allRules{&chat, &event, &oddStyles};
+  // The model of each framed packet under each rule set, made once: the same bytes come back
+  // from every batch below and among the inputs.
+  std::vector<std::array<ModelPacket, 3>> models(expected.size());
+  for (size_t j = 0; j < expected.size(); ++j)
+    for (size_t r = 0; r < allRules.size(); ++r) ModelParse(expected[j], *allRules[r], models[j][r]);
+
   // One packet reused throughout, as the main window reads them; garbage between the packets
   // (the stream itself, cut anywhere) is read as well, to reach the short and odd forms.
   quilm::ParsedPacket reused;
-  std::vector<std::string_view> inputs(got.begin(), got.end());
-  for (size_t at = 0; at < stream.size(); at += step * 7) inputs.push_back(stream.substr(at, step * 3));
   // Packets read from their batch use what the framing saw of their bodies: in reads of `step`
-  // bytes (many finished in the leftover) and in one read of the whole stream.
+  // bytes (many finished in the leftover) and in one read of the whole stream. Each run of
+  // batches holds the expected packets, in order.
   quilm::PacketReader once;
   const quilm::PacketBatch wholeBatch(once, stream);
-  batches.push_back(nullptr);
-  for (const auto& batch : batches) {
-    const quilm::PacketBatch& b = batch ? *batch : wholeBatch;
-    for (size_t i = 0; i < b.size(); ++i) {
-      for (const auto* rules : {&chat, &event, &oddStyles}) {
-        quilm::ParsePacketInto(reused, b, i, *rules);
-        Check(SameParse(reused, ModelParse(b[i], *rules), rules == &chat));
+  const auto checkBatch = [&](const quilm::PacketBatch& b, size_t& j) {
+    for (size_t i = 0; i < b.size(); ++i, ++j) {
+      Check(j < expected.size() && b[i] == expected[j]);
+      for (size_t r = 0; r < allRules.size(); ++r) {
+        quilm::ParsePacketInto(reused, b, i, *allRules[r]);
+        Check(SameParse(reused, models[j][r], r == 0));
       }
     }
-  }
-  for (const std::string_view packet : inputs) {
-    for (const auto* rules : {&chat, &event, &oddStyles}) {
-      const ModelPacket model = ModelParse(packet, *rules);
-      quilm::ParsePacketInto(reused, packet, *rules);
-      Check(SameParse(reused, model, rules != &event));
-      Check(SameParse(reused, model, rules == &event));  // the strings made above, asked again
-      Check(SameParse(quilm::ParsePacket(packet, *rules), model, rules == &chat));
+  };
+  size_t j = 0;
+  for (const auto& batch : batches) checkBatch(*batch, j);
+  Check(j == expected.size());
+  j = 0;
+  checkBatch(wholeBatch, j);
+  Check(j == expected.size());
+
+  std::vector<std::string_view> inputs(got.begin(), got.end());
+  for (size_t at = 0; at < stream.size(); at += step * 7) inputs.push_back(stream.substr(at, step * 3));
+  // An input whose bytes came before is not read again: the same bytes give the same results
+  // (a long run of one byte gives many equal cuts).
+  std::vector<std::string_view> distinct(inputs);
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::vector<bool> done(distinct.size());
+  std::array<ModelPacket, 3> made;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const std::string_view packet = inputs[i];
+    const size_t at =
+        static_cast<size_t>(std::lower_bound(distinct.begin(), distinct.end(), packet) - distinct.begin());
+    if (done[at]) continue;
+    done[at] = true;
+    // The first inputs are the framed packets, whose models are made.
+    const auto modelOf = [&](size_t r) -> const ModelPacket& {
+      return i < got.size() ? models[i][r] : made[r];
+    };
+    for (size_t r = 0; r < allRules.size(); ++r) {
+      const quilm::BodyRules& rules = *allRules[r];
+      if (i >= got.size()) ModelParse(packet, rules, made[r]);
+      const ModelPacket& model = modelOf(r);
+      quilm::ParsePacketInto(reused, packet, rules);
+      Check(SameParse(reused, model, r != 1));
+      Check(SameParse(reused, model, r == 1));  // the strings made above, asked again
+      Check(SameParse(quilm::ParsePacket(packet, rules), model, r == 0));
       const quilm::PacketPlan plan = quilm::PlanPacket(reused, "Orvan_KMarrow", "Lobby");
       if (plan.action == quilm::Action::ShowRaw)
         Check(quilm::RawPacketText(reused).find('\0') == std::string::npos);
-      for (int k = 1; k <= 8; ++k) (void)quilm::FromUTF8(reused.F(k));
+      // Each field decoded, once for each text it takes under the rules (a field the rules left
+      // as it was under the previous ones would only be decoded again).
+      for (int k = 1; k <= 8; ++k)
+        if (r == 0 || model.Field(k) != modelOf(r - 1).Field(k)) (void)quilm::FromUTF8(reused.F(k));
     }
   }
   Check(quilm::FromUTF8(quilm::ToUTF8(stream)) == stream);

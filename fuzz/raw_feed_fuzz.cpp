@@ -19,7 +19,9 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string log;
-  std::string whole;  // the log before each trim, in one buffer for all chunks
+  // Everything fed so far: the log before each trim is its end, so a trimmed log that is still
+  // its end, and no longer than before, lost only its oldest text.
+  std::string all;
   // The input is cut into chunks at each byte FF, as reads of the connection would cut it.
   size_t start = 0;
   while (start <= bytes.size()) {
@@ -28,11 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string fed = quilm::RawFeedText(bytes.substr(start, end - start));
     Check(fed.find('\0') == std::string::npos);
     log += fed;
-    whole = log;
+    all += fed;
+    const size_t before = log.size();
     quilm::TrimRawLog(log);
     Check(log.size() <= quilm::kRawLogLimit);
     // Trimming only ever drops the oldest text.
-    Check(whole.compare(whole.size() - log.size(), log.size(), log) == 0);
+    Check(log.size() <= before && all.compare(all.size() - log.size(), log.size(), log) == 0);
     start = end + 1;
   }
   return 0;

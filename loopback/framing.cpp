@@ -1,6 +1,8 @@
 #include "loopback/framing.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace quilm::loopback {
 
@@ -36,17 +38,33 @@ std::string MakeEventHello(std::string_view eventId) {
   return p + body;
 }
 
+namespace {
+
+// Where the run of bytes below `limit` (0x80 or 0xC0) that starts at `from` ends, eight bytes at
+// a time while none of them has its top bit set.
+size_t RunBelow(std::string_view text, size_t from, uint8_t limit) {
+  size_t q = from;
+  for (uint64_t word = 0; q + 8 <= text.size(); q += 8) {
+    std::memcpy(&word, text.data() + q, 8);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (q < text.size() && Byte(text, q) < limit) ++q;
+  return q;
+}
+
+}  // namespace
+
 std::string WireEncode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-    }
+  for (size_t i = 0; i < text.size();) {
+    const size_t run = RunBelow(text, i, 0x80);
+    out.append(text.substr(i, run - i));
+    i = run;
+    if (i == text.size()) break;
+    const uint8_t b = Byte(text, i++);
+    out += static_cast<char>(0xC0 | (b >> 6));
+    out += static_cast<char>(0x80 | (b & 0x3F));
   }
   return out;
 }
@@ -56,6 +74,11 @@ std::string WireDecode(std::string_view wire) {
   out.reserve(wire.size());
   size_t i = 0;
   while (i < wire.size()) {
+    // Bytes below C0 stand for themselves.
+    const size_t run = RunBelow(wire, i, 0xC0);
+    out.append(wire.substr(i, run - i));
+    i = run;
+    if (i == wire.size()) break;
     const uint8_t b1 = Byte(wire, i);
     unsigned code = b1;
     size_t used = 1;
@@ -135,7 +158,12 @@ PacketReader::Result PacketReader::Next(Packet& packet) {
     return Fail("declared length runs past the packet");
   }
   checked_ = arrived.size();
-  if (rest.size() < kHeaderSize + length) return Result::kNeedMore;
+  if (rest.size() < kHeaderSize + length) {
+    // Room for the whole packet at once: one that comes in many small reads would otherwise be
+    // copied again each time the buffer outgrows its room.
+    buffer_.reserve(start_ + kHeaderSize + length);
+    return Result::kNeedMore;
+  }
   // The client never puts the byte 00 into a body: its sender drops it or stops the text there.
   if (arrived.find('\0') != std::string_view::npos) return Fail("body is not valid text");
   packet.service = Byte(rest, 11);

@@ -1,5 +1,7 @@
 #include "loopback/web.h"
 
+#include <algorithm>
+
 #include "core/strings.h"
 #include "loopback/web_account.h"
 
@@ -90,16 +92,27 @@ HttpParse ParseHttpRequest(std::string_view data, HttpRequest& request, size_t m
 
 std::string FormDecode(std::string_view text) {
   std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
+  out.reserve(text.size());  // decoding never lengthens a text
+  // The bytes between one "+" or "%" and the next go over as a run.
+  size_t plus = text.find('+');
+  size_t percent = text.find('%');
+  size_t i = 0;
+  while (i < text.size()) {
+    if (plus < i) plus = text.find('+', i);
+    if (percent < i) percent = text.find('%', i);
+    const size_t next = std::min({plus, percent, text.size()});
+    out.append(text.substr(i, next - i));
+    i = next;
+    if (i == text.size()) break;
     if (text[i] == '+') {
       out += ' ';
-    } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-               HexDigit(text[i + 2]) >= 0) {
+    } else if (i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
       out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
       i += 2;
     } else {
       out += text[i];
     }
+    ++i;
   }
   return out;
 }

@@ -107,11 +107,14 @@ class NextOf {
 // the finished part plus the rest of the input.
 class RunBuilder {
  public:
-  explicit RunBuilder(std::string_view in) : in_(in), nextM_(in, 'm'), nextColon_(in, ':') {
-    out_.reserve(in.size() * 2);
+  // `room`: the longest result the caller keeps, which is all it need reserve.
+  RunBuilder(std::string_view in, std::size_t room) : in_(in), nextM_(in, 'm'), nextColon_(in, ':') {
+    out_.reserve(std::min(in.size() * 2, room));
   }
 
   bool BeforeEnd() const { return beyond_ == 0 && i_ < in_.size(); }  // p <= Len(text)
+  // Every input character ends up in the result once, so the result is at least this long.
+  std::size_t AtLeast() const { return in_.size() + (out_.size() - std::min(i_, in_.size())); }
 
   void Advance(std::size_t k) {
     if (beyond_ > 0) {
@@ -304,17 +307,27 @@ std::string FmtOut(std::string_view text, const FormatBar& bar) {
 }
 
 std::string BlendTxt(std::string_view text, std::string_view colours, int step, bool unlimited) {
+  return *BlendTxtWithin(text, colours, step, unlimited, std::string::npos);
+}
+
+std::optional<std::string> BlendTxtWithin(std::string_view text, std::string_view colours, int step,
+                                          bool unlimited, std::size_t limit) {
+  auto within = [limit](std::string out) -> std::optional<std::string> {
+    if (out.size() > limit) return std::nullopt;
+    return out;
+  };
   // Nothing to colour: a colour code alone would only change the colour of what follows.
-  if (text.empty()) return {};
+  if (text.empty()) return std::string();
+  if (text.size() > limit) return std::nullopt;  // no result is shorter than its text
   const std::size_t visible = StripCodes(text).size();
-  if (colours.size() < 3) return std::string(text);
+  if (colours.size() < 3) return within(std::string(text));
   const std::size_t n = colours.size() / 3;
   auto colour = [&](std::size_t i, int part) {
     return Byte(colours, i * 3 + static_cast<std::size_t>(part));
   };
-  if (n == 1) return HexCode(colour(0, 0), colour(0, 1), colour(0, 2), true) + std::string(text);
+  if (n == 1) return within(HexCode(colour(0, 0), colour(0, 1), colour(0, 2), true) + std::string(text));
   const std::string& soundTag = TheSettings().SoundTag;
-  RunBuilder run(text);
+  RunBuilder run(text, limit);
 
   if (step != 0 || visible < n) {
     const std::size_t every = visible < n ? 1 : static_cast<std::size_t>(std::clamp(step, 1, 255));
@@ -323,8 +336,9 @@ std::string BlendTxt(std::string_view text, std::string_view colours, int step, 
       run.Insert(colour(index, 0), colour(index, 1), colour(index, 2), soundTag);
       index = (index + 1) % n;
       run.Advance(every);
+      if (run.AtLeast() > limit) return std::nullopt;
     } while (run.BeforeEnd());
-    return run.Take();
+    return within(run.Take());
   }
 
   // Fade: j characters share one colour step, k steps lead from one colour to the next.
@@ -338,7 +352,7 @@ std::string BlendTxt(std::string_view text, std::string_view colours, int step, 
         break;
       }
     }
-    if (!fits) return std::string(text);
+    if (!fits) return within(std::string(text));
   }
   // With more colour pairs than steps fit, a pair would get no step at all (and the pair
   // index would divide by zero): each step then moves on to the next colour.
@@ -371,8 +385,9 @@ std::string BlendTxt(std::string_view text, std::string_view colours, int step, 
     b += db;
     run.Advance(j);
     ++s;
+    if (run.AtLeast() > limit) return std::nullopt;
   } while (run.BeforeEnd());
-  return run.Take();
+  return within(run.Take());
 }
 
 }  // namespace quilm

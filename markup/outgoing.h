@@ -2,6 +2,8 @@
 // The user's outgoing text style (the format bar and the colour blender) applied to a typed
 // line, and the colour runs that fades and alternations are made of.
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,5 +56,10 @@ std::string QBBlend(std::string_view text, const FormatBar& bar);
 // several characters per colour step so that the line stays within 512 characters, and is left
 // out when it cannot. Existing codes and sound tags are stepped over, never split.
 std::string BlendTxt(std::string_view text, std::string_view colours, int step, bool unlimited);
+
+// The same, or nothing when the result would be longer than `limit`: a caller that would throw
+// such a result away learns it as soon as the colouring has grown past the limit.
+std::optional<std::string> BlendTxtWithin(std::string_view text, std::string_view colours, int step,
+                                          bool unlimited, std::size_t limit);
 
 }  // namespace quilm

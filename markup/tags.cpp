@@ -254,11 +254,14 @@ void FadeTags(std::string& t) {
       budget -= c;
       // Colouring never makes a text shorter: a text already at the limit stays plain.
       if (done.size() + rest.size() > kMaxColouredLength) continue;
-      const std::string coloured = BlendTxt(rest.View().substr(0, c), colours, fade ? 0 : 1, true);
-      if (done.size() + rest.size() - c + coloured.size() <= kMaxColouredLength) {
+      // A colouring that would not fit is not kept, so it stops as soon as it grows too long.
+      const std::optional<std::string> coloured =
+          BlendTxtWithin(rest.View().substr(0, c), colours, fade ? 0 : 1, true,
+                         kMaxColouredLength - (done.size() + rest.size() - c));
+      if (coloured) {
         drop(c, false);
-        rest.Prepend(coloured);
-        for (NextTag* next : all) next->Prepended(rest, coloured.size());
+        rest.Prepend(*coloured);
+        for (NextTag* next : all) next->Prepended(rest, coloured->size());
       }
     } else {
       budget = 0;

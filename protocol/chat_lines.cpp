@@ -1,5 +1,8 @@
 #include "protocol/chat_lines.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "core/clock.h"
 #include "core/file_names.h"
 #include "core/options.h"
@@ -10,6 +13,7 @@
 #include "markup/tags.h"
 #include "markup/text_utils.h"
 #include "protocol/dispatch.h"
+#include "protocol/filters.h"
 #include "protocol/wire.h"
 
 namespace quilm {
@@ -17,6 +21,16 @@ namespace {
 
 int NameStyle(std::string_view speaker) {
   return IsHighlighted(speaker) ? 9 : 1;
+}
+
+// The parts one after another, allocated once: a line's text goes into several of these.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  std::string out;
+  out.reserve(size);
+  for (const std::string_view part : parts) out.append(part);
+  return out;
 }
 
 std::string DropLeadingCr(std::string text) {
@@ -150,12 +164,12 @@ PacketValues TalkDisplay(int service, std::string_view speaker, std::string_view
   const std::string prefix = (speaker == TheSession().OwnID)
                                  ? std::string("You say, ")
                                  : StyleCode(NameStyle(speaker)) + v.speaker + StyleCode(0) + " says, ";
-  v.text = DropLeadingCr(std::string(text));
+  v.text = text.substr(!text.empty() && text[0] == '\r' ? 1 : 0);
   if (Has(TheSettings().OptA, optA::kOverrideColors)) v.text = StripCodes(v.text);
-  v.text = ReplaceText(v.text, "\r", std::string("\"") + kCrLf + prefix + "\"" + StyleCode(2));
-  v.displayLine = prefix + "\"" + StyleCode(2) + v.text + StyleCode(0) + "\"";
+  ReplaceTextIn(v.text, "\r", Joined({"\"", kCrLf, prefix, "\"", StyleCode(2)}));
+  v.displayLine = Joined({prefix, "\"", StyleCode(2), v.text, StyleCode(0), "\""});
   v.repeatText = v.text;
-  v.linkMessage = "SY" + v.speaker + "\x01" + v.text;
+  v.linkMessage = Joined({"SY", v.speaker, "\x01", v.text});
   run.Update(v.speaker);
   HideMultiLine(v);
   return v;
@@ -202,18 +216,19 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   const Settings& s = TheSettings();
   const std::string& own = TheSession().OwnID;
 
-  v.speaker = FromUTF8(v.speaker);
-  v.text = TagsToCodes(FromUTF8(v.text), 1);
-  v.displayLine = TagsToCodes(FromUTF8(v.displayLine), 1);
-  v.linkMessage = FromUTF8(v.linkMessage);
+  FromUTF8In(v.speaker);
+  FromUTF8In(v.text);
+  v.text = TagsToCodes(v.text, 1);
+  FromUTF8In(v.displayLine);
+  v.displayLine = TagsToCodes(v.displayLine, 1);
+  FromUTF8In(v.linkMessage);
   if (v.speaker.empty()) v.displayLine = v.text;
 
   if (Has(s.OptC, optC::kIgnoreGuests) && LCase(Right(v.speaker, 6)) == ".guest") {
     r.dropped = true;
     return r;
   }
-  const std::string lowered = LCase(v.text);
-  if (Has(s.OptC, optC::kIgnoreUrlBots) && InStr(lowered, "http://") > 0 && InStr(lowered, "click") > 0) {
+  if (Has(s.OptC, optC::kIgnoreUrlBots) && UrlBotLine(v.text)) {
     if (!v.speaker.empty()) r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
     r.dropped = true;
     return r;
@@ -233,7 +248,7 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   if (talkOrEmote && !v.speaker.empty()) r.ensureInList = v.speaker;
   if (other && (talkOrEmote || v.service == SvcPM)) {
     if (context.catchRecentTalkers) r.recentTalker = v.speaker;
-    if (InFilter(LCase(StripCodes(v.text)), context.patternFile)) {
+    if (InFilter([&] { return LCase(StripCodes(v.text)); }, context.patternFile)) {
       r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
       r.shown += AutoIgnoredLine(v.speaker);
       r.dropped = true;
@@ -242,10 +257,10 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
     r.avatar = ReadTagBlock(v.speaker, v.tagBlock, context.sigIcons);
   }
 
-  r.link = v.linkMessage;
+  r.link = std::move(v.linkMessage);
   if (v.displayLine.empty()) return r;
   r.sound = v.soundSlot;
-  r.shown += v.displayLine + kCrLf;
+  r.shown.append(v.displayLine).append(kCrLf);
   // Only a line somebody said counts towards the flood and repeat rules: a notice between two
   // lines must not ignore the last speaker once more.
   if (v.speaker.empty()) return r;

@@ -129,7 +129,12 @@ PacketPlan PlanPacket(const ParsedPacket& packet, std::string_view ownID, std::s
     return plan;
   } else if (status != StatusOK) {
     plan.errorText = StatusErrorText(status);
-    if (plan.errorText.empty()) plan.notice = packet.F(1) + " (" + Hex(status) + ")\r\n";
+    if (plan.errorText.empty()) {
+      const std::string hex = Hex(status);
+      const std::string_view first = packet.FieldView(1);
+      plan.notice.reserve(first.size() + hex.size() + 5);
+      plan.notice.append(first).append(" (").append(hex).append(")\r\n");
+    }
   }
 
   if (!plan.errorText.empty()) {
@@ -152,9 +157,10 @@ std::string ErrorLinkMessage(std::string_view errorText) {
 }
 
 std::string RawPacketText(const ParsedPacket& packet) {
-  std::string text = std::string(packet.Header()).append(packet.Body());
-  for (char& ch : text)
-    if (ch == '\0') ch = '*';
+  std::string text;
+  text.reserve(packet.Header().size() + packet.Body().size());
+  text.append(packet.Header()).append(packet.Body());
+  for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 1)) text[at] = '*';
   return text;
 }
 

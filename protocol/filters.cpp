@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,11 +143,28 @@ PatternFileHold::~PatternFileHold() {
   if (--holds == 0) lookedAtInHold = false;
 }
 
+bool UrlBotLine(std::string_view text) {
+  const std::string lowered = LCase(text);
+  return InStr(lowered, "http://") > 0 && InStr(lowered, "click") > 0;
+}
+
 bool InFilter(std::string_view text, const std::string& patternFile) {
   const std::vector<std::string>* lines = PatternLines(patternFile);
   if (!lines) return false;
   for (const std::string& line : *lines) {
     if (!line.empty() && WildCmp(text, line)) return true;
+  }
+  return false;
+}
+
+bool InFilter(const std::function<std::string()>& makeText, const std::string& patternFile) {
+  const std::vector<std::string>* lines = PatternLines(patternFile);
+  if (!lines) return false;
+  std::optional<std::string> text;
+  for (const std::string& line : *lines) {
+    if (line.empty()) continue;
+    if (!text) text = makeText();
+    if (WildCmp(*text, line)) return true;
   }
   return false;
 }

@@ -2,6 +2,7 @@
 // The ignore and highlight lists, the marks they put on the room user list, and the pattern
 // filter that auto-ignores spammers. The lists live in the settings; what happens to the room
 // user list and the voice control is handed back as a decision for the main window to apply.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,9 +73,15 @@ inline bool IsHighlighted(std::string_view name) {
 // How many entries the ignore list holds.
 int IgnoreCount(std::string_view ignoreList);
 
+// Whether a line reads like a link bot's: it holds "http://" and "click", in any case.
+bool UrlBotLine(std::string_view text);
+
 // True when the text matches a pattern line of the pattern file (missing file: false). The file
 // is read anew whenever it has changed; empty lines are skipped.
 bool InFilter(std::string_view text, const std::string& patternFile = "IggyFilt.txt");
+// The same for a text that `makeText` gives, made only when the file holds a line to compare it
+// with (most users have no pattern file).
+bool InFilter(const std::function<std::string()>& makeText, const std::string& patternFile);
 
 // While one is open, the pattern file is looked at once: the lines of one read from the
 // connection are all checked against the file as it was when the first of them was.

@@ -149,7 +149,11 @@ void PacketReader::Take(std::string_view bytes, PacketBatch& batch) {
     leftover_.erase(0, pos);
   }
   while (!leftover_.empty() && !bytes.empty()) {
-    const size_t take = std::min(bytes.size(), Wanted());
+    const size_t wanted = Wanted();
+    const size_t take = std::min(bytes.size(), wanted);
+    // Room for all the packet wants at once: a large packet that comes in many small reads
+    // would otherwise be copied again each time the leftover outgrows its room.
+    if (leftover_.capacity() < leftover_.size() + wanted) leftover_.reserve(leftover_.size() + wanted);
     leftover_.append(bytes.data(), take);
     bytes.remove_prefix(take);
     const size_t pos = Cut(leftover_, out, batch.marks_);
@@ -229,7 +233,8 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
     // body need not be read again; a search resumed past the body's start cannot.
     const size_t bodyFrom = start + kHeader;
     size_t found = std::string_view::npos;
-    BodyMarks& seen = marks.emplace_back();
+    // Noted here and kept only for a packet that is cut, so a read that cuts none allocates nothing.
+    BodyMarks seen;
     Marking marking{.at = seen.at};
     const bool marked = searched && packet_scan::CanMark(data) && from == start + 1 && bodyFrom < limit;
     if (marked) found = packet_scan::FindMarkerMarking(data, start, limit, marking);
@@ -243,8 +248,7 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
         int k = marking.separators;
         while (k > 0 && bodyFrom + seen.at[static_cast<size_t>(k - 1)] + 1 >= found) --k;
         seen.separators = k;
-      } else {
-        marks.pop_back();
+        marks.push_back(seen);
       }
       pos = found;
       continue;
@@ -253,13 +257,13 @@ size_t PacketReader::Cut(std::string_view data, std::vector<std::string_view>& o
     // bytes could still begin a marker that the next read completes.
     if (end == std::string_view::npos || data.size() < end ||
         (!settling_ && PartialMarkerStart(data, std::max(from, end - std::min(end, kMarker - 1))) < end)) {
-      marks.pop_back();
       searched_ = data.size() - start >= kMarker ? data.size() - start - kMarker + 1 : 0;
       break;
     }
     out.push_back(data.substr(start, end - start));
     seen.plain = marked && marking.seen >= end && marking.firstControl >= end;
     seen.separators = marking.separators;
+    marks.push_back(seen);
     // No marker begins between `from` and `found`, and `found` lies at or after the declared
     // end, so it is the next one.
     pos = end;
@@ -291,11 +295,10 @@ PacketBatch::~PacketBatch() {
 }
 
 PacketBatch::PacketBatch(PacketReader& reader, std::string_view bytes) {
+  // The arrays grow only as packets come: most reads of a large packet complete none, and a
+  // batch that holds none allocates nothing.
   packets_.swap(sparePackets);
   marks_.swap(spareMarks);
-  const size_t room = std::min<size_t>(bytes.size() / HeaderSize + 2, 1024);
-  packets_.reserve(room);
-  marks_.reserve(room);
   reader.Take(bytes, *this);
 }
 

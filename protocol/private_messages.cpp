@@ -5,6 +5,7 @@
 #include "core/strings.h"
 #include "markup/styles.h"
 #include "markup/tags.h"
+#include "protocol/filters.h"
 #include "protocol/room.h"
 #include "protocol/wire.h"
 
@@ -165,8 +166,7 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
     return plan;
   }
   if (sender.empty()) return plan;
-  const std::string lowered = LCase(text);
-  if (Has(set.OptC, optC::kIgnoreUrlBots) && InStr(lowered, "http://") > 0 && InStr(lowered, "click") > 0) {
+  if (Has(set.OptC, optC::kIgnoreUrlBots) && UrlBotLine(text)) {
     plan.ignores.push_back(IgnoreU(sender, NameListOp::Add));
     return plan;
   }

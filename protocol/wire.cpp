@@ -1,5 +1,6 @@
 #include "protocol/wire.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,16 +22,35 @@ std::string MakePkt(std::string_view body, int service) {
 }
 
 std::string ToUTF8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 128) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
+  // Sized exactly before it is written (each byte from 128 up takes two), and bytes below 128 go
+  // over a run at a time, eight bytes at a time while none has its top bit set.
+  constexpr uint64_t kTopBits = 0x8080808080808080ull;
+  const size_t n = text.size();
+  size_t high = 0;
+  size_t i = 0;
+  for (uint64_t word = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    high += static_cast<size_t>(std::popcount(word & kTopBits));
+  }
+  for (; i < n; ++i) high += static_cast<unsigned char>(text[i]) >> 7;
+  if (high == 0) return std::string(text);
+  std::string out(n + high, '\0');
+  char* to = out.data();
+  size_t p = 0;
+  while (p < n) {
+    size_t q = p;
+    for (uint64_t word = 0; q + 8 <= n; q += 8) {
+      std::memcpy(&word, text.data() + q, 8);
+      if ((word & kTopBits) != 0) break;
     }
+    while (q < n && static_cast<unsigned char>(text[q]) < 0x80) ++q;
+    std::memcpy(to, text.data() + p, q - p);
+    to += q - p;
+    p = q;
+    if (p >= n) break;
+    const auto b = static_cast<unsigned char>(text[p++]);
+    *to++ = static_cast<char>(0xC0 | (b >> 6));
+    *to++ = static_cast<char>(0x80 | (b & 0x3F));
   }
   return out;
 }
@@ -71,6 +91,17 @@ std::string FromUTF8(std::string_view text) {
   return out;
 }
 
+void FromUTF8In(std::string& text) {
+  const size_t n = text.size();
+  size_t q = 0;
+  for (uint64_t word = 0; q + 8 <= n; q += 8) {
+    std::memcpy(&word, text.data() + q, 8);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (q < n && static_cast<unsigned char>(text[q]) < 0xC0) ++q;
+  if (q < n) text = FromUTF8(text);
+}
+
 std::string WireBody(std::string_view body, bool utf8Off) {
   if (!body.empty() && body.front() == RawMark) return std::string(body.substr(1));
   const size_t cut = body.find('\0');
@@ -106,9 +137,21 @@ std::string EventHello(std::string_view eventID) {
 }
 
 std::string RawFeedText(std::string_view bytes) {
-  std::string text = Replace(bytes, std::string_view{"YCHT\0", 5}, "\r\nYCHT*");
-  for (char& ch : text)
-    if (ch == '\0') ch = '*';
+  // The packet starts are counted first, so the text is sized once.
+  constexpr std::string_view kStart{"YCHT\0", 5};
+  size_t starts = 0;
+  for (size_t at = bytes.find(kStart); at != std::string_view::npos;
+       at = bytes.find(kStart, at + kStart.size()))
+    ++starts;
+  std::string text;
+  text.reserve(bytes.size() + 2 * starts);
+  size_t from = 0;
+  for (size_t at = bytes.find(kStart); at != std::string_view::npos; at = bytes.find(kStart, from)) {
+    text.append(bytes.substr(from, at - from)).append("\r\nYCHT*");
+    from = at + kStart.size();
+  }
+  text.append(bytes.substr(from));
+  for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 1)) text[at] = '*';
   return text;
 }
 

@@ -54,6 +54,8 @@ std::string ToUTF8(std::string_view text);
 // Decodes received text: two- and three-byte sequences become their code, "?" from 256 up;
 // C0 80 gives the byte 00; a lead byte without its continuation is copied as it is.
 std::string FromUTF8(std::string_view text);
+// The same in place: a text without a byte from C0 up decodes to itself and is left alone.
+void FromUTF8In(std::string& text);
 
 // The body of SendPkt as it goes on the wire: a body starting with RawMark loses that byte and
 // is otherwise unchanged; else the part before the first byte 00 is encoded (unless utf8Off)

@@ -84,5 +84,17 @@ TEST_F(TagsCost, NestedRawColourTagsAllocateInProportion) {
   EXPECT_LE(bytes, kBytesPerLineByte * line.size()) << bytes << " for " << line.size();
 }
 
+TEST_F(TagsCost, ColouringThatCannotFitStopsOnceItOutgrowsTheRoom) {
+  // A line near the longest a packet carries, packed with fades too long to colour in the room
+  // left: each colouring is thrown away, so it must stop as soon as it has outgrown that room
+  // rather than colour its whole text first.
+  std::string line;
+  while (line.size() < 65000) line += "<fade #ff0000,#00ff00,#0000ff>" + std::string(400, 'x') + "</fade>";
+  std::string out;
+  const std::size_t bytes = BytesFor(line, out);
+  EXPECT_LE(out.size(), 65535u);
+  EXPECT_LE(bytes, 24 * line.size()) << bytes << " for " << line.size();
+}
+
 }  // namespace
 }  // namespace quilm::test

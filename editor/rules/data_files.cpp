@@ -158,6 +158,21 @@ MacroFile ReadMacros(std::string_view contents) {
   return file;
 }
 
+std::optional<MacEntry> FindMacro(std::string_view contents, std::string_view name) {
+  std::optional<MacEntry> found;
+  bool reading = false;  // the lines being read are the found macro's
+  WalkMacros(
+      contents, kNoHead,
+      [&](std::string_view macro) {
+        reading = !found && macro == name && !Blank(macro);
+        if (reading) found.emplace().name = macro;
+      },
+      [&](std::string_view line) {
+        if (reading) found->lines.emplace_back(line);
+      });
+  return found;
+}
+
 std::string WriteEmotions(std::string_view head, const std::vector<EmoEntry>& entries) {
   std::size_t size = head.size() + 2 * (kStart.size() + 2);
   for (const EmoEntry& e : entries) size += e.name.size() + e.self.size() + e.at.size() + 4;

@@ -8,7 +8,7 @@ namespace quilm {
 
 namespace {
 
-bool LessCI(const std::string& a, const std::string& b) {
+bool LessCI(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return LowerByte(static_cast<unsigned char>(x)) < LowerByte(static_cast<unsigned char>(y));
   });
@@ -49,13 +49,16 @@ void SurfState::RemovePartner(std::string_view name) {
 SurfCommandPlan SurfState::Command(std::string_view text) {
   SurfCommandPlan plan;
   if (text.empty()) return plan;
-  const std::string rest(text.substr(1));
+  const std::string_view rest = text.substr(1);
   switch (text[0]) {
     case '+':
     case '-':
       RemovePartner(rest);
       if (text[0] == '+' && !rest.empty() && partners_.size() < kMaxPartners) {
-        partners_.insert(std::upper_bound(partners_.begin(), partners_.end(), rest, LessCI), rest);
+        const auto at =
+            std::upper_bound(partners_.begin(), partners_.end(), rest,
+                             [](std::string_view a, const std::string& b) { return LessCI(a, b); });
+        partners_.emplace(at, rest);
         plan.select = rest;
       }
       plan.partnersChanged = true;
@@ -63,9 +66,9 @@ SurfCommandPlan SurfState::Command(std::string_view text) {
       return plan;
     case '~': {
       const size_t comma = rest.find(',');
-      if (comma == std::string::npos) return plan;  // the label keeps the text
-      const std::string name = rest.substr(0, comma);
-      const std::string address = rest.substr(std::min(rest.size(), comma + 2));
+      if (comma == std::string_view::npos) return plan;  // the label keeps the text
+      const std::string_view name = rest.substr(0, comma);
+      const std::string_view address = rest.substr(std::min(rest.size(), comma + 2));
       if (!IsPartner(name)) {
         plan.sendSurxTo = name;
         plan.clearLabel = true;
@@ -88,11 +91,11 @@ SurfCommandPlan SurfState::Command(std::string_view text) {
   }
 }
 
-std::vector<std::string> SurfState::BeforeNavigate(const std::string& address, bool mainFrame,
+std::vector<std::string> SurfState::BeforeNavigate(std::string_view address, bool mainFrame,
                                                    std::string_view startPage) {
   std::erase_if(history_, [&](const std::string& h) { return EqualsCI(h, address); });
-  if (history_.size() >= kMaxHistory) history_.erase(history_.begin());
-  history_.push_back(address);
+  if (history_.size() >= kMaxHistory) history_.pop_front();
+  history_.emplace_back(address);
   if (address == lastURL_ || !mainFrame || !IsWebAddress(address)) return {};
   if (!startPage.empty() && EqualsCI(address, startPage)) return {};
   return partners_;
@@ -105,7 +108,7 @@ std::vector<std::string> SurfState::AloneHere() {
 }
 
 std::vector<std::string> SurfState::History() const {
-  std::vector<std::string> sorted = history_;
+  std::vector<std::string> sorted(history_.begin(), history_.end());
   std::stable_sort(sorted.begin(), sorted.end(), LessCI);
   return sorted;
 }

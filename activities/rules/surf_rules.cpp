@@ -37,13 +37,16 @@ bool IsWebAddress(std::string_view address) {
   return true;
 }
 
+// The partners are sorted by their lower-cased names, so a name is found by halving the list.
 bool SurfState::IsPartner(std::string_view name) const {
-  return std::any_of(partners_.begin(), partners_.end(),
-                     [&](const std::string& p) { return EqualsCI(p, name); });
+  return std::binary_search(partnerKeys_.begin(), partnerKeys_.end(), LCase(name));
 }
 
-void SurfState::RemovePartner(std::string_view name) {
-  std::erase_if(partners_, [&](const std::string& p) { return EqualsCI(p, name); });
+void SurfState::RemovePartner(const std::string& key) {
+  const auto [from, to] = std::equal_range(partnerKeys_.begin(), partnerKeys_.end(), key);
+  partners_.erase(partners_.begin() + (from - partnerKeys_.begin()),
+                  partners_.begin() + (to - partnerKeys_.begin()));
+  partnerKeys_.erase(from, to);
 }
 
 SurfCommandPlan SurfState::Command(std::string_view text) {
@@ -52,18 +55,19 @@ SurfCommandPlan SurfState::Command(std::string_view text) {
   const std::string_view rest = text.substr(1);
   switch (text[0]) {
     case '+':
-    case '-':
-      RemovePartner(rest);
+    case '-': {
+      std::string key = LCase(rest);
+      RemovePartner(key);
       if (text[0] == '+' && !rest.empty() && partners_.size() < kMaxPartners) {
-        const auto at =
-            std::upper_bound(partners_.begin(), partners_.end(), rest,
-                             [](std::string_view a, const std::string& b) { return LessCI(a, b); });
-        partners_.emplace(at, rest);
+        const auto at = std::upper_bound(partnerKeys_.begin(), partnerKeys_.end(), key);
+        partners_.emplace(partners_.begin() + (at - partnerKeys_.begin()), rest);
+        partnerKeys_.insert(at, std::move(key));
         plan.select = rest;
       }
       plan.partnersChanged = true;
       plan.clearLabel = true;
       return plan;
+    }
     case '~': {
       const size_t comma = rest.find(',');
       if (comma == std::string_view::npos) return plan;  // the label keeps the text
@@ -104,6 +108,7 @@ std::vector<std::string> SurfState::BeforeNavigate(std::string_view address, boo
 std::vector<std::string> SurfState::AloneHere() {
   std::vector<std::string> told;
   told.swap(partners_);
+  partnerKeys_.clear();
   return told;
 }
 

@@ -59,9 +59,10 @@ class SurfState {
   const std::string& LastURL() const { return lastURL_; }
 
  private:
-  void RemovePartner(std::string_view name);
+  void RemovePartner(const std::string& key);
   std::vector<std::string> partners_;
-  std::deque<std::string> history_;  // oldest first
+  std::vector<std::string> partnerKeys_;  // each partner's name lower-cased, in the same order
+  std::deque<std::string> history_;       // oldest first
   std::string lastURL_;
 };
 

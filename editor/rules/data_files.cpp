@@ -142,10 +142,7 @@ EmotionFile ReadEmotions(std::string_view contents) {
   EmotionFile file;
   WalkEmotions(contents, HeadInto(file),
                [&file](std::string_view name, std::string_view self, std::string_view at) {
-                 EmoEntry& e = file.entries.emplace_back();
-                 e.name = name;
-                 e.self = self;
-                 e.at = at;
+                 file.entries.push_back(EmoEntry{std::string(name), std::string(self), std::string(at)});
                });
   return file;
 }
@@ -153,7 +150,10 @@ EmotionFile ReadEmotions(std::string_view contents) {
 MacroFile ReadMacros(std::string_view contents) {
   MacroFile file;
   WalkMacros(
-      contents, HeadInto(file), [&file](std::string_view name) { file.entries.emplace_back().name = name; },
+      contents, HeadInto(file),
+      [&file](std::string_view name) {
+        file.entries.push_back(MacEntry{std::string(name), {}});
+      },
       [&file](std::string_view line) { file.entries.back().lines.emplace_back(line); });
   return file;
 }

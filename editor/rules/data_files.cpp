@@ -1,5 +1,6 @@
 #include "editor/rules/data_files.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/strings.h"
@@ -19,6 +20,13 @@ std::string_view TrimmedView(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// How many times `c` occurs in `text`.
+std::size_t Occurrences(std::string_view text, char c) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1)) ++n;
+  return n;
+}
+
 bool Blank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -30,6 +38,13 @@ bool IsEndMacro(std::string_view line) {
     if (UpperByte(static_cast<unsigned char>(line[i])) != static_cast<unsigned char>(kEndMacro[i]))
       return false;
   return true;
+}
+
+// An emotion entry takes a line with a "]" and a "|" of its own, so the fewest of those bound
+// the entries, and a list of them is sized once instead of grown and moved.
+std::size_t EmotionsBound(std::string_view contents) {
+  const std::size_t lines = Occurrences(contents, '\n') + Occurrences(contents, '\r') + 1;
+  return std::min({lines, Occurrences(contents, ']'), Occurrences(contents, '|'), kMaxDataRecords});
 }
 
 // Walks a file's lines: the header lines go to `onHead`, the lines behind the first "%START%"
@@ -140,6 +155,7 @@ bool HasLineBreak(std::string_view text) {
 
 EmotionFile ReadEmotions(std::string_view contents) {
   EmotionFile file;
+  file.entries.reserve(EmotionsBound(contents));
   WalkEmotions(contents, HeadInto(file),
                [&file](std::string_view name, std::string_view self, std::string_view at) {
                  file.entries.push_back(EmoEntry{std::string(name), std::string(self), std::string(at)});
@@ -240,6 +256,7 @@ std::vector<std::string> MacroLinesOf(std::string_view text) {
 
 std::vector<std::string> EmotionNames(std::string_view contents) {
   std::vector<std::string> names;
+  names.reserve(EmotionsBound(contents));
   WalkEmotions(contents, kNoHead, [&names](std::string_view name, std::string_view, std::string_view) {
     names.emplace_back(name);
   });

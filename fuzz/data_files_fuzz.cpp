@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "core/strings.h"
 #include "editor/rules/data_files.h"
@@ -17,25 +18,32 @@ void Check(bool ok) {
 }
 
 // Every kind of line end splits lines, so none may be left inside a name or a line.
-void CheckOneLine(const std::string& text) {
-  Check(text.find_first_of("\r\n") == std::string::npos);
+void CheckOneLine(std::string_view text) {
+  Check(text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos);
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quilm;
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   const EmotionFile e1 = ReadEmotions(text);
   const std::string ew = WriteEmotions(e1.head, e1.entries);
   const EmotionFile e2 = ReadEmotions(ew);
   Check(e2.started && e2.entries.size() == e1.entries.size());
   for (std::size_t i = 0; i < e1.entries.size(); ++i) {
-    EmoEntry want = e1.entries[i];
-    want.name = Trim(want.name);
-    Check(e2.entries[i] == want);
-    CheckOneLine(want.name);
+    const EmoEntry& want = e1.entries[i];
+    const EmoEntry& got = e2.entries[i];
+    const std::string_view name = Trimmed(want.name);
+    Check(got.name == name && got.self == want.self && got.at == want.at);
+    CheckOneLine(name);
     CheckOneLine(want.self);
     CheckOneLine(want.at);
   }
@@ -46,13 +54,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const MacroFile m2 = ReadMacros(mw);
   Check(m2.started && m2.entries.size() == m1.entries.size());
   for (std::size_t i = 0; i < m1.entries.size(); ++i) {
-    MacEntry want = m1.entries[i];
-    want.name = Trim(want.name);
-    const std::string last = want.lines.empty() ? std::string() : RTrim(want.lines.back());
-    if (!want.lines.empty() && last != "%START%" && UCase(last) != "%ENDMACRO%") want.lines.back() = last;
-    Check(m2.entries[i] == want);
-    CheckOneLine(want.name);
-    for (const std::string& line : want.lines) CheckOneLine(line);
+    const MacEntry& want = m1.entries[i];
+    const MacEntry& got = m2.entries[i];
+    const std::string_view name = Trimmed(want.name);
+    Check(got.name == name && got.lines.size() == want.lines.size());
+    CheckOneLine(name);
+    for (std::size_t j = 0; j < want.lines.size(); ++j) {
+      std::string_view line = want.lines[j];
+      if (j + 1 == want.lines.size()) {
+        const std::size_t kept = line.find_last_not_of(' ');
+        const std::string_view last = line.substr(0, kept == std::string_view::npos ? 0 : kept + 1);
+        if (last != "%START%" && UCase(last) != "%ENDMACRO%") line = last;
+      }
+      Check(got.lines[j] == line);
+      CheckOneLine(line);
+    }
   }
   Check(WriteMacros(m2.head, m2.entries) == mw);
   MacroNames(text);

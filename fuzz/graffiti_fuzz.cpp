@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "activities/drawing_canvas.h"
 #include "core/shared_state.h"
@@ -49,8 +50,8 @@ Board& Setup() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Board& b = Setup();
-  const std::string body(reinterpret_cast<const char*>(data), size);
-  const std::string packet = quilm::MakePkt(body, quilm::SvcGraffiti);
+  const std::string packet =
+      quilm::MakePkt(std::string_view(reinterpret_cast<const char*>(data), size), quilm::SvcGraffiti);
   quilm::ParsedPacket parsed;
   quilm::ParsePacketInto(parsed, packet);
   quilm::RunState run;

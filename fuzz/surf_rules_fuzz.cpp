@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (start <= input.size()) {
     size_t end = input.find('\n', start);
     if (end == std::string_view::npos) end = input.size();
-    const std::string line(input.substr(start, end - start));
+    const std::string_view line = input.substr(start, end - start);
     const quilm::SurfCommandPlan plan = state.Command(line);
     // Only web pages are ever followed from a partner.
     if (!line.empty() && line[0] == '~' && !plan.navigate.empty() && !quilm::IsWebAddress(plan.navigate))

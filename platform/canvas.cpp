@@ -17,6 +17,24 @@
 
 namespace quilm {
 
+namespace {
+
+// Gives the painter a solid pen of this colour, width, ends and corners unless it has one just
+// like it already: building a pen allocates, which a run of boxes or ellipses in one colour need
+// not pay for at every step.
+void UsePen(QPainter& p, const QColor& color, int width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
+  const QPen& now = p.pen();
+  if (now.color() == color && now.width() == width && now.capStyle() == cap && now.joinStyle() == join &&
+      now.style() == Qt::SolidLine)
+    return;
+  QPen pen(color, width);
+  pen.setCapStyle(cap);
+  pen.setJoinStyle(join);
+  p.setPen(pen);
+}
+
+}  // namespace
+
 Picture LoadPicture(const std::string& path) {
   if (path.empty()) return Picture();
   QImageReader reader(ToQString(path));
@@ -230,9 +248,7 @@ void DrawingControl::Line(float x1, float y1, float x2, float y2, long color, in
     p.fillRect(box, c);
   } else if (kind == kBox) {
     if (fillStyle_ == vbFSSolid) p.fillRect(box, ToQColor(fillColor_));
-    QPen pen(c, drawWidth_);
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
+    UsePen(p, c, drawWidth_, Qt::SquareCap, Qt::MiterJoin);
     p.setBrush(Qt::NoBrush);
     // The outline covers both corner pixels and nothing beyond them.
     p.drawRect(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1));
@@ -265,7 +281,7 @@ void DrawingControl::Circle(float x, float y, float radius, long color, float st
   Prepare();
   QPainter& p = Painter();
   Setup(p);
-  p.setPen(QPen(Resolve(color), drawWidth_));
+  UsePen(p, Resolve(color), drawWidth_, Qt::SquareCap, Qt::BevelJoin);
   const bool whole = std::isnan(start) && std::isnan(end);
   if (whole) {
     p.setBrush(fillStyle_ == vbFSSolid ? QBrush(ToQColor(fillColor_)) : QBrush(Qt::NoBrush));

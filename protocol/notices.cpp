@@ -127,7 +127,8 @@ GraffitiPlan Graffiti(const ParsedPacket& packet, bool rumorView, bool ignoreOth
   GraffitiPlan plan;
   const std::string& user = packet.F(2);
   const std::string& kind = packet.F(3);
-  const std::string& data = packet.F(4);
+  // The stroke is copied once, from the packet into the plan.
+  const std::string_view data = packet.FieldView(4);
   if (kind != "A" || !rumorView) {
     plan.draw = !(ignoreOthersDrawings && !EqualsCI(user, TheSession().OwnID));
     plan.data = data;
@@ -135,7 +136,7 @@ GraffitiPlan Graffiti(const ParsedPacket& packet, bool rumorView, bool ignoreOth
     return plan;
   }
   // A rumour's data is "0" and the swapped text; the marker itself is not part of the text.
-  const std::string text = Left(data, 1) == "0" ? NibSwap(Mid(data, 2)) : data;
+  const std::string text = Left(data, 1) == "0" ? NibSwap(Mid(data, 2)) : std::string(data);
   plan.rumour = true;
   plan.values = TalkDisplay(packet.service, user, "\x1B[1m(rumor)\x1B[x1m" + text, run);
   return plan;

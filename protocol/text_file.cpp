@@ -14,18 +14,8 @@ bool ReadTextFile(const std::string& path, std::string& contents) {
 
 std::vector<std::string> TextFileLines(std::string_view contents) {
   std::vector<std::string> lines;
-  // Each line is found with one search for its end and copied once.
-  std::size_t from = 0;
-  while (from < contents.size()) {
-    const std::size_t end = contents.find_first_of("\r\n", from);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(contents.substr(from));
-      break;
-    }
-    lines.emplace_back(contents.substr(from, end - from));
-    from = end + 1;
-    if (contents[end] == '\r' && from < contents.size() && contents[from] == '\n') ++from;
-  }
+  TextLines reader(contents);
+  for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
   return lines;
 }
 

@@ -8,7 +8,7 @@ namespace quilm {
 
 namespace {
 
-bool LessCI(const std::string& a, const std::string& b) {
+bool LessCI(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return LowerByte(static_cast<unsigned char>(x)) < LowerByte(static_cast<unsigned char>(y));
   });
@@ -37,35 +37,42 @@ bool IsWebAddress(std::string_view address) {
   return true;
 }
 
+// The partners are sorted by their lower-cased names, so a name is found by halving the list.
 bool SurfState::IsPartner(std::string_view name) const {
-  return std::any_of(partners_.begin(), partners_.end(),
-                     [&](const std::string& p) { return EqualsCI(p, name); });
+  return std::binary_search(partnerKeys_.begin(), partnerKeys_.end(), LCase(name));
 }
 
-void SurfState::RemovePartner(std::string_view name) {
-  std::erase_if(partners_, [&](const std::string& p) { return EqualsCI(p, name); });
+void SurfState::RemovePartner(const std::string& key) {
+  const auto [from, to] = std::equal_range(partnerKeys_.begin(), partnerKeys_.end(), key);
+  partners_.erase(partners_.begin() + (from - partnerKeys_.begin()),
+                  partners_.begin() + (to - partnerKeys_.begin()));
+  partnerKeys_.erase(from, to);
 }
 
 SurfCommandPlan SurfState::Command(std::string_view text) {
   SurfCommandPlan plan;
   if (text.empty()) return plan;
-  const std::string rest(text.substr(1));
+  const std::string_view rest = text.substr(1);
   switch (text[0]) {
     case '+':
-    case '-':
-      RemovePartner(rest);
+    case '-': {
+      std::string key = LCase(rest);
+      RemovePartner(key);
       if (text[0] == '+' && !rest.empty() && partners_.size() < kMaxPartners) {
-        partners_.insert(std::upper_bound(partners_.begin(), partners_.end(), rest, LessCI), rest);
+        const auto at = std::upper_bound(partnerKeys_.begin(), partnerKeys_.end(), key);
+        partners_.emplace(partners_.begin() + (at - partnerKeys_.begin()), rest);
+        partnerKeys_.insert(at, std::move(key));
         plan.select = rest;
       }
       plan.partnersChanged = true;
       plan.clearLabel = true;
       return plan;
+    }
     case '~': {
       const size_t comma = rest.find(',');
-      if (comma == std::string::npos) return plan;  // the label keeps the text
-      const std::string name = rest.substr(0, comma);
-      const std::string address = rest.substr(std::min(rest.size(), comma + 2));
+      if (comma == std::string_view::npos) return plan;  // the label keeps the text
+      const std::string_view name = rest.substr(0, comma);
+      const std::string_view address = rest.substr(std::min(rest.size(), comma + 2));
       if (!IsPartner(name)) {
         plan.sendSurxTo = name;
         plan.clearLabel = true;
@@ -88,11 +95,11 @@ SurfCommandPlan SurfState::Command(std::string_view text) {
   }
 }
 
-std::vector<std::string> SurfState::BeforeNavigate(const std::string& address, bool mainFrame,
+std::vector<std::string> SurfState::BeforeNavigate(std::string_view address, bool mainFrame,
                                                    std::string_view startPage) {
   std::erase_if(history_, [&](const std::string& h) { return EqualsCI(h, address); });
-  if (history_.size() >= kMaxHistory) history_.erase(history_.begin());
-  history_.push_back(address);
+  if (history_.size() >= kMaxHistory) history_.pop_front();
+  history_.emplace_back(address);
   if (address == lastURL_ || !mainFrame || !IsWebAddress(address)) return {};
   if (!startPage.empty() && EqualsCI(address, startPage)) return {};
   return partners_;
@@ -101,11 +108,12 @@ std::vector<std::string> SurfState::BeforeNavigate(const std::string& address, b
 std::vector<std::string> SurfState::AloneHere() {
   std::vector<std::string> told;
   told.swap(partners_);
+  partnerKeys_.clear();
   return told;
 }
 
 std::vector<std::string> SurfState::History() const {
-  std::vector<std::string> sorted = history_;
+  std::vector<std::string> sorted(history_.begin(), history_.end());
   std::stable_sort(sorted.begin(), sorted.end(), LessCI);
   return sorted;
 }

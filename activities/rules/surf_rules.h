@@ -3,6 +3,7 @@
 // command written into the window's command label does, which navigations are announced to the
 // partners and which announced addresses are followed, and the start page. No Qt.
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,9 +43,9 @@ class SurfState {
   // A navigation starts: the address box takes the address, and the partners the result names
   // are told "$SURL." + address: only main-frame navigations to web pages, not the start page,
   // and not the address of the last completed navigation.
-  std::vector<std::string> BeforeNavigate(const std::string& address, bool mainFrame,
+  std::vector<std::string> BeforeNavigate(std::string_view address, bool mainFrame,
                                           std::string_view startPage);
-  void NavigateComplete(const std::string& address) { lastURL_ = address; }
+  void NavigateComplete(std::string_view address) { lastURL_ = address; }
   // Esc in the address box: the next navigation to the current page is announced again.
   void ForgetLastURL() { lastURL_.clear(); }
   // "Alone Here" and closing: every partner, in list order, to be told "$SURX"; the list empties.
@@ -58,9 +59,10 @@ class SurfState {
   const std::string& LastURL() const { return lastURL_; }
 
  private:
-  void RemovePartner(std::string_view name);
+  void RemovePartner(const std::string& key);
   std::vector<std::string> partners_;
-  std::vector<std::string> history_;  // oldest first
+  std::vector<std::string> partnerKeys_;  // each partner's name lower-cased, in the same order
+  std::deque<std::string> history_;       // oldest first
   std::string lastURL_;
 };
 

@@ -1,5 +1,8 @@
 #include "editor/rules/data_files.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "core/strings.h"
 #include "protocol/text_file.h"
 
@@ -10,51 +13,138 @@ namespace {
 constexpr std::string_view kStart = "%START%";
 constexpr std::string_view kEndMacro = "%ENDMACRO%";
 
+// The text without its spaces at the ends, as a view into it.
+std::string_view TrimmedView(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// How many times `c` occurs in `text`.
+std::size_t Occurrences(std::string_view text, char c) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1)) ++n;
+  return n;
+}
+
 bool Blank(std::string_view text) {
-  return Trim(text).empty();
+  return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
+// "%ENDMACRO%" in any case, compared byte by byte so that no upper-cased copy is made.
 bool IsEndMacro(std::string_view line) {
-  return UCase(line) == kEndMacro;
+  if (line.size() != kEndMacro.size()) return false;
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (UpperByte(static_cast<unsigned char>(line[i])) != static_cast<unsigned char>(kEndMacro[i]))
+      return false;
+  return true;
 }
 
-// Splits a file into its header and the lines behind it; a further "%START%" line is no record
-// and is skipped wherever it stands.
-template <typename Entry, typename OnLine>
-DataFile<Entry> ReadFile(std::string_view contents, OnLine onLine) {
-  DataFile<Entry> file;
-  for (const std::string& line : TextFileLines(contents)) {
-    if (!file.started) {
-      file.head += line;
-      file.head += kCrLf;
-      file.started = line == kStart;
-      continue;
-    }
-    if (line == kStart) continue;
-    onLine(file, line);
-  }
-  return file;
+// An emotion entry takes a line with a "]" and a "|" of its own, so the fewest of those bound
+// the entries, and a list of them is sized once instead of grown and moved.
+std::size_t EmotionsBound(std::string_view contents) {
+  const std::size_t lines = Occurrences(contents, '\n') + Occurrences(contents, '\r') + 1;
+  return std::min({lines, Occurrences(contents, ']'), Occurrences(contents, '|'), kMaxDataRecords});
 }
+
+// Walks a file's lines: the header lines go to `onHead`, the lines behind the first "%START%"
+// line to `onLine`; a further "%START%" line is no record and is skipped wherever it stands.
+template <typename OnHead, typename OnLine>
+void WalkFile(std::string_view contents, OnHead onHead, OnLine onLine) {
+  TextLines lines(contents);
+  std::string_view line;
+  while (lines.Next(line)) {
+    onHead(line);
+    if (line == kStart) break;
+  }
+  while (lines.Next(line))
+    if (line != kStart) onLine(line);
+}
+
+// Hands each emotion line that makes an entry to `onEntry` as its name, self and at-user text.
+template <typename OnHead, typename OnEntry>
+void WalkEmotions(std::string_view contents, OnHead onHead, OnEntry onEntry) {
+  std::size_t count = 0;
+  WalkFile(contents, onHead, [&](std::string_view line) {
+    if (count >= kMaxDataRecords) return;
+    const std::size_t b = line.find(']');
+    if (b == std::string_view::npos) return;
+    const std::size_t bar = line.find('|', b + 1);
+    if (bar == std::string_view::npos) return;
+    const std::string_view name = line.substr(0, b);
+    const std::string_view self = line.substr(b + 1, bar - b - 1);
+    const std::string_view at = line.substr(bar + 1);
+    if (Blank(name) || self.empty() || at.empty()) return;
+    ++count;
+    onEntry(name, self, at);
+  });
+}
+
+// Hands each macro to `onName` as its name when its first line is read, and each of its content
+// lines that is not blank to `onLine`.
+template <typename OnHead, typename OnName, typename OnLine>
+void WalkMacros(std::string_view contents, OnHead onHead, OnName onName, OnLine onLine) {
+  bool open = false;  // inside a record
+  std::size_t count = 0;
+  WalkFile(contents, onHead, [&](std::string_view line) {
+    if (open) {
+      if (IsEndMacro(line)) {
+        open = false;
+      } else if (!Blank(line)) {
+        onLine(line);
+      }
+      return;
+    }
+    if (IsEndMacro(line)) return;
+    const std::size_t b = line.find(']');
+    if (b == std::string_view::npos || count >= kMaxDataRecords) return;
+    ++count;
+    onName(line.substr(0, b));
+    const std::string_view first = line.substr(b + 1);
+    if (!Blank(first)) onLine(first);
+    open = true;
+  });
+}
+
+// Collects the header lines, each followed by CR LF, and whether a "%START%" line ended them.
+template <typename Entry>
+auto HeadInto(DataFile<Entry>& file) {
+  return [&file](std::string_view line) {
+    file.head += line;
+    file.head += kCrLf;
+    file.started = line == kStart;
+  };
+}
+
+constexpr auto kNoHead = [](std::string_view) {};
 
 // The header as written: a header that no "%START%" line ends gets one.
 bool HeadHasStart(std::string_view head) {
-  for (const std::string& line : TextFileLines(head))
+  TextLines lines(head);
+  for (std::string_view line; lines.Next(line);)
     if (line == kStart) return true;
   return false;
 }
 
-std::string WrittenHead(std::string_view head, bool trimSpaces) {
-  if (head.empty()) return std::string(kStart) + std::string(kCrLf);
-  std::string out(head);
-  if (out.size() >= 2 && out.compare(out.size() - 2, 2, kCrLf) == 0) out.resize(out.size() - 2);
-  if (trimSpaces) out = RTrim(out);
+void WriteHead(std::string& out, std::string_view head, bool trimSpaces) {
+  if (head.empty()) {
+    out += kStart;
+    out += kCrLf;
+    return;
+  }
+  if (head.size() >= 2 && head.substr(head.size() - 2) == kCrLf) head.remove_suffix(2);
+  if (trimSpaces) {
+    const std::size_t last = head.find_last_not_of(' ');
+    head = head.substr(0, last == std::string_view::npos ? 0 : last + 1);
+  }
+  const std::size_t from = out.size();
+  out += head;
   out += kCrLf;
   // Trimming can make the last line the marker itself.
-  if (!HeadHasStart(out)) {
+  if (!HeadHasStart(std::string_view(out).substr(from))) {
     out += kStart;
     out += kCrLf;
   }
-  return out;
 }
 
 bool HasLineBreak(std::string_view text) {
@@ -64,61 +154,86 @@ bool HasLineBreak(std::string_view text) {
 }  // namespace
 
 EmotionFile ReadEmotions(std::string_view contents) {
-  return ReadFile<EmoEntry>(contents, [](EmotionFile& file, const std::string& line) {
-    if (file.entries.size() >= kMaxDataRecords) return;
-    const int b = InStr(line, "]");
-    if (b == 0) return;
-    const int bar = InStr(b, line, "|");
-    if (bar == 0) return;
-    EmoEntry e{Left(line, b - 1), Mid(line, b + 1, bar - b - 1), Mid(line, bar + 1)};
-    if (Blank(e.name) || e.self.empty() || e.at.empty()) return;
-    file.entries.push_back(std::move(e));
-  });
+  EmotionFile file;
+  file.entries.reserve(EmotionsBound(contents));
+  WalkEmotions(contents, HeadInto(file),
+               [&file](std::string_view name, std::string_view self, std::string_view at) {
+                 file.entries.push_back(EmoEntry{std::string(name), std::string(self), std::string(at)});
+               });
+  return file;
 }
 
 MacroFile ReadMacros(std::string_view contents) {
-  bool open = false;  // inside a record
-  return ReadFile<MacEntry>(contents, [&open](MacroFile& file, const std::string& line) {
-    if (open) {
-      if (IsEndMacro(line)) {
-        open = false;
-      } else if (!Blank(line)) {
-        file.entries.back().lines.push_back(line);
-      }
-      return;
-    }
-    if (IsEndMacro(line)) return;
-    const int b = InStr(line, "]");
-    if (b == 0 || file.entries.size() >= kMaxDataRecords) return;
-    MacEntry m{Left(line, b - 1), {}};
-    const std::string first = Mid(line, b + 1);
-    if (!Blank(first)) m.lines.push_back(first);
-    file.entries.push_back(std::move(m));
-    open = true;
-  });
+  MacroFile file;
+  WalkMacros(
+      contents, HeadInto(file),
+      [&file](std::string_view name) {
+        file.entries.push_back(MacEntry{std::string(name), {}});
+      },
+      [&file](std::string_view line) { file.entries.back().lines.emplace_back(line); });
+  return file;
+}
+
+std::optional<MacEntry> FindMacro(std::string_view contents, std::string_view name) {
+  std::optional<MacEntry> found;
+  bool reading = false;  // the lines being read are the found macro's
+  WalkMacros(
+      contents, kNoHead,
+      [&](std::string_view macro) {
+        reading = !found && macro == name && !Blank(macro);
+        if (reading) found.emplace().name = macro;
+      },
+      [&](std::string_view line) {
+        if (reading) found->lines.emplace_back(line);
+      });
+  return found;
 }
 
 std::string WriteEmotions(std::string_view head, const std::vector<EmoEntry>& entries) {
-  std::string out = WrittenHead(head, true);
+  std::size_t size = head.size() + 2 * (kStart.size() + 2);
+  for (const EmoEntry& e : entries) size += e.name.size() + e.self.size() + e.at.size() + 4;
+  std::string out;
+  out.reserve(size);
+  WriteHead(out, head, true);
   for (const EmoEntry& e : entries) {
-    out += Trim(e.name) + "]" + e.self + "|" + e.at;
+    out += TrimmedView(e.name);
+    out += ']';
+    out += e.self;
+    out += '|';
+    out += e.at;
     out += kCrLf;
   }
   return out;
 }
 
 std::string WriteMacros(std::string_view head, const std::vector<MacEntry>& entries) {
-  std::string out = WrittenHead(head, false);
+  std::size_t size = head.size() + 2 * (kStart.size() + 2);
   for (const MacEntry& m : entries) {
-    std::string record = Trim(m.name) + "]" + MacroTextOf(m);
+    size += m.name.size() + 1 + kEndMacro.size() + 4;
+    for (const std::string& line : m.lines) size += line.size() + 2;
+  }
+  std::string out;
+  out.reserve(size);
+  WriteHead(out, head, false);
+  for (const MacEntry& m : entries) {
+    // The record is written in place and then cut back.
+    const std::size_t from = out.size();
+    out += TrimmedView(m.name);
+    out += ']';
+    for (const std::string& line : m.lines) {
+      out += line;
+      out += kCrLf;
+    }
+    std::string_view record = std::string_view(out).substr(from);
     const std::size_t last = record.find_last_not_of("\r\n");
-    record.resize(last == std::string::npos ? 0 : last + 1);
+    record = record.substr(0, last == std::string_view::npos ? 0 : last + 1);
     // The spaces at the end go, unless that would turn the last line into a marker line.
-    const std::string trimmed = RTrim(record);
+    const std::size_t lastKept = record.find_last_not_of(' ');
+    const std::string_view trimmed = record.substr(0, lastKept == std::string_view::npos ? 0 : lastKept + 1);
     const std::size_t lineStart = trimmed.find_last_of("\r\n");
-    const std::string lastLine =
-        lineStart == std::string::npos ? std::string() : trimmed.substr(lineStart + 1);
-    out += lastLine == kStart || IsEndMacro(lastLine) ? record : trimmed;
+    const std::string_view lastLine =
+        lineStart == std::string_view::npos ? std::string_view() : trimmed.substr(lineStart + 1);
+    out.resize(from + (lastLine == kStart || IsEndMacro(lastLine) ? record : trimmed).size());
     out += kCrLf;
     out += kEndMacro;
     out += kCrLf;
@@ -141,21 +256,30 @@ std::vector<std::string> MacroLinesOf(std::string_view text) {
 
 std::vector<std::string> EmotionNames(std::string_view contents) {
   std::vector<std::string> names;
-  for (EmoEntry& e : ReadEmotions(contents).entries) names.push_back(std::move(e.name));
+  names.reserve(EmotionsBound(contents));
+  WalkEmotions(contents, kNoHead, [&names](std::string_view name, std::string_view, std::string_view) {
+    names.emplace_back(name);
+  });
   return names;
 }
 
 std::vector<std::string> MacroNames(std::string_view contents) {
   std::vector<std::string> names;
-  for (MacEntry& m : ReadMacros(contents).entries)
-    if (!Blank(m.name)) names.push_back(std::move(m.name));
+  WalkMacros(
+      contents, kNoHead,
+      [&names](std::string_view name) {
+        if (!Blank(name)) names.emplace_back(name);
+      },
+      [](std::string_view) {});
   return names;
 }
 
 std::string EmotionText(std::string_view contents, std::string_view word, bool atUser) {
-  for (const EmoEntry& e : ReadEmotions(contents).entries)
-    if (EqualsCI(e.name, word)) return atUser ? e.at : e.self;
-  return {};
+  std::optional<std::string> found;
+  WalkEmotions(contents, kNoHead, [&](std::string_view name, std::string_view self, std::string_view at) {
+    if (!found && EqualsCI(name, word)) found.emplace(atUser ? at : self);
+  });
+  return found.value_or(std::string());
 }
 
 std::string EmotionProblem(const EmoEntry& e) {
@@ -171,9 +295,11 @@ std::string EmotionProblem(const EmoEntry& e) {
 std::string MacroProblem(std::string_view name, std::string_view text) {
   if (Blank(name)) return "A macro needs a name.";
   if (InStr(name, "]") > 0 || HasLineBreak(name)) return "A macro's name cannot hold \"]\" or a line break.";
-  for (const std::string& line : MacroLinesOf(text)) {
+  TextLines lines(text);
+  for (std::string_view line; lines.Next(line);) {
     if (IsEndMacro(line) || line == kStart)
-      return "A macro line cannot read \"" + line + "\": it would end the macro when the file is read.";
+      return "A macro line cannot read \"" + std::string(line) +
+             "\": it would end the macro when the file is read.";
   }
   return {};
 }

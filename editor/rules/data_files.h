@@ -4,6 +4,7 @@
 // editor program. A file is a header (free text lines ending with the first line that is
 // exactly "%START%") followed by records; lines end in CR LF when written and in CR LF, CR or
 // LF when read. Nothing here touches the disk: callers read and save the bytes.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ MacroFile ReadMacros(std::string_view contents);
 // records behind it are found again.
 std::string WriteEmotions(std::string_view head, const std::vector<EmoEntry>& entries);
 std::string WriteMacros(std::string_view head, const std::vector<MacEntry>& entries);
+
+// The first macro whose name is `name` exactly, read without building the others; a macro
+// whose name is blank is never found.
+std::optional<MacEntry> FindMacro(std::string_view contents, std::string_view name);
 
 // A macro's text as the editor holds it: each line followed by CR LF; and back into lines as
 // the writer cuts them (a text's CR, LF or CR LF each end a line).

@@ -5,13 +5,11 @@
 namespace quilm {
 
 int CountThoughts(std::string_view contents) {
-  std::vector<std::string> lines = TextFileLines(contents);
-  // TextFileLines keeps a last line without a line end; it is not a thought.
-  if (!contents.empty() && contents.back() != '\r' && contents.back() != '\n' && !lines.empty())
-    lines.pop_back();
   int count = 0;
-  for (const std::string& line : lines)
-    if (!line.empty() && count < 32767) ++count;
+  TextLines lines(contents);
+  // A last line without a line end is not a thought.
+  for (std::string_view line; lines.Next(line);)
+    if (lines.Ended() && !line.empty() && count < 32767) ++count;
   return count;
 }
 

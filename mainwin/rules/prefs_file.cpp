@@ -8,11 +8,25 @@
 #include <type_traits>
 #include <vector>
 
-#include "markup/text_utils.h"
 #include "web/rules/logon_rules.h"
 
 namespace quilm {
 namespace {
+
+// Appends `text` with each byte c stored as 255 - c (every bit flipped), eight bytes at a time.
+void AppendInverted(std::string& out, std::string_view text) {
+  const std::size_t from = out.size();
+  out.append(text);
+  char* p = out.data() + from;
+  std::size_t n = text.size();
+  for (; n >= sizeof(std::uint64_t); n -= sizeof(std::uint64_t), p += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    word = ~word;
+    std::memcpy(p, &word, sizeof word);
+  }
+  for (; n > 0; --n, ++p) *p = static_cast<char>(~static_cast<unsigned char>(*p));
+}
 
 // Reads little-endian values; once anything runs past the end, every later read fails too.
 class Reader {
@@ -21,30 +35,37 @@ class Reader {
 
   bool AtEnd() const { return pos_ >= bytes_.size(); }
   bool Ok() const { return ok_; }
+  std::size_t Left() const { return bytes_.size() - pos_; }
 
-  std::optional<std::string> Raw(std::size_t n) {
+  // The next `n` bytes as a view into the file.
+  std::optional<std::string_view> View(std::size_t n) {
     if (!ok_ || bytes_.size() - pos_ < n) {
       ok_ = false;
       return std::nullopt;
     }
-    std::string out(bytes_.substr(pos_, n));
+    const std::string_view out(bytes_.data() + pos_, n);
     pos_ += n;
     return out;
   }
+  std::optional<std::string> Raw(std::size_t n) {
+    auto v = View(n);
+    if (!v) return std::nullopt;
+    return std::string(*v);
+  }
   std::optional<std::uint8_t> U8() {
-    auto b = Raw(1);
+    auto b = View(1);
     if (!b) return std::nullopt;
     return static_cast<std::uint8_t>((*b)[0]);
   }
   std::optional<std::int16_t> I16() {
-    auto b = Raw(2);
+    auto b = View(2);
     if (!b) return std::nullopt;
     const auto lo = static_cast<std::uint8_t>((*b)[0]);
     const auto hi = static_cast<std::uint8_t>((*b)[1]);
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
   }
   std::optional<std::int32_t> I32() {
-    auto b = Raw(4);
+    auto b = View(4);
     if (!b) return std::nullopt;
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>((*b)[static_cast<std::size_t>(i)]);
@@ -67,20 +88,31 @@ class Reader {
   std::optional<std::string> Str16() {
     auto n = I16();
     if (!n) return std::nullopt;
-    return Raw(static_cast<std::size_t>(std::max<std::int16_t>(*n, 0)));
+    return Raw(Str16Size(*n));
   }
   std::optional<std::string> Str8Inv() {
-    auto s = Str8();
-    if (!s) return std::nullopt;
-    return Inv(*s);
+    auto n = U8();
+    if (!n) return std::nullopt;
+    return Inverted(*n);
   }
   std::optional<std::string> Str16Inv() {
-    auto s = Str16();
-    if (!s) return std::nullopt;
-    return Inv(*s);
+    auto n = I16();
+    if (!n) return std::nullopt;
+    return Inverted(Str16Size(*n));
   }
 
  private:
+  static std::size_t Str16Size(std::int16_t n) {
+    return static_cast<std::size_t>(std::max<std::int16_t>(n, 0));
+  }
+  std::optional<std::string> Inverted(std::size_t n) {
+    auto v = View(n);
+    if (!v) return std::nullopt;
+    std::string out;
+    AppendInverted(out, *v);
+    return out;
+  }
+
   std::string_view bytes_;
   std::size_t pos_ = 0;
   bool ok_ = true;
@@ -88,6 +120,7 @@ class Reader {
 
 class Writer {
  public:
+  explicit Writer(std::size_t capacity) { out_.reserve(capacity); }
   void Raw(std::string_view s) { out_.append(s); }
   void U8(unsigned value) { out_.push_back(static_cast<char>(value & 0xFF)); }
   void I16(int value) {
@@ -114,17 +147,25 @@ class Writer {
     I16(static_cast<int>(s.size()));
     Raw(s);
   }
-  void Str8Inv(std::string_view s) { Str8(Inv(s.substr(0, 255))); }
-  void Str16Inv(std::string_view s) { Str16(Inv(s.substr(0, 32767))); }
+  void Str8Inv(std::string_view s) {
+    s = s.substr(0, 255);
+    U8(static_cast<unsigned>(s.size()));
+    AppendInverted(out_, s);
+  }
+  void Str16Inv(std::string_view s) {
+    s = s.substr(0, 32767);
+    I16(static_cast<int>(s.size()));
+    AppendInverted(out_, s);
+  }
   std::string Take() { return std::move(out_); }
 
  private:
   std::string out_;
 };
 
-// Colour triples: whole triples only.
-std::string Triples(std::string_view colors) {
-  return std::string(colors.substr(0, colors.size() / 3 * 3));
+// Colour triples: whole triples only, and no more than a list holds.
+std::string_view Triples(std::string_view colors) {
+  return colors.substr(0, std::min<std::size_t>(colors.size() / 3, 32767) * 3);
 }
 
 // A count of entries n + 1 as the file writes it (n = count - 1, -1 for none).
@@ -146,11 +187,14 @@ enum class TableSize { Count, LastIndex };
 // A table of entries read one after another by `entry`. Entries past `cap` are read and
 // dropped. Nothing when the size or any entry runs past the end of the file.
 template <typename ReadEntry>
-auto Table(std::optional<int> size, TableSize kind, ReadEntry entry, std::size_t cap = SIZE_MAX)
+auto Table(const Reader& in, std::optional<int> size, TableSize kind, ReadEntry entry,
+           std::size_t cap = SIZE_MAX)
     -> std::optional<std::vector<typename std::invoke_result_t<ReadEntry>::value_type>> {
   if (!size) return std::nullopt;
   const int count = kind == TableSize::LastIndex ? *size + 1 : *size;
   std::vector<typename std::invoke_result_t<ReadEntry>::value_type> entries;
+  // Every entry takes at least one byte, so what is left of the file bounds them too.
+  if (count > 0) entries.reserve(std::min({static_cast<std::size_t>(count), cap, in.Left()}));
   for (int i = 0; i < count; ++i) {
     auto e = entry();
     if (!e) return std::nullopt;
@@ -188,17 +232,17 @@ int ReadFields(Reader& in, PrefsRecord& r) {
   const auto str8Inv = [&] { return in.Str8Inv(); };
   const auto str16 = [&] { return in.Str16(); };
   using enum TableSize;
-  if (!take(16, Table(in.I16(), LastIndex, str8Inv), r.pmTargets) || !take(17, in.Str8(), r.awayMsg) ||
+  if (!take(16, Table(in, in.I16(), LastIndex, str8Inv), r.pmTargets) || !take(17, in.Str8(), r.awayMsg) ||
       !take(18, in.Str8(), r.spareText) || !take(19, in.I16(), r.colorBoxes) ||
       !take(20, in.U8(), r.formatBits) || !take(21, in.U8(), r.backBits) ||
       !take(22, in.U8(), r.colorSpacing) || !in.I16() || !done(23))
     return last;
   if (!take(24, Colours(in), r.defaultBlend)) return last;
   const auto style = [&] { return in.Raw(4); };
-  if (!take(25, Table(in.U8(), LastIndex, style, kPrefsDispStyles), r.dispStyles) ||
+  if (!take(25, Table(in, in.U8(), LastIndex, style, kPrefsDispStyles), r.dispStyles) ||
       !take(26, in.Str8(), r.proxyHost) || !take(27, in.I16(), r.proxyPort) ||
       !take(28, in.Str16Inv(), r.hiliteList) || !take(29, in.I16(), r.optB) ||
-      !take(30, in.U8(), r.floodLines) || !take(31, Table(in.U8(), Count, str16), r.urls))
+      !take(30, in.U8(), r.floodLines) || !take(31, Table(in, in.U8(), Count, str16), r.urls))
     return last;
   if (in.AtEnd()) return last;
 
@@ -209,7 +253,7 @@ int ReadFields(Reader& in, PrefsRecord& r) {
       !take(38, in.I16(), r.floodSecs) || !take(39, in.Str16Inv(), r.legacyCookie))
     return last;
   std::vector<std::string> names;
-  if (!take(40, Table(in.U8(), Count, str8Inv), names)) return last;
+  if (!take(40, Table(in, in.U8(), Count, str8Inv), names)) return last;
   r.namesBlock = BuildNamesBlock(names);
   if (in.AtEnd()) return last;
 
@@ -226,13 +270,13 @@ int ReadFields(Reader& in, PrefsRecord& r) {
     if (!name || !title) return std::nullopt;
     return PrefsFavRoom{std::move(*name), std::move(*title)};
   };
-  if (!take(41, Table(in.I16(), LastIndex, str8, kPrefsBuddies), r.buddyNames) ||
+  if (!take(41, Table(in, in.I16(), LastIndex, str8, kPrefsBuddies), r.buddyNames) ||
       !take(42, in.U8(), r.blendSel) ||
-      !take(43, Table(in.U8(), Count, blendRow, kPrefsBlendRows), r.blendRows) ||
-      !take(44, Table(in.U8(), LastIndex, str16, kPrefsSoundSlots), r.soundEvents) ||
+      !take(43, Table(in, in.U8(), Count, blendRow, kPrefsBlendRows), r.blendRows) ||
+      !take(44, Table(in, in.U8(), LastIndex, str16, kPrefsSoundSlots), r.soundEvents) ||
       !take(45, in.F32(), r.awayMins) || !take(46, in.U8(), r.repeatLines) ||
       !take(47, in.Str8(), r.roomListHost) ||
-      !take(48, Table(in.I16(), Count, favRoom, kPrefsFavRooms), r.favRooms))
+      !take(48, Table(in, in.I16(), Count, favRoom, kPrefsFavRooms), r.favRooms))
     return last;
   if (!take(49, in.Str8(), r.skinFile) || !take(50, in.U8(), r.avatarIdx) ||
       !take(51, in.U8(), r.windowState) || !take(52, in.Str8(), r.avatarTag) || !take(53, in.I16(), r.optC) ||
@@ -259,6 +303,23 @@ int ReadFields(Reader& in, PrefsRecord& r) {
   return last;
 }
 
+// At least the size WritePrefs gives, so that the file is built in one buffer: every text in
+// full with room for its length, and the fixed fields and lengths well within the rest.
+std::size_t WrittenSizeBound(const PrefsRecord& r) {
+  std::size_t size = 1024;
+  for (const std::string* text :
+       {&r.ownID,        &r.roomName,     &r.chatHost,     &r.soundDir,  &r.defFontName, &r.ignoreList,
+        &r.awayMsg,      &r.spareText,    &r.defaultBlend, &r.proxyHost, &r.hiliteList,  &r.listFontName,
+        &r.namesBlock,   &r.roomListHost, &r.skinFile,     &r.avatarTag, &r.fontBoxText, &r.soundTag,
+        &r.timestampFmt, &r.sealedPass,   &r.sealedCookie})
+    size += text->size();
+  for (const std::vector<std::string>* list : {&r.pmTargets, &r.urls, &r.buddyNames, &r.soundEvents})
+    for (const std::string& text : *list) size += text.size() + 2;
+  for (const PrefsBlendRow& row : r.blendRows) size += row.name.size() + row.colors.size() + 3;
+  for (const PrefsFavRoom& room : r.favRooms) size += room.name.size() + room.title.size() + 2;
+  return size;
+}
+
 }  // namespace
 
 int ReadPrefs(std::string_view bytes, PrefsRecord& record) {
@@ -267,7 +328,7 @@ int ReadPrefs(std::string_view bytes, PrefsRecord& record) {
 }
 
 std::string WritePrefs(const PrefsRecord& r) {
-  Writer out;
+  Writer out(WrittenSizeBound(r));
   out.Raw(kPrefsHeader);
   // Stage 1
   out.I16(r.width);
@@ -294,7 +355,7 @@ std::string WritePrefs(const PrefsRecord& r) {
   out.U8(r.backBits);
   out.U8(r.colorSpacing);
   out.I16(0);
-  const std::string blend = Triples(r.defaultBlend).substr(0, 32767 * 3);
+  const std::string_view blend = Triples(r.defaultBlend);
   out.I16(LastIndexOf(blend.size() / 3));
   out.Raw(blend);
   out.U8(kPrefsDispStyles - 1);
@@ -334,7 +395,7 @@ std::string WritePrefs(const PrefsRecord& r) {
   const std::size_t rows = std::min(r.blendRows.size(), kPrefsBlendRows);
   out.U8(static_cast<unsigned>(rows));
   for (std::size_t i = 0; i < rows; ++i) {
-    const std::string colors = Triples(r.blendRows[i].colors).substr(0, 32767 * 3);
+    const std::string_view colors = Triples(r.blendRows[i].colors);
     out.Str8(r.blendRows[i].name);
     out.I16(LastIndexOf(colors.size() / 3));
     out.Raw(colors);

@@ -34,17 +34,18 @@ std::string SavePath(std::string_view path, std::string_view extension) {
 }
 
 std::optional<std::string> MacroText(std::string_view contents, std::string_view name) {
-  for (const MacEntry& m : ReadMacros(contents).entries) {
-    // A nameless macro's lines are read but never sent.
-    if (Trim(m.name).empty() || m.name != name) continue;
-    std::string body;
-    for (const std::string& line : m.lines) {
-      if (!body.empty()) body += "\r\n";
-      body += line;
-    }
-    return body;
+  // A nameless macro's lines are read but never sent.
+  const std::optional<MacEntry> macro = FindMacro(contents, name);
+  if (!macro) return std::nullopt;
+  std::size_t size = 0;
+  for (const std::string& line : macro->lines) size += line.size() + 2;
+  std::string body;
+  body.reserve(size);
+  for (const std::string& line : macro->lines) {
+    if (!body.empty()) body += "\r\n";
+    body += line;
   }
-  return std::nullopt;
+  return body;
 }
 
 std::string MacroBody(std::string_view room, std::string_view text) {

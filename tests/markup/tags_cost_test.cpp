@@ -1,32 +1,11 @@
 // A received line's conversion must cost what its length costs, however many tags it holds: a
 // conversion that copied or lower-cased the whole line once per tag would allocate the line's
 // length squared. The bytes allocated are counted, never timed.
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "markup/tags.h"
 #include "markup_fixture.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<std::size_t> allocated{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocated.fetch_add(size, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/counting_new.h"
 
 namespace quilm::test {
 namespace {
@@ -38,11 +17,7 @@ constexpr std::size_t kBytesPerLineByte = 64;
 
 // The bytes allocated while converting `line` (mode 1 converts every tag).
 std::size_t BytesFor(const std::string& line, std::string& out) {
-  allocated = 0;
-  counting = true;
-  out = TagsToCodes(line, 1);
-  counting = false;
-  return allocated.load();
+  return AllocationsOf([&] { out = TagsToCodes(line, 1); }).bytes;
 }
 
 using TagsCost = MarkupTest;

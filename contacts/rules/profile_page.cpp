@@ -110,8 +110,14 @@ enum class Field {
 };
 
 constexpr std::string_view kCrLf = "\r\n";
-const std::string kDot = "\xB7";
 
+// The line from its first character that is not a blank.
+std::string_view LTrimView(std::string_view s) {
+  return s.substr(std::min(s.find_first_not_of(' '), s.size()));
+}
+
+// Reads the page's lines as views into the decoded page: a line is copied only into the field
+// that keeps it.
 struct Reader {
   ProfileFields& f;
   int count = 0;
@@ -120,17 +126,18 @@ struct Reader {
   bool messenger = false;
 
   // The line without its first k characters.
-  static std::string Without(const std::string& line, int k) { return Len(line) > k ? Mid(line, k + 1) : ""; }
+  static std::string_view Without(std::string_view line, int k) {
+    return Len(line) > k ? line.substr(static_cast<size_t>(k)) : std::string_view();
+  }
 
   void Label(Field which, int lineCount) {
     field = which;
     count = lineCount;
   }
 
-  void Step(const std::string& line) {
+  void Step(std::string_view line) {
     if (blank && f.frame.empty()) f.frame = line;
-    const std::string lower = LCase(line);
-    if (Left(line, 13) == "Last Updated:") Label(Field::Update, 1);
+    if (line.starts_with("Last Updated:")) Label(Field::Update, 1);
     if (line == "Yahoo! ID:") Label(Field::Id, 0);
     if (line == "Real Name:") Label(Field::RName, 0);
     if (line == "Location:") Label(Field::Loca, 0);
@@ -139,23 +146,23 @@ struct Reader {
     if (line == "Gender:") Label(Field::Sex, 0);
     if (line == "Occupation:") Label(Field::Occu, 0);
     if (line == "Nickname:") Label(Field::Nick, 0);
-    if (Left(line, 13) == "Member Since:") Label(Field::Since, 1);
-    if (Left(line, 8) == "Picture:" && InStr(lower, LCase(f.user)) > 0) Label(Field::Picture, 1);
-    if (Right(line, 16) == "Yahoo! Messenger") {
+    if (line.starts_with("Member Since:")) Label(Field::Since, 1);
+    if (line.starts_with("Picture:") && InStr(LCase(line), LCase(f.user)) > 0) Label(Field::Picture, 1);
+    if (line.ends_with("Yahoo! Messenger")) {
       Label(Field::None, 0);
       messenger = true;
     }
-    if (Left(line, 12) == kDot + " Cool Link ") Label(Field::Link, 1);
-    if (Left(line, 14) == "Favorite Quote") Label(Field::Quote, 1);
-    if (Left(line, 11) == kDot + " Home Page") Label(Field::Home, 1);
-    if (Left(line, 12) == "Latest News:") Label(Field::News, 1);
+    if (line.starts_with("\xB7 Cool Link ")) Label(Field::Link, 1);
+    if (line.starts_with("Favorite Quote")) Label(Field::Quote, 1);
+    if (line.starts_with("\xB7 Home Page")) Label(Field::Home, 1);
+    if (line.starts_with("Latest News:")) Label(Field::News, 1);
     if (line == "My Email") Label(Field::Email, 0);
-    if (Left(line, 21) == "More About MeHobbies:") Label(Field::Interests, 1);
+    if (line.starts_with("More About MeHobbies:")) Label(Field::Interests, 1);
     if (count < 1 || count > 10) return;
     Take(line);
   }
 
-  void Take(const std::string& line) {
+  void Take(std::string_view line) {
     const Field was = field;
     field = Field::None;
     switch (was) {
@@ -201,8 +208,8 @@ struct Reader {
       }
       case Field::Link: {
         // A line too short for the cut is taken whole.
-        const std::string value = LTrim(Len(line) < 14 ? line : Without(line, 14));
-        if (!value.empty()) f.links.push_back(value);
+        const std::string_view value = LTrimView(Len(line) < 14 ? line : Without(line, 14));
+        if (!value.empty()) f.links.emplace_back(value);
         field = Field::Link;
         break;
       }
@@ -217,7 +224,7 @@ struct Reader {
         field = Field::News;
         break;
       case Field::Email:
-        f.eml = Left(line, 1) == kDot ? LTrim(Mid(line, 2)) : line;
+        f.eml = line.starts_with("\xB7") ? LTrimView(line.substr(1)) : line;
         break;
       case Field::Interests:
         Append(f.likes, line, 21);
@@ -228,18 +235,18 @@ struct Reader {
 
   // The first line of a field loses its label; later lines, and a first line too short to hold
   // the label, are added whole.
-  static void Append(std::string& box, const std::string& line, int label) {
-    const std::string text = box.empty() && Len(line) >= label ? LTrim(Without(line, label)) : line;
+  static void Append(std::string& box, std::string_view line, int label) {
+    const std::string_view text = box.empty() && Len(line) >= label ? LTrimView(Without(line, label)) : line;
     if (!box.empty()) box += kCrLf;
     box += text;
   }
 
-  void Line(std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = Trim(line);
+  void Line(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = TrimView(line);
     if (line.empty()) blank = true;
     if (count <= 10) ++count;  // above 10 nothing is taken; the count only has to stay there
-    if (Left(line, 1) == "&") {
+    if (line.starts_with("&")) {
       count = 2;
       return;
     }
@@ -252,13 +259,14 @@ struct Reader {
 void ReadD(std::string_view inpp, ProfileFields& fields) {
   const std::string s = DecodeProfileText(inpp);
   Reader reader{fields};
+  const std::string_view page = s;
   size_t from = 0;
-  for (size_t lf = s.find('\n'); lf != std::string::npos; lf = s.find('\n', from)) {
-    reader.Line(s.substr(from, lf - from));
+  for (size_t lf = page.find('\n'); lf != std::string_view::npos; lf = page.find('\n', from)) {
+    reader.Line(page.substr(from, lf - from));
     from = lf + 1;
   }
   // The last line counts even without a line end.
-  if (from < s.size()) reader.Line(s.substr(from));
+  if (from < page.size()) reader.Line(page.substr(from));
   if (reader.messenger) fields.lupd = "Uses Messenger" + std::string(15, ' ') + fields.lupd;
 }
 

@@ -1,5 +1,8 @@
 #include "web/rules/http.h"
 
+#include <string.h>
+
+#include <algorithm>
 #include <optional>
 
 #include "core/numbers.h"
@@ -15,19 +18,6 @@ int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-// Replaces every occurrence of `find` without regard to case, never rescanning what it put in.
-std::string ReplaceCI(std::string_view s, std::string_view find, std::string_view with) {
-  std::string out;
-  int from = 1;
-  for (int at = InStrCI(from, s, find); at > 0; at = InStrCI(from, s, find)) {
-    out += Mid(s, from, at - from);
-    out += with;
-    from = at + Len(find);
-  }
-  out += Mid(s, from);
-  return out;
 }
 
 // The text a reference names ("amp", "#65"): "" for a name it does not know or a number past
@@ -55,6 +45,8 @@ std::optional<std::string> ReferenceText(const std::string& name) {
 
 std::string DecodeReferences(std::string_view s) {
   std::string out;
+  // A reference is never shorter than its text, so the text only shrinks.
+  out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
     const size_t amp = s.find('&', i);
@@ -74,50 +66,97 @@ std::string DecodeReferences(std::string_view s) {
 std::string DecodeForm(std::string_view s) {
   if (s.find(' ') != std::string_view::npos) return std::string(s);
   std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '+') {
+  out.reserve(s.size());
+  // Only "+" and "%" change anything: the runs between them are copied whole, and each of the two
+  // is searched for again only once passed.
+  size_t plus = s.find('+');
+  size_t percent = s.find('%');
+  size_t i = 0;
+  while (true) {
+    if (plus < i) plus = s.find('+', i);
+    if (percent < i) percent = s.find('%', i);
+    const size_t at = std::min(plus, percent);
+    if (at == std::string_view::npos) break;
+    out.append(s.substr(i, at - i));
+    i = at + 1;
+    if (at == plus) {
       out += ' ';
-    } else if (c == '%' && i + 2 < s.size()) {
+    } else if (at + 2 < s.size()) {
       // The leading hex digits of the two characters. An escape that would give the byte 00
       // ("%zz", "%00") stays as it was written.
-      const int high = HexValue(s[i + 1]);
-      const int low = HexValue(s[i + 2]);
+      const int high = HexValue(s[at + 1]);
+      const int low = HexValue(s[at + 2]);
       const int code = high < 0 ? 0 : low < 0 ? high : high * 16 + low;
       if (code == 0) {
-        out += c;
-        continue;
+        out += '%';
+      } else {
+        out += static_cast<char>(code);
+        i = at + 3;
       }
-      out += static_cast<char>(code);
-      i += 2;
     } else {
-      out += c;
+      out += '%';
     }
   }
+  out.append(s.substr(i));
   return out;
 }
 
+// Two byte searches rather than a set search, which would test every byte against the set.
 bool HasLineBreak(std::string_view s) {
-  return s.find_first_of("\r\n") != std::string_view::npos;
+  return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
+}
+
+// Per byte of form encoding: what it starts with (itself, "+" for a blank, or "%") and how many
+// bytes it takes (1, or 3 with its two hex digits), so that encoding looks bytes up instead of
+// testing each against the ranges that stay.
+struct FormTables {
+  char first[256];
+  unsigned char length[256];
+  constexpr FormTables() : first(), length() {
+    for (int c = 0; c < 256; ++c) {
+      const bool plain =
+          (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.';
+      first[c] = plain ? static_cast<char>(c) : c == ' ' ? '+' : '%';
+      length[c] = plain || c == ' ' ? 1 : 3;
+    }
+  }
+};
+
+constexpr FormTables kForm;
+
+// The start of a replaced tag at `at` (a "<"): an image tag's start becomes "Picture:", a
+// line-break tag CR LF; nothing for any other "<".
+std::optional<std::string_view> TagReplacement(std::string_view s, size_t at, size_t& length) {
+  static constexpr std::string_view kImage = "<IMG SRC=";
+  static constexpr std::string_view kBreak = "<br>";
+  if (EqualsCI(s.substr(at, kImage.size()), kImage)) {
+    length = kImage.size();
+    return std::string_view("Picture:");
+  }
+  if (EqualsCI(s.substr(at, kBreak.size()), kBreak)) {
+    length = kBreak.size();
+    return std::string_view(kCrLf);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 WebTarget WebHostPort(std::string_view hostSetting) {
-  WebTarget target{std::string(hostSetting), 80};
-  const size_t colon = hostSetting.rfind(':');
-  if (colon == std::string_view::npos) return target;
+  const WebTarget whole{std::string(hostSetting), 80};
+  // The last ":" found by the C library: a byte loop would test every byte of a long setting.
+  const void* found = memrchr(hostSetting.data(), ':', hostSetting.size());
+  if (found == nullptr) return whole;
+  const size_t colon = static_cast<size_t>(static_cast<const char*>(found) - hostSetting.data());
   const std::string_view digits = hostSetting.substr(colon + 1);
-  if (digits.empty() || digits.size() > 5) return target;
+  if (digits.empty() || digits.size() > 5) return whole;
   int port = 0;
   for (const char c : digits) {
-    if (c < '0' || c > '9') return target;
+    if (c < '0' || c > '9') return whole;
     port = port * 10 + (c - '0');
   }
-  if (port < 1 || port > 65535) return target;
-  target.host = std::string(hostSetting.substr(0, colon));
-  target.port = port;
-  return target;
+  if (port < 1 || port > 65535) return whole;
+  return {std::string(hostSetting.substr(0, colon)), port};
 }
 
 WebTarget WebConnectTarget(std::string_view hostSetting) {
@@ -173,20 +212,20 @@ std::string HTTPHdrWith(std::string_view start, std::string_view body, std::stri
 
 std::string URLEnc(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
+  size_t size = 0;
+  for (const char ch : text) size += kForm.length[static_cast<unsigned char>(ch)];
+  // Every byte writes three and moves on by its length, so the loop tests nothing but its end;
+  // the two spare bytes take the last byte's unused digits.
+  std::string out(size + 2, '\0');
+  char* to = out.data();
   for (const char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.') {
-      out += ch;
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
-    }
+    to[0] = kForm.first[c];
+    to[1] = kHex[c >> 4];
+    to[2] = kHex[c & 0x0F];
+    to += kForm.length[c];
   }
+  out.resize(size);
   return out;
 }
 
@@ -197,21 +236,39 @@ std::string UnEsc(std::string_view text, int mode) {
 }
 
 std::string StripHTML(std::string_view text) {
-  const std::string s = ReplaceCI(ReplaceCI(text, "<IMG SRC=", "Picture:"), "<br>", kCrLf);
+  // First the image and line-break tags are replaced, in one pass over the places of "<"; a
+  // text without them is not copied. Neither replacement holds a "<", so they cannot make a tag.
+  std::string replaced;
+  bool anyReplaced = false;
+  size_t copied = 0;
+  for (size_t lt = text.find('<'); lt != std::string_view::npos; lt = text.find('<', lt + 1)) {
+    size_t length = 0;
+    const std::optional<std::string_view> with = TagReplacement(text, lt, length);
+    if (!with) continue;
+    if (!anyReplaced) replaced.reserve(text.size());
+    anyReplaced = true;
+    replaced.append(text.substr(copied, lt - copied));
+    replaced.append(*with);
+    copied = lt + length;
+    lt = copied - 1;
+  }
+  if (anyReplaced) replaced.append(text.substr(copied));
+  const std::string_view s = anyReplaced ? std::string_view(replaced) : text;
   std::string out;
+  out.reserve(s.size());
   size_t i = 0;
   // The first ">" at or after the position last searched from: once there is none, there is
   // none further on either, so a text full of "<" is not searched to its end again and again.
   size_t gt = 0;
   while (i < s.size()) {
     const size_t lt = s.find('<', i);
-    if (lt == std::string::npos) break;
-    out.append(s, i, lt - i);
-    if (gt != std::string::npos && gt <= lt) gt = s.find('>', lt + 1);
+    if (lt == std::string_view::npos) break;
+    out.append(s.substr(i, lt - i));
+    if (gt != std::string_view::npos && gt <= lt) gt = s.find('>', lt + 1);
     // An unclosed "<" takes the character after it along.
-    i = gt == std::string::npos ? lt + 2 : gt + 1;
+    i = gt == std::string_view::npos ? lt + 2 : gt + 1;
   }
-  if (i < s.size()) out.append(s, i, std::string::npos);
+  if (i < s.size()) out.append(s.substr(i));
   return out;
 }
 

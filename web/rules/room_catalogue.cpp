@@ -29,11 +29,11 @@ RoomLink ReadRoomLink(std::string_view line) {
   const int start = gt + 1;
   const int close = InStrCI(start + 1, line, "</a>");
   if (close == 0) return link;
-  link.name = CleanWebName(Trim(Mid(line, start, close - start)));
+  link.name = CleanWebName(TrimView(MidView(line, start, close - start)));
   const int open = InStr(start + 1, line, "(");
   if (open > 0) {
     const int shut = InStr(open + 1, line, ")");
-    if (shut > 0) link.count = CleanWebName(Trim(Mid(line, open + 1, shut - open - 1)));
+    if (shut > 0) link.count = CleanWebName(TrimView(MidView(line, open + 1, shut - open - 1)));
   }
   return link;
 }
@@ -77,13 +77,13 @@ void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>
   if (quote == 0) return;
   const int amp = InStr(p + 2, line, "&");
   const int end = amp > 0 && amp < quote ? amp : quote;
-  const std::string id = CleanWebName(Mid(line, p + 7, end - (p + 7)));
+  const std::string id = CleanWebName(MidView(line, p + 7, end - (p + 7)));
   const int gt = InStr(end, line, ">");
   if (gt == 0) return;
   const int start = gt + 1;
   const int close = InStrCI(start + 1, line, "</a>");
   if (close == 0) return;
-  const std::string name = CleanWebName(Trim(Mid(line, start, close - start)));
+  const std::string name = CleanWebName(TrimView(MidView(line, start, close - start)));
   if (name.empty()) return;
   // The row of the entry this line would become; a duplicate leaves its values there until the
   // next new category takes the row.
@@ -108,7 +108,7 @@ void CatalogueReader::RoomLine(std::string_view line, std::vector<ListEntry>& ou
   const int e = InStr(line, "&exp=");
   if (e > 0) {
     const int h = InStr(e + 5, line, "#");
-    if (h > 0) pendingExp_ = CleanWebName(Trim(Mid(line, e + 5, h - e - 5)));
+    if (h > 0) pendingExp_ = CleanWebName(TrimView(MidView(line, e + 5, h - e - 5)));
   }
   if (link.name.empty()) return;
   if (IsNew(link.name)) {

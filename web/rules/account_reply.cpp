@@ -34,7 +34,7 @@ void ForEachReplyLine(std::string_view reply, const Take& take) {
   while (true) {
     if (cr < from) cr = reply.find('\r', from);
     if (lf < from) lf = reply.find('\n', from);
-    const size_t end = std::min({cr, lf, reply.size()});
+    const size_t end = std::min(std::min(cr, lf), reply.size());
     if (end > from) take(reply.substr(from, end - from));
     if (end == reply.size()) return;
     from = end + 1;

@@ -13,11 +13,21 @@ namespace quilm {
 
 namespace {
 
+// The value of each hex digit, -1 for any other byte.
+struct HexDigits {
+  signed char value[256];
+  constexpr HexDigits() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = -1;
+    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<signed char>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<signed char>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<signed char>(c - 'a' + 10);
+  }
+};
+
+constexpr HexDigits kHexDigits;
+
 int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  return kHexDigits.value[static_cast<unsigned char>(c)];
 }
 
 // The text a reference names ("amp", "#65"): "" for a name it does not know or a number past
@@ -56,48 +66,63 @@ std::string DecodeReferences(std::string_view s) {
     out.append(s.substr(i, amp - i));
     // The search goes on after the replacement, so "&amp;lt;" leaves "&lt;".
     const std::optional<std::string> text = ReferenceText(LCase(s.substr(amp + 1, semi - amp - 1)));
-    out += text ? *text : std::string(s.substr(amp, semi - amp + 1));
+    if (text) {
+      out += *text;
+    } else {
+      out.append(s.substr(amp, semi - amp + 1));
+    }
     i = semi + 1;
   }
   out.append(s.substr(i));
   return out;
 }
 
+// The first `c` in [from, end), or `end`.
+const char* FindByte(const char* from, const char* end, char c) {
+  const void* at = memchr(from, c, static_cast<size_t>(end - from));
+  return at != nullptr ? static_cast<const char*>(at) : end;
+}
+
 std::string DecodeForm(std::string_view s) {
-  if (s.find(' ') != std::string_view::npos) return std::string(s);
-  std::string out;
-  out.reserve(s.size());
+  if (s.empty() || s.find(' ') != std::string_view::npos) return std::string(s);
+  // The text only shrinks: it is written in place into a buffer of its own size.
+  std::string out(s.size(), '\0');
+  char* to = out.data();
+  const char* from = s.data();
+  const char* const end = from + s.size();
   // Only "+" and "%" change anything: the runs between them are copied whole, and each of the two
   // is searched for again only once passed.
-  size_t plus = s.find('+');
-  size_t percent = s.find('%');
-  size_t i = 0;
+  const char* plus = FindByte(from, end, '+');
+  const char* percent = FindByte(from, end, '%');
   while (true) {
-    if (plus < i) plus = s.find('+', i);
-    if (percent < i) percent = s.find('%', i);
-    const size_t at = std::min(plus, percent);
-    if (at == std::string_view::npos) break;
-    out.append(s.substr(i, at - i));
-    i = at + 1;
+    const char* const at = plus < percent ? plus : percent;
+    memcpy(to, from, static_cast<size_t>(at - from));
+    to += at - from;
+    if (at == end) break;
+    from = at + 1;
     if (at == plus) {
-      out += ' ';
-    } else if (at + 2 < s.size()) {
+      *to++ = ' ';
+      plus = FindByte(from, end, '+');
+      continue;
+    }
+    char decoded = '%';
+    if (end - at > 2) {
       // The leading hex digits of the two characters. An escape that would give the byte 00
       // ("%zz", "%00") stays as it was written.
-      const int high = HexValue(s[at + 1]);
-      const int low = HexValue(s[at + 2]);
+      const int high = HexValue(at[1]);
+      const int low = HexValue(at[2]);
       const int code = high < 0 ? 0 : low < 0 ? high : high * 16 + low;
-      if (code == 0) {
-        out += '%';
-      } else {
-        out += static_cast<char>(code);
-        i = at + 3;
+      if (code != 0) {
+        decoded = static_cast<char>(code);
+        from = at + 3;
       }
-    } else {
-      out += '%';
     }
+    *to++ = decoded;
+    // Escapes often follow each other: the byte after one is looked at before it is searched for.
+    percent = from < end && *from == '%' ? from : FindByte(from, end, '%');
+    if (plus < from) plus = FindByte(from, end, '+');
   }
-  out.append(s.substr(i));
+  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 
@@ -129,11 +154,13 @@ constexpr FormTables kForm;
 std::optional<std::string_view> TagReplacement(std::string_view s, size_t at, size_t& length) {
   static constexpr std::string_view kImage = "<IMG SRC=";
   static constexpr std::string_view kBreak = "<br>";
-  if (EqualsCI(s.substr(at, kImage.size()), kImage)) {
+  // Most tags are told apart by the letter after the "<" alone.
+  const unsigned char letter = at + 1 < s.size() ? LowerByte(static_cast<unsigned char>(s[at + 1])) : 0;
+  if (letter == 'i' && EqualsCI(s.substr(at, kImage.size()), kImage)) {
     length = kImage.size();
     return std::string_view("Picture:");
   }
-  if (EqualsCI(s.substr(at, kBreak.size()), kBreak)) {
+  if (letter == 'b' && EqualsCI(s.substr(at, kBreak.size()), kBreak)) {
     length = kBreak.size();
     return std::string_view(kCrLf);
   }
@@ -143,19 +170,19 @@ std::optional<std::string_view> TagReplacement(std::string_view s, size_t at, si
 }  // namespace
 
 WebTarget WebHostPort(std::string_view hostSetting) {
-  const WebTarget whole{std::string(hostSetting), 80};
+  const auto whole = [&] { return WebTarget{std::string(hostSetting), 80}; };
   // The last ":" found by the C library: a byte loop would test every byte of a long setting.
-  const void* found = memrchr(hostSetting.data(), ':', hostSetting.size());
-  if (found == nullptr) return whole;
+  const void* found = hostSetting.empty() ? nullptr : memrchr(hostSetting.data(), ':', hostSetting.size());
+  if (found == nullptr) return whole();
   const size_t colon = static_cast<size_t>(static_cast<const char*>(found) - hostSetting.data());
   const std::string_view digits = hostSetting.substr(colon + 1);
-  if (digits.empty() || digits.size() > 5) return whole;
+  if (digits.empty() || digits.size() > 5) return whole();
   int port = 0;
   for (const char c : digits) {
-    if (c < '0' || c > '9') return whole;
+    if (c < '0' || c > '9') return whole();
     port = port * 10 + (c - '0');
   }
-  if (port < 1 || port > 65535) return whole;
+  if (port < 1 || port > 65535) return whole();
   return {std::string(hostSetting.substr(0, colon)), port};
 }
 
@@ -210,21 +237,49 @@ std::string HTTPHdrWith(std::string_view start, std::string_view body, std::stri
   return out;
 }
 
-std::string URLEnc(std::string_view text) {
+namespace {
+
+// Writes the form encoding of `c` at `to` (three bytes, of which its length count) and returns
+// where the next one goes.
+[[gnu::always_inline]] inline char* PutFormByte(char* to, unsigned char c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  to[0] = kForm.first[c];
+  to[1] = kHex[c >> 4];
+  to[2] = kHex[c & 0x0F];
+  return to + kForm.length[c];
+}
+
+}  // namespace
+
+std::string URLEnc(std::string_view text) {
+  const auto* from = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t count = text.size();
+  // Both passes take eight bytes a step: on a long text the loop's own test would otherwise
+  // cost as much as the byte it steps over.
   size_t size = 0;
-  for (const char ch : text) size += kForm.length[static_cast<unsigned char>(ch)];
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    size += kForm.length[from[i]] + kForm.length[from[i + 1]] + kForm.length[from[i + 2]] +
+            kForm.length[from[i + 3]] + kForm.length[from[i + 4]] + kForm.length[from[i + 5]] +
+            kForm.length[from[i + 6]] + kForm.length[from[i + 7]];
+  }
+  for (; i < count; ++i) size += kForm.length[from[i]];
   // Every byte writes three and moves on by its length, so the loop tests nothing but its end;
   // the two spare bytes take the last byte's unused digits.
   std::string out(size + 2, '\0');
   char* to = out.data();
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    to[0] = kForm.first[c];
-    to[1] = kHex[c >> 4];
-    to[2] = kHex[c & 0x0F];
-    to += kForm.length[c];
+  i = 0;
+  for (; i + 8 <= count; i += 8) {
+    to = PutFormByte(to, from[i]);
+    to = PutFormByte(to, from[i + 1]);
+    to = PutFormByte(to, from[i + 2]);
+    to = PutFormByte(to, from[i + 3]);
+    to = PutFormByte(to, from[i + 4]);
+    to = PutFormByte(to, from[i + 5]);
+    to = PutFormByte(to, from[i + 6]);
+    to = PutFormByte(to, from[i + 7]);
   }
+  for (; i < count; ++i) to = PutFormByte(to, from[i]);
   out.resize(size);
   return out;
 }

@@ -4,6 +4,7 @@
 // cut.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,12 @@ std::vector<quilm::ListEntry> Read(int mode, std::string_view page, size_t cut, 
                                    quilm::RoomSlotsTable& slots) {
   quilm::CatalogueReader reader(mode, cats, slots);
   std::vector<quilm::ListEntry> out = reader.Feed(page.substr(0, cut));
-  for (auto& e : reader.Feed(page.substr(cut))) out.push_back(std::move(e));
-  for (auto& e : reader.Finish()) out.push_back(std::move(e));
+  // Each later read's entries are moved over at once, so the list grows once per read.
+  const auto append = [&out](std::vector<quilm::ListEntry> more) {
+    out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  };
+  append(reader.Feed(page.substr(cut)));
+  append(reader.Finish());
   return out;
 }
 }  // namespace

@@ -7,13 +7,36 @@
 
 namespace quilm {
 
+namespace {
+
+// Per byte: whether it may stand in a chat ID (letters, digits, "_", "." and "-"), and whether
+// it ends the ID of a profile link (a quote, a line end, "<", ">" or a blank). Tables, so that
+// reading an ID looks each byte up once.
+struct IdBytes {
+  bool inId[256];
+  bool endsLink[256];
+  constexpr IdBytes() : inId(), endsLink() {
+    for (int c = 0; c < 256; ++c) {
+      inId[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                c == '.' || c == '-';
+      endsLink[c] = c == '"' || c == '\r' || c == '\n' || c == '<' || c == '>' || c == ' ';
+    }
+  }
+};
+
+constexpr IdBytes kIdBytes;
+
+// Pages write their links in the usual case: an exact match is tried before a case-blind one.
+bool SameText(std::string_view a, std::string_view b) {
+  return a == b || EqualsCI(a, b);
+}
+
+}  // namespace
+
 bool IsMemberId(std::string_view id) {
   if (id.empty() || id.size() > 64) return false;
-  for (const char ch : id) {
-    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                    ch == '_' || ch == '.' || ch == '-';
-    if (!ok) return false;
-  }
+  for (const char ch : id)
+    if (!kIdBytes.inId[static_cast<unsigned char>(ch)]) return false;
   return true;
 }
 
@@ -42,7 +65,7 @@ MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost) {
   for (int found = InStrCI(1, line, kLinkStart); found > 0; found = InStrCI(found + 1, line, kLinkStart)) {
     const size_t host = static_cast<size_t>(found - 1) + kLinkStart.size();
     if (line.size() - host > profileHost.size() &&
-        EqualsCI(line.substr(host, profileHost.size()), profileHost) &&
+        SameText(line.substr(host, profileHost.size()), profileHost) &&
         line[host + profileHost.size()] == '/') {
       at = static_cast<size_t>(found - 1);
       break;
@@ -50,8 +73,9 @@ MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost) {
   }
   if (at != std::string_view::npos && at >= 1) {
     const size_t from = at + kLinkStart.size() + profileHost.size() + 1;
-    const size_t end = line.find_first_of("\"\r\n<> ", from);
-    const std::string_view id = line.substr(from, end == std::string_view::npos ? end : end - from);
+    size_t end = from;
+    while (end < line.size() && !kIdBytes.endsLink[static_cast<unsigned char>(line[end])]) ++end;
+    const std::string_view id = line.substr(from, end - from);
     if (IsMemberId(id)) out.member = std::string(id);
   }
   // The next link: its "&.ss=" stands in the 20 characters before the link text.

@@ -1,5 +1,7 @@
 #include "web/rules/room_catalogue.h"
 
+#include <algorithm>
+
 #include "core/numbers.h"
 #include "core/strings.h"
 #include "web/rules/http.h"
@@ -45,6 +47,14 @@ CatalogueReader::CatalogueReader(int mode, RoomCatsTable& cats, RoomSlotsTable& 
 
 std::vector<ListEntry> CatalogueReader::Feed(std::string_view chunk) {
   std::vector<ListEntry> out;
+  // Room for as many entries as the read can hold, up to what the list still takes (no entry's
+  // line is shorter than this), so that a long page fills the list without growing it step by step.
+  constexpr size_t kShortestEntryLine = 16;
+  const int cap = mode_ == kCategories ? kMaxListedCategories : kMaxListedRooms;
+  const size_t room =
+      std::min(static_cast<size_t>(std::max(cap - count_, 0)), chunk.size() / kShortestEntryLine + 1);
+  out.reserve(room);
+  seen_.reserve(seen_.size() + room);
   carry_.Feed(chunk, [&](std::string_view line) { Line(line, out); });
   return out;
 }
@@ -67,7 +77,12 @@ void CatalogueReader::Line(std::string_view line, std::vector<ListEntry>& out) {
 }
 
 bool CatalogueReader::IsNew(const std::string& text) {
-  return seen_.insert(LCase(text)).second;
+  // Looked up before it is added, so that a repeated text takes nothing from the arena.
+  const std::string lower = LCase(text);
+  const std::pmr::string key(lower, std::pmr::new_delete_resource());
+  if (seen_.contains(key)) return false;
+  seen_.insert(key);
+  return true;
 }
 
 void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>& out) {

@@ -5,6 +5,7 @@
 // state (the line carry and the pending expansion value), so the entries never depend on how
 // the network cut the page.
 #include <array>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -69,7 +70,10 @@ class CatalogueReader {
   RoomSlotsTable& slots_;
   LineCarry carry_;
   std::string pendingExp_;
-  std::unordered_set<std::string> seen_;  // the listed texts in lower case
+  // The listed texts in lower case, kept in one growing arena: a page of a few thousand rooms
+  // costs a few allocations, not one per room.
+  std::pmr::monotonic_buffer_resource seenMemory_;
+  std::pmr::unordered_set<std::pmr::string> seen_{&seenMemory_};
   int count_ = 0;
 };
 

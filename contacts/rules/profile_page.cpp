@@ -29,12 +29,20 @@ std::optional<std::string> ProfileRequestStart(std::string_view id) {
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool IsAlnum(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+// Per byte: whether it may stand in a number reference (digits) and in a named one (letters
+// and digits). Tables, so that a text full of "&" costs a look-up per byte, not a range test.
+struct ReferenceBytes {
+  bool digit[256];
+  bool alnum[256];
+  constexpr ReferenceBytes() : digit(), alnum() {
+    for (int c = 0; c < 256; ++c) {
+      digit[c] = c >= '0' && c <= '9';
+      alnum[c] = digit[c] || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
+  }
+};
+
+constexpr ReferenceBytes kReferenceBytes;
 
 // The text of a named reference; "" for a name the table does not hold.
 std::string NamedReference(const std::string& name) {
@@ -54,26 +62,24 @@ std::string NamedReference(const std::string& name) {
 std::string DecodeProfileText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] != '&') {
-      const size_t amp = std::min(text.find('&', i), text.size());
-      out.append(text.substr(i, amp - i));
-      i = amp;
-      continue;
-    }
+  // The text up to `copied` is in `out`; the rest is copied in whole runs up to each reference.
+  size_t copied = 0;
+  size_t i = text.find('&');
+  while (i != std::string_view::npos) {
     size_t j = i + 1;
     const bool number = j < text.size() && text[j] == '#';
     if (number) ++j;
     const size_t start = j;
-    while (j < text.size() && j - start < 11 && (number ? IsDigit(text[j]) : IsAlnum(text[j]))) ++j;
+    const bool* const allowed = number ? kReferenceBytes.digit : kReferenceBytes.alnum;
+    while (j < text.size() && j - start < 11 && allowed[static_cast<unsigned char>(text[j])]) ++j;
     const size_t length = j - start;
     if (length == 0 || j >= text.size() || text[j] != ';' || (!number && length > 10)) {
-      out += '&';  // not a reference: the "&" is text
-      ++i;
+      // Not a reference: the "&" is text, and the next one may follow at once.
+      i = i + 1 < text.size() && text[i + 1] == '&' ? i + 1 : text.find('&', i + 1);
       continue;
     }
-    const std::string name(text.substr(start, length));
+    out.append(text.substr(copied, i - copied));
+    const std::string_view name = text.substr(start, length);
     if (number) {
       int code = 0;
       for (const char d : name) code = std::min(1000, code * 10 + (d - '0'));
@@ -81,8 +87,10 @@ std::string DecodeProfileText(std::string_view text) {
     } else {
       out += NamedReference(LCase(name));
     }
-    i = j + 1;
+    copied = j + 1;
+    i = text.find('&', copied);
   }
+  out.append(text.substr(copied));
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "web/rules/club_search.h"
 
+#include <algorithm>
+
 #include "core/strings.h"
 #include "web/rules/http.h"
 #include "web/rules/page_text.h"
@@ -19,6 +21,9 @@ ClubPageReader::ClubPageReader(std::string clubHost) : address_(std::move(clubHo
 std::vector<Club> ClubPageReader::Feed(std::string_view chunk) {
   std::vector<Club> out;
   if (finished_ || chunk.empty()) return out;
+  // Once a club is found, room for as many as the read can hold (a club's segment holds at least
+  // its "<A", the address, a quote, a ">" and its "</A>"), up to a table's worth.
+  expected_ = std::min(chunk.size() / (address_.size() + 8) + 1, static_cast<size_t>(kMaxClubs));
   // The bytes up to the next segment start are kept (or not) as one run; the starts are found
   // at the places of "<", which the C library searches for.
   size_t from = 0;
@@ -61,6 +66,7 @@ std::vector<Club> ClubPageReader::Finish() {
   std::vector<Club> out;
   if (finished_) return out;
   finished_ = true;
+  expected_ = 1;
   if (inSegment_) Segment(out);
   inSegment_ = false;
   segment_.clear();
@@ -91,10 +97,12 @@ void ClubPageReader::Segment(std::vector<Club>& out) {
     if (end == 0) end = Len(s) + 1;
     club.description = CleanWebName(TrimView(StripHTML(MidView(s, dash + 1, end - dash - 1))));
   }
+  if (out.empty()) out.reserve(expected_);
   out.push_back(std::move(club));
 }
 
 int ClubTable::Add(const std::vector<Club>& clubs) {
+  rows_.reserve(std::min(rows_.size() + clubs.size(), static_cast<size_t>(kMaxClubs)));
   int added = 0;
   for (const Club& club : clubs) {
     if (Full()) break;

@@ -47,20 +47,19 @@ CatalogueReader::CatalogueReader(int mode, RoomCatsTable& cats, RoomSlotsTable& 
 
 std::vector<ListEntry> CatalogueReader::Feed(std::string_view chunk) {
   std::vector<ListEntry> out;
-  // Room for as many entries as the read can hold, up to what the list still takes (no entry's
-  // line is shorter than this), so that a long page fills the list without growing it step by step.
+  // Once an entry is found, room for as many as the read can hold (no entry's line is shorter
+  // than this), up to what the list still takes, so that a long page fills the list without
+  // growing it step by step.
   constexpr size_t kShortestEntryLine = 16;
   const int cap = mode_ == kCategories ? kMaxListedCategories : kMaxListedRooms;
-  const size_t room =
-      std::min(static_cast<size_t>(std::max(cap - count_, 0)), chunk.size() / kShortestEntryLine + 1);
-  out.reserve(room);
-  seen_.reserve(seen_.size() + room);
+  expected_ = std::min(static_cast<size_t>(std::max(cap - count_, 0)), chunk.size() / kShortestEntryLine + 1);
   carry_.Feed(chunk, [&](std::string_view line) { Line(line, out); });
   return out;
 }
 
 std::vector<ListEntry> CatalogueReader::Finish() {
   std::vector<ListEntry> out;
+  expected_ = 1;
   carry_.Finish([&](std::string_view line) { Line(line, out); });
   return out;
 }
@@ -74,6 +73,15 @@ void CatalogueReader::Line(std::string_view line, std::vector<ListEntry>& out) {
   } else if (mode_ == kMainRooms || mode_ == kInstances || mode_ == kUserRooms) {
     RoomLine(line, out);
   }
+}
+
+void CatalogueReader::Add(std::vector<ListEntry>& out, ListEntry entry) {
+  if (out.empty()) {
+    out.reserve(expected_);
+    seen_.reserve(seen_.size() + expected_);
+  }
+  out.push_back(std::move(entry));
+  ++count_;
 }
 
 bool CatalogueReader::IsNew(const std::string& text) {
@@ -107,16 +115,14 @@ void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>
   std::string listed = name;
   if (nbsp >= 2) listed = StringOf((nbsp - 1) / 2, '-') + " " + name;
   if (!IsNew(listed)) return;
-  out.push_back({listed, CLng(Val(id))});
-  ++count_;
+  Add(out, {listed, CLng(Val(id))});
 }
 
 void CatalogueReader::RoomLine(std::string_view line, std::vector<ListEntry>& out) {
   const RoomLink link = ReadRoomLink(line);
   if (mode_ == kUserRooms) {
     if (link.name.empty() || !IsNew(link.name)) return;
-    out.push_back({link.name, CLng(Val(link.count))});
-    ++count_;
+    Add(out, {link.name, CLng(Val(link.count))});
     return;
   }
   // An expansion value waits for the next room of the fetch, on this line or a later one.
@@ -128,9 +134,8 @@ void CatalogueReader::RoomLine(std::string_view line, std::vector<ListEntry>& ou
   if (link.name.empty()) return;
   if (IsNew(link.name)) {
     const int slot = count_;
-    ++count_;
     slots_[static_cast<size_t>(slot)] = pendingExp_ + "'" + link.count;
-    out.push_back({link.name, slot});
+    Add(out, {link.name, slot});
   }
   pendingExp_.clear();
 }

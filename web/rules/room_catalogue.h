@@ -64,6 +64,8 @@ class CatalogueReader {
   void CategoryLine(std::string_view line, std::vector<ListEntry>& out);
   void RoomLine(std::string_view line, std::vector<ListEntry>& out);
   bool IsNew(const std::string& text);
+  // Lists an entry, which counts towards the cap.
+  void Add(std::vector<ListEntry>& out, ListEntry entry);
 
   int mode_;
   RoomCatsTable& cats_;
@@ -75,6 +77,7 @@ class CatalogueReader {
   std::pmr::monotonic_buffer_resource seenMemory_;
   std::pmr::unordered_set<std::pmr::string> seen_{&seenMemory_};
   int count_ = 0;
+  size_t expected_ = 0;  // the entries the current read may give
 };
 
 // A slot split at its first "'": the expansion value and the user count.

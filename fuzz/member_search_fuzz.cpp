@@ -25,10 +25,13 @@ struct LineSet {
   }
 };
 
-LineSet Lines(std::string_view reply) {
+// The lines of the whole reply. The set is kept from one input to the next, so that its buffers
+// are not allocated and touched afresh for every input.
+const LineSet& Lines(std::string_view reply) {
+  static LineSet lines;
+  lines.text.clear();
+  lines.ends.clear();
   quilm::LineCarry carry(false);
-  LineSet lines;
-  lines.text.reserve(reply.size());
   const auto take = [&](std::string_view line) {
     lines.text.append(line);
     lines.ends.push_back(lines.text.size());
@@ -58,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view reply(reinterpret_cast<const char*>(data) + 1, size - 1);
   const size_t cut = data[0] % (reply.size() + 1);
-  const LineSet whole = Lines(reply);
+  const LineSet& whole = Lines(reply);
   Check(SameLines(reply, cut, whole));
   for (size_t i = 0; i < whole.ends.size(); ++i) {
     const std::string_view line = whole[i];

@@ -1,5 +1,6 @@
 #include "contacts/rules/member_search.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/strings.h"
@@ -62,14 +63,23 @@ MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost) {
   // of every line: each place of the link's start is followed by the host and a "/" or is not.
   constexpr std::string_view kLinkStart = "href=\"http://";
   size_t at = std::string_view::npos;
-  for (int found = InStrCI(1, line, kLinkStart); found > 0; found = InStrCI(found + 1, line, kLinkStart)) {
-    const size_t host = static_cast<size_t>(found - 1) + kLinkStart.size();
-    if (line.size() - host > profileHost.size() &&
+  // The places of the link start's first letter in either case, each searched for again only
+  // once passed.
+  size_t lower = line.find('h');
+  size_t upper = line.find('H');
+  while (true) {
+    const size_t found = std::min(lower, upper);
+    if (found == std::string_view::npos || line.size() - found < kLinkStart.size()) break;
+    const size_t host = found + kLinkStart.size();
+    if (SameText(line.substr(found, kLinkStart.size()), kLinkStart) &&
+        line.size() - host > profileHost.size() &&
         SameText(line.substr(host, profileHost.size()), profileHost) &&
         line[host + profileHost.size()] == '/') {
-      at = static_cast<size_t>(found - 1);
+      at = found;
       break;
     }
+    if (found == lower) lower = line.find('h', found + 1);
+    if (found == upper) upper = line.find('H', found + 1);
   }
   if (at != std::string_view::npos && at >= 1) {
     const size_t from = at + kLinkStart.size() + profileHost.size() + 1;

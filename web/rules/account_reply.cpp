@@ -95,18 +95,31 @@ AccountLogin ParseLoginReply(std::string_view reply) {
   return result;
 }
 
-std::vector<std::string> CommaFields(std::string_view text) {
-  std::vector<std::string> fields;
+namespace {
+
+// Hands each comma-separated field, trimmed of blanks, to `take` until the first empty one, or
+// until `take` answers false.
+template <typename Take>
+void ForEachCommaField(std::string_view text, const Take& take) {
   size_t from = 0;
   while (from <= text.size()) {
     const size_t comma = text.find(',', from);
     const size_t end = comma == std::string_view::npos ? text.size() : comma;
-    std::string field = Trim(text.substr(from, end - from));
-    if (field.empty()) break;
-    fields.push_back(std::move(field));
+    const std::string_view field = TrimView(text.substr(from, end - from));
+    if (field.empty() || !take(field)) break;
     if (comma == std::string_view::npos) break;
     from = comma + 1;
   }
+}
+
+}  // namespace
+
+std::vector<std::string> CommaFields(std::string_view text) {
+  std::vector<std::string> fields;
+  ForEachCommaField(text, [&](std::string_view field) {
+    fields.emplace_back(field);
+    return true;
+  });
   return fields;
 }
 
@@ -139,10 +152,12 @@ BuddyReply ParseBuddyReply(std::string_view reply) {
       // line and is passed over; names past the table's end are dropped.
       const size_t colon = line.find(':');
       if (colon == std::string_view::npos) return;
-      for (std::string& name : CommaFields(line.substr(colon + 1))) {
-        if (result.buddies.size() >= static_cast<size_t>(kMaxBuddies)) break;
-        result.buddies.push_back(std::move(name));
-      }
+      // Read one name at a time, so that a line of many names stops where the table does.
+      ForEachCommaField(line.substr(colon + 1), [&](std::string_view name) {
+        if (result.buddies.size() >= static_cast<size_t>(kMaxBuddies)) return false;
+        result.buddies.emplace_back(name);
+        return true;
+      });
     } else if (section == Section::kIdentities) {
       result.identities = CommaFields(line);
     }

@@ -1,6 +1,7 @@
 #include "web/rules/room_catalogue.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/numbers.h"
 #include "core/strings.h"
@@ -42,6 +43,41 @@ RoomLink ReadRoomLink(std::string_view line) {
 
 }  // namespace
 
+bool SeenTexts::Insert(std::string_view text) {
+  if ((spans_.size() + 1) * 2 > table_.size()) Grow(std::max<size_t>(16, table_.size() * 2));
+  const size_t mask = table_.size() - 1;
+  for (size_t i = std::hash<std::string_view>{}(text)&mask;; i = (i + 1) & mask) {
+    const std::uint32_t slot = table_[i];
+    if (slot == 0) {
+      spans_.emplace_back(static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(text.size()));
+      text_.append(text);
+      table_[i] = static_cast<std::uint32_t>(spans_.size());
+      return true;
+    }
+    const auto [at, length] = spans_[slot - 1];
+    if (std::string_view(text_).substr(at, length) == text) return false;
+  }
+}
+
+void SeenTexts::Reserve(size_t count, size_t length) {
+  spans_.reserve(spans_.size() + count);
+  text_.reserve(text_.size() + length);
+  size_t slots = std::max<size_t>(16, table_.size());
+  while ((spans_.size() + count) * 2 > slots) slots *= 2;
+  if (slots > table_.size()) Grow(slots);
+}
+
+void SeenTexts::Grow(size_t slots) {
+  table_.assign(slots, 0);
+  const size_t mask = table_.size() - 1;
+  for (size_t k = 0; k < spans_.size(); ++k) {
+    const std::string_view text = std::string_view(text_).substr(spans_[k].first, spans_[k].second);
+    size_t i = std::hash<std::string_view>{}(text)&mask;
+    while (table_[i] != 0) i = (i + 1) & mask;
+    table_[i] = static_cast<std::uint32_t>(k + 1);
+  }
+}
+
 CatalogueReader::CatalogueReader(int mode, RoomCatsTable& cats, RoomSlotsTable& slots)
     : mode_(mode), cats_(cats), slots_(slots), carry_(true) {}
 
@@ -77,20 +113,17 @@ void CatalogueReader::Line(std::string_view line, std::vector<ListEntry>& out) {
 
 void CatalogueReader::Add(std::vector<ListEntry>& out, ListEntry entry) {
   if (out.empty()) {
+    // Names run to about this many bytes.
+    constexpr size_t kNameLength = 16;
     out.reserve(expected_);
-    seen_.reserve(seen_.size() + expected_);
+    seen_.Reserve(expected_, expected_ * kNameLength);
   }
   out.push_back(std::move(entry));
   ++count_;
 }
 
 bool CatalogueReader::IsNew(const std::string& text) {
-  // Looked up before it is added, so that a repeated text takes nothing from the arena.
-  const std::string lower = LCase(text);
-  const std::pmr::string key(lower, std::pmr::new_delete_resource());
-  if (seen_.contains(key)) return false;
-  seen_.insert(key);
-  return true;
+  return seen_.Insert(LCase(text));
 }
 
 void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>& out) {

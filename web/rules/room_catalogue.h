@@ -5,10 +5,10 @@
 // state (the line carry and the pending expansion value), so the entries never depend on how
 // the network cut the page.
 #include <array>
-#include <memory_resource>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "web/rules/page_text.h"
@@ -44,6 +44,25 @@ struct ListEntry {
   long data = 0;
 };
 
+// The texts one fetch has listed, for telling a repeated one: the texts one after another in one
+// buffer and an open-addressing table of their places, so that a page of a few thousand rooms
+// costs a few allocations, not one per room.
+class SeenTexts {
+ public:
+  // Adds `text`; false when it is there already.
+  bool Insert(std::string_view text);
+  // Makes room for `count` texts of about `length` bytes in all, so that a long page does not
+  // grow the set step by step.
+  void Reserve(size_t count, size_t length);
+
+ private:
+  void Grow(size_t slots);
+
+  std::string text_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // place and length in text_
+  std::vector<std::uint32_t> table_;                            // 0 empty, else a span's index + 1
+};
+
 class CatalogueReader {
  public:
   // `cats` receives the category rows (categories fetch), `slots` the main rooms' expansion
@@ -72,10 +91,7 @@ class CatalogueReader {
   RoomSlotsTable& slots_;
   LineCarry carry_;
   std::string pendingExp_;
-  // The listed texts in lower case, kept in one growing arena: a page of a few thousand rooms
-  // costs a few allocations, not one per room.
-  std::pmr::monotonic_buffer_resource seenMemory_;
-  std::pmr::unordered_set<std::pmr::string> seen_{&seenMemory_};
+  SeenTexts seen_;  // the listed texts in lower case
   int count_ = 0;
   size_t expected_ = 0;  // the entries the current read may give
 };

@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quilm::StripHTML(text);
   (void)quilm::GetFld(text, static_cast<int>(size % 7));
   (void)quilm::WebHostPort(text);
-  std::string start = "GET /";
+  // Kept from one input to the next, so that a long text's request start is not allocated afresh.
+  static std::string start;
+  start.assign("GET /");
   start.append(text);
   const std::string request = quilm::HTTPHdr(start, "", "host.test", true);
   if (!request.empty()) {

@@ -205,33 +205,49 @@ std::string HTTPHdrWith(std::string_view start, std::string_view body, std::stri
   // choosing: such a request is not built at all.
   if (HasLineBreak(start) || HasLineBreak(host) || HasLineBreak(set.HomeURL)) return {};
   if (cookie && (HasLineBreak(*cookie) || HasLineBreak(ownId))) return {};
-  const std::string tail =
-      std::string(" HTTP/1.0") + std::string(kCrLf) + "Referer: " + set.HomeURL + std::string(kCrLf);
   std::string out;
+  // One allocation for the whole request, however long its values.
+  out.reserve(start.size() + 2 * host.size() + set.HomeURL.size() + body.size() +
+              (cookie ? cookie->size() + ownId.size() : 0) + 256);
   if (Has(set.OptA, kUseProxy)) {
     // The proxy needs the host in the request line; a start without a path keeps the
     // direct form.
     const size_t slash = start.find('/');
     if (slash != std::string_view::npos) {
-      out = std::string(start.substr(0, slash)) + "HTTP://" + std::string(host) +
-            std::string(start.substr(slash));
+      out.append(start.substr(0, slash));
+      out += "HTTP://";
+      out.append(host);
+      out.append(start.substr(slash));
     } else {
-      out = std::string(start);
+      out.append(start);
     }
-    out += tail + "Proxy-";
   } else {
-    out = std::string(start) + tail;
+    out.append(start);
   }
+  out += " HTTP/1.0";
+  out += kCrLf;
+  out += "Referer: ";
+  out += set.HomeURL;
+  out += kCrLf;
+  if (Has(set.OptA, kUseProxy)) out += "Proxy-";
   out += "Connection: Close\r\n";
   out += "User-Agent: Mozilla (Quilm)\r\n";
-  out += "Host: " + std::string(host) + "\r\n";
+  out += "Host: ";
+  out.append(host);
+  out += "\r\n";
   out += "Accept: */*\r\n";
-  if (cookie)
-    out += "Cookie: " + std::string(*cookie) + "; PU=t=1; CHT=chid=" + std::string(ownId) + "&face=\r\n";
+  if (cookie) {
+    out += "Cookie: ";
+    out.append(*cookie);
+    out += "; PU=t=1; CHT=chid=";
+    out.append(ownId);
+    out += "&face=\r\n";
+  }
   if (!body.empty()) {
     out += "Content-type: application/x-www-form-urlencoded\r\n";
     out += "Content-length: " + std::to_string(body.size()) + "\r\n\r\n";
-    out += std::string(body) + "\r\n";
+    out.append(body);
+    out += "\r\n";
   }
   out += "\r\n";
   return out;

@@ -17,6 +17,12 @@ int CountOf(std::string_view s, std::string_view find) {
   return n;
 }
 
+// InStr for a single byte: found by a byte search rather than compared as a text.
+int InStrByte(int start, std::string_view s, char c) {
+  const size_t pos = s.find(c, static_cast<size_t>(std::max(start, 1) - 1));
+  return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
 // The room name and user count of a room link line; an empty name when the line has none.
 struct RoomLink {
   std::string name;
@@ -27,15 +33,15 @@ RoomLink ReadRoomLink(std::string_view line) {
   RoomLink link;
   const int p = InStr(line, "cmd=join&args=");
   if (p == 0) return link;
-  const int gt = InStr(p + 3, line, ">");
+  const int gt = InStrByte(p + 3, line, '>');
   if (gt == 0) return link;
   const int start = gt + 1;
   const int close = InStrCI(start + 1, line, "</a>");
   if (close == 0) return link;
   link.name = CleanWebName(TrimView(MidView(line, start, close - start)));
-  const int open = InStr(start + 1, line, "(");
+  const int open = InStrByte(start + 1, line, '(');
   if (open > 0) {
-    const int shut = InStr(open + 1, line, ")");
+    const int shut = InStrByte(open + 1, line, ')');
     if (shut > 0) link.count = CleanWebName(TrimView(MidView(line, open + 1, shut - open - 1)));
   }
   return link;
@@ -44,8 +50,8 @@ RoomLink ReadRoomLink(std::string_view line) {
 }  // namespace
 
 bool SeenTexts::Insert(std::string_view text) {
-  if ((spans_.size() + 1) * 2 > table_.size()) Grow(std::max<size_t>(16, table_.size() * 2));
-  const size_t mask = table_.size() - 1;
+  if ((spans_.size() + 1) * 2 > tableSize_) Grow(std::max<size_t>(16, tableSize_ * 2));
+  const size_t mask = tableSize_ - 1;
   for (size_t i = std::hash<std::string_view>{}(text)&mask;; i = (i + 1) & mask) {
     const std::uint32_t slot = table_[i];
     if (slot == 0) {
@@ -62,14 +68,16 @@ bool SeenTexts::Insert(std::string_view text) {
 void SeenTexts::Reserve(size_t count, size_t length) {
   spans_.reserve(spans_.size() + count);
   text_.reserve(text_.size() + length);
-  size_t slots = std::max<size_t>(16, table_.size());
+  size_t slots = std::max<size_t>(16, tableSize_);
   while ((spans_.size() + count) * 2 > slots) slots *= 2;
-  if (slots > table_.size()) Grow(slots);
+  if (slots > tableSize_) Grow(slots);
 }
 
 void SeenTexts::Grow(size_t slots) {
-  table_.assign(slots, 0);
-  const size_t mask = table_.size() - 1;
+  // A zeroed array, cleared in one go.
+  table_.reset(new std::uint32_t[slots]());
+  tableSize_ = slots;
+  const size_t mask = tableSize_ - 1;
   for (size_t k = 0; k < spans_.size(); ++k) {
     const std::string_view text = std::string_view(text_).substr(spans_[k].first, spans_[k].second);
     size_t i = std::hash<std::string_view>{}(text)&mask;
@@ -129,12 +137,12 @@ bool CatalogueReader::IsNew(const std::string& text) {
 void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>& out) {
   const int p = InStr(line, ".rmcat=");
   if (p == 0) return;
-  const int quote = InStr(p + 2, line, "\"");
+  const int quote = InStrByte(p + 2, line, '"');
   if (quote == 0) return;
-  const int amp = InStr(p + 2, line, "&");
+  const int amp = InStrByte(p + 2, line, '&');
   const int end = amp > 0 && amp < quote ? amp : quote;
   const std::string id = CleanWebName(MidView(line, p + 7, end - (p + 7)));
-  const int gt = InStr(end, line, ">");
+  const int gt = InStrByte(end, line, '>');
   if (gt == 0) return;
   const int start = gt + 1;
   const int close = InStrCI(start + 1, line, "</a>");
@@ -161,13 +169,16 @@ void CatalogueReader::RoomLine(std::string_view line, std::vector<ListEntry>& ou
   // An expansion value waits for the next room of the fetch, on this line or a later one.
   const int e = InStr(line, "&exp=");
   if (e > 0) {
-    const int h = InStr(e + 5, line, "#");
+    const int h = InStrByte(e + 5, line, '#');
     if (h > 0) pendingExp_ = CleanWebName(TrimView(MidView(line, e + 5, h - e - 5)));
   }
   if (link.name.empty()) return;
   if (IsNew(link.name)) {
     const int slot = count_;
-    slots_[static_cast<size_t>(slot)] = pendingExp_ + "'" + link.count;
+    std::string& value = slots_[static_cast<size_t>(slot)];
+    value.assign(pendingExp_);
+    value += '\'';
+    value += link.count;
     Add(out, {link.name, slot});
   }
   pendingExp_.clear();

@@ -6,6 +6,7 @@
 // the network cut the page.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,7 +61,8 @@ class SeenTexts {
 
   std::string text_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // place and length in text_
-  std::vector<std::uint32_t> table_;                            // 0 empty, else a span's index + 1
+  std::unique_ptr<std::uint32_t[]> table_;                      // 0 empty, else a span's index + 1
+  size_t tableSize_ = 0;                                        // a power of two
 };
 
 class CatalogueReader {

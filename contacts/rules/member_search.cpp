@@ -83,10 +83,15 @@ MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost) {
   }
   if (at != std::string_view::npos && at >= 1) {
     const size_t from = at + kLinkStart.size() + profileHost.size() + 1;
+    // The ID is read and checked in one pass: it counts when it is 1 to 64 chat-ID characters.
     size_t end = from;
-    while (end < line.size() && !kIdBytes.endsLink[static_cast<unsigned char>(line[end])]) ++end;
+    bool valid = true;
+    while (end < line.size() && !kIdBytes.endsLink[static_cast<unsigned char>(line[end])]) {
+      valid &= kIdBytes.inId[static_cast<unsigned char>(line[end])];
+      ++end;
+    }
     const std::string_view id = line.substr(from, end - from);
-    if (IsMemberId(id)) out.member = std::string(id);
+    if (valid && !id.empty() && id.size() <= 64) out.member = std::string(id);
   }
   // The next link: its "&.ss=" stands in the 20 characters before the link text.
   const int next = InStr(line, "\">Next");

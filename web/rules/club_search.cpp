@@ -21,9 +21,7 @@ ClubPageReader::ClubPageReader(std::string clubHost) : address_(std::move(clubHo
 std::vector<Club> ClubPageReader::Feed(std::string_view chunk) {
   std::vector<Club> out;
   if (finished_ || chunk.empty()) return out;
-  // Once a club is found, room for as many as the read can hold (a club's segment holds at least
-  // its "<A", the address, a quote, a ">" and its "</A>"), up to a table's worth.
-  expected_ = std::min(chunk.size() / (address_.size() + 8) + 1, static_cast<size_t>(kMaxClubs));
+  read_ = chunk;
   // The bytes up to the next segment start are kept (or not) as one run; the starts are found
   // at the places of "<", which the C library searches for.
   size_t from = 0;
@@ -66,7 +64,7 @@ std::vector<Club> ClubPageReader::Finish() {
   std::vector<Club> out;
   if (finished_) return out;
   finished_ = true;
-  expected_ = 1;
+  read_ = {};
   if (inSegment_) Segment(out);
   inSegment_ = false;
   segment_.clear();
@@ -97,7 +95,14 @@ void ClubPageReader::Segment(std::vector<Club>& out) {
     if (end == 0) end = Len(s) + 1;
     club.description = CleanWebName(TrimView(StripHTML(MidView(s, dash + 1, end - dash - 1))));
   }
-  if (out.empty()) out.reserve(expected_);
+  if (out.empty()) {
+    // Once a read gives a club, room for as many as it starts segments, up to a table's worth.
+    size_t segments = 1;
+    for (size_t lt = read_.find('<'); lt != std::string_view::npos && lt + 1 < read_.size();
+         lt = read_.find('<', lt + 1))
+      if (read_[lt + 1] == 'A' || read_[lt + 1] == 'a') ++segments;
+    out.reserve(std::min(segments, static_cast<size_t>(kMaxClubs)));
+  }
   out.push_back(std::move(club));
 }
 

@@ -38,7 +38,7 @@ class ClubPageReader {
   char previous_ = 0;
   bool more_ = false;
   bool finished_ = false;
-  size_t expected_ = 0;  // the clubs the current read may give
+  std::string_view read_;  // the read being taken
 };
 
 // The clubs of one search: new ones are appended up to the table's size; a club listed

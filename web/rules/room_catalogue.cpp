@@ -91,19 +91,14 @@ CatalogueReader::CatalogueReader(int mode, RoomCatsTable& cats, RoomSlotsTable& 
 
 std::vector<ListEntry> CatalogueReader::Feed(std::string_view chunk) {
   std::vector<ListEntry> out;
-  // Once an entry is found, room for as many as the read can hold (no entry's line is shorter
-  // than this), up to what the list still takes, so that a long page fills the list without
-  // growing it step by step.
-  constexpr size_t kShortestEntryLine = 16;
-  const int cap = mode_ == kCategories ? kMaxListedCategories : kMaxListedRooms;
-  expected_ = std::min(static_cast<size_t>(std::max(cap - count_, 0)), chunk.size() / kShortestEntryLine + 1);
+  read_ = chunk;
   carry_.Feed(chunk, [&](std::string_view line) { Line(line, out); });
   return out;
 }
 
 std::vector<ListEntry> CatalogueReader::Finish() {
   std::vector<ListEntry> out;
-  expected_ = 1;
+  read_ = {};
   carry_.Finish([&](std::string_view line) { Line(line, out); });
   return out;
 }
@@ -121,10 +116,16 @@ void CatalogueReader::Line(std::string_view line, std::vector<ListEntry>& out) {
 
 void CatalogueReader::Add(std::vector<ListEntry>& out, ListEntry entry) {
   if (out.empty()) {
+    // Once a read lists something, room for as many entries as it has lines, up to what the list
+    // still takes, so that a long page fills the list without growing it step by step.
+    size_t lines = 1;
+    for (size_t lf = read_.find('\n'); lf != std::string_view::npos; lf = read_.find('\n', lf + 1)) ++lines;
+    const int cap = mode_ == kCategories ? kMaxListedCategories : kMaxListedRooms;
+    const size_t expected = std::min(lines, static_cast<size_t>(std::max(cap - count_, 1)));
     // Names run to about this many bytes.
     constexpr size_t kNameLength = 16;
-    out.reserve(expected_);
-    seen_.Reserve(expected_, expected_ * kNameLength);
+    out.reserve(expected);
+    seen_.Reserve(expected, expected * kNameLength);
   }
   out.push_back(std::move(entry));
   ++count_;

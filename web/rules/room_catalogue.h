@@ -95,7 +95,7 @@ class CatalogueReader {
   std::string pendingExp_;
   SeenTexts seen_;  // the listed texts in lower case
   int count_ = 0;
-  size_t expected_ = 0;  // the entries the current read may give
+  std::string_view read_;  // the read being taken
 };
 
 // A slot split at its first "'": the expansion value and the user count.

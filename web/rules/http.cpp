@@ -30,27 +30,32 @@ int HexValue(char c) {
   return kHexDigits.value[static_cast<unsigned char>(c)];
 }
 
-// The text a reference names ("amp", "#65"): "" for a name it does not know or a number past
-// 255; nothing at all for a reference that would give the byte 00 (a number reference that
-// is no decimal number, or is 0), which then stays as it was written.
-std::optional<std::string> ReferenceText(const std::string& name) {
+// Appends the text a reference names ("amp", "#65", in any case): nothing for a name it does not
+// know or a number past 255. False, with nothing appended, for a reference that would give the
+// byte 00 (a number reference that is no decimal number, or is 0), which then stays as it was
+// written. Names are compared case-blind where they stand, without a lower-cased copy.
+bool AppendReference(std::string& out, std::string_view name) {
   if (!name.empty() && name[0] == '#') {
-    const double code = Val(name.substr(1));
-    if (!(code > -0.5 && code < 255.5)) return std::string();
+    const double code = Val(LCase(name.substr(1)));
+    if (!(code > -0.5 && code < 255.5)) return true;
     const long value = CLng(code);
-    if (value == 0) return std::nullopt;
-    return Chr(value);
+    if (value == 0) return false;
+    out += Chr(value);
+    return true;
   }
-  static const struct {
+  static constexpr struct {
     std::string_view name;
-    int code;
+    unsigned char code;
   } kNames[] = {{"quot", 34},  {"lt", '<'},    {"gt", '>'},     {"copy", 169},   {"amp", '&'},
                 {"reg", 174},  {"nbsp", ' '},  {"times", 215},  {"divide", 247}, {"iexcl", 161},
                 {"cent", 162}, {"pound", 163}, {"curren", 164}, {"yen", 165}};
   for (const auto& entry : kNames) {
-    if (entry.name == name) return Chr(entry.code);
+    if (EqualsCI(entry.name, name)) {
+      out += static_cast<char>(entry.code);
+      return true;
+    }
   }
-  return std::string();
+  return true;
 }
 
 std::string DecodeReferences(std::string_view s) {
@@ -65,12 +70,7 @@ std::string DecodeReferences(std::string_view s) {
     if (semi == std::string_view::npos) break;
     out.append(s.substr(i, amp - i));
     // The search goes on after the replacement, so "&amp;lt;" leaves "&lt;".
-    const std::optional<std::string> text = ReferenceText(LCase(s.substr(amp + 1, semi - amp - 1)));
-    if (text) {
-      out += *text;
-    } else {
-      out.append(s.substr(amp, semi - amp + 1));
-    }
+    if (!AppendReference(out, s.substr(amp + 1, semi - amp - 1))) out.append(s.substr(amp, semi - amp + 1));
     i = semi + 1;
   }
   out.append(s.substr(i));

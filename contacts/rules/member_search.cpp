@@ -94,7 +94,14 @@ MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost) {
     if (valid && !id.empty() && id.size() <= 64) out.member = std::string(id);
   }
   // The next link: its "&.ss=" stands in the 20 characters before the link text.
-  const int next = InStr(line, "\">Next");
+  // Found by its word, which most lines lack, and then the two marks before it.
+  int next = 0;
+  for (size_t word = line.find("Next"); word != std::string_view::npos; word = line.find("Next", word + 1)) {
+    if (word >= 2 && line[word - 2] == '"' && line[word - 1] == '>') {
+      next = static_cast<int>(word - 2) + 1;
+      break;
+    }
+  }
   if (next > 20) {
     const int ss = InStr(next - 20, line, "&.ss=");
     if (ss > 0) {

@@ -85,9 +85,9 @@ const char* FindByte(const char* from, const char* end, char c) {
 
 std::string DecodeForm(std::string_view s) {
   if (s.empty() || s.find(' ') != std::string_view::npos) return std::string(s);
-  // The text only shrinks: it is written in place into a buffer of its own size.
-  std::string out(s.size(), '\0');
-  char* to = out.data();
+  // The text only shrinks. Reserved, not sized, so that only what is written is touched.
+  std::string out;
+  out.reserve(s.size());
   const char* from = s.data();
   const char* const end = from + s.size();
   // Only "+" and "%" change anything: the runs between them are copied whole, and each of the two
@@ -96,12 +96,11 @@ std::string DecodeForm(std::string_view s) {
   const char* percent = FindByte(from, end, '%');
   while (true) {
     const char* const at = plus < percent ? plus : percent;
-    memcpy(to, from, static_cast<size_t>(at - from));
-    to += at - from;
+    out.append(from, static_cast<size_t>(at - from));
     if (at == end) break;
     from = at + 1;
     if (at == plus) {
-      *to++ = ' ';
+      out += ' ';
       plus = FindByte(from, end, '+');
       continue;
     }
@@ -117,12 +116,11 @@ std::string DecodeForm(std::string_view s) {
         from = at + 3;
       }
     }
-    *to++ = decoded;
+    out += decoded;
     // Escapes often follow each other: the byte after one is looked at before it is searched for.
     percent = from < end && *from == '%' ? from : FindByte(from, end, '%');
     if (plus < from) plus = FindByte(from, end, '+');
   }
-  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 

@@ -21,15 +21,24 @@ std::atomic<bool> counting{false};
 std::atomic<std::size_t> allocations{0};
 std::atomic<std::size_t> allocated{0};
 
-}  // namespace
-
-void* operator new(std::size_t size) {
+void* CountedMalloc(std::size_t size) {
   if (counting.load(std::memory_order_relaxed)) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     allocated.fetch_add(size, std::memory_order_relaxed);
   }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = CountedMalloc(size)) return p;
   throw std::bad_alloc();
+}
+// The standard library's temporary buffers allocate without throwing and free through the
+// plain delete below, so this form must come from the same place.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedMalloc(size);
 }
 void operator delete(void* p) noexcept {
   std::free(p);

@@ -16,10 +16,19 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
+// 1 for a control byte: looked up per byte, so that checking a name costs no comparison per byte.
+struct ControlBytes {
+  unsigned char flag[256];
+  constexpr ControlBytes() : flag() {
+    for (int c = 0; c < 0x20; ++c) flag[c] = 1;
+  }
+};
+constexpr ControlBytes kControlBytes;
+
 bool Clean(std::string_view s) {
-  for (const char c : s)
-    if (static_cast<unsigned char>(c) < 0x20) return false;
-  return s.find("\xC0\x80") == std::string_view::npos;
+  unsigned char control = 0;
+  for (const char c : s) control |= kControlBytes.flag[static_cast<unsigned char>(c)];
+  return control == 0 && s.find("\xC0\x80") == std::string_view::npos;
 }
 
 // The entries of a fetch's three reads (the two pieces and the end), kept as they came so that

@@ -153,7 +153,8 @@ std::optional<std::string_view> TagReplacement(std::string_view s, size_t at, si
   static constexpr std::string_view kImage = "<IMG SRC=";
   static constexpr std::string_view kBreak = "<br>";
   // Most tags are told apart by the letter after the "<" alone.
-  const unsigned char letter = at + 1 < s.size() ? LowerByte(static_cast<unsigned char>(s[at + 1])) : 0;
+  // (Only "I" and "i" give "i" with the case bit set, only "B" and "b" give "b".)
+  const unsigned char letter = at + 1 < s.size() ? static_cast<unsigned char>(s[at + 1]) | 0x20 : 0;
   if (letter == 'i' && EqualsCI(s.substr(at, kImage.size()), kImage)) {
     length = kImage.size();
     return std::string_view("Picture:");

@@ -50,7 +50,7 @@ RoomLink ReadRoomLink(std::string_view line) {
 }  // namespace
 
 bool SeenTexts::Insert(std::string_view text) {
-  if ((spans_.size() + 1) * 2 > tableSize_) Grow(std::max<size_t>(16, tableSize_ * 2));
+  if ((spans_.size() + 1) * 4 > tableSize_ * 3) Grow(std::max<size_t>(16, tableSize_ * 2));
   const size_t mask = tableSize_ - 1;
   for (size_t i = std::hash<std::string_view>{}(text)&mask;; i = (i + 1) & mask) {
     const std::uint32_t slot = table_[i];
@@ -69,7 +69,7 @@ void SeenTexts::Reserve(size_t count, size_t length) {
   spans_.reserve(spans_.size() + count);
   text_.reserve(text_.size() + length);
   size_t slots = std::max<size_t>(16, tableSize_);
-  while ((spans_.size() + count) * 2 > slots) slots *= 2;
+  while ((spans_.size() + count) * 4 > slots * 3) slots *= 2;
   if (slots > tableSize_) Grow(slots);
 }
 

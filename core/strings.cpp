@@ -101,12 +101,16 @@ int InStrRev(std::string_view s, std::string_view find, int start) {
   return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
-std::string Mid(std::string_view s, int start, int length) {
+std::string_view MidView(std::string_view s, int start, int length) {
   if (start < 1) start = 1;
   if (static_cast<std::size_t>(start - 1) >= s.size() || length == 0) return {};
   const auto from = static_cast<std::size_t>(start - 1);
-  if (length < 0) return std::string(s.substr(from));
-  return std::string(s.substr(from, static_cast<std::size_t>(length)));
+  if (length < 0) return s.substr(from);
+  return s.substr(from, static_cast<std::size_t>(length));
+}
+
+std::string Mid(std::string_view s, int start, int length) {
+  return std::string(MidView(s, start, length));
 }
 
 std::string Left(std::string_view s, int length) {
@@ -130,10 +134,14 @@ std::string RTrim(std::string_view s) {
   return last == std::string_view::npos ? std::string() : std::string(s.substr(0, last + 1));
 }
 
-std::string Trim(std::string_view s) {
+std::string_view TrimView(std::string_view s) {
   const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::string();
-  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string Trim(std::string_view s) {
+  return std::string(TrimView(s));
 }
 
 std::vector<std::string> Split(std::string_view s, std::string_view sep) {

@@ -29,6 +29,8 @@ int InStrRev(std::string_view s, std::string_view find, int start = -1);
 
 // `length` characters from position `start`; length < 0 means to the end.
 std::string Mid(std::string_view s, int start, int length = -1);
+// The same as a view into `s`.
+std::string_view MidView(std::string_view s, int start, int length = -1);
 std::string Left(std::string_view s, int length);
 std::string Right(std::string_view s, int length);
 
@@ -40,6 +42,8 @@ bool EqualsCI(std::string_view a, std::string_view b);
 
 // Trimming removes spaces only, as the system's own trim does.
 std::string Trim(std::string_view s);
+// The same as a view into `s`, for a caller that need not keep a copy.
+std::string_view TrimView(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 

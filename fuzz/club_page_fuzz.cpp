@@ -3,6 +3,7 @@
 // and the club table never passes its size. The first two bytes pick the cut.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,12 @@ bool Clean(std::string_view s) {
 std::vector<quilm::Club> Read(std::string_view page, size_t cut, bool& more) {
   quilm::ClubPageReader reader("clubs.example.net");
   std::vector<quilm::Club> out = reader.Feed(page.substr(0, cut));
-  for (auto& c : reader.Feed(page.substr(cut))) out.push_back(std::move(c));
-  for (auto& c : reader.Finish()) out.push_back(std::move(c));
+  // Each later read's clubs are moved over at once, so the list grows once per read.
+  const auto append = [&out](std::vector<quilm::Club> more) {
+    out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  };
+  append(reader.Feed(page.substr(cut)));
+  append(reader.Finish());
   more = reader.MorePages();
   return out;
 }

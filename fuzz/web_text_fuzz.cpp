@@ -13,6 +13,24 @@ namespace {
 void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
+
+// 1 for each byte form encoding may not give (all but "%", "+", ".", digits and letters): looked
+// up per byte of an encoding, so that checking one costs no comparisons per byte.
+struct NotEncoded {
+  unsigned char flag[256];
+  constexpr NotEncoded() : flag() {
+    for (int c = 0; c < 256; ++c)
+      flag[c] = c == '%' || c == '+' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                        (c >= 'a' && c <= 'z')
+                    ? 0
+                    : 1;
+  }
+};
+constexpr NotEncoded kNotEncoded;
+
+bool HasLineBreak(std::string_view s) {
+  return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -23,16 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!hadZero) Check(decoded.find('\0') == std::string::npos);
   }
   const std::string encoded = quilm::URLEnc(text);
-  for (const char c : encoded)
-    Check(c == '%' || c == '+' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-          (c >= 'a' && c <= 'z'));
+  unsigned char stray = 0;
+  for (const char c : encoded) stray |= kNotEncoded.flag[static_cast<unsigned char>(c)];
+  Check(stray == 0);
   // A text without blanks or zero bytes comes back whole from its encoding.
   if (!hadZero && text.find(' ') == std::string_view::npos && text.find('+') == std::string_view::npos)
     Check(quilm::UnEsc(encoded, 0) == text);
   (void)quilm::StripHTML(text);
   (void)quilm::GetFld(text, static_cast<int>(size % 7));
   (void)quilm::WebHostPort(text);
-  const std::string request = quilm::HTTPHdr(std::string("GET /") + std::string(text), "", "host.test", true);
+  // Kept from one input to the next, so that a long text's request start is not allocated afresh.
+  static std::string start;
+  start.assign("GET /");
+  start.append(text);
+  const std::string request = quilm::HTTPHdr(start, "", "host.test", true);
   if (!request.empty()) {
     // Exactly the lines the builder writes: the text cannot have added one.
     size_t lines = 0;
@@ -40,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ++lines;
     Check(lines == 8);
   } else {
-    Check(text.find_first_of("\r\n") != std::string_view::npos);
+    Check(HasLineBreak(text));
   }
   return 0;
 }

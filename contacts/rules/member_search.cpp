@@ -1,5 +1,6 @@
 #include "contacts/rules/member_search.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/strings.h"
@@ -7,13 +8,36 @@
 
 namespace quilm {
 
+namespace {
+
+// Per byte: whether it may stand in a chat ID (letters, digits, "_", "." and "-"), and whether
+// it ends the ID of a profile link (a quote, a line end, "<", ">" or a blank). Tables, so that
+// reading an ID looks each byte up once.
+struct IdBytes {
+  bool inId[256];
+  bool endsLink[256];
+  constexpr IdBytes() : inId(), endsLink() {
+    for (int c = 0; c < 256; ++c) {
+      inId[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                c == '.' || c == '-';
+      endsLink[c] = c == '"' || c == '\r' || c == '\n' || c == '<' || c == '>' || c == ' ';
+    }
+  }
+};
+
+constexpr IdBytes kIdBytes;
+
+// Pages write their links in the usual case: an exact match is tried before a case-blind one.
+bool SameText(std::string_view a, std::string_view b) {
+  return a == b || EqualsCI(a, b);
+}
+
+}  // namespace
+
 bool IsMemberId(std::string_view id) {
   if (id.empty() || id.size() > 64) return false;
-  for (const char ch : id) {
-    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                    ch == '_' || ch == '.' || ch == '-';
-    if (!ok) return false;
-  }
+  for (const char ch : id)
+    if (!kIdBytes.inId[static_cast<unsigned char>(ch)]) return false;
   return true;
 }
 
@@ -39,23 +63,45 @@ MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost) {
   // of every line: each place of the link's start is followed by the host and a "/" or is not.
   constexpr std::string_view kLinkStart = "href=\"http://";
   size_t at = std::string_view::npos;
-  for (int found = InStrCI(1, line, kLinkStart); found > 0; found = InStrCI(found + 1, line, kLinkStart)) {
-    const size_t host = static_cast<size_t>(found - 1) + kLinkStart.size();
-    if (line.size() - host > profileHost.size() &&
-        EqualsCI(line.substr(host, profileHost.size()), profileHost) &&
+  // The places of the link start's first letter in either case, each searched for again only
+  // once passed.
+  size_t lower = line.find('h');
+  size_t upper = line.find('H');
+  while (true) {
+    const size_t found = std::min(lower, upper);
+    if (found == std::string_view::npos || line.size() - found < kLinkStart.size()) break;
+    const size_t host = found + kLinkStart.size();
+    if (SameText(line.substr(found, kLinkStart.size()), kLinkStart) &&
+        line.size() - host > profileHost.size() &&
+        SameText(line.substr(host, profileHost.size()), profileHost) &&
         line[host + profileHost.size()] == '/') {
-      at = static_cast<size_t>(found - 1);
+      at = found;
       break;
     }
+    if (found == lower) lower = line.find('h', found + 1);
+    if (found == upper) upper = line.find('H', found + 1);
   }
   if (at != std::string_view::npos && at >= 1) {
     const size_t from = at + kLinkStart.size() + profileHost.size() + 1;
-    const size_t end = line.find_first_of("\"\r\n<> ", from);
-    const std::string_view id = line.substr(from, end == std::string_view::npos ? end : end - from);
-    if (IsMemberId(id)) out.member = std::string(id);
+    // The ID is read and checked in one pass: it counts when it is 1 to 64 chat-ID characters.
+    size_t end = from;
+    bool valid = true;
+    while (end < line.size() && !kIdBytes.endsLink[static_cast<unsigned char>(line[end])]) {
+      valid &= kIdBytes.inId[static_cast<unsigned char>(line[end])];
+      ++end;
+    }
+    const std::string_view id = line.substr(from, end - from);
+    if (valid && !id.empty() && id.size() <= 64) out.member = std::string(id);
   }
   // The next link: its "&.ss=" stands in the 20 characters before the link text.
-  const int next = InStr(line, "\">Next");
+  // Found by its word, which most lines lack, and then the two marks before it.
+  int next = 0;
+  for (size_t word = line.find("Next"); word != std::string_view::npos; word = line.find("Next", word + 1)) {
+    if (word >= 2 && line[word - 2] == '"' && line[word - 1] == '>') {
+      next = static_cast<int>(word - 2) + 1;
+      break;
+    }
+  }
   if (next > 20) {
     const int ss = InStr(next - 20, line, "&.ss=");
     if (ss > 0) {

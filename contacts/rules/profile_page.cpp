@@ -29,12 +29,20 @@ std::optional<std::string> ProfileRequestStart(std::string_view id) {
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool IsAlnum(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+// Per byte: whether it may stand in a number reference (digits) and in a named one (letters
+// and digits). Tables, so that a text full of "&" costs a look-up per byte, not a range test.
+struct ReferenceBytes {
+  bool digit[256];
+  bool alnum[256];
+  constexpr ReferenceBytes() : digit(), alnum() {
+    for (int c = 0; c < 256; ++c) {
+      digit[c] = c >= '0' && c <= '9';
+      alnum[c] = digit[c] || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
+  }
+};
+
+constexpr ReferenceBytes kReferenceBytes;
 
 // The text of a named reference; "" for a name the table does not hold.
 std::string NamedReference(const std::string& name) {
@@ -54,26 +62,24 @@ std::string NamedReference(const std::string& name) {
 std::string DecodeProfileText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] != '&') {
-      const size_t amp = std::min(text.find('&', i), text.size());
-      out.append(text.substr(i, amp - i));
-      i = amp;
-      continue;
-    }
+  // The text up to `copied` is in `out`; the rest is copied in whole runs up to each reference.
+  size_t copied = 0;
+  size_t i = text.find('&');
+  while (i != std::string_view::npos) {
     size_t j = i + 1;
     const bool number = j < text.size() && text[j] == '#';
     if (number) ++j;
     const size_t start = j;
-    while (j < text.size() && j - start < 11 && (number ? IsDigit(text[j]) : IsAlnum(text[j]))) ++j;
+    const bool* const allowed = number ? kReferenceBytes.digit : kReferenceBytes.alnum;
+    while (j < text.size() && j - start < 11 && allowed[static_cast<unsigned char>(text[j])]) ++j;
     const size_t length = j - start;
     if (length == 0 || j >= text.size() || text[j] != ';' || (!number && length > 10)) {
-      out += '&';  // not a reference: the "&" is text
-      ++i;
+      // Not a reference: the "&" is text, and the next one may follow at once.
+      i = i + 1 < text.size() && text[i + 1] == '&' ? i + 1 : text.find('&', i + 1);
       continue;
     }
-    const std::string name(text.substr(start, length));
+    out.append(text.substr(copied, i - copied));
+    const std::string_view name = text.substr(start, length);
     if (number) {
       int code = 0;
       for (const char d : name) code = std::min(1000, code * 10 + (d - '0'));
@@ -81,8 +87,10 @@ std::string DecodeProfileText(std::string_view text) {
     } else {
       out += NamedReference(LCase(name));
     }
-    i = j + 1;
+    copied = j + 1;
+    i = text.find('&', copied);
   }
+  out.append(text.substr(copied));
   return out;
 }
 
@@ -110,8 +118,14 @@ enum class Field {
 };
 
 constexpr std::string_view kCrLf = "\r\n";
-const std::string kDot = "\xB7";
 
+// The line from its first character that is not a blank.
+std::string_view LTrimView(std::string_view s) {
+  return s.substr(std::min(s.find_first_not_of(' '), s.size()));
+}
+
+// Reads the page's lines as views into the decoded page: a line is copied only into the field
+// that keeps it.
 struct Reader {
   ProfileFields& f;
   int count = 0;
@@ -120,17 +134,18 @@ struct Reader {
   bool messenger = false;
 
   // The line without its first k characters.
-  static std::string Without(const std::string& line, int k) { return Len(line) > k ? Mid(line, k + 1) : ""; }
+  static std::string_view Without(std::string_view line, int k) {
+    return Len(line) > k ? line.substr(static_cast<size_t>(k)) : std::string_view();
+  }
 
   void Label(Field which, int lineCount) {
     field = which;
     count = lineCount;
   }
 
-  void Step(const std::string& line) {
+  void Step(std::string_view line) {
     if (blank && f.frame.empty()) f.frame = line;
-    const std::string lower = LCase(line);
-    if (Left(line, 13) == "Last Updated:") Label(Field::Update, 1);
+    if (line.starts_with("Last Updated:")) Label(Field::Update, 1);
     if (line == "Yahoo! ID:") Label(Field::Id, 0);
     if (line == "Real Name:") Label(Field::RName, 0);
     if (line == "Location:") Label(Field::Loca, 0);
@@ -139,23 +154,23 @@ struct Reader {
     if (line == "Gender:") Label(Field::Sex, 0);
     if (line == "Occupation:") Label(Field::Occu, 0);
     if (line == "Nickname:") Label(Field::Nick, 0);
-    if (Left(line, 13) == "Member Since:") Label(Field::Since, 1);
-    if (Left(line, 8) == "Picture:" && InStr(lower, LCase(f.user)) > 0) Label(Field::Picture, 1);
-    if (Right(line, 16) == "Yahoo! Messenger") {
+    if (line.starts_with("Member Since:")) Label(Field::Since, 1);
+    if (line.starts_with("Picture:") && InStr(LCase(line), LCase(f.user)) > 0) Label(Field::Picture, 1);
+    if (line.ends_with("Yahoo! Messenger")) {
       Label(Field::None, 0);
       messenger = true;
     }
-    if (Left(line, 12) == kDot + " Cool Link ") Label(Field::Link, 1);
-    if (Left(line, 14) == "Favorite Quote") Label(Field::Quote, 1);
-    if (Left(line, 11) == kDot + " Home Page") Label(Field::Home, 1);
-    if (Left(line, 12) == "Latest News:") Label(Field::News, 1);
+    if (line.starts_with("\xB7 Cool Link ")) Label(Field::Link, 1);
+    if (line.starts_with("Favorite Quote")) Label(Field::Quote, 1);
+    if (line.starts_with("\xB7 Home Page")) Label(Field::Home, 1);
+    if (line.starts_with("Latest News:")) Label(Field::News, 1);
     if (line == "My Email") Label(Field::Email, 0);
-    if (Left(line, 21) == "More About MeHobbies:") Label(Field::Interests, 1);
+    if (line.starts_with("More About MeHobbies:")) Label(Field::Interests, 1);
     if (count < 1 || count > 10) return;
     Take(line);
   }
 
-  void Take(const std::string& line) {
+  void Take(std::string_view line) {
     const Field was = field;
     field = Field::None;
     switch (was) {
@@ -201,8 +216,8 @@ struct Reader {
       }
       case Field::Link: {
         // A line too short for the cut is taken whole.
-        const std::string value = LTrim(Len(line) < 14 ? line : Without(line, 14));
-        if (!value.empty()) f.links.push_back(value);
+        const std::string_view value = LTrimView(Len(line) < 14 ? line : Without(line, 14));
+        if (!value.empty()) f.links.emplace_back(value);
         field = Field::Link;
         break;
       }
@@ -217,7 +232,7 @@ struct Reader {
         field = Field::News;
         break;
       case Field::Email:
-        f.eml = Left(line, 1) == kDot ? LTrim(Mid(line, 2)) : line;
+        f.eml = line.starts_with("\xB7") ? LTrimView(line.substr(1)) : line;
         break;
       case Field::Interests:
         Append(f.likes, line, 21);
@@ -228,18 +243,18 @@ struct Reader {
 
   // The first line of a field loses its label; later lines, and a first line too short to hold
   // the label, are added whole.
-  static void Append(std::string& box, const std::string& line, int label) {
-    const std::string text = box.empty() && Len(line) >= label ? LTrim(Without(line, label)) : line;
+  static void Append(std::string& box, std::string_view line, int label) {
+    const std::string_view text = box.empty() && Len(line) >= label ? LTrimView(Without(line, label)) : line;
     if (!box.empty()) box += kCrLf;
     box += text;
   }
 
-  void Line(std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = Trim(line);
+  void Line(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = TrimView(line);
     if (line.empty()) blank = true;
     if (count <= 10) ++count;  // above 10 nothing is taken; the count only has to stay there
-    if (Left(line, 1) == "&") {
+    if (line.starts_with("&")) {
       count = 2;
       return;
     }
@@ -252,13 +267,14 @@ struct Reader {
 void ReadD(std::string_view inpp, ProfileFields& fields) {
   const std::string s = DecodeProfileText(inpp);
   Reader reader{fields};
+  const std::string_view page = s;
   size_t from = 0;
-  for (size_t lf = s.find('\n'); lf != std::string::npos; lf = s.find('\n', from)) {
-    reader.Line(s.substr(from, lf - from));
+  for (size_t lf = page.find('\n'); lf != std::string_view::npos; lf = page.find('\n', from)) {
+    reader.Line(page.substr(from, lf - from));
     from = lf + 1;
   }
   // The last line counts even without a line end.
-  if (from < s.size()) reader.Line(s.substr(from));
+  if (from < page.size()) reader.Line(page.substr(from));
   if (reader.messenger) fields.lupd = "Uses Messenger" + std::string(15, ' ') + fields.lupd;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "core/strings.h"
 
@@ -20,14 +21,31 @@ std::string CookiePart(std::string_view value) {
 
 }  // namespace
 
+namespace {
+
+// Hands each line of a reply to `take` as a view into it: the readers below look at each line
+// once, so they copy none. The line ends are found by two byte searches, each searched for
+// again only once passed.
+template <typename Take>
+void ForEachReplyLine(std::string_view reply, const Take& take) {
+  size_t cr = reply.find('\r');
+  size_t lf = reply.find('\n');
+  size_t from = 0;
+  while (true) {
+    if (cr < from) cr = reply.find('\r', from);
+    if (lf < from) lf = reply.find('\n', from);
+    const size_t end = std::min(std::min(cr, lf), reply.size());
+    if (end > from) take(reply.substr(from, end - from));
+    if (end == reply.size()) return;
+    from = end + 1;
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> ReplyLines(std::string_view reply) {
   std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t i = 0; i <= reply.size(); ++i) {
-    if (i < reply.size() && reply[i] != '\r' && reply[i] != '\n') continue;
-    if (i > from) lines.emplace_back(reply.substr(from, i - from));
-    from = i + 1;
-  }
+  ForEachReplyLine(reply, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -41,46 +59,67 @@ bool ReplyComplete(std::string_view reply) {
   // A reply that starts as HTTP but never ends its header block was cut inside it; one without
   // a status line is a bare body.
   if (headEnd == std::string_view::npos) return reply.substr(0, 5) != "HTTP/";
-  for (const std::string& line : ReplyLines(reply.substr(0, headEnd))) {
-    if (LCase(Left(line, 15)) != "content-length:") continue;
+  // The first length line decides.
+  std::optional<bool> complete;
+  ForEachReplyLine(reply.substr(0, headEnd), [&](std::string_view line) {
+    if (complete || LCase(Left(line, 15)) != "content-length:") return;
     const std::string digits = Trim(Mid(line, 16));
-    if (digits.empty() || digits.size() > 12) return false;
+    if (digits.empty() || digits.size() > 12) {
+      complete = false;
+      return;
+    }
     size_t length = 0;
     for (const char c : digits) {
-      if (c < '0' || c > '9') return false;
+      if (c < '0' || c > '9') {
+        complete = false;
+        return;
+      }
       length = length * 10 + static_cast<size_t>(c - '0');
     }
-    return reply.size() - bodyStart >= length;
-  }
-  return true;
+    complete = reply.size() - bodyStart >= length;
+  });
+  return complete.value_or(true);
 }
 
 AccountLogin ParseLoginReply(std::string_view reply) {
   AccountLogin result;
-  for (const std::string& line : ReplyLines(reply)) {
+  ForEachReplyLine(reply, [&](std::string_view line) {
     if (EqualsCI(line, "OK")) result.accepted = true;
-    if (LCase(Left(line, 11)) != "set-cookie:") continue;
-    const std::string part = CookiePart(Trim(Mid(line, 12)));
-    if (part.empty()) continue;
+    if (LCase(Left(line, 11)) != "set-cookie:") return;
+    const std::string part = CookiePart(TrimView(line.substr(11)));
+    if (part.empty()) return;
     if (!result.cookie.empty()) result.cookie += "; ";
     result.cookie += part;
     result.accepted = true;
-  }
+  });
   return result;
 }
 
-std::vector<std::string> CommaFields(std::string_view text) {
-  std::vector<std::string> fields;
+namespace {
+
+// Hands each comma-separated field, trimmed of blanks, to `take` until the first empty one, or
+// until `take` answers false.
+template <typename Take>
+void ForEachCommaField(std::string_view text, const Take& take) {
   size_t from = 0;
   while (from <= text.size()) {
     const size_t comma = text.find(',', from);
     const size_t end = comma == std::string_view::npos ? text.size() : comma;
-    std::string field = Trim(text.substr(from, end - from));
-    if (field.empty()) break;
-    fields.push_back(std::move(field));
+    const std::string_view field = TrimView(text.substr(from, end - from));
+    if (field.empty() || !take(field)) break;
     if (comma == std::string_view::npos) break;
     from = comma + 1;
   }
+}
+
+}  // namespace
+
+std::vector<std::string> CommaFields(std::string_view text) {
+  std::vector<std::string> fields;
+  ForEachCommaField(text, [&](std::string_view field) {
+    fields.emplace_back(field);
+    return true;
+  });
   return fields;
 }
 
@@ -88,38 +127,41 @@ BuddyReply ParseBuddyReply(std::string_view reply) {
   enum class Section { kNone, kBuddies, kIdentities, kIgnore };
   BuddyReply result;
   Section section = Section::kNone;
-  for (const std::string& line : ReplyLines(reply)) {
-    const std::string marker = UCase(line);
-    if (marker == "BEGIN BUDDYLIST") {
+  ForEachReplyLine(reply, [&](std::string_view line) {
+    // The markers are told apart without regard to case, without an upper-cased copy of each line.
+    if (EqualsCI(line, "BEGIN BUDDYLIST")) {
       section = Section::kBuddies;
-      continue;
+      return;
     }
-    if (marker == "BEGIN IDENTITIES") {
+    if (EqualsCI(line, "BEGIN IDENTITIES")) {
       section = Section::kIdentities;
-      continue;
+      return;
     }
-    if (marker == "BEGIN IGNORELIST") {
+    if (EqualsCI(line, "BEGIN IGNORELIST")) {
       section = Section::kIgnore;
-      continue;
+      return;
     }
-    if (marker == "END BUDDYLIST" || marker == "END IDENTITIES" || marker == "END IGNORELIST") {
+    if (EqualsCI(line, "END BUDDYLIST") || EqualsCI(line, "END IDENTITIES") ||
+        EqualsCI(line, "END IGNORELIST")) {
       if (section == Section::kBuddies) result.buddyListRead = true;
       section = Section::kNone;
-      continue;
+      return;
     }
     if (section == Section::kBuddies) {
       // "group:name,name,..."; the group names are not kept. A line without ":" is no buddy
       // line and is passed over; names past the table's end are dropped.
       const size_t colon = line.find(':');
-      if (colon == std::string::npos) continue;
-      for (std::string& name : CommaFields(std::string_view(line).substr(colon + 1))) {
-        if (result.buddies.size() >= static_cast<size_t>(kMaxBuddies)) break;
-        result.buddies.push_back(std::move(name));
-      }
+      if (colon == std::string_view::npos) return;
+      // Read one name at a time, so that a line of many names stops where the table does.
+      ForEachCommaField(line.substr(colon + 1), [&](std::string_view name) {
+        if (result.buddies.size() >= static_cast<size_t>(kMaxBuddies)) return false;
+        result.buddies.emplace_back(name);
+        return true;
+      });
     } else if (section == Section::kIdentities) {
       result.identities = CommaFields(line);
     }
-  }
+  });
   return result;
 }
 

@@ -38,6 +38,7 @@ class ClubPageReader {
   char previous_ = 0;
   bool more_ = false;
   bool finished_ = false;
+  std::string_view read_;  // the read being taken
 };
 
 // The clubs of one search: new ones are appended up to the table's size; a club listed

@@ -20,16 +20,16 @@ std::vector<LiveEvent> EventReader::Finish() {
 }
 
 void EventReader::Line(std::string_view line, std::vector<LiveEvent>& out) {
-  const std::string lower = LCase(line);
-  if (lower.find("</table>") != std::string::npos) inTable_ = false;
-  if (lower.find("live events") != std::string::npos) inTable_ = true;
+  // Searched without regard to case in the line itself, not in a lower-cased copy of each line.
+  if (InStrCI(line, "</table>") > 0) inTable_ = false;
+  if (InStrCI(line, "live events") > 0) inTable_ = true;
   if (!inTable_ || count_ >= kMaxEvents) return;
   const int p = InStr(line, "room=");
   if (p == 0) return;
   LiveEvent event;
   const int blank = InStr(p + 5, line, " ");
   // Cleaned after decoding: an escaped line break must not reach the typed-input processor.
-  if (blank > 0) event.room = CleanWebName(UnEsc(Mid(line, p + 5, blank - p - 5), 0));
+  if (blank > 0) event.room = CleanWebName(UnEsc(MidView(line, p + 5, blank - p - 5), 0));
   event.text = CleanWebName(UnEsc(StripHTML(line), 1));
   out.push_back(std::move(event));
   ++count_;

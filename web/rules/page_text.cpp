@@ -1,8 +1,30 @@
 #include "web/rules/page_text.h"
 
+#include <algorithm>
+
 namespace quilm {
 
+namespace {
+
+// Per byte: 1 for a byte below 0x20, 2 for 0x80 (the second half of the wire separator).
+struct NameBytes {
+  unsigned char kind[256];
+  constexpr NameBytes() : kind() {
+    for (int c = 0; c < 0x20; ++c) kind[c] = 1;
+    kind[0x80] = 2;
+  }
+};
+
+constexpr NameBytes kNameBytes;
+
+}  // namespace
+
 std::string CleanWebName(std::string_view text) {
+  // Most names hold neither kind of byte: they are looked up without a test per byte and copied
+  // whole.
+  unsigned char kinds = 0;
+  for (const char ch : text) kinds |= kNameBytes.kind[static_cast<unsigned char>(ch)];
+  if (kinds == 0) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (const char ch : text) {
@@ -23,11 +45,22 @@ LineCarry::LineCarry(bool crBreaks, std::size_t maxLine) : crBreaks_(crBreaks), 
 
 void LineCarry::Feed(std::string_view chunk, const LineFn& line) {
   if (finished_) return;
+  // The next LF and CR at or after `from`, each searched for again only once passed.
+  size_t lf = chunk.find('\n');
+  size_t cr = crBreaks_ ? chunk.find('\r') : std::string_view::npos;
   size_t from = 0;
   while (from < chunk.size()) {
-    size_t end = crBreaks_ ? chunk.find_first_of("\r\n", from) : chunk.find('\n', from);
+    if (lf < from) lf = chunk.find('\n', from);
+    if (cr < from) cr = chunk.find('\r', from);
+    const size_t end = std::min(lf, cr);
     const std::string_view piece =
         chunk.substr(from, end == std::string_view::npos ? chunk.size() - from : end - from);
+    if (end != std::string_view::npos && carry_.empty()) {
+      // A line whole in this read is handed over where it stands, without a copy.
+      line(piece.substr(0, maxLine_));
+      from = end + 1;
+      continue;
+    }
     if (carry_.size() < maxLine_) carry_.append(piece.substr(0, maxLine_ - carry_.size()));
     if (end == std::string_view::npos) return;
     line(carry_);

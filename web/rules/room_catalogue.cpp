@@ -1,5 +1,8 @@
 #include "web/rules/room_catalogue.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "core/numbers.h"
 #include "core/strings.h"
 #include "web/rules/http.h"
@@ -14,6 +17,12 @@ int CountOf(std::string_view s, std::string_view find) {
   return n;
 }
 
+// InStr for a single byte: found by a byte search rather than compared as a text.
+int InStrByte(int start, std::string_view s, char c) {
+  const size_t pos = s.find(c, static_cast<size_t>(std::max(start, 1) - 1));
+  return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
 // The room name and user count of a room link line; an empty name when the line has none.
 struct RoomLink {
   std::string name;
@@ -24,33 +33,72 @@ RoomLink ReadRoomLink(std::string_view line) {
   RoomLink link;
   const int p = InStr(line, "cmd=join&args=");
   if (p == 0) return link;
-  const int gt = InStr(p + 3, line, ">");
+  const int gt = InStrByte(p + 3, line, '>');
   if (gt == 0) return link;
   const int start = gt + 1;
   const int close = InStrCI(start + 1, line, "</a>");
   if (close == 0) return link;
-  link.name = CleanWebName(Trim(Mid(line, start, close - start)));
-  const int open = InStr(start + 1, line, "(");
+  link.name = CleanWebName(TrimView(MidView(line, start, close - start)));
+  const int open = InStrByte(start + 1, line, '(');
   if (open > 0) {
-    const int shut = InStr(open + 1, line, ")");
-    if (shut > 0) link.count = CleanWebName(Trim(Mid(line, open + 1, shut - open - 1)));
+    const int shut = InStrByte(open + 1, line, ')');
+    if (shut > 0) link.count = CleanWebName(TrimView(MidView(line, open + 1, shut - open - 1)));
   }
   return link;
 }
 
 }  // namespace
 
+bool SeenTexts::Insert(std::string_view text) {
+  if ((spans_.size() + 1) * 4 > tableSize_ * 3) Grow(std::max<size_t>(16, tableSize_ * 2));
+  const size_t mask = tableSize_ - 1;
+  for (size_t i = std::hash<std::string_view>{}(text)&mask;; i = (i + 1) & mask) {
+    const std::uint32_t slot = table_[i];
+    if (slot == 0) {
+      spans_.emplace_back(static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(text.size()));
+      text_.append(text);
+      table_[i] = static_cast<std::uint32_t>(spans_.size());
+      return true;
+    }
+    const auto [at, length] = spans_[slot - 1];
+    if (std::string_view(text_).substr(at, length) == text) return false;
+  }
+}
+
+void SeenTexts::Reserve(size_t count, size_t length) {
+  spans_.reserve(spans_.size() + count);
+  text_.reserve(text_.size() + length);
+  size_t slots = std::max<size_t>(16, tableSize_);
+  while ((spans_.size() + count) * 4 > slots * 3) slots *= 2;
+  if (slots > tableSize_) Grow(slots);
+}
+
+void SeenTexts::Grow(size_t slots) {
+  // A zeroed array, cleared in one go.
+  table_.reset(new std::uint32_t[slots]());
+  tableSize_ = slots;
+  const size_t mask = tableSize_ - 1;
+  for (size_t k = 0; k < spans_.size(); ++k) {
+    const std::string_view text = std::string_view(text_).substr(spans_[k].first, spans_[k].second);
+    size_t i = std::hash<std::string_view>{}(text)&mask;
+    while (table_[i] != 0) i = (i + 1) & mask;
+    table_[i] = static_cast<std::uint32_t>(k + 1);
+  }
+}
+
 CatalogueReader::CatalogueReader(int mode, RoomCatsTable& cats, RoomSlotsTable& slots)
     : mode_(mode), cats_(cats), slots_(slots), carry_(true) {}
 
 std::vector<ListEntry> CatalogueReader::Feed(std::string_view chunk) {
   std::vector<ListEntry> out;
+  read_ = chunk;
   carry_.Feed(chunk, [&](std::string_view line) { Line(line, out); });
   return out;
 }
 
 std::vector<ListEntry> CatalogueReader::Finish() {
   std::vector<ListEntry> out;
+  read_ = {};
   carry_.Finish([&](std::string_view line) { Line(line, out); });
   return out;
 }
@@ -66,24 +114,41 @@ void CatalogueReader::Line(std::string_view line, std::vector<ListEntry>& out) {
   }
 }
 
+void CatalogueReader::Add(std::vector<ListEntry>& out, ListEntry entry) {
+  if (out.empty()) {
+    // Once a read lists something, room for as many entries as it has lines, up to what the list
+    // still takes, so that a long page fills the list without growing it step by step.
+    size_t lines = 1;
+    for (size_t lf = read_.find('\n'); lf != std::string_view::npos; lf = read_.find('\n', lf + 1)) ++lines;
+    const int cap = mode_ == kCategories ? kMaxListedCategories : kMaxListedRooms;
+    const size_t expected = std::min(lines, static_cast<size_t>(std::max(cap - count_, 1)));
+    // Names run to about this many bytes.
+    constexpr size_t kNameLength = 16;
+    out.reserve(expected);
+    seen_.Reserve(expected, expected * kNameLength);
+  }
+  out.push_back(std::move(entry));
+  ++count_;
+}
+
 bool CatalogueReader::IsNew(const std::string& text) {
-  return seen_.insert(LCase(text)).second;
+  return seen_.Insert(LCase(text));
 }
 
 void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>& out) {
   const int p = InStr(line, ".rmcat=");
   if (p == 0) return;
-  const int quote = InStr(p + 2, line, "\"");
+  const int quote = InStrByte(p + 2, line, '"');
   if (quote == 0) return;
-  const int amp = InStr(p + 2, line, "&");
+  const int amp = InStrByte(p + 2, line, '&');
   const int end = amp > 0 && amp < quote ? amp : quote;
-  const std::string id = CleanWebName(Mid(line, p + 7, end - (p + 7)));
-  const int gt = InStr(end, line, ">");
+  const std::string id = CleanWebName(MidView(line, p + 7, end - (p + 7)));
+  const int gt = InStrByte(end, line, '>');
   if (gt == 0) return;
   const int start = gt + 1;
   const int close = InStrCI(start + 1, line, "</a>");
   if (close == 0) return;
-  const std::string name = CleanWebName(Trim(Mid(line, start, close - start)));
+  const std::string name = CleanWebName(TrimView(MidView(line, start, close - start)));
   if (name.empty()) return;
   // The row of the entry this line would become; a duplicate leaves its values there until the
   // next new category takes the row.
@@ -92,30 +157,30 @@ void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>
   std::string listed = name;
   if (nbsp >= 2) listed = StringOf((nbsp - 1) / 2, '-') + " " + name;
   if (!IsNew(listed)) return;
-  out.push_back({listed, CLng(Val(id))});
-  ++count_;
+  Add(out, {listed, CLng(Val(id))});
 }
 
 void CatalogueReader::RoomLine(std::string_view line, std::vector<ListEntry>& out) {
   const RoomLink link = ReadRoomLink(line);
   if (mode_ == kUserRooms) {
     if (link.name.empty() || !IsNew(link.name)) return;
-    out.push_back({link.name, CLng(Val(link.count))});
-    ++count_;
+    Add(out, {link.name, CLng(Val(link.count))});
     return;
   }
   // An expansion value waits for the next room of the fetch, on this line or a later one.
   const int e = InStr(line, "&exp=");
   if (e > 0) {
-    const int h = InStr(e + 5, line, "#");
-    if (h > 0) pendingExp_ = CleanWebName(Trim(Mid(line, e + 5, h - e - 5)));
+    const int h = InStrByte(e + 5, line, '#');
+    if (h > 0) pendingExp_ = CleanWebName(TrimView(MidView(line, e + 5, h - e - 5)));
   }
   if (link.name.empty()) return;
   if (IsNew(link.name)) {
     const int slot = count_;
-    ++count_;
-    slots_[static_cast<size_t>(slot)] = pendingExp_ + "'" + link.count;
-    out.push_back({link.name, slot});
+    std::string& value = slots_[static_cast<size_t>(slot)];
+    value.assign(pendingExp_);
+    value += '\'';
+    value += link.count;
+    Add(out, {link.name, slot});
   }
   pendingExp_.clear();
 }

@@ -5,9 +5,11 @@
 // state (the line carry and the pending expansion value), so the entries never depend on how
 // the network cut the page.
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "web/rules/page_text.h"
@@ -43,6 +45,26 @@ struct ListEntry {
   long data = 0;
 };
 
+// The texts one fetch has listed, for telling a repeated one: the texts one after another in one
+// buffer and an open-addressing table of their places, so that a page of a few thousand rooms
+// costs a few allocations, not one per room.
+class SeenTexts {
+ public:
+  // Adds `text`; false when it is there already.
+  bool Insert(std::string_view text);
+  // Makes room for `count` texts of about `length` bytes in all, so that a long page does not
+  // grow the set step by step.
+  void Reserve(size_t count, size_t length);
+
+ private:
+  void Grow(size_t slots);
+
+  std::string text_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // place and length in text_
+  std::unique_ptr<std::uint32_t[]> table_;                      // 0 empty, else a span's index + 1
+  size_t tableSize_ = 0;                                        // a power of two
+};
+
 class CatalogueReader {
  public:
   // `cats` receives the category rows (categories fetch), `slots` the main rooms' expansion
@@ -63,14 +85,17 @@ class CatalogueReader {
   void CategoryLine(std::string_view line, std::vector<ListEntry>& out);
   void RoomLine(std::string_view line, std::vector<ListEntry>& out);
   bool IsNew(const std::string& text);
+  // Lists an entry, which counts towards the cap.
+  void Add(std::vector<ListEntry>& out, ListEntry entry);
 
   int mode_;
   RoomCatsTable& cats_;
   RoomSlotsTable& slots_;
   LineCarry carry_;
   std::string pendingExp_;
-  std::unordered_set<std::string> seen_;  // the listed texts in lower case
+  SeenTexts seen_;  // the listed texts in lower case
   int count_ = 0;
+  std::string_view read_;  // the read being taken
 };
 
 // A slot split at its first "'": the expansion value and the user count.

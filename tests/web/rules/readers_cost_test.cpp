@@ -3,68 +3,18 @@
 // and their bytes are counted, never timed.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/support/counting_new.h"
 #include "web/rules/account_reply.h"
 #include "web/rules/http.h"
 #include "web/rules/page_text.h"
 #include "web/rules/room_catalogue.h"
 
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<std::size_t> allocations{0};
-std::atomic<std::size_t> allocated{0};
-
-void* CountedMalloc(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    allocated.fetch_add(size, std::memory_order_relaxed);
-  }
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = CountedMalloc(size)) return p;
-  throw std::bad_alloc();
-}
-// The standard library's temporary buffers allocate without throwing and free through the
-// plain delete below, so this form must come from the same place.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedMalloc(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-
 namespace quilm {
 namespace {
-
-struct Cost {
-  std::size_t allocations = 0;
-  std::size_t bytes = 0;
-};
-
-// The allocations `work` makes.
-template <typename Work>
-Cost CostOf(const Work& work) {
-  allocations = 0;
-  allocated = 0;
-  counting = true;
-  work();
-  counting = false;
-  return {allocations.load(), allocated.load()};
-}
 
 TEST(ReadersCost, ACatalogueOfThousandsOfRoomsAllocatesAFewTimesNotOncePerRoom) {
   // Every room twice, the second time in capitals: the repeats are told apart case-blind
@@ -80,7 +30,7 @@ TEST(ReadersCost, ACatalogueOfThousandsOfRoomsAllocatesAFewTimesNotOncePerRoom) 
   RoomCatsTable cats;
   RoomSlotsTable slots;
   std::vector<ListEntry> entries;
-  const Cost cost = CostOf([&] {
+  const test::Allocations cost = test::AllocationsOf([&] {
     CatalogueReader reader(kMainRooms, cats, slots);
     entries = reader.Feed(page);
   });
@@ -88,7 +38,7 @@ TEST(ReadersCost, ACatalogueOfThousandsOfRoomsAllocatesAFewTimesNotOncePerRoom) 
   EXPECT_EQ(entries.back().text, "Room 1999");
   // The list, the seen names' buffer, places and table, and the slot values: no allocation per
   // room (a node per seen name would be thousands).
-  EXPECT_LT(cost.allocations, 64u);
+  EXPECT_LT(cost.count, 64u);
 }
 
 TEST(ReadersCost, ABuddyLineOfThousandsOfNamesReadsNoMoreThanTheTableTakes) {
@@ -96,7 +46,7 @@ TEST(ReadersCost, ABuddyLineOfThousandsOfNamesReadsNoMoreThanTheTableTakes) {
   for (int i = 0; i < 5000; ++i) reply += "buddy" + std::to_string(i) + ",";
   reply += "\nEND BUDDYLIST\n";
   BuddyReply read;
-  const Cost cost = CostOf([&] { read = ParseBuddyReply(reply); });
+  const test::Allocations cost = test::AllocationsOf([&] { read = ParseBuddyReply(reply); });
   ASSERT_EQ(read.buddies.size(), static_cast<size_t>(kMaxBuddies));
   EXPECT_EQ(read.buddies.back(), "buddy255");
   // The table's names and their list; listing all 5000 names first would take far more.
@@ -109,12 +59,12 @@ TEST(ReadersCost, LinesWholeInOneReadAreHandedOverWithoutACopyAndAnEncodingAlloc
   LineCarry carry(true);
   size_t lines = 0;
   const LineCarry::LineFn take = [&](std::string_view line) { lines += line.empty() ? 0 : 1; };
-  EXPECT_EQ(CostOf([&] { carry.Feed(chunk, take); }).allocations, 0u);
+  EXPECT_EQ(test::AllocationsOf([&] { carry.Feed(chunk, take); }).count, 0u);
   EXPECT_EQ(lines, 1000u);
 
   std::string encoded;
-  const Cost cost = CostOf([&] { encoded = URLEnc(chunk); });
-  EXPECT_EQ(cost.allocations, 1u);
+  const test::Allocations cost = test::AllocationsOf([&] { encoded = URLEnc(chunk); });
+  EXPECT_EQ(cost.count, 1u);
   EXPECT_EQ(encoded.substr(0, 14), "line+0%0D%0Ali");
 }
 

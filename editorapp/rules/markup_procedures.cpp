@@ -1,6 +1,7 @@
 #include "editorapp/rules/markup_procedures.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/strings.h"
 #include "markup/text_utils.h"
@@ -14,6 +15,35 @@ constexpr std::size_t kMaxText = 32767;
 
 std::string Code(std::string_view body) {
   return std::string(1, kEsc) + "[" + std::string(body) + "m";
+}
+
+// Puts ":" behind every "\r\n". Line breaks have no case, so this is the case-blind replacement
+// of "\r\n" by "\r\n:", done in place from the back: the text grows once, by the number of
+// breaks, and often within the room it already has.
+void MarkLineStarts(std::string& r) {
+  std::size_t breaks = 0;
+  for (std::size_t at = r.find("\r\n"); at != std::string::npos; at = r.find("\r\n", at + 2)) ++breaks;
+  if (breaks == 0) return;
+  std::size_t end = r.size();
+  r.resize(end + breaks);
+  char* const p = r.data();
+  // Bytes before `end` are still the original ones; the text from `end` on is already placed,
+  // `breaks` bytes further back.
+  while (breaks > 0) {
+    const char* const lf = static_cast<const char*>(memrchr(p, '\n', end));
+    const std::size_t at = static_cast<std::size_t>(lf - p);
+    if (at == 0 || p[at - 1] != '\r') {
+      std::memmove(p + at + breaks, p + at, end - at);
+      end = at;
+      continue;
+    }
+    std::memmove(p + at + 1 + breaks, p + at + 1, end - at - 1);
+    p[at + breaks] = ':';
+    p[at + breaks - 1] = '\n';
+    p[at + breaks - 2] = '\r';
+    --breaks;
+    end = at - 1;
+  }
 }
 
 }  // namespace
@@ -98,7 +128,7 @@ std::string TagsToCodes(std::string& text, const std::vector<ColorTag>& tags) {
     fromOpen = open == std::string::npos ? r.size() : open;
     fromClose = close == std::string::npos ? r.size() : close;
   }
-  if (!keepLines) r = ReplaceText(r, "\r\n", "\r\n:");
+  if (!keepLines) MarkLineStarts(r);
   return r;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <utility>
 
 #include "core/strings.h"
 
@@ -9,7 +11,6 @@ namespace quilm::emblor {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
 constexpr long kLineStartColor = 0xC000C0;
 
 struct Attributes {
@@ -32,7 +33,7 @@ int HexValue(char c) {
 }
 
 // Applies the code between "[" and "m". Style codes leave the colour as it is.
-void Apply(const std::string& code, Attributes& a) {
+void Apply(std::string_view code, Attributes& a) {
   if (code == "0") {
     a = Attributes{};
   } else if (code == "1" || code == "x1") {
@@ -42,22 +43,39 @@ void Apply(const std::string& code, Attributes& a) {
   } else if (code == "4" || code == "x4") {
     a.underline = code == "4";
   } else if (!code.empty() && code.front() == '#') {
-    a.color = HexDigitsColor(std::string_view(code).substr(1));
+    a.color = HexDigitsColor(code.substr(1));
   } else if (code.size() == 2 && code[0] >= '3' && code[0] <= '4' && code[1] >= '0' && code[1] <= '9') {
     const int n = (code[0] - '0') * 10 + (code[1] - '0') - 30;
     if (n < static_cast<int>(kNumbered.size())) a.color = kNumbered[static_cast<std::size_t>(n)];
   }
 }
 
+// The first place at or after `from` where `first` is followed by `second`, npos when there is
+// none: the first byte is looked for with memchr, not compared byte by byte.
+std::size_t FindPair(std::string_view t, char first, char second, std::size_t from) {
+  while (from + 1 < t.size()) {
+    const void* found = std::memchr(t.data() + from, first, t.size() - from - 1);
+    if (found == nullptr) break;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - t.data());
+    if (t[at + 1] == second) return at;
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 long HexDigitsColor(std::string_view digits) {
-  const std::string reordered = Right(digits, 2) + Mid(digits, 3, 2) + Left(digits, 2);
+  // The last two, the middle two and the first two, read in place.
+  const std::string_view parts[] = {digits.substr(digits.size() - std::min<std::size_t>(digits.size(), 2)),
+                                    MidView(digits, 3, 2), digits.substr(0, 2)};
   long value = 0;
-  for (char c : reordered) {
-    const int v = HexValue(c);
-    if (v < 0) break;
-    value = value * 16 + v;
+  for (const std::string_view part : parts) {
+    for (const char c : part) {
+      const int v = HexValue(c);
+      if (v < 0) return value;
+      value = value * 16 + v;
+    }
   }
   return value;
 }
@@ -68,55 +86,70 @@ std::vector<PreviewRun> PreviewRuns(std::string& text) {
   if (text.empty()) return runs;
   const std::string_view t = text;
   const std::size_t n = t.size();
+  // A run ends only where a tag, a code or a line break begins, so their places bound the runs:
+  // the list is sized once instead of growing over a long text.
+  std::size_t bound = 1;
+  for (const auto& [first, second] : {std::pair('<', '#'), std::pair('\x1b', '['), std::pair('\r', '\n')})
+    for (std::size_t at = FindPair(t, first, second, 0); at != std::string_view::npos;
+         at = FindPair(t, first, second, at + 2))
+      ++bound;
+  runs.reserve(bound);
   Attributes a;
-  std::string pending;
-  const auto append = [&] {
-    if (pending.empty()) return;
-    runs.push_back({std::move(pending), a.bold, a.italic, a.underline, a.color});
-    pending.clear();
+  // A run's text is always one stretch of the text, from `runStart` to where it ends, so it is
+  // copied out once, at its full size.
+  std::size_t runStart = 0;
+  const auto append = [&](std::size_t end) {
+    if (end > runStart)
+      runs.push_back(
+          {std::string(t.substr(runStart, end - runStart)), a.bold, a.italic, a.underline, a.color});
   };
   // The next place of each kind, found again only once the scan has passed it, so the scan is
-  // linear however many tags and codes the text holds.
-  std::size_t nextTag = 0, nextCode = 0, nextBreak = 0;
-  bool tagSought = false, codeSought = false, breakSought = false;
+  // linear however many tags and codes the text holds. The same holds for the ">" and "m" that
+  // close them: a search that found none finds none from any later place either.
+  std::size_t nextTag = 0, nextCode = 0, nextBreak = 0, nextGt = 0, nextM = 0;
+  bool tagSought = false, codeSought = false, breakSought = false, gtSought = false, mSought = false;
+  const auto closer = [&](char c, std::size_t from, std::size_t& next, bool& sought) {
+    if (!sought || (next != std::string_view::npos && next < from)) next = t.find(c, from), sought = true;
+    return next;
+  };
   std::size_t pos = 0;
   while (pos < n) {
-    if (!tagSought || nextTag < pos) nextTag = std::min(t.find("<#", pos), n), tagSought = true;
-    if (!codeSought || nextCode < pos) nextCode = std::min(t.find("\x1b[", pos), n), codeSought = true;
-    if (!breakSought || nextBreak < pos) nextBreak = std::min(t.find("\r\n", pos), n), breakSought = true;
-    const std::size_t nearest = std::min({nextTag, nextCode, nextBreak});
-    pending.append(t.substr(pos, nearest - pos));
-    pos = nearest;
+    if (!tagSought || nextTag < pos) nextTag = std::min(FindPair(t, '<', '#', pos), n), tagSought = true;
+    if (!codeSought || nextCode < pos)
+      nextCode = std::min(FindPair(t, '\x1b', '[', pos), n), codeSought = true;
+    if (!breakSought || nextBreak < pos)
+      nextBreak = std::min(FindPair(t, '\r', '\n', pos), n), breakSought = true;
+    pos = std::min({nextTag, nextCode, nextBreak});
     if (pos >= n) break;
-    if (t.compare(pos, 2, "<#") == 0) {
-      const std::size_t end = t.find('>', pos + 3);
+    if (pos == nextTag) {
+      const std::size_t end = closer('>', pos + 3, nextGt, gtSought);
       if (end != std::string_view::npos) {
-        append();
+        append(pos);
         a.color = HexDigitsColor(t.substr(pos + 2, end - pos - 2));
-        pos = end + 1;
+        pos = runStart = end + 1;
         continue;
       }
     }
-    if (t[pos] == kEsc && pos + 1 < n && t[pos + 1] == '[') {
-      const std::size_t m = t.find('m', pos + 3);
+    if (pos == nextCode) {
+      const std::size_t m = closer('m', pos + 3, nextM, mSought);
       if (m != std::string_view::npos) {
-        append();
-        Apply(std::string(t.substr(pos + 2, m - pos - 2)), a);
-        pos = m + 1;
+        append(pos);
+        Apply(t.substr(pos + 2, m - pos - 2), a);
+        pos = runStart = m + 1;
         continue;
       }
     }
-    if (t[pos] == '<' || t[pos] == kEsc) {
-      pending.push_back(t[pos++]);
+    if (pos != nextBreak) {
+      ++pos;
       continue;
     }
     // A line break: it ends the line's last run, and the next line starts plain.
-    pending.append("\r\n");
-    append();
     pos += 2;
+    append(pos);
+    runStart = pos;
     a = Attributes{};
   }
-  append();
+  append(n);
   return runs;
 }
 

@@ -619,6 +619,24 @@ struct RichTextBox::Impl {
     return known;
   }
 
+  // Walks a fragment's text in pieces: each stretch of text between our pictures goes to
+  // `onText` whole, each of our pictures to `onPicture`; an object that is not one of our
+  // pictures reads as text (a space, when written).
+  template <typename OnText, typename OnPicture>
+  void ForEachPiece(const QString& text, const FragmentFormat& f, OnText&& onText,
+                    OnPicture&& onPicture) const {
+    const int id = f.pictureId;
+    const bool ours = id >= 0 && id < static_cast<int>(pictures.size());
+    qsizetype pieceStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+      const bool picture = i < text.size() && ours && text[i].unicode() == kObjectChar;
+      if (i < text.size() && !picture) continue;
+      if (i > pieceStart) onText(ToBytes(text.mid(pieceStart, i - pieceStart), f.loneLf));
+      pieceStart = i + 1;
+      if (picture) onPicture(pictures[static_cast<std::size_t>(id)]);
+    }
+  }
+
   void AppendRuns(RunList& runs, const QTextBlock& b, int from, int to) const {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
@@ -628,24 +646,15 @@ struct RichTextBox::Impl {
       if (end <= start) continue;
       const FragmentFormat& f = FormatOf(frag);
       const QString text = frag.text().mid(start - position, end - start);
-      const int id = f.pictureId;
-      const bool ours = id >= 0 && id < static_cast<int>(pictures.size());
-      // Text between our pictures goes in whole pieces; an object that is not one of our
-      // pictures reads as a space.
-      qsizetype pieceStart = 0;
-      for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool picture = i < text.size() && ours && text[i].unicode() == kObjectChar;
-        if (i < text.size() && !picture) continue;
-        if (i > pieceStart)
-          AppendText(runs, f.format, ToBytes(text.mid(pieceStart, i - pieceStart), f.loneLf));
-        pieceStart = i + 1;
-        if (!picture) continue;
-        Run run;
-        run.format = f.format;
-        run.isPicture = true;
-        run.picture = pictures[static_cast<std::size_t>(id)];
-        runs.push_back(std::move(run));
-      }
+      ForEachPiece(
+          text, f, [&](const std::string& bytes) { AppendText(runs, f.format, bytes); },
+          [&](const auto& picture) {
+            Run run;
+            run.format = f.format;
+            run.isPicture = true;
+            run.picture = picture;
+            runs.push_back(std::move(run));
+          });
     }
   }
 
@@ -671,15 +680,10 @@ struct RichTextBox::Impl {
       if (fragEnd <= position) continue;
       const FragmentFormat& f = FormatOf(frag);
       const QString text = frag.text().mid(0, fragEnd - position);
-      const int id = f.pictureId;
-      const bool ours = id >= 0 && id < static_cast<int>(pictures.size());
-      qsizetype pieceStart = 0;
-      for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool picture = i < text.size() && ours && text[i].unicode() == kObjectChar;
-        if (i < text.size() && !picture) continue;
-        if (i > pieceStart) {
-          const std::string bytes = ToBytes(text.mid(pieceStart, i - pieceStart), f.loneLf);
-          if (!bytes.empty()) {
+      ForEachPiece(
+          text, f,
+          [&](const std::string& bytes) {
+            if (bytes.empty()) return;
             // Different formats of the document may mean the same format here.
             if (hasPending && !(pendingFormat == f.format)) flush();
             if (!hasPending) {
@@ -687,13 +691,11 @@ struct RichTextBox::Impl {
               hasPending = true;
             }
             pending += bytes;
-          }
-        }
-        pieceStart = i + 1;
-        if (!picture) continue;
-        flush();
-        AppendRtfPictureRun(out, f.format, pictures[static_cast<std::size_t>(id)], tables);
-      }
+          },
+          [&](const auto& picture) {
+            flush();
+            AppendRtfPictureRun(out, f.format, picture, tables);
+          });
     }
     flush();
   }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/account_prefs.h"
+#include "bench/own_home.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "loopback/service.h"
@@ -104,14 +105,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--serve") return Serve(argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
-  for (const char* sub : {"config", "data", "cache", "runtime", "settings"}) QDir(home.path()).mkdir(sub);
-  QFile::setPermissions(home.path() + "/runtime",
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("HOME", home.path().toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-  qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toLocal8Bit());
+  quilm::bench::UseHomeOfItsOwn(home.path(), {"settings"});
 
   // As the program starts.
   quilm::PrepareWebBrowsers();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/account_prefs.h"
+#include "bench/own_home.h"
 
 namespace {
 
@@ -55,18 +56,8 @@ double Median(std::vector<double> times) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // A home of its own, so the user's settings neither count nor change; the programs started
-  // inherit it.
   QTemporaryDir home;
-  for (const char* sub : {"config", "data", "cache", "runtime", "first", "later"})
-    QDir(home.path()).mkdir(sub);
-  QFile::setPermissions(home.path() + "/runtime",
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("HOME", home.path().toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-  qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toLocal8Bit());
+  quilm::bench::UseHomeOfItsOwn(home.path(), {"first", "later"});
   QCoreApplication app(argc, argv);
   const QString dir = QCoreApplication::applicationDirPath();
   // Without its data files the client stops at start-up with a message box for each.

@@ -217,25 +217,15 @@ TEST(FileLinkPair, FilesThatCannotBeOpened) {
     EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Other side closed connection."});
     EXPECT_EQ(p.receiver.host.closed, 0);
   }
-  {
-    // The disk fills up part-way: the transfer fails on both sides, never as a success.
+  // The disk fills up part-way, or every chunk was taken but the last bytes written behind
+  // cannot reach the disk: the transfer fails on both sides, never as a success, and the
+  // receiver's last word is an abort, never OK.
+  for (std::set<std::string> MemDisk::*failing : {&MemDisk::full, &MemDisk::failsOnFlush}) {
     LinkPair p;
     p.disk.files["/a/f"] = Bytes(4000);
     p.Prepare("/a/f", "/b/f");
     p.Connect();
-    p.disk.full.insert("/b/f");
-    p.RunWhole();
-    EXPECT_EQ(p.receiver.host.messages, (std::vector<std::string>{"Tranfer failed!", "Error saving file."}));
-    EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Other side closed connection."});
-  }
-  {
-    // Every chunk was taken but the last bytes written behind cannot reach the disk: the sender
-    // never hears OK.
-    LinkPair p;
-    p.disk.files["/a/f"] = Bytes(3000);
-    p.Prepare("/a/f", "/b/f");
-    p.Connect();
-    p.disk.failsOnFlush.insert("/b/f");
+    (p.disk.*failing).insert("/b/f");
     p.RunWhole();
     EXPECT_EQ(p.receiver.host.messages, (std::vector<std::string>{"Tranfer failed!", "Error saving file."}));
     EXPECT_EQ(p.receiver.socket.sent.back(), kMsgAbort);

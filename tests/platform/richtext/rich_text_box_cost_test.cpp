@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QSet>
 #include <QTextBlock>
@@ -12,6 +13,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QWidget>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -177,8 +179,12 @@ TEST(RichTextBoxCost, ALazyTranscriptLaysOutOnlyWhatIsShown) {
   for (const std::string& text : {std::string("a line of the flood"), std::string(120, 'w') + " wraps"}) {
     SCOPED_TRACE(text.size());
     LazyTranscript t(2000, text);
-    // At most the lines that fill the view, once a batch: not the 2,000 that went through it.
-    EXPECT_LE(t.box.LayoutsForTests(), 20 * 20);
+    // At most the lines that fill the view and half a view more, for each of the 20 batches (the
+    // line a batch continues among them), and the empty box's line when first shown: not the
+    // 2,000 that went through it.
+    const double lineHeight = QFontMetricsF(EditOf(t.box)->document()->defaultFont()).height();
+    const long perBatch = static_cast<long>(std::ceil(1.5 * 200 / lineHeight)) + 1;
+    EXPECT_LE(t.box.LayoutsForTests(), 20 * perBatch + 1);
     EXPECT_TRUE(t.box.AtEnd());
     // The view shows the true end: the last line is at its bottom, whatever the estimates of
     // the lines above said.
@@ -190,7 +196,7 @@ TEST(RichTextBoxCost, ALazyTranscriptLaysOutOnlyWhatIsShown) {
     EXPECT_EQ(t.LineAt(5, 2).substr(0, 2), "0 ");
     // Reading back lays the rest out, once: scrolling on costs nothing more.
     const long readBack = t.box.LayoutsForTests();
-    EXPECT_LE(readBack, 2000 + 20 * 20);
+    EXPECT_LE(readBack, 2000 + 20 * perBatch + 1);
     t.box.ScrollToEnd();
     t.Settle();
     EXPECT_EQ(t.LineAt(5, 190).substr(0, 5), "1999 ");

@@ -82,7 +82,11 @@ void DirFWindow::Form_Activate() {
   for (Control* c : {static_cast<Control*>(&SD), static_cast<Control*>(&Drv), static_cast<Control*>(&LBL)})
     c->setVisible(layout.folders);
   // In the folder mode nothing else governs OK: a dialog last used for files may have left it off.
-  if (!layout.okFollowsName) GO.setEnabled(true);
+  // OK there takes the folder shown, so the result holds it before the user moves anywhere.
+  if (!layout.okFollowsName) {
+    GO.setEnabled(true);
+    Result();
+  }
   setWidth(layout.widthTwips);
   Arrange();
   SetTopMost(true, false);

@@ -135,6 +135,11 @@ TEST_F(DirFTest, CancelLeavesNoResultInTheWindowThatClosed) {
 TEST_F(DirFTest, FolderModeAtTheRoot) {
   EXPECT_EQ(Pick("", "/", "", [](DirFWindow& w) { w.GO.Click(); }), "/");
   DirF().Unload();
+  // Not moved from the folder it opened in, OK takes that folder (a file offer accepted this
+  // way was declined).
+  const std::string opened = std::filesystem::current_path().string();
+  EXPECT_EQ(Pick("", "", "", [](DirFWindow& w) { w.GO.Click(); }), opened == "/" ? "/" : opened + "/");
+  DirF().Unload();
   // Opening a subfolder moves the file list along.
   Pick("A", Dir(), "", [&](DirFWindow& w) {
     w.SD.setPath(Dir() + "/sub");

@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "platform/buttons.h"
+#include "platform/font_configuration.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
@@ -95,6 +96,8 @@ void UseMetricCompatibleFaces() {
   static bool done = false;
   if (done) return;
   done = true;
+  // The first form is where fonts are first looked up: the configuration must be read by then.
+  WaitForFontConfiguration();
   const struct {
     const char* face;
     const char* same;

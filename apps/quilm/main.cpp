@@ -7,6 +7,7 @@
 #include "mainwin/quilm.h"
 #include "platform/caret_rest.h"
 #include "platform/exit_when_exposed.h"
+#include "platform/font_configuration.h"
 #include "platform/services/voice_chat.h"
 #include "platform/system.h"
 #include "platform/web_browser.h"
@@ -29,6 +30,8 @@ bool IsTypableDialog(QWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Read while the application object connects to the display.
+  quilm::StartReadingFontConfiguration();
   // The browse-together window's engine, loaded later, needs this set first.
   quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);

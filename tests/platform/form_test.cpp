@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -10,6 +11,7 @@
 #include <QWindow>
 
 #include "platform/buttons.h"
+#include "platform/font_configuration.h"
 #include "platform/label.h"
 #include "platform/menu.h"
 #include "platform/text_box.h"
@@ -385,6 +387,23 @@ TEST(FormFonts, TheWindowsFacesFindFacesOfTheSameWidths) {
     label.setFontName(face);
     EXPECT_EQ(QFontInfo(label.Widget()->font()).family(), "Liberation Sans") << face;
   }
+}
+
+TEST(FormFonts, FontsAreFoundInTheConfigurationReadAhead) {
+  // The program starts the reading before its application object is made; a second start
+  // makes no second reader, and a wait returns once it is read, also the second time.
+  StartReadingFontConfiguration();
+  StartReadingFontConfiguration();
+  WaitForFontConfiguration();
+  WaitForFontConfiguration();
+  FcConfig* const read = FcConfigGetCurrent();
+  ASSERT_NE(read, nullptr);
+  FormHolder<Form> holder;
+  Label label(*holder, "Quilm");
+  label.setFontName("Arial");
+  label.setFontSize(13.5);
+  EXPECT_GT(label.Widget()->fontMetrics().height(), 0);
+  EXPECT_EQ(FcConfigGetCurrent(), read) << "the toolkit looks fonts up in the configuration read ahead";
 }
 
 }  // namespace

@@ -27,9 +27,9 @@
 #include "core/strings.h"
 #include "loopback/service.h"
 #include "mainwin/quilm.h"
-#include "platform/font_configuration.h"
 #include "platform/services/voice_chat.h"
 #include "platform/web_browser.h"
+#include "platform/work_ahead.h"
 #include "web/logon.h"
 
 namespace {
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   quilm::bench::UseHomeOfItsOwn(home.path(), {"settings"});
 
   // As the program starts.
-  quilm::StartReadingFontConfiguration();
+  quilm::StartWorkAhead();
   quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);
   const QString dir = QCoreApplication::applicationDirPath();

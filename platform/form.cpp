@@ -19,10 +19,10 @@
 #include <cstdlib>
 
 #include "platform/buttons.h"
-#include "platform/font_configuration.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
+#include "platform/work_ahead.h"
 
 namespace quilm {
 

@@ -7,10 +7,10 @@
 #include "mainwin/quilm.h"
 #include "platform/caret_rest.h"
 #include "platform/exit_when_exposed.h"
-#include "platform/font_configuration.h"
 #include "platform/services/voice_chat.h"
 #include "platform/system.h"
 #include "platform/web_browser.h"
+#include "platform/work_ahead.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ bool IsTypableDialog(QWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Read while the application object connects to the display.
-  quilm::StartReadingFontConfiguration();
+  // Work needed a little later goes ahead while the application object connects to the display.
+  quilm::StartWorkAhead();
   // The browse-together window's engine, loaded later, needs this set first.
   quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);

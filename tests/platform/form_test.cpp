@@ -6,16 +6,17 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QWindow>
 
 #include "platform/buttons.h"
-#include "platform/font_configuration.h"
 #include "platform/label.h"
 #include "platform/menu.h"
 #include "platform/text_box.h"
 #include "platform/timer.h"
+#include "platform/work_ahead.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -391,11 +392,13 @@ TEST(FormFonts, TheWindowsFacesFindFacesOfTheSameWidths) {
 
 TEST(FormFonts, FontsAreFoundInTheConfigurationReadAhead) {
   // The program starts the reading before its application object is made; a second start
-  // makes no second reader, and a wait returns once it is read, also the second time.
-  StartReadingFontConfiguration();
-  StartReadingFontConfiguration();
+  // makes no second reader, and a wait returns once it is read, also the second time. The
+  // image readers then load ahead, while this thread may ask for them too.
+  StartWorkAhead();
+  StartWorkAhead();
   WaitForFontConfiguration();
   WaitForFontConfiguration();
+  EXPECT_TRUE(QImageReader::supportedImageFormats().contains("png"));
   FcConfig* const read = FcConfigGetCurrent();
   ASSERT_NE(read, nullptr);
   FormHolder<Form> holder;

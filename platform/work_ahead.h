@@ -7,7 +7,7 @@
 namespace quilm {
 
 // At the top of main, before the application object is made. Once per program; later calls do
-// nothing.
+// nothing. The reading looks at the environment: nothing may change it until the wait below.
 void StartWorkAhead();
 
 // Before the first font is looked up (the first form is made): waits until the configuration

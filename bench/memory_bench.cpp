@@ -29,6 +29,7 @@
 #include "mainwin/quilm.h"
 #include "platform/services/voice_chat.h"
 #include "platform/web_browser.h"
+#include "platform/work_ahead.h"
 #include "web/logon.h"
 
 namespace {
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   quilm::bench::UseHomeOfItsOwn(home.path(), {"settings"});
 
   // As the program starts.
+  quilm::StartWorkAhead();
   quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);
   const QString dir = QCoreApplication::applicationDirPath();

@@ -22,6 +22,7 @@
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
+#include "platform/work_ahead.h"
 
 namespace quilm {
 
@@ -95,6 +96,8 @@ void UseMetricCompatibleFaces() {
   static bool done = false;
   if (done) return;
   done = true;
+  // The first form is where fonts are first looked up: the configuration must be read by then.
+  WaitForFontConfiguration();
   const struct {
     const char* face;
     const char* same;

@@ -10,6 +10,7 @@
 #include "platform/services/voice_chat.h"
 #include "platform/system.h"
 #include "platform/web_browser.h"
+#include "platform/work_ahead.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ bool IsTypableDialog(QWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Work needed a little later goes ahead while the application object connects to the display.
+  quilm::StartWorkAhead();
   // The browse-together window's engine, loaded later, needs this set first.
   quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QWindow>
@@ -14,6 +16,7 @@
 #include "platform/menu.h"
 #include "platform/text_box.h"
 #include "platform/timer.h"
+#include "platform/work_ahead.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -385,6 +388,25 @@ TEST(FormFonts, TheWindowsFacesFindFacesOfTheSameWidths) {
     label.setFontName(face);
     EXPECT_EQ(QFontInfo(label.Widget()->font()).family(), "Liberation Sans") << face;
   }
+}
+
+TEST(FormFonts, FontsAreFoundInTheConfigurationReadAhead) {
+  // The program starts the reading before its application object is made; a second start
+  // makes no second reader, and a wait returns once it is read, also the second time. The
+  // image readers then load ahead, while this thread may ask for them too.
+  StartWorkAhead();
+  StartWorkAhead();
+  WaitForFontConfiguration();
+  WaitForFontConfiguration();
+  EXPECT_TRUE(QImageReader::supportedImageFormats().contains("png"));
+  FcConfig* const read = FcConfigGetCurrent();
+  ASSERT_NE(read, nullptr);
+  FormHolder<Form> holder;
+  Label label(*holder, "Quilm");
+  label.setFontName("Arial");
+  label.setFontSize(13.5);
+  EXPECT_GT(label.Widget()->fontMetrics().height(), 0);
+  EXPECT_EQ(FcConfigGetCurrent(), read) << "the toolkit looks fonts up in the configuration read ahead";
 }
 
 }  // namespace

@@ -151,14 +151,11 @@ std::string EventHello(std::string_view eventID) {
 }
 
 std::string RawFeedText(std::string_view bytes) {
-  // The packet starts are counted first, so the text is sized once.
+  // Each packet start, five bytes, grows by two, so the text takes at most that many more bytes
+  // than a fifth of the bytes: reserved once, without a first search for the starts.
   constexpr std::string_view kStart{"YCHT\0", 5};
-  size_t starts = 0;
-  for (size_t at = bytes.find(kStart); at != std::string_view::npos;
-       at = bytes.find(kStart, at + kStart.size()))
-    ++starts;
   std::string text;
-  text.reserve(bytes.size() + 2 * starts);
+  text.reserve(bytes.size() + 2 * (bytes.size() / kStart.size()));
   size_t from = 0;
   for (size_t at = bytes.find(kStart); at != std::string_view::npos; at = bytes.find(kStart, from)) {
     text.append(bytes.substr(from, at - from)).append("\r\nYCHT*");

@@ -203,6 +203,14 @@ bool SameParse(const quilm::ParsedPacket& a, const ModelPacket& b, bool viewFirs
   return same;
 }
 
+// The strings of the fields alone, asked again of a packet whose other members SameParse has
+// just checked and which has not been read since.
+bool SameStrings(const quilm::ParsedPacket& a, const ModelPacket& b) {
+  bool same = true;
+  for (int k = 0; k <= 9; ++k) same = same && a.F(k) == b.Field(k);
+  return same;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -310,7 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const ModelPacket& model = modelOf(r);
       quilm::ParsePacketInto(reused, packet, rules);
       Check(SameParse(reused, model, r != 1));
-      Check(SameParse(reused, model, r == 1));  // the strings made above, asked again
+      Check(SameStrings(reused, model));  // the strings made above, asked again
       Check(SameParse(quilm::ParsePacket(packet, rules), model, r == 0));
       const quilm::PacketPlan plan = quilm::PlanPacket(reused, "Orvan_KMarrow", "Lobby");
       if (plan.action == quilm::Action::ShowRaw)

@@ -203,6 +203,14 @@ bool SameParse(const quilm::ParsedPacket& a, const ModelPacket& b, bool viewFirs
   return same;
 }
 
+// The strings of the fields alone, asked again of a packet whose other members SameParse has
+// just checked and which has not been read since.
+bool SameStrings(const quilm::ParsedPacket& a, const ModelPacket& b) {
+  bool same = true;
+  for (int k = 0; k <= 9; ++k) same = same && a.F(k) == b.Field(k);
+  return same;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -250,14 +258,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   oddStyles.emotionStyle = std::string("\xC0\x80\n", 3);
   const std::array<const quilm::BodyRules*, 3> allRules{&chat, &event, &oddStyles};
   // The model of each framed packet under each rule set, made once: the same bytes come back
-  // from every batch below and among the inputs.
-  std::vector<std::array<ModelPacket, 3>> models(expected.size());
+  // from every batch below and among the inputs. The models and their buffers are kept from one
+  // input to the next (each is written whole), so that a long packet's model is not allocated
+  // afresh.
+  static std::vector<std::unique_ptr<std::array<ModelPacket, 3>>> modelStore;
+  while (modelStore.size() < expected.size())
+    modelStore.push_back(std::make_unique<std::array<ModelPacket, 3>>());
+  const auto models = [&](size_t j) -> std::array<ModelPacket, 3>& { return *modelStore[j]; };
   for (size_t j = 0; j < expected.size(); ++j)
-    for (size_t r = 0; r < allRules.size(); ++r) ModelParse(expected[j], *allRules[r], models[j][r]);
+    for (size_t r = 0; r < allRules.size(); ++r) ModelParse(expected[j], *allRules[r], models(j)[r]);
 
-  // One packet reused throughout, as the main window reads them; garbage between the packets
-  // (the stream itself, cut anywhere) is read as well, to reach the short and odd forms.
-  quilm::ParsedPacket reused;
+  // One packet reused throughout, as the main window reads them, and from one input to the next;
+  // garbage between the packets (the stream itself, cut anywhere) is read as well, to reach the
+  // short and odd forms.
+  static quilm::ParsedPacket reused;
   // Packets read from their batch use what the framing saw of their bodies: in reads of `step`
   // bytes (many finished in the leftover) and in one read of the whole stream. Each run of
   // batches holds the expected packets, in order.
@@ -268,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(j < expected.size() && b[i] == expected[j]);
       for (size_t r = 0; r < allRules.size(); ++r) {
         quilm::ParsePacketInto(reused, b, i, *allRules[r]);
-        Check(SameParse(reused, models[j][r], r == 0));
+        Check(SameParse(reused, models(j)[r], r == 0));
       }
     }
   };
@@ -287,7 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::sort(distinct.begin(), distinct.end());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
   std::vector<bool> done(distinct.size());
-  std::array<ModelPacket, 3> made;
+  static std::array<ModelPacket, 3> made;
   for (size_t i = 0; i < inputs.size(); ++i) {
     const std::string_view packet = inputs[i];
     const size_t at =
@@ -296,7 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     done[at] = true;
     // The first inputs are the framed packets, whose models are made.
     const auto modelOf = [&](size_t r) -> const ModelPacket& {
-      return i < got.size() ? models[i][r] : made[r];
+      return i < got.size() ? models(i)[r] : made[r];
     };
     for (size_t r = 0; r < allRules.size(); ++r) {
       const quilm::BodyRules& rules = *allRules[r];
@@ -304,7 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const ModelPacket& model = modelOf(r);
       quilm::ParsePacketInto(reused, packet, rules);
       Check(SameParse(reused, model, r != 1));
-      Check(SameParse(reused, model, r == 1));  // the strings made above, asked again
+      Check(SameStrings(reused, model));  // the strings made above, asked again
       Check(SameParse(quilm::ParsePacket(packet, rules), model, r == 0));
       const quilm::PacketPlan plan = quilm::PlanPacket(reused, "Orvan_KMarrow", "Lobby");
       if (plan.action == quilm::Action::ShowRaw)

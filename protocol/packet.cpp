@@ -141,12 +141,25 @@ void PacketReader::Take(std::string_view bytes, PacketBatch& batch) {
   // same as taking the whole read into the leftover. Packets cut in the leftover are copied
   // into the batch before the leftover moves on; they come first in it.
   size_t copies = 0;
+  // Moves what a cut of the leftover gave into the batch and lets go of those bytes. A packet
+  // that is the whole leftover, as a large one that came in many reads is, takes the leftover's
+  // bytes as they are instead of a copy.
+  const auto keepCut = [&](size_t pos) {
+    if (copies + 1 == out.size() && batch.copied_.empty() && pos == leftover_.size() &&
+        out[copies].data() == leftover_.data()) {
+      batch.copied_.swap(leftover_);
+      leftover_.clear();
+      ++copies;
+      return;
+    }
+    for (; copies < out.size(); ++copies) batch.copied_.append(out[copies]);
+    leftover_.erase(0, pos);
+  };
   if (std::exchange(settle_, false) && HoldsWholePacket()) {
     settling_ = true;
     const size_t pos = Cut(leftover_, out, batch.marks_);
     settling_ = false;
-    for (; copies < out.size(); ++copies) batch.copied_.append(out[copies]);
-    leftover_.erase(0, pos);
+    keepCut(pos);
   }
   while (!leftover_.empty() && !bytes.empty()) {
     const size_t wanted = Wanted();
@@ -156,9 +169,7 @@ void PacketReader::Take(std::string_view bytes, PacketBatch& batch) {
     if (leftover_.capacity() < leftover_.size() + wanted) leftover_.reserve(leftover_.size() + wanted);
     leftover_.append(bytes.data(), take);
     bytes.remove_prefix(take);
-    const size_t pos = Cut(leftover_, out, batch.marks_);
-    for (; copies < out.size(); ++copies) batch.copied_.append(out[copies]);
-    leftover_.erase(0, pos);
+    keepCut(Cut(leftover_, out, batch.marks_));
   }
   if (leftover_.empty()) {
     const size_t pos = Cut(bytes, out, batch.marks_);

@@ -21,34 +21,56 @@ std::string MakePkt(std::string_view body, int service) {
   return packet;
 }
 
+namespace {
+
+constexpr uint64_t kTopBits = 0x8080808080808080ull;
+
+uint64_t Word(const char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+// Where the run of bytes below 128 that starts at `p` reaches: 32 bytes at a time (four words
+// tested as one), then a word at a time, then a byte at a time, so that a long plain run costs
+// one test per 32 bytes.
+size_t PlainRunEnd(std::string_view text, size_t p) {
+  const size_t n = text.size();
+  const char* s = text.data();
+  while (p + 32 <= n &&
+         ((Word(s + p) | Word(s + p + 8) | Word(s + p + 16) | Word(s + p + 24)) & kTopBits) == 0)
+    p += 32;
+  while (p + 8 <= n && (Word(s + p) & kTopBits) == 0) p += 8;
+  while (p < n && static_cast<unsigned char>(s[p]) < 0x80) ++p;
+  return p;
+}
+
+}  // namespace
+
 std::string ToUTF8(std::string_view text) {
   // Sized exactly before it is written (each byte from 128 up takes two), and bytes below 128 go
-  // over a run at a time, eight bytes at a time while none has its top bit set.
-  constexpr uint64_t kTopBits = 0x8080808080808080ull;
+  // over a run at a time.
   const size_t n = text.size();
+  const char* s = text.data();
   size_t high = 0;
   size_t i = 0;
-  for (uint64_t word = 0; i + 8 <= n; i += 8) {
-    std::memcpy(&word, text.data() + i, 8);
-    high += static_cast<size_t>(std::popcount(word & kTopBits));
-  }
-  for (; i < n; ++i) high += static_cast<unsigned char>(text[i]) >> 7;
+  for (; i + 32 <= n; i += 32)
+    high += static_cast<size_t>(
+        std::popcount(Word(s + i) & kTopBits) + std::popcount(Word(s + i + 8) & kTopBits) +
+        std::popcount(Word(s + i + 16) & kTopBits) + std::popcount(Word(s + i + 24) & kTopBits));
+  for (; i + 8 <= n; i += 8) high += static_cast<size_t>(std::popcount(Word(s + i) & kTopBits));
+  for (; i < n; ++i) high += static_cast<unsigned char>(s[i]) >> 7;
   if (high == 0) return std::string(text);
   std::string out(n + high, '\0');
   char* to = out.data();
   size_t p = 0;
   while (p < n) {
-    size_t q = p;
-    for (uint64_t word = 0; q + 8 <= n; q += 8) {
-      std::memcpy(&word, text.data() + q, 8);
-      if ((word & kTopBits) != 0) break;
-    }
-    while (q < n && static_cast<unsigned char>(text[q]) < 0x80) ++q;
-    std::memcpy(to, text.data() + p, q - p);
+    const size_t q = PlainRunEnd(text, p);
+    std::memcpy(to, s + p, q - p);
     to += q - p;
     p = q;
     if (p >= n) break;
-    const auto b = static_cast<unsigned char>(text[p++]);
+    const auto b = static_cast<unsigned char>(s[p++]);
     *to++ = static_cast<char>(0xC0 | (b >> 6));
     *to++ = static_cast<char>(0x80 | (b & 0x3F));
   }
@@ -61,13 +83,9 @@ std::string FromUTF8(std::string_view text) {
   const size_t n = text.size();
   size_t p = 0;
   while (p < n) {
-    // Bytes below 0xC0 stand for themselves: they go over a run at a time, eight bytes at a time
+    // Bytes below 0xC0 stand for themselves: they go over a run at a time, many bytes at a time
     // while no byte has its top bit set.
-    size_t q = p;
-    for (uint64_t word = 0; q + 8 <= n; q += 8) {
-      std::memcpy(&word, text.data() + q, 8);
-      if ((word & 0x8080808080808080ull) != 0) break;
-    }
+    size_t q = PlainRunEnd(text, p);
     while (q < n && static_cast<unsigned char>(text[q]) < 0xC0) ++q;
     out.append(text.substr(p, q - p));
     p = q;
@@ -93,11 +111,7 @@ std::string FromUTF8(std::string_view text) {
 
 void FromUTF8In(std::string& text) {
   const size_t n = text.size();
-  size_t q = 0;
-  for (uint64_t word = 0; q + 8 <= n; q += 8) {
-    std::memcpy(&word, text.data() + q, 8);
-    if ((word & 0x8080808080808080ull) != 0) break;
-  }
+  size_t q = PlainRunEnd(text, 0);
   while (q < n && static_cast<unsigned char>(text[q]) < 0xC0) ++q;
   if (q < n) text = FromUTF8(text);
 }
@@ -137,21 +151,34 @@ std::string EventHello(std::string_view eventID) {
 }
 
 std::string RawFeedText(std::string_view bytes) {
-  // The packet starts are counted first, so the text is sized once.
+  // Each packet start, five bytes, grows by two, so the text takes at most that many more bytes
+  // than a fifth of the bytes: reserved once, without a first search for the starts.
   constexpr std::string_view kStart{"YCHT\0", 5};
-  size_t starts = 0;
-  for (size_t at = bytes.find(kStart); at != std::string_view::npos;
-       at = bytes.find(kStart, at + kStart.size()))
-    ++starts;
   std::string text;
-  text.reserve(bytes.size() + 2 * starts);
+  text.reserve(bytes.size() + 2 * (bytes.size() / kStart.size()));
   size_t from = 0;
   for (size_t at = bytes.find(kStart); at != std::string_view::npos; at = bytes.find(kStart, from)) {
     text.append(bytes.substr(from, at - from)).append("\r\nYCHT*");
     from = at + kStart.size();
   }
   text.append(bytes.substr(from));
-  for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 1)) text[at] = '*';
+  // Every byte 00 becomes "*" eight bytes at a time, without a test per byte: received bytes are
+  // often thick with zeros (every header holds several).
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t kStars = 0x2A2A2A2A2A2A2A2Aull;  // "*" in each byte
+  char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+  for (uint64_t word = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&word, p + i, 8);
+    // The top bit of each byte that is 00, and no other bit.
+    const uint64_t zero = ~(((word & kLow7) + kLow7) | word | kLow7);
+    // A byte 00 takes every bit of "*"; any other byte is left as it is.
+    word |= ((zero >> 7) * 0xFF) & kStars;
+    std::memcpy(p + i, &word, 8);
+  }
+  for (; i < n; ++i)
+    if (p[i] == '\0') p[i] = '*';
   return text;
 }
 

@@ -88,14 +88,20 @@ long FromQColor(const QColor& c) {
   return c.red() + 256L * c.green() + 65536L * c.blue();
 }
 
-// A text format without the picture properties a cursor picks up next to a picture.
-QTextCharFormat TextFormatOnly(QTextCharFormat f) {
+// Takes the picture properties a cursor picks up next to a picture off a format, in place: a
+// format not shared with another copy is not copied for it.
+void StripToText(QTextCharFormat& f) {
   f.clearProperty(QTextFormat::ObjectType);
   f.clearProperty(QTextFormat::ImageName);
   f.clearProperty(QTextFormat::ImageWidth);
   f.clearProperty(QTextFormat::ImageHeight);
   f.clearProperty(kPictureIdProperty);
   f.clearProperty(kLoneLfProperty);
+}
+
+// A text format without the picture properties a cursor picks up next to a picture.
+QTextCharFormat TextFormatOnly(QTextCharFormat f) {
+  StripToText(f);
   return f;
 }
 
@@ -451,12 +457,26 @@ struct RichTextBox::Impl {
     bool made = false;
   };
   std::array<KeptChange, 2> boldChanges, italicChanges, underlineChanges;
-  KeptChange colorChange, fontChange, sizeChange;
-  long keptColor = 0;
+  KeptChange fontChange, sizeChange;
+  // The last few colours: a transcript's lines take turns among a handful of them.
+  struct KeptColor {
+    long color = 0;
+    KeptChange change;
+  };
+  std::vector<KeptColor> colorChanges;
   std::string keptFont;
   double keptSize = 0;
 
   void MergeKept(const KeptChange& kept) { MergeSelFormat(kept.format, &kept.keys); }
+
+  const KeptChange& ColorChange(long color) {
+    for (KeptColor& kept : colorChanges)
+      if (kept.color == color) return kept.change;
+    if (colorChanges.size() >= 8) colorChanges.erase(colorChanges.begin());
+    colorChanges.push_back(KeptColor{color, {}});
+    return Kept(colorChanges.back().change, false,
+                [color](QTextCharFormat& f) { f.setForeground(ToQColor(color)); });
+  }
 
   template <typename Set>
   static const KeptChange& Kept(KeptChange& kept, bool same, Set set) {
@@ -868,14 +888,14 @@ void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change, const std:
     c.mergeCharFormat(change);
   } else {
     // On an empty selection the change becomes the insertion format, kept until the caret moves.
-    const QTextCharFormat now = c.charFormat();
+    QTextCharFormat f = c.charFormat();
     // A change the caret's text format already holds would make the same format again: the
     // renderer sets the line's style at every line and its colour at every code.
-    if (keys && doc->characterCount() > 1 && HoldsAlready(now, change, *keys)) {
+    if (keys && doc->characterCount() > 1 && HoldsAlready(f, change, *keys)) {
       SetCursor(c);
       return;
     }
-    QTextCharFormat f = TextFormatOnly(now);
+    StripToText(f);
     f.merge(change);
     c.setCharFormat(f);
     if (doc->characterCount() <= 1) c.setBlockCharFormat(f);  // an empty box: typing uses it too
@@ -1139,10 +1159,7 @@ void RichTextBox::setSelUnderline(bool on) {
       Impl::Kept(d_->underlineChanges[on], true, [on](QTextCharFormat& f) { f.setFontUnderline(on); }));
 }
 void RichTextBox::setSelColor(long color) {
-  const bool same = d_->keptColor == color;
-  d_->keptColor = color;
-  d_->MergeKept(
-      Impl::Kept(d_->colorChange, same, [color](QTextCharFormat& f) { f.setForeground(ToQColor(color)); }));
+  d_->MergeKept(d_->ColorChange(color));
 }
 void RichTextBox::setSelFontName(const std::string& name) {
   if (name.empty()) return;

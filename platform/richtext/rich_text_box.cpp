@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/cp1252.h"
 #include "platform/qt_text.h"
 #include "platform/richtext/lazy_layout.h"
 #include "platform/richtext/picture.h"
@@ -52,6 +53,27 @@ std::string ToBytes(QString text, bool loneLf = false) {
   text.replace(QChar(kObjectChar), QChar(u' '));
   text.replace(QChar(kLoneBreakChar), QChar(loneLf ? u'\n' : u'\r'));
   return FromQString(text);
+}
+
+// The same bytes, written at the end of `out` without a copy of the text on the way.
+void AppendBytes(std::string& out, QStringView text, bool loneLf) {
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(text.size()));
+  char* p = out.data() + at;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    char32_t cp = c.unicode();
+    if (cp == kObjectChar) {
+      cp = u' ';
+    } else if (cp == kLoneBreakChar) {
+      cp = loneLf ? u'\n' : u'\r';
+    } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      cp = QChar::surrogateToUcs4(c, text[i + 1]);
+      ++i;
+    }
+    *p++ = static_cast<char>(UnicodeToCp1252(cp));
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 // Inserts bytes as plain text in one format: a CR LF pair starts a paragraph, a lone CR or LF
@@ -374,6 +396,16 @@ struct RichTextBox::Impl {
 
   QTextCursor Cursor() const { return selAhead ? sel : edit->textCursor(); }
 
+  // The cursor a change works on: while the selection is kept here, that cursor itself, changed
+  // in place (a copy would be a second cursor at the caret, which the document moves, and
+  // reports as moved, at every edit); else `copy`, made a copy of the widget's, for SetCursor to
+  // hand back.
+  QTextCursor& EditCursor(QTextCursor& copy) {
+    if (selAhead) return sel;
+    copy = edit->textCursor();
+    return copy;
+  }
+
   // Makes `c` the selection and brings the caret into view.
   void SetCursor(const QTextCursor& c) {
     if (!selAhead && edit->isVisible()) {
@@ -642,18 +674,22 @@ struct RichTextBox::Impl {
   // Walks a fragment's text in pieces: each stretch of text between our pictures goes to
   // `onText` whole, each of our pictures to `onPicture`; an object that is not one of our
   // pictures reads as text (a space, when written).
+  // `onText` gets each stretch as Qt text, with the id of the picture the walk is in.
   template <typename OnText, typename OnPicture>
-  void ForEachPiece(const QString& text, const FragmentFormat& f, OnText&& onText,
-                    OnPicture&& onPicture) const {
+  void ForEachPiece(QStringView text, const FragmentFormat& f, OnText&& onText, OnPicture&& onPicture) const {
     const int id = f.pictureId;
     const bool ours = id >= 0 && id < static_cast<int>(pictures.size());
+    if (!ours) {
+      if (!text.isEmpty()) onText(text);
+      return;
+    }
     qsizetype pieceStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-      const bool picture = i < text.size() && ours && text[i].unicode() == kObjectChar;
+      const bool picture = i < text.size() && text[i].unicode() == kObjectChar;
       if (i < text.size() && !picture) continue;
-      if (i > pieceStart) onText(ToBytes(text.mid(pieceStart, i - pieceStart), f.loneLf));
+      if (i > pieceStart) onText(text.mid(pieceStart, i - pieceStart));
       pieceStart = i + 1;
-      if (picture) onPicture(pictures[static_cast<std::size_t>(id)]);
+      if (picture) onPicture(id);
     }
   }
 
@@ -665,14 +701,20 @@ struct RichTextBox::Impl {
       const int end = std::min(to, position + frag.length());
       if (end <= start) continue;
       const FragmentFormat& f = FormatOf(frag);
-      const QString text = frag.text().mid(start - position, end - start);
+      const QString text = frag.text();
       ForEachPiece(
-          text, f, [&](const std::string& bytes) { AppendText(runs, f.format, bytes); },
-          [&](const auto& picture) {
+          QStringView(text).mid(start - position, end - start), f,
+          [&](QStringView piece) {
+            std::string& bytes = pieceScratch;
+            bytes.clear();
+            AppendBytes(bytes, piece, f.loneLf);
+            AppendText(runs, f.format, bytes);
+          },
+          [&](int id) {
             Run run;
             run.format = f.format;
             run.isPicture = true;
-            run.picture = picture;
+            run.picture = pictures[static_cast<std::size_t>(id)];
             runs.push_back(std::move(run));
           });
     }
@@ -699,28 +741,40 @@ struct RichTextBox::Impl {
       const int fragEnd = std::min(end, position + frag.length());
       if (fragEnd <= position) continue;
       const FragmentFormat& f = FormatOf(frag);
-      const QString text = frag.text().mid(0, fragEnd - position);
+      const QString text = frag.text();
       ForEachPiece(
-          text, f,
-          [&](const std::string& bytes) {
-            if (bytes.empty()) return;
+          QStringView(text).first(fragEnd - position), f,
+          [&](QStringView piece) {
             // Different formats of the document may mean the same format here.
             if (hasPending && !(pendingFormat == f.format)) flush();
             if (!hasPending) {
               pendingFormat = f.format;
               hasPending = true;
             }
-            pending += bytes;
+            AppendBytes(pending, piece, f.loneLf);
           },
-          [&](const auto& picture) {
+          [&](int id) {
             flush();
-            AppendRtfPictureRun(out, f.format, picture, tables);
+            AppendRtfPictureRun(out, f.format, pictures[static_cast<std::size_t>(id)], tables,
+                                PictureDigits(id));
           });
     }
     flush();
   }
   mutable std::string paragraphScratch;
   mutable std::string pendingScratch;
+  mutable std::string pieceScratch;
+
+  // The digits each picture is written in, made the first time it is written: a transcript
+  // writes the same smiley into line after line.
+  mutable std::vector<std::string> pictureDigits;
+  std::string_view PictureDigits(int id) const {
+    const auto index = static_cast<std::size_t>(id);
+    if (pictureDigits.size() < pictures.size()) pictureDigits.resize(pictures.size());
+    std::string& digits = pictureDigits[index];
+    if (digits.empty() && !pictures[index].data.empty()) AppendRtfPictureDigits(digits, pictures[index].data);
+    return digits;
+  }
 
   const std::string& ParagraphRtfOf(const QTextBlock& b) const {
     auto* cache = static_cast<ParagraphRtf*>(b.userData());
@@ -883,7 +937,8 @@ class RichTextBox::Impl::Operation {
 void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys) {
   if (!edit) return;
   Operation op(*this, true);
-  QTextCursor c = Cursor();
+  QTextCursor copy;
+  QTextCursor& c = EditCursor(copy);
   if (c.hasSelection()) {
     c.mergeCharFormat(change);
   } else {
@@ -1034,7 +1089,8 @@ long RichTextBox::SelStart() const {
 void RichTextBox::setSelStart(long start) {
   if (!d_->edit) return;
   Impl::Operation op(*d_, true);
-  QTextCursor c = d_->Cursor();
+  QTextCursor copy;
+  QTextCursor& c = d_->EditCursor(copy);
   const int q = d_->QtFromOurs(start);
   // Moving the caret to where it already is keeps a pending insertion format.
   if (c.hasSelection() || c.position() != q) {
@@ -1054,7 +1110,8 @@ long RichTextBox::SelLength() const {
 void RichTextBox::setSelLength(long length) {
   if (!d_->edit) return;
   Impl::Operation op(*d_, true);
-  QTextCursor c = d_->Cursor();
+  QTextCursor copy;
+  QTextCursor& c = d_->EditCursor(copy);
   const long start = d_->OursFromQt(c.selectionStart());
   const int from = c.selectionStart();
   const int to = d_->QtFromOurs(start + std::max(0L, length));
@@ -1073,7 +1130,8 @@ std::string RichTextBox::SelText() const {
 void RichTextBox::setSelText(const std::string& text) {
   if (!d_->edit) return;
   Impl::Operation op(*d_);
-  QTextCursor c = d_->Cursor();
+  QTextCursor copy;
+  QTextCursor& c = d_->EditCursor(copy);
   QTextCharFormat f;
   if (c.hasSelection()) {
     QTextCursor first(d_->doc);
@@ -1098,7 +1156,8 @@ std::string RichTextBox::SelRTF() const {
 void RichTextBox::setSelRTF(const std::string& rtf) {
   if (!d_->edit) return;
   Impl::Operation op(*d_);
-  QTextCursor c = d_->Cursor();
+  QTextCursor copy;
+  QTextCursor& c = d_->EditCursor(copy);
   c.beginEditBlock();
   c.removeSelectedText();
   // What the RTF does not set itself continues the format at the caret.
@@ -1113,7 +1172,8 @@ void RichTextBox::setSelRTF(const std::string& rtf) {
 void RichTextBox::setSelRuns(const RunList& runs) {
   if (!d_->edit) return;
   Impl::Operation op(*d_);
-  QTextCursor c = d_->Cursor();
+  QTextCursor copy;
+  QTextCursor& c = d_->EditCursor(copy);
   c.beginEditBlock();
   c.removeSelectedText();
   d_->InsertRuns(c, runs);

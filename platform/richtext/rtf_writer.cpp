@@ -161,15 +161,8 @@ void AppendRtfTextRun(std::string& out, const CharFormat& format, std::string_vi
   AppendRtfText(out, text);
 }
 
-void AppendRtfPictureRun(std::string& out, const CharFormat& format, const RtfPicture& picture,
-                         RtfTables& tables) {
-  AppendRtfFormat(out, format, tables);
-  out += "{\\pict";
-  out += picture.header;
-  out += "\r\n";
-  // Two digits a byte and a line break every 64 bytes, written in place: transcripts full of
-  // pictures write a great deal of this.
-  const std::string& data = picture.data;
+void AppendRtfPictureDigits(std::string& out, std::string_view data) {
+  // Written in place: transcripts full of pictures write a great deal of this.
   const std::size_t breaks = data.empty() ? 0 : (data.size() - 1) / 64;
   const std::size_t at = out.size();
   out.resize(at + data.size() * 2 + breaks * 2);
@@ -195,6 +188,31 @@ void AppendRtfPictureRun(std::string& out, const CharFormat& format, const RtfPi
       *p++ = kHex[bytes[i] & 15];
     }
   }
+}
+
+namespace {
+
+void AppendPictureGroupStart(std::string& out, const CharFormat& format, const RtfPicture& picture,
+                             RtfTables& tables) {
+  AppendRtfFormat(out, format, tables);
+  out += "{\\pict";
+  out += picture.header;
+  out += "\r\n";
+}
+
+}  // namespace
+
+void AppendRtfPictureRun(std::string& out, const CharFormat& format, const RtfPicture& picture,
+                         RtfTables& tables, std::string_view digits) {
+  AppendPictureGroupStart(out, format, picture, tables);
+  out += digits;
+  out += '}';
+}
+
+void AppendRtfPictureRun(std::string& out, const CharFormat& format, const RtfPicture& picture,
+                         RtfTables& tables) {
+  AppendPictureGroupStart(out, format, picture, tables);
+  AppendRtfPictureDigits(out, picture.data);
   out += '}';
 }
 

@@ -923,15 +923,20 @@ class RichTextBox::Impl::Operation {
     }
     d_.userChanged = false;
     if (changed && d_.box.onChange) d_.box.onChange();
-    d_.NoteSelection();
+    if (!selectionKept_) d_.NoteSelection();
   }
   Operation(const Operation&) = delete;
   Operation& operator=(const Operation&) = delete;
+
+  // Says that the operation leaves the selection where it was and the text as it was, so there
+  // is no new selection to note: the renderer sets formats at the caret many times a line.
+  void KeepsSelection() { selectionKept_ = true; }
 
  private:
   RichTextBox::Impl& d_;
   bool savedChanged_;
   bool savedFormatOnly_;
+  bool selectionKept_ = false;
 };
 
 void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys) {
@@ -942,6 +947,7 @@ void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change, const std:
   if (c.hasSelection()) {
     c.mergeCharFormat(change);
   } else {
+    op.KeepsSelection();
     // On an empty selection the change becomes the insertion format, kept until the caret moves.
     QTextCharFormat f = c.charFormat();
     // A change the caret's text format already holds would make the same format again: the
@@ -1097,6 +1103,7 @@ void RichTextBox::setSelStart(long start) {
     c.setPosition(q);
     d_->SetCursor(c);
   } else {
+    op.KeepsSelection();
     d_->ShowCaret();
   }
 }

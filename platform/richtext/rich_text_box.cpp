@@ -141,24 +141,37 @@ bool HoldsAlready(const QTextCharFormat& now, const QTextCharFormat& change, con
   return true;
 }
 
-// The RTF of one paragraph, kept on the paragraph until the paragraph changes.
-// The sizes of the valid ones add up in `sum`, shared with the box: a paragraph that goes
-// takes its size with it, even once the box itself is gone.
+// Where a picture's digits go in a paragraph's kept RTF, and which picture's.
+struct PictureHole {
+  std::size_t at = 0;
+  int id = -1;
+};
+
+// The RTF of one paragraph, kept on the paragraph until the paragraph changes. Pictures' digits
+// are left out and written from the box's one copy of each: a transcript's lines hold the same
+// few smileys again and again. The sizes of the valid ones (digits counted) add up in `sum`,
+// shared with the box: a paragraph that goes takes its size with it, even once the box itself
+// is gone.
 struct ParagraphRtf : QTextBlockUserData {
   explicit ParagraphRtf(std::shared_ptr<std::size_t> total) : sum(std::move(total)) {}
   ~ParagraphRtf() override { Invalidate(); }
   void Invalidate() {
-    if (valid) *sum -= rtf.size();
+    if (valid) *sum -= size;
     valid = false;
   }
-  void Set(std::string_view text) {
+  // `digits`: the size of the digits of all the holes.
+  void Set(std::string_view text, const std::vector<PictureHole>& at, std::size_t digits) {
     Invalidate();
     rtf.assign(text);
-    *sum += rtf.size();
+    holes = at;
+    size = rtf.size() + digits;
+    *sum += size;
     valid = true;
   }
   std::shared_ptr<std::size_t> sum;
   std::string rtf;
+  std::vector<PictureHole> holes;
+  std::size_t size = 0;
   bool valid = false;
 };
 
@@ -723,7 +736,8 @@ struct RichTextBox::Impl {
   // A paragraph's RTF as AppendRuns and AppendRtfRun would write its runs, written straight from
   // its fragments: text joins the text before it while their formats agree, and pictures are
   // written from the box's own copies.
-  void AppendParagraphRtf(std::string& out, const QTextBlock& b) const {
+  // Each picture's digits are left out, their places and ids added to `holes`.
+  void AppendParagraphRtf(std::string& out, const QTextBlock& b, std::vector<PictureHole>& holes) const {
     // The format is copied: looking up a later fragment's format may move the known ones.
     CharFormat pendingFormat;
     bool hasPending = false;
@@ -755,8 +769,8 @@ struct RichTextBox::Impl {
           },
           [&](int id) {
             flush();
-            AppendRtfPictureRun(out, f.format, pictures[static_cast<std::size_t>(id)], tables,
-                                PictureDigits(id));
+            AppendRtfPictureRun(out, f.format, pictures[static_cast<std::size_t>(id)], tables, {});
+            holes.push_back(PictureHole{out.size() - 1, id});  // in front of the closing brace
           });
     }
     flush();
@@ -776,7 +790,9 @@ struct RichTextBox::Impl {
     return digits;
   }
 
-  const std::string& ParagraphRtfOf(const QTextBlock& b) const {
+  mutable std::vector<PictureHole> holesScratch;
+
+  const ParagraphRtf& ParagraphRtfOf(const QTextBlock& b) const {
     auto* cache = static_cast<ParagraphRtf*>(b.userData());
     if (!cache) {
       cache = new ParagraphRtf(rtfSum);
@@ -785,11 +801,25 @@ struct RichTextBox::Impl {
     }
     if (!cache->valid) {
       paragraphScratch.clear();
-      AppendParagraphRtf(paragraphScratch, b);
-      cache->Set(paragraphScratch);
+      holesScratch.clear();
+      AppendParagraphRtf(paragraphScratch, b, holesScratch);
+      std::size_t digits = 0;
+      for (const PictureHole& hole : holesScratch) digits += PictureDigits(hole.id).size();
+      cache->Set(paragraphScratch, holesScratch, digits);
       ++encoded;
     }
-    return cache->rtf;
+    return *cache;
+  }
+
+  void AppendParagraph(std::string& out, const ParagraphRtf& paragraph) const {
+    const std::string_view rtf = paragraph.rtf;
+    std::size_t from = 0;
+    for (const PictureHole& hole : paragraph.holes) {
+      out.append(rtf.substr(from, hole.at - from));
+      out.append(PictureDigits(hole.id));
+      from = hole.at;
+    }
+    out.append(rtf.substr(from));
   }
 
   // The size of the paragraphs' RTF with the breaks between them, bringing every paragraph's
@@ -825,7 +855,7 @@ struct RichTextBox::Impl {
     out.reserve(out.size() + bodySize + kRtfEnd.size());
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
       if (b != doc->begin()) out += kRtfLineBreak;
-      out += ParagraphRtfOf(b);
+      AppendParagraph(out, ParagraphRtfOf(b));
     }
     out += kRtfEnd;
     return out;

@@ -782,11 +782,15 @@ struct RichTextBox::Impl {
   // The digits each picture is written in, made the first time it is written: a transcript
   // writes the same smiley into line after line.
   mutable std::vector<std::string> pictureDigits;
+  mutable long picturesEncoded = 0;
   std::string_view PictureDigits(int id) const {
     const auto index = static_cast<std::size_t>(id);
     if (pictureDigits.size() < pictures.size()) pictureDigits.resize(pictures.size());
     std::string& digits = pictureDigits[index];
-    if (digits.empty() && !pictures[index].data.empty()) AppendRtfPictureDigits(digits, pictures[index].data);
+    if (digits.empty() && !pictures[index].data.empty()) {
+      AppendRtfPictureDigits(digits, pictures[index].data);
+      ++picturesEncoded;
+    }
     return digits;
   }
 
@@ -1446,6 +1450,10 @@ void RichTextBox::setFrameForTests(int ms) {
 
 long RichTextBox::ParagraphsEncodedForTests() const {
   return d_->encoded;
+}
+
+long RichTextBox::PicturesEncodedForTests() const {
+  return d_->picturesEncoded;
 }
 
 long RichTextBox::CaretUpdatesForTests() const {

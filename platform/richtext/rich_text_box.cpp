@@ -25,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/cp1252.h"
@@ -407,7 +408,11 @@ struct RichTextBox::Impl {
     return f;
   }
 
-  QTextCursor Cursor() const { return selAhead ? sel : edit->textCursor(); }
+  QTextCursor Cursor() const {
+    // What is read at the caret includes the changes waiting there; the box itself is never const.
+    if (changeWaits) const_cast<Impl*>(this)->ApplyWaitingChange();
+    return selAhead ? sel : edit->textCursor();
+  }
 
   // The cursor a change works on: while the selection is kept here, that cursor itself, changed
   // in place (a copy would be a second cursor at the caret, which the document moves, and
@@ -446,6 +451,7 @@ struct RichTextBox::Impl {
   // Hands a selection kept while hidden to the widget.
   void CatchUp() {
     if (!selAhead || !edit) return;
+    ApplyWaitingChange();
     selAhead = false;
     const QTextCursor c = sel;
     sel = QTextCursor();
@@ -492,6 +498,24 @@ struct RichTextBox::Impl {
 
   // `keys`, when given, are the properties that `change` sets.
   void MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys = nullptr);
+  void MergeNow(const QTextCharFormat& change, const std::vector<int>* keys);
+
+  // While the box is hidden and its selection empty, changes of format at the caret wait there,
+  // merged into one, until anything else is done with the box or read from it: the renderer sets
+  // a line's style field by field and a colour at every code, often more than once before any
+  // text comes, and each change made at once costs the document a format and the caret a move.
+  // Merging changes one after another gives the format that merging them all at once gives.
+  QTextCharFormat waitingChange;
+  std::vector<int> waitingKeys;
+  bool changeWaits = false;
+
+  void ApplyWaitingChange() {
+    if (!changeWaits) return;
+    changeWaits = false;
+    const QTextCharFormat change = std::exchange(waitingChange, QTextCharFormat());
+    const std::vector<int> keys = std::exchange(waitingKeys, std::vector<int>());
+    MergeNow(change, &keys);
+  }
 
   // The format changes the setters merge, made once and kept while the same value is set again:
   // the renderer sets the same few over and over, and making one costs allocations. A yes-or-no
@@ -940,8 +964,11 @@ struct RichTextBox::Impl {
 // Brackets one operation from code: the events it causes fire once, synchronously, when it ends.
 class RichTextBox::Impl::Operation {
  public:
-  explicit Operation(RichTextBox::Impl& d, bool formatOnly = false)
-      : d_(d), savedChanged_(d.changedInOp), savedFormatOnly_(d.formatOnlyOp) {
+  explicit Operation(RichTextBox::Impl& d, bool formatOnly = false) : d_(d) {
+    // Changes waiting at the caret come first, as an operation of their own.
+    d_.ApplyWaitingChange();
+    savedChanged_ = d_.changedInOp;
+    savedFormatOnly_ = d_.formatOnlyOp;
     ++d_.opDepth;
     d_.changedInOp = false;
     d_.formatOnlyOp = formatOnly;
@@ -968,13 +995,25 @@ class RichTextBox::Impl::Operation {
 
  private:
   RichTextBox::Impl& d_;
-  bool savedChanged_;
-  bool savedFormatOnly_;
+  bool savedChanged_ = false;
+  bool savedFormatOnly_ = false;
   bool selectionKept_ = false;
 };
 
 void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys) {
   if (!edit) return;
+  if (keys && selAhead && !sel.hasSelection()) {
+    waitingChange.merge(change);
+    for (const int key : *keys)
+      if (std::find(waitingKeys.begin(), waitingKeys.end(), key) == waitingKeys.end())
+        waitingKeys.push_back(key);
+    changeWaits = true;
+    return;
+  }
+  MergeNow(change, keys);
+}
+
+void RichTextBox::Impl::MergeNow(const QTextCharFormat& change, const std::vector<int>* keys) {
   Operation op(*this, true);
   QTextCursor copy;
   QTextCursor& c = EditCursor(copy);

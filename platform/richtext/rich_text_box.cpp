@@ -48,15 +48,8 @@ constexpr char16_t kObjectChar = 0xFFFC;
 constexpr int kLoneLfProperty = QTextFormat::UserProperty + 2;
 constexpr char16_t kLoneBreakChar = 0x2028;
 
-// Our text as bytes: a picture reads as one space, like any one-character object; a lone
-// break reads as the byte it was.
-std::string ToBytes(QString text, bool loneLf = false) {
-  text.replace(QChar(kObjectChar), QChar(u' '));
-  text.replace(QChar(kLoneBreakChar), QChar(loneLf ? u'\n' : u'\r'));
-  return FromQString(text);
-}
-
-// The same bytes, written at the end of `out` without a copy of the text on the way.
+// Our text as bytes, written at the end of `out`: a picture reads as one space, like any
+// one-character object; a lone break reads as the byte it was.
 void AppendBytes(std::string& out, QStringView text, bool loneLf) {
   const std::size_t at = out.size();
   out.resize(at + static_cast<std::size_t>(text.size()));
@@ -358,7 +351,7 @@ struct RichTextBox::Impl {
       if (end <= start) continue;
       const QString text = b.text();
       if (!text.contains(QChar(kLoneBreakChar))) {
-        out += ToBytes(text.mid(start, end - start));
+        AppendBytes(out, QStringView(text).mid(start, end - start), false);
         continue;
       }
       // Each lone break reads as its own byte, which its format tells.
@@ -366,7 +359,9 @@ struct RichTextBox::Impl {
         const QTextFragment frag = it.fragment();
         const int fs = std::max(start, frag.position() - b.position());
         const int fe = std::min(end, frag.position() - b.position() + frag.length());
-        if (fe > fs) out += ToBytes(text.mid(fs, fe - fs), frag.charFormat().hasProperty(kLoneLfProperty));
+        if (fe > fs)
+          AppendBytes(out, QStringView(text).mid(fs, fe - fs),
+                      frag.charFormat().hasProperty(kLoneLfProperty));
       }
     }
     return out;

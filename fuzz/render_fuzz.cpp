@@ -65,11 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quilm::Render(text, *b.refScratch, *b.refScratch);
   b.refTarget->setTextRTF("");
   b.refTarget->setSelRTF(b.refScratch->TextRTF());
-  Check(b.target->Text() == b.refTarget->Text());
-  Check(b.target->TextRTF() == b.refTarget->TextRTF());
-  if (options & 64) quilm::Render(text, *b.target, *b.target);
-  Check(b.target->TextLength() == quilm::Len(b.target->Text()));
-  Check(b.target->TextRTFLength() == quilm::Len(b.target->TextRTF()));
+  std::string shown = b.target->Text();
+  std::string rtf = b.target->TextRTF();
+  Check(shown == b.refTarget->Text());
+  Check(rtf == b.refTarget->TextRTF());
+  // The measures are checked on the box as it ends; unchanged, its text and RTF are the ones
+  // just compared.
+  if (options & 64) {
+    quilm::Render(text, *b.target, *b.target);
+    shown = b.target->Text();
+    rtf = b.target->TextRTF();
+  }
+  Check(b.target->TextLength() == quilm::Len(shown));
+  Check(b.target->TextRTFLength() == quilm::Len(rtf));
   // Nothing of this input stays behind for the next.
   for (quilm::RichTextBox* box : {b.scratch.get(), b.target.get(), b.refScratch.get(), b.refTarget.get()})
     box->setTextRTF("");

@@ -3,7 +3,10 @@
 // their time on long stretches of plain text, and a fuzzing build pays for every comparison: the
 // bytes are looked up in a table of marks, eight to a test.
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace quilm {
@@ -22,6 +25,40 @@ inline std::size_t FindMarked(std::string_view s, std::size_t from, const ByteMa
     }
   }
   while (i < s.size() && marks[p[i]] == 0) ++i;
+  return i;
+}
+
+// Eight bytes at once: the high bit of each byte of the result is set where a byte of `w` is
+// zero (and possibly in bytes above the first such one, never below it).
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+constexpr std::uint64_t ZeroBytes(std::uint64_t w) {
+  return (w - kOnes) & ~w & kHighs;
+}
+
+// The first position at or after `from` whose byte is one of `bytes` (at most a handful), or the
+// size. The same as FindMarked with those bytes marked, but eight bytes go in one load and one
+// test, without a lookup a byte: a sanitized build checks every load it makes.
+template <std::size_t N>
+std::size_t FindAnyOf(std::string_view s, std::size_t from, const std::array<unsigned char, N>& bytes) {
+  const char* p = s.data();
+  std::size_t i = from;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    std::uint64_t hits = 0;
+    for (const unsigned char b : bytes) hits |= ZeroBytes(w ^ (kOnes * b));
+    if (hits != 0) {
+      // Little-endian: the lowest marked byte comes first in the text.
+      if constexpr (std::endian::native == std::endian::little)
+        return i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+      break;
+    }
+  }
+  for (; i < s.size(); ++i) {
+    for (const unsigned char b : bytes)
+      if (static_cast<unsigned char>(p[i]) == b) return i;
+  }
   return i;
 }
 

@@ -25,8 +25,10 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "core/cp1252.h"
 #include "platform/qt_text.h"
 #include "platform/richtext/lazy_layout.h"
 #include "platform/richtext/picture.h"
@@ -46,12 +48,26 @@ constexpr char16_t kObjectChar = 0xFFFC;
 constexpr int kLoneLfProperty = QTextFormat::UserProperty + 2;
 constexpr char16_t kLoneBreakChar = 0x2028;
 
-// Our text as bytes: a picture reads as one space, like any one-character object; a lone
-// break reads as the byte it was.
-std::string ToBytes(QString text, bool loneLf = false) {
-  text.replace(QChar(kObjectChar), QChar(u' '));
-  text.replace(QChar(kLoneBreakChar), QChar(loneLf ? u'\n' : u'\r'));
-  return FromQString(text);
+// Our text as bytes, written at the end of `out`: a picture reads as one space, like any
+// one-character object; a lone break reads as the byte it was.
+void AppendBytes(std::string& out, QStringView text, bool loneLf) {
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(text.size()));
+  char* p = out.data() + at;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    char32_t cp = c.unicode();
+    if (cp == kObjectChar) {
+      cp = u' ';
+    } else if (cp == kLoneBreakChar) {
+      cp = loneLf ? u'\n' : u'\r';
+    } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      cp = QChar::surrogateToUcs4(c, text[i + 1]);
+      ++i;
+    }
+    *p++ = static_cast<char>(UnicodeToCp1252(cp));
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 // Inserts bytes as plain text in one format: a CR LF pair starts a paragraph, a lone CR or LF
@@ -88,14 +104,20 @@ long FromQColor(const QColor& c) {
   return c.red() + 256L * c.green() + 65536L * c.blue();
 }
 
-// A text format without the picture properties a cursor picks up next to a picture.
-QTextCharFormat TextFormatOnly(QTextCharFormat f) {
+// Takes the picture properties a cursor picks up next to a picture off a format, in place: a
+// format not shared with another copy is not copied for it.
+void StripToText(QTextCharFormat& f) {
   f.clearProperty(QTextFormat::ObjectType);
   f.clearProperty(QTextFormat::ImageName);
   f.clearProperty(QTextFormat::ImageWidth);
   f.clearProperty(QTextFormat::ImageHeight);
   f.clearProperty(kPictureIdProperty);
   f.clearProperty(kLoneLfProperty);
+}
+
+// A text format without the picture properties a cursor picks up next to a picture.
+QTextCharFormat TextFormatOnly(QTextCharFormat f) {
+  StripToText(f);
   return f;
 }
 
@@ -113,24 +135,37 @@ bool HoldsAlready(const QTextCharFormat& now, const QTextCharFormat& change, con
   return true;
 }
 
-// The RTF of one paragraph, kept on the paragraph until the paragraph changes.
-// The sizes of the valid ones add up in `sum`, shared with the box: a paragraph that goes
-// takes its size with it, even once the box itself is gone.
+// Where a picture's digits go in a paragraph's kept RTF, and which picture's.
+struct PictureHole {
+  std::size_t at = 0;
+  int id = -1;
+};
+
+// The RTF of one paragraph, kept on the paragraph until the paragraph changes. Pictures' digits
+// are left out and written from the box's one copy of each: a transcript's lines hold the same
+// few smileys again and again. The sizes of the valid ones (digits counted) add up in `sum`,
+// shared with the box: a paragraph that goes takes its size with it, even once the box itself
+// is gone.
 struct ParagraphRtf : QTextBlockUserData {
   explicit ParagraphRtf(std::shared_ptr<std::size_t> total) : sum(std::move(total)) {}
   ~ParagraphRtf() override { Invalidate(); }
   void Invalidate() {
-    if (valid) *sum -= rtf.size();
+    if (valid) *sum -= size;
     valid = false;
   }
-  void Set(std::string_view text) {
+  // `digits`: the size of the digits of all the holes.
+  void Set(std::string_view text, const std::vector<PictureHole>& at, std::size_t digits) {
     Invalidate();
     rtf.assign(text);
-    *sum += rtf.size();
+    holes = at;
+    size = rtf.size() + digits;
+    *sum += size;
     valid = true;
   }
   std::shared_ptr<std::size_t> sum;
   std::string rtf;
+  std::vector<PictureHole> holes;
+  std::size_t size = 0;
   bool valid = false;
 };
 
@@ -316,7 +351,7 @@ struct RichTextBox::Impl {
       if (end <= start) continue;
       const QString text = b.text();
       if (!text.contains(QChar(kLoneBreakChar))) {
-        out += ToBytes(text.mid(start, end - start));
+        AppendBytes(out, QStringView(text).mid(start, end - start), false);
         continue;
       }
       // Each lone break reads as its own byte, which its format tells.
@@ -324,7 +359,9 @@ struct RichTextBox::Impl {
         const QTextFragment frag = it.fragment();
         const int fs = std::max(start, frag.position() - b.position());
         const int fe = std::min(end, frag.position() - b.position() + frag.length());
-        if (fe > fs) out += ToBytes(text.mid(fs, fe - fs), frag.charFormat().hasProperty(kLoneLfProperty));
+        if (fe > fs)
+          AppendBytes(out, QStringView(text).mid(fs, fe - fs),
+                      frag.charFormat().hasProperty(kLoneLfProperty));
       }
     }
     return out;
@@ -366,7 +403,21 @@ struct RichTextBox::Impl {
     return f;
   }
 
-  QTextCursor Cursor() const { return selAhead ? sel : edit->textCursor(); }
+  QTextCursor Cursor() const {
+    // What is read at the caret includes the changes waiting there; the box itself is never const.
+    if (changeWaits) const_cast<Impl*>(this)->ApplyWaitingChange();
+    return selAhead ? sel : edit->textCursor();
+  }
+
+  // The cursor a change works on: while the selection is kept here, that cursor itself, changed
+  // in place (a copy would be a second cursor at the caret, which the document moves, and
+  // reports as moved, at every edit); else `copy`, made a copy of the widget's, for SetCursor to
+  // hand back.
+  QTextCursor& EditCursor(QTextCursor& copy) {
+    if (selAhead) return sel;
+    copy = edit->textCursor();
+    return copy;
+  }
 
   // Makes `c` the selection and brings the caret into view.
   void SetCursor(const QTextCursor& c) {
@@ -395,6 +446,7 @@ struct RichTextBox::Impl {
   // Hands a selection kept while hidden to the widget.
   void CatchUp() {
     if (!selAhead || !edit) return;
+    ApplyWaitingChange();
     selAhead = false;
     const QTextCursor c = sel;
     sel = QTextCursor();
@@ -441,6 +493,24 @@ struct RichTextBox::Impl {
 
   // `keys`, when given, are the properties that `change` sets.
   void MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys = nullptr);
+  void MergeNow(const QTextCharFormat& change, const std::vector<int>* keys);
+
+  // While the box is hidden and its selection empty, changes of format at the caret wait there,
+  // merged into one, until anything else is done with the box or read from it: the renderer sets
+  // a line's style field by field and a colour at every code, often more than once before any
+  // text comes, and each change made at once costs the document a format and the caret a move.
+  // Merging changes one after another gives the format that merging them all at once gives.
+  QTextCharFormat waitingChange;
+  std::vector<int> waitingKeys;
+  bool changeWaits = false;
+
+  void ApplyWaitingChange() {
+    if (!changeWaits) return;
+    changeWaits = false;
+    const QTextCharFormat change = std::exchange(waitingChange, QTextCharFormat());
+    const std::vector<int> keys = std::exchange(waitingKeys, std::vector<int>());
+    MergeNow(change, &keys);
+  }
 
   // The format changes the setters merge, made once and kept while the same value is set again:
   // the renderer sets the same few over and over, and making one costs allocations. A yes-or-no
@@ -451,12 +521,26 @@ struct RichTextBox::Impl {
     bool made = false;
   };
   std::array<KeptChange, 2> boldChanges, italicChanges, underlineChanges;
-  KeptChange colorChange, fontChange, sizeChange;
-  long keptColor = 0;
+  KeptChange fontChange, sizeChange;
+  // The last few colours: a transcript's lines take turns among a handful of them.
+  struct KeptColor {
+    long color = 0;
+    KeptChange change;
+  };
+  std::vector<KeptColor> colorChanges;
   std::string keptFont;
   double keptSize = 0;
 
   void MergeKept(const KeptChange& kept) { MergeSelFormat(kept.format, &kept.keys); }
+
+  const KeptChange& ColorChange(long color) {
+    for (KeptColor& kept : colorChanges)
+      if (kept.color == color) return kept.change;
+    if (colorChanges.size() >= 8) colorChanges.erase(colorChanges.begin());
+    colorChanges.push_back(KeptColor{color, {}});
+    return Kept(colorChanges.back().change, false,
+                [color](QTextCharFormat& f) { f.setForeground(ToQColor(color)); });
+  }
 
   template <typename Set>
   static const KeptChange& Kept(KeptChange& kept, bool same, Set set) {
@@ -622,18 +706,22 @@ struct RichTextBox::Impl {
   // Walks a fragment's text in pieces: each stretch of text between our pictures goes to
   // `onText` whole, each of our pictures to `onPicture`; an object that is not one of our
   // pictures reads as text (a space, when written).
+  // `onText` gets each stretch as Qt text, with the id of the picture the walk is in.
   template <typename OnText, typename OnPicture>
-  void ForEachPiece(const QString& text, const FragmentFormat& f, OnText&& onText,
-                    OnPicture&& onPicture) const {
+  void ForEachPiece(QStringView text, const FragmentFormat& f, OnText&& onText, OnPicture&& onPicture) const {
     const int id = f.pictureId;
     const bool ours = id >= 0 && id < static_cast<int>(pictures.size());
+    if (!ours) {
+      if (!text.isEmpty()) onText(text);
+      return;
+    }
     qsizetype pieceStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-      const bool picture = i < text.size() && ours && text[i].unicode() == kObjectChar;
+      const bool picture = i < text.size() && text[i].unicode() == kObjectChar;
       if (i < text.size() && !picture) continue;
-      if (i > pieceStart) onText(ToBytes(text.mid(pieceStart, i - pieceStart), f.loneLf));
+      if (i > pieceStart) onText(text.mid(pieceStart, i - pieceStart));
       pieceStart = i + 1;
-      if (picture) onPicture(pictures[static_cast<std::size_t>(id)]);
+      if (picture) onPicture(id);
     }
   }
 
@@ -645,14 +733,20 @@ struct RichTextBox::Impl {
       const int end = std::min(to, position + frag.length());
       if (end <= start) continue;
       const FragmentFormat& f = FormatOf(frag);
-      const QString text = frag.text().mid(start - position, end - start);
+      const QString text = frag.text();
       ForEachPiece(
-          text, f, [&](const std::string& bytes) { AppendText(runs, f.format, bytes); },
-          [&](const auto& picture) {
+          QStringView(text).mid(start - position, end - start), f,
+          [&](QStringView piece) {
+            std::string& bytes = pieceScratch;
+            bytes.clear();
+            AppendBytes(bytes, piece, f.loneLf);
+            AppendText(runs, f.format, bytes);
+          },
+          [&](int id) {
             Run run;
             run.format = f.format;
             run.isPicture = true;
-            run.picture = picture;
+            run.picture = pictures[static_cast<std::size_t>(id)];
             runs.push_back(std::move(run));
           });
     }
@@ -661,7 +755,8 @@ struct RichTextBox::Impl {
   // A paragraph's RTF as AppendRuns and AppendRtfRun would write its runs, written straight from
   // its fragments: text joins the text before it while their formats agree, and pictures are
   // written from the box's own copies.
-  void AppendParagraphRtf(std::string& out, const QTextBlock& b) const {
+  // Each picture's digits are left out, their places and ids added to `holes`.
+  void AppendParagraphRtf(std::string& out, const QTextBlock& b, std::vector<PictureHole>& holes) const {
     // The format is copied: looking up a later fragment's format may move the known ones.
     CharFormat pendingFormat;
     bool hasPending = false;
@@ -679,30 +774,48 @@ struct RichTextBox::Impl {
       const int fragEnd = std::min(end, position + frag.length());
       if (fragEnd <= position) continue;
       const FragmentFormat& f = FormatOf(frag);
-      const QString text = frag.text().mid(0, fragEnd - position);
+      const QString text = frag.text();
       ForEachPiece(
-          text, f,
-          [&](const std::string& bytes) {
-            if (bytes.empty()) return;
+          QStringView(text).first(fragEnd - position), f,
+          [&](QStringView piece) {
             // Different formats of the document may mean the same format here.
             if (hasPending && !(pendingFormat == f.format)) flush();
             if (!hasPending) {
               pendingFormat = f.format;
               hasPending = true;
             }
-            pending += bytes;
+            AppendBytes(pending, piece, f.loneLf);
           },
-          [&](const auto& picture) {
+          [&](int id) {
             flush();
-            AppendRtfPictureRun(out, f.format, picture, tables);
+            AppendRtfPictureRun(out, f.format, pictures[static_cast<std::size_t>(id)], tables, {});
+            holes.push_back(PictureHole{out.size() - 1, id});  // in front of the closing brace
           });
     }
     flush();
   }
   mutable std::string paragraphScratch;
   mutable std::string pendingScratch;
+  mutable std::string pieceScratch;
 
-  const std::string& ParagraphRtfOf(const QTextBlock& b) const {
+  // The digits each picture is written in, made the first time it is written: a transcript
+  // writes the same smiley into line after line.
+  mutable std::vector<std::string> pictureDigits;
+  mutable long picturesEncoded = 0;
+  std::string_view PictureDigits(int id) const {
+    const auto index = static_cast<std::size_t>(id);
+    if (pictureDigits.size() < pictures.size()) pictureDigits.resize(pictures.size());
+    std::string& digits = pictureDigits[index];
+    if (digits.empty() && !pictures[index].data.empty()) {
+      AppendRtfPictureDigits(digits, pictures[index].data);
+      ++picturesEncoded;
+    }
+    return digits;
+  }
+
+  mutable std::vector<PictureHole> holesScratch;
+
+  const ParagraphRtf& ParagraphRtfOf(const QTextBlock& b) const {
     auto* cache = static_cast<ParagraphRtf*>(b.userData());
     if (!cache) {
       cache = new ParagraphRtf(rtfSum);
@@ -711,11 +824,25 @@ struct RichTextBox::Impl {
     }
     if (!cache->valid) {
       paragraphScratch.clear();
-      AppendParagraphRtf(paragraphScratch, b);
-      cache->Set(paragraphScratch);
+      holesScratch.clear();
+      AppendParagraphRtf(paragraphScratch, b, holesScratch);
+      std::size_t digits = 0;
+      for (const PictureHole& hole : holesScratch) digits += PictureDigits(hole.id).size();
+      cache->Set(paragraphScratch, holesScratch, digits);
       ++encoded;
     }
-    return cache->rtf;
+    return *cache;
+  }
+
+  void AppendParagraph(std::string& out, const ParagraphRtf& paragraph) const {
+    const std::string_view rtf = paragraph.rtf;
+    std::size_t from = 0;
+    for (const PictureHole& hole : paragraph.holes) {
+      out.append(rtf.substr(from, hole.at - from));
+      out.append(PictureDigits(hole.id));
+      from = hole.at;
+    }
+    out.append(rtf.substr(from));
   }
 
   // The size of the paragraphs' RTF with the breaks between them, bringing every paragraph's
@@ -751,7 +878,7 @@ struct RichTextBox::Impl {
     out.reserve(out.size() + bodySize + kRtfEnd.size());
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
       if (b != doc->begin()) out += kRtfLineBreak;
-      out += ParagraphRtfOf(b);
+      AppendParagraph(out, ParagraphRtfOf(b));
     }
     out += kRtfEnd;
     return out;
@@ -832,8 +959,11 @@ struct RichTextBox::Impl {
 // Brackets one operation from code: the events it causes fire once, synchronously, when it ends.
 class RichTextBox::Impl::Operation {
  public:
-  explicit Operation(RichTextBox::Impl& d, bool formatOnly = false)
-      : d_(d), savedChanged_(d.changedInOp), savedFormatOnly_(d.formatOnlyOp) {
+  explicit Operation(RichTextBox::Impl& d, bool formatOnly = false) : d_(d) {
+    // Changes waiting at the caret come first, as an operation of their own.
+    d_.ApplyWaitingChange();
+    savedChanged_ = d_.changedInOp;
+    savedFormatOnly_ = d_.formatOnlyOp;
     ++d_.opDepth;
     d_.changedInOp = false;
     d_.formatOnlyOp = formatOnly;
@@ -849,33 +979,52 @@ class RichTextBox::Impl::Operation {
     }
     d_.userChanged = false;
     if (changed && d_.box.onChange) d_.box.onChange();
-    d_.NoteSelection();
+    if (!selectionKept_) d_.NoteSelection();
   }
   Operation(const Operation&) = delete;
   Operation& operator=(const Operation&) = delete;
 
+  // Says that the operation leaves the selection where it was and the text as it was, so there
+  // is no new selection to note: the renderer sets formats at the caret many times a line.
+  void KeepsSelection() { selectionKept_ = true; }
+
  private:
   RichTextBox::Impl& d_;
-  bool savedChanged_;
-  bool savedFormatOnly_;
+  bool savedChanged_ = false;
+  bool savedFormatOnly_ = false;
+  bool selectionKept_ = false;
 };
 
 void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys) {
   if (!edit) return;
+  if (keys && selAhead && !sel.hasSelection()) {
+    waitingChange.merge(change);
+    for (const int key : *keys)
+      if (std::find(waitingKeys.begin(), waitingKeys.end(), key) == waitingKeys.end())
+        waitingKeys.push_back(key);
+    changeWaits = true;
+    return;
+  }
+  MergeNow(change, keys);
+}
+
+void RichTextBox::Impl::MergeNow(const QTextCharFormat& change, const std::vector<int>* keys) {
   Operation op(*this, true);
-  QTextCursor c = Cursor();
+  QTextCursor copy;
+  QTextCursor& c = EditCursor(copy);
   if (c.hasSelection()) {
     c.mergeCharFormat(change);
   } else {
+    op.KeepsSelection();
     // On an empty selection the change becomes the insertion format, kept until the caret moves.
-    const QTextCharFormat now = c.charFormat();
+    QTextCharFormat f = c.charFormat();
     // A change the caret's text format already holds would make the same format again: the
     // renderer sets the line's style at every line and its colour at every code.
-    if (keys && doc->characterCount() > 1 && HoldsAlready(now, change, *keys)) {
+    if (keys && doc->characterCount() > 1 && HoldsAlready(f, change, *keys)) {
       SetCursor(c);
       return;
     }
-    QTextCharFormat f = TextFormatOnly(now);
+    StripToText(f);
     f.merge(change);
     c.setCharFormat(f);
     if (doc->characterCount() <= 1) c.setBlockCharFormat(f);  // an empty box: typing uses it too
@@ -1014,13 +1163,15 @@ long RichTextBox::SelStart() const {
 void RichTextBox::setSelStart(long start) {
   if (!d_->edit) return;
   Impl::Operation op(*d_, true);
-  QTextCursor c = d_->Cursor();
+  QTextCursor copy;
+  QTextCursor& c = d_->EditCursor(copy);
   const int q = d_->QtFromOurs(start);
   // Moving the caret to where it already is keeps a pending insertion format.
   if (c.hasSelection() || c.position() != q) {
     c.setPosition(q);
     d_->SetCursor(c);
   } else {
+    op.KeepsSelection();
     d_->ShowCaret();
   }
 }
@@ -1034,7 +1185,8 @@ long RichTextBox::SelLength() const {
 void RichTextBox::setSelLength(long length) {
   if (!d_->edit) return;
   Impl::Operation op(*d_, true);
-  QTextCursor c = d_->Cursor();
+  QTextCursor copy;
+  QTextCursor& c = d_->EditCursor(copy);
   const long start = d_->OursFromQt(c.selectionStart());
   const int from = c.selectionStart();
   const int to = d_->QtFromOurs(start + std::max(0L, length));
@@ -1053,7 +1205,8 @@ std::string RichTextBox::SelText() const {
 void RichTextBox::setSelText(const std::string& text) {
   if (!d_->edit) return;
   Impl::Operation op(*d_);
-  QTextCursor c = d_->Cursor();
+  QTextCursor copy;
+  QTextCursor& c = d_->EditCursor(copy);
   QTextCharFormat f;
   if (c.hasSelection()) {
     QTextCursor first(d_->doc);
@@ -1078,7 +1231,8 @@ std::string RichTextBox::SelRTF() const {
 void RichTextBox::setSelRTF(const std::string& rtf) {
   if (!d_->edit) return;
   Impl::Operation op(*d_);
-  QTextCursor c = d_->Cursor();
+  QTextCursor copy;
+  QTextCursor& c = d_->EditCursor(copy);
   c.beginEditBlock();
   c.removeSelectedText();
   // What the RTF does not set itself continues the format at the caret.
@@ -1093,7 +1247,8 @@ void RichTextBox::setSelRTF(const std::string& rtf) {
 void RichTextBox::setSelRuns(const RunList& runs) {
   if (!d_->edit) return;
   Impl::Operation op(*d_);
-  QTextCursor c = d_->Cursor();
+  QTextCursor copy;
+  QTextCursor& c = d_->EditCursor(copy);
   c.beginEditBlock();
   c.removeSelectedText();
   d_->InsertRuns(c, runs);
@@ -1139,10 +1294,7 @@ void RichTextBox::setSelUnderline(bool on) {
       Impl::Kept(d_->underlineChanges[on], true, [on](QTextCharFormat& f) { f.setFontUnderline(on); }));
 }
 void RichTextBox::setSelColor(long color) {
-  const bool same = d_->keptColor == color;
-  d_->keptColor = color;
-  d_->MergeKept(
-      Impl::Kept(d_->colorChange, same, [color](QTextCharFormat& f) { f.setForeground(ToQColor(color)); }));
+  d_->MergeKept(d_->ColorChange(color));
 }
 void RichTextBox::setSelFontName(const std::string& name) {
   if (name.empty()) return;
@@ -1332,6 +1484,10 @@ void RichTextBox::setFrameForTests(int ms) {
 
 long RichTextBox::ParagraphsEncodedForTests() const {
   return d_->encoded;
+}
+
+long RichTextBox::PicturesEncodedForTests() const {
+  return d_->picturesEncoded;
 }
 
 long RichTextBox::CaretUpdatesForTests() const {

@@ -112,6 +112,9 @@ class RichTextBox : public Control {
   // How many paragraphs have been turned into RTF since the box was made: TextRTF reuses the RTF of
   // paragraphs that did not change, which keeps measuring a growing transcript cheap.
   long ParagraphsEncodedForTests() const;
+  // How many times a picture's bytes have been turned into the digits its RTF carries: once per
+  // picture the box holds, however many lines show it.
+  long PicturesEncodedForTests() const;
   // How many times the widget's own caret has been moved and brought into view since the box was
   // made: each time lays out the caret's paragraph. A hidden box keeps its selection to itself
   // and hands it to the widget only when the widget needs it, so that writing a long line run by

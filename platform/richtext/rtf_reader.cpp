@@ -241,6 +241,17 @@ constexpr ByteMarks BuildTextStops() {
 }
 
 constexpr ByteMarks kTextStops = BuildTextStops();
+// The same stops as bytes, for the scanner that takes eight at once.
+constexpr std::array<unsigned char, 6> kTextStopBytes = {'{', '}', '\\', '\r', '\n', 0};
+
+constexpr bool SameStops(const ByteMarks& marks, const std::array<unsigned char, 6>& bytes) {
+  std::size_t marked = 0;
+  for (const unsigned char m : marks) marked += m != 0 ? 1 : 0;
+  for (const unsigned char b : bytes)
+    if (marks[b] == 0) return false;
+  return marked == bytes.size();
+}
+static_assert(SameStops(kTextStops, kTextStopBytes));
 
 // The bytes that end a stretch of picture digits: groups and control words.
 constexpr ByteMarks BuildPictureStops() {
@@ -338,7 +349,7 @@ class Reader {
     bool any = false;
     for (;;) {
       const std::size_t start = pos_;
-      pos_ = FindMarked(in_, pos_, kTextStops);
+      pos_ = FindAnyOf(in_, pos_, kTextStopBytes);
       if (pos_ > start) {
         AppendText(runs_, Cur().format, in_.substr(start, pos_ - start));
         any = true;
@@ -363,6 +374,22 @@ class Reader {
     char* out = data.data() + at;
     int nibble = nibble_;
     for (std::size_t i = pos_; i < end; ++i) {
+      // Eight digits on a byte boundary make four bytes with one test; anything else (a line
+      // break, an odd digit before it) goes a byte at a time.
+      while (nibble < 0 && i + 8 <= end) {
+        const unsigned char* d = reinterpret_cast<const unsigned char*>(in_.data()) + i;
+        const unsigned char k0 = kByteClass[d[0]], k1 = kByteClass[d[1]], k2 = kByteClass[d[2]],
+                            k3 = kByteClass[d[3]], k4 = kByteClass[d[4]], k5 = kByteClass[d[5]],
+                            k6 = kByteClass[d[6]], k7 = kByteClass[d[7]];
+        if ((k0 | k1 | k2 | k3 | k4 | k5 | k6 | k7) >= 16) break;
+        out[0] = static_cast<char>((k0 << 4) | k1);
+        out[1] = static_cast<char>((k2 << 4) | k3);
+        out[2] = static_cast<char>((k4 << 4) | k5);
+        out[3] = static_cast<char>((k6 << 4) | k7);
+        out += 4;
+        i += 8;
+      }
+      if (i == end) break;
       const unsigned char k = ByteClass(in_[i]);
       if (k >= 16) continue;
       if (nibble < 0) {

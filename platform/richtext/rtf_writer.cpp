@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/richtext/byte_marks.h"
 
@@ -93,10 +96,31 @@ constexpr ByteMarks BuildEscapedBytes() {
 
 constexpr ByteMarks kEscapedByte = BuildEscapedBytes();
 
+namespace {
+
+// The first escaped byte at or after `from`, eight bytes to a load and a test: control bytes and
+// bytes from 0x80 are found by their ranges, the three specials as bytes.
+std::size_t FindEscaped(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      const std::uint64_t hits = (w & kHighs) | ((w - kOnes * 0x20) & ~w & kHighs) |
+                                 ZeroBytes(w ^ (kOnes * '\\')) | ZeroBytes(w ^ (kOnes * '{')) |
+                                 ZeroBytes(w ^ (kOnes * '}'));
+      if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+    }
+  }
+  return FindMarked(text, i, kEscapedByte);
+}
+
+}  // namespace
+
 void AppendRtfText(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     // Plain bytes go in whole stretches.
-    const std::size_t plain = FindMarked(text, i, kEscapedByte);
+    const std::size_t plain = FindEscaped(text, i);
     if (plain > i) {
       out.append(text.data() + i, plain - i);
       i = plain;
@@ -137,28 +161,58 @@ void AppendRtfTextRun(std::string& out, const CharFormat& format, std::string_vi
   AppendRtfText(out, text);
 }
 
-void AppendRtfPictureRun(std::string& out, const CharFormat& format, const RtfPicture& picture,
-                         RtfTables& tables) {
-  AppendRtfFormat(out, format, tables);
-  out += "{\\pict";
-  out += picture.header;
-  out += "\r\n";
-  // Two digits a byte and a line break every 64 bytes, written in place: transcripts full of
-  // pictures write a great deal of this.
-  const std::string& data = picture.data;
+void AppendRtfPictureDigits(std::string& out, std::string_view data) {
+  // Written in place: transcripts full of pictures write a great deal of this.
   const std::size_t breaks = data.empty() ? 0 : (data.size() - 1) / 64;
   const std::size_t at = out.size();
   out.resize(at + data.size() * 2 + breaks * 2);
   char* p = out.data() + at;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    *p++ = kHex[c >> 4];
-    *p++ = kHex[c & 15];
-    if (i % 64 == 63 && i + 1 < data.size()) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  for (std::size_t line = 0; line < data.size(); line += 64) {
+    if (line > 0) {
       *p++ = '\r';
       *p++ = '\n';
     }
+    const std::size_t end = std::min(data.size(), line + 64);
+    std::size_t i = line;
+    // Eight bytes to a test of the loop's end.
+    for (; i + 8 <= end; i += 8) {
+      for (std::size_t j = 0; j < 8; ++j) {
+        p[2 * j] = kHex[bytes[i + j] >> 4];
+        p[2 * j + 1] = kHex[bytes[i + j] & 15];
+      }
+      p += 16;
+    }
+    for (; i < end; ++i) {
+      *p++ = kHex[bytes[i] >> 4];
+      *p++ = kHex[bytes[i] & 15];
+    }
   }
+}
+
+namespace {
+
+void AppendPictureGroupStart(std::string& out, const CharFormat& format, const RtfPicture& picture,
+                             RtfTables& tables) {
+  AppendRtfFormat(out, format, tables);
+  out += "{\\pict";
+  out += picture.header;
+  out += "\r\n";
+}
+
+}  // namespace
+
+void AppendRtfPictureRun(std::string& out, const CharFormat& format, const RtfPicture& picture,
+                         RtfTables& tables, std::string_view digits) {
+  AppendPictureGroupStart(out, format, picture, tables);
+  out += digits;
+  out += '}';
+}
+
+void AppendRtfPictureRun(std::string& out, const CharFormat& format, const RtfPicture& picture,
+                         RtfTables& tables) {
+  AppendPictureGroupStart(out, format, picture, tables);
+  AppendRtfPictureDigits(out, picture.data);
   out += '}';
 }
 

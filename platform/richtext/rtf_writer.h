@@ -40,6 +40,11 @@ void AppendRtfRun(std::string& out, const Run& run, RtfTables& tables);
 void AppendRtfTextRun(std::string& out, const CharFormat& format, std::string_view text, RtfTables& tables);
 void AppendRtfPictureRun(std::string& out, const CharFormat& format, const RtfPicture& picture,
                          RtfTables& tables);
+// The same with the picture's digits written before (by AppendRtfPictureDigits).
+void AppendRtfPictureRun(std::string& out, const CharFormat& format, const RtfPicture& picture,
+                         RtfTables& tables, std::string_view digits);
+// A picture's bytes as its group carries them: two hex digits a byte, a line break every 64 bytes.
+void AppendRtfPictureDigits(std::string& out, std::string_view data);
 // Text with the RTF escapes: "\\", "\{", "\}", "\tab ", "\'hh" for bytes 128 to 255 and control
 // bytes; a CR LF becomes a line break.
 void AppendRtfText(std::string& out, std::string_view text);

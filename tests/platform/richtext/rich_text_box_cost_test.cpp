@@ -19,6 +19,7 @@
 
 #include "core/strings.h"
 #include "platform/richtext/rich_text_box.h"
+#include "platform/richtext/rtf_reader.h"
 #include "tests/platform/richtext/metafile_builder.h"
 #include "tests/support/pump.h"
 
@@ -72,6 +73,31 @@ TEST(RichTextBoxCost, WritingRunByRunIntoAHiddenBoxLeavesTheWidgetCaretAlone) {
       }
   EXPECT_EQ(pictures, 600);
   EXPECT_EQ(names.size(), 1);
+}
+
+TEST(RichTextBoxCost, APictureOnManyLinesIsTurnedIntoDigitsOnce) {
+  const std::string smiley = test::SmileyRtf(test::SmileyMetafile());
+  const RunList alone = ReadRtf(smiley);
+  ASSERT_EQ(alone.size(), 1u);
+  RichTextBox box;
+  for (int i = 0; i < 200; ++i) {
+    box.setSelStart(kEnd);
+    box.setSelText(i == 0 ? "a" : "\r\na");
+    box.setSelRTF(smiley);
+  }
+  const long before = box.PicturesEncodedForTests();
+  const std::string rtf = box.TextRTF();
+  EXPECT_EQ(box.PicturesEncodedForTests() - before, 1);
+  EXPECT_EQ(box.TextRTFLength(), Len(rtf));
+  // Every line still carries the whole picture.
+  int pictures = 0;
+  for (const quilm::Run& run : ReadRtf(rtf)) {
+    if (!run.isPicture) continue;
+    ++pictures;
+    EXPECT_EQ(run.picture, alone.front().picture);
+  }
+  EXPECT_EQ(pictures, 200);
+  EXPECT_EQ(box.PicturesEncodedForTests() - before, 1);
 }
 
 TEST(RichTextBoxCost, TheWidgetTakesOverTheSelectionBeforeItNeedsIt) {

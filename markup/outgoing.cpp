@@ -107,9 +107,13 @@ class NextOf {
 // the finished part plus the rest of the input.
 class RunBuilder {
  public:
-  // `room`: the longest result the caller keeps, which is all it need reserve.
-  RunBuilder(std::string_view in, std::size_t room) : in_(in), nextM_(in, 'm'), nextColon_(in, ':') {
-    out_.reserve(std::min(in.size() * 2, room));
+  // `step`: how far p moves after each insertion, so at most size / step + 1 codes of ten
+  // characters go in; `room`: the longest result the caller keeps, which a colouring passes by
+  // at most one code before it is given up. The result is reserved once and never grows.
+  RunBuilder(std::string_view in, std::size_t step, std::size_t room)
+      : in_(in), nextM_(in, 'm'), nextColon_(in, ':') {
+    const std::size_t most = in.size() + 10 * (in.size() / step + 1);
+    out_.reserve(room < most ? std::min(room + 10, most) : most);
   }
 
   bool BeforeEnd() const { return beyond_ == 0 && i_ < in_.size(); }  // p <= Len(text)
@@ -327,10 +331,10 @@ std::optional<std::string> BlendTxtWithin(std::string_view text, std::string_vie
   };
   if (n == 1) return within(HexCode(colour(0, 0), colour(0, 1), colour(0, 2), true) + std::string(text));
   const std::string& soundTag = TheSettings().SoundTag;
-  RunBuilder run(text, limit);
 
   if (step != 0 || visible < n) {
     const std::size_t every = visible < n ? 1 : static_cast<std::size_t>(std::clamp(step, 1, 255));
+    RunBuilder run(text, every, limit);
     std::size_t index = 0;
     do {
       run.Insert(colour(index, 0), colour(index, 1), colour(index, 2), soundTag);
@@ -357,6 +361,7 @@ std::optional<std::string> BlendTxtWithin(std::string_view text, std::string_vie
   // With more colour pairs than steps fit, a pair would get no step at all (and the pair
   // index would divide by zero): each step then moves on to the next colour.
   const long k = std::max<long>(1, CLng(static_cast<double>(visible / (n - 1)) / static_cast<double>(j)));
+  RunBuilder run(text, j, limit);
   float r = 0, g = 0, b = 0, dr = 0, dg = 0, db = 0;
   long pair = -1;
   long s = 0;

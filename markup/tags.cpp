@@ -143,7 +143,7 @@ std::string ColourList(std::string_view list) {
 // there and not the length of everything behind it. Positions are counted from the front.
 class FrontBuffer {
  public:
-  explicit FrontBuffer(std::string_view text) : buf_(text) {}
+  explicit FrontBuffer(std::string&& text) : buf_(std::move(text)) {}
 
   std::string_view View() const { return std::string_view(buf_).substr(head_); }
   std::size_t size() const { return buf_.size() - head_; }
@@ -161,7 +161,9 @@ class FrontBuffer {
   void Prepend(std::string_view front) {
     if (front.size() > head_) {
       const std::size_t room = front.size() + size();
-      std::string grown(room, '\0');
+      std::string grown;
+      grown.reserve(room + size());
+      grown.resize(room);
       grown.append(View());
       buf_.swap(grown);
       head_ = room;
@@ -220,9 +222,10 @@ class NextTag {
 void FadeTags(std::string& t) {
   if (FindTag(t, "<fade ") == npos && FindTag(t, "<alt ") == npos) return;
   // The text is `done` followed by `rest`; nothing in `done` changes again.
+  // Colouring stops short of the limit, so the text grows past its length only up to it.
   std::string done;
-  done.reserve(t.size());
-  FrontBuffer rest(t);
+  done.reserve(std::max(t.size(), std::min(kMaxColouredLength, 2 * t.size())));
+  FrontBuffer rest(std::move(t));
   NextTag fadeOpen("<fade "), altOpen("<alt "), fadeClose("</fade>"), altClose("</alt>");
   NextTag* const all[] = {&fadeOpen, &altOpen, &fadeClose, &altClose};
   auto drop = [&](std::size_t n, bool keep) {
@@ -346,9 +349,12 @@ void HexTags(std::string& t, const std::string& black) {
 
 }  // namespace
 
-std::string StripCodes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// Hands the pieces of `text` that are not display codes, in order, to `keep`. The pieces never
+// lie ahead of what was handed before them, so a text may also be stripped in place.
+template <class Keep>
+void ForEachPlainPiece(std::string_view text, Keep keep) {
   // Remembered next "m" and ":" keep the scan linear when codes lack their ends.
   std::size_t mFrom = 0, mAt = 0, colonFrom = 0, colonAt = 0;
   bool mAsked = false, colonAsked = false;
@@ -365,10 +371,10 @@ std::string StripCodes(std::string_view text) {
     // Plain text up to the next escape byte goes over in one piece.
     const std::size_t esc = text.find(kEsc, i);
     if (esc == std::string_view::npos) {
-      out.append(text.substr(i));
+      keep(i, text.size() - i);
       break;
     }
-    out.append(text.substr(i, esc - i));
+    keep(i, esc - i);
     i = esc;
     if (i + 1 < text.size() && text[i + 1] == '[') {
       std::size_t end;
@@ -382,8 +388,27 @@ std::string StripCodes(std::string_view text) {
       i = end == std::string_view::npos ? i + 2 : end + 1;
       continue;
     }
-    out += text[i++];
+    keep(i++, 1);
   }
+}
+
+// StripCodes in place, without a second buffer.
+void StripCodesIn(std::string& text) {
+  char* const data = text.data();
+  std::size_t kept = 0;
+  ForEachPlainPiece(text, [&](std::size_t at, std::size_t n) {
+    if (at != kept) std::memmove(data + kept, data + at, n);
+    kept += n;
+  });
+  text.resize(kept);
+}
+
+}  // namespace
+
+std::string StripCodes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachPlainPiece(text, [&](std::size_t at, std::size_t n) { out.append(text, at, n); });
   return out;
 }
 
@@ -536,8 +561,8 @@ const TagTable& ColourTable() {
 
 // The last steps of a conversion.
 std::string Finish(std::string t, bool raw) {
-  if (Has(TheSettings().OptA, optA::kNoTextStyling)) t = StripCodes(t);
-  if (!raw) t = Replace(t, "\r\n", "\r\n:");
+  if (Has(TheSettings().OptA, optA::kNoTextStyling)) StripCodesIn(t);
+  if (!raw && t.find("\r\n") != std::string::npos) t = Replace(t, "\r\n", "\r\n:");
   return t;
 }
 

@@ -99,9 +99,13 @@ std::vector<PreviewRun> PreviewRuns(std::string& text) {
   // copied out once, at its full size.
   std::size_t runStart = 0;
   const auto append = [&](std::size_t end) {
-    if (end > runStart)
-      runs.push_back(
-          {std::string(t.substr(runStart, end - runStart)), a.bold, a.italic, a.underline, a.color});
+    if (end <= runStart) return;
+    PreviewRun& run = runs.emplace_back();
+    run.text.assign(t, runStart, end - runStart);
+    run.bold = a.bold;
+    run.italic = a.italic;
+    run.underline = a.underline;
+    run.color = a.color;
   };
   // The next place of each kind, found again only once the scan has passed it, so the scan is
   // linear however many tags and codes the text holds. The same holds for the ">" and "m" that

@@ -150,10 +150,12 @@ PacketValues RawNotice(const ParsedPacket& packet) {
 }
 
 std::optional<PacketValues> TalkLine(const ParsedPacket& packet, RunState& run) {
-  if (packet.F(2).empty()) return Notice(packet);
-  if (Trim(packet.F(3)).empty()) return std::nullopt;
-  PacketValues v = TalkDisplay(packet.service, packet.F(2), packet.F(3), run);
-  v.tagBlock = packet.F(4);
+  if (packet.FieldView(2).empty()) return Notice(packet);
+  // The text is read where it stands: only the values made from it are copies.
+  const std::string_view text = packet.FieldView(3);
+  if (TrimView(text).empty()) return std::nullopt;
+  PacketValues v = TalkDisplay(packet.service, packet.FieldView(2), text, run);
+  v.tagBlock = packet.FieldView(4);
   return v;
 }
 
@@ -164,8 +166,8 @@ PacketValues TalkDisplay(int service, std::string_view speaker, std::string_view
   const std::string prefix = (speaker == TheSession().OwnID)
                                  ? std::string("You say, ")
                                  : StyleCode(NameStyle(speaker)) + v.speaker + StyleCode(0) + " says, ";
-  v.text = text.substr(!text.empty() && text[0] == '\r' ? 1 : 0);
-  if (Has(TheSettings().OptA, optA::kOverrideColors)) v.text = StripCodes(v.text);
+  const std::string_view said = text.substr(!text.empty() && text[0] == '\r' ? 1 : 0);
+  v.text = Has(TheSettings().OptA, optA::kOverrideColors) ? StripCodes(said) : std::string(said);
   ReplaceTextIn(v.text, "\r", Joined({"\"", kCrLf, prefix, "\"", StyleCode(2)}));
   v.displayLine = Joined({prefix, "\"", StyleCode(2), v.text, StyleCode(0), "\""});
   v.repeatText = v.text;
@@ -219,10 +221,14 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   FromUTF8In(v.speaker);
   FromUTF8In(v.text);
   v.text = TagsToCodes(v.text, 1);
-  FromUTF8In(v.displayLine);
-  v.displayLine = TagsToCodes(v.displayLine, 1);
+  // A notice shows its text, so its own display line is never converted.
+  if (v.speaker.empty()) {
+    v.displayLine = v.text;
+  } else {
+    FromUTF8In(v.displayLine);
+    v.displayLine = TagsToCodes(v.displayLine, 1);
+  }
   FromUTF8In(v.linkMessage);
-  if (v.speaker.empty()) v.displayLine = v.text;
 
   if (Has(s.OptC, optC::kIgnoreGuests) && LCase(Right(v.speaker, 6)) == ".guest") {
     r.dropped = true;
@@ -260,6 +266,7 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   r.link = std::move(v.linkMessage);
   if (v.displayLine.empty()) return r;
   r.sound = v.soundSlot;
+  r.shown.reserve(r.shown.size() + v.displayLine.size() + sizeof kCrLf - 1);
   r.shown.append(v.displayLine).append(kCrLf);
   // Only a line somebody said counts towards the flood and repeat rules: a notice between two
   // lines must not ignore the last speaker once more.

@@ -52,7 +52,9 @@ std::size_t FindTag(std::string_view t, std::string_view tag, std::size_t from =
                     std::size_t before = npos) {
   for (std::size_t at = t.find('<', from); at != npos; at = t.find('<', at + 1)) {
     if (at >= before || t.size() - at < tag.size()) return npos;
-    if (EqualsCI(t.substr(at, tag.size()), tag)) return at;
+    if (LowerByte(static_cast<unsigned char>(t[at + 1])) == LowerByte(static_cast<unsigned char>(tag[1])) &&
+        EqualsCI(t.substr(at, tag.size()), tag))
+      return at;
   }
   return npos;
 }
@@ -236,6 +238,7 @@ void FadeTags(std::string& t) {
       rest.Drop(n);
   };
   std::size_t budget = kBlendBudget;
+  std::string coloured;  // each run's colouring, in one buffer for them all
   // A kind of opener or closer that is missing at or after the search position is not looked
   // for again, even where removing a tag or inserting colour codes would form one later.
   while (true) {
@@ -258,13 +261,11 @@ void FadeTags(std::string& t) {
       // Colouring never makes a text shorter: a text already at the limit stays plain.
       if (done.size() + rest.size() > kMaxColouredLength) continue;
       // A colouring that would not fit is not kept, so it stops as soon as it grows too long.
-      const std::optional<std::string> coloured =
-          BlendTxtWithin(rest.View().substr(0, c), colours, fade ? 0 : 1, true,
-                         kMaxColouredLength - (done.size() + rest.size() - c));
-      if (coloured) {
+      if (BlendTxtInto(coloured, rest.View().substr(0, c), colours, fade ? 0 : 1, true,
+                       kMaxColouredLength - (done.size() + rest.size() - c))) {
         drop(c, false);
-        rest.Prepend(*coloured);
-        for (NextTag* next : all) next->Prepended(rest, coloured->size());
+        rest.Prepend(coloured);
+        for (NextTag* next : all) next->Prepended(rest, coloured.size());
       }
     } else {
       budget = 0;
@@ -410,6 +411,12 @@ std::string StripCodes(std::string_view text) {
   out.reserve(text.size());
   ForEachPlainPiece(text, [&](std::size_t at, std::size_t n) { out.append(text, at, n); });
   return out;
+}
+
+std::size_t StrippedSize(std::string_view text) {
+  std::size_t size = 0;
+  ForEachPlainPiece(text, [&](std::size_t, std::size_t n) { size += n; });
+  return size;
 }
 
 namespace {

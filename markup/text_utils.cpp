@@ -21,7 +21,8 @@ class FinderCI {
         lower_(static_cast<char>(LowerByte(static_cast<unsigned char>(find[0])))),
         upper_(static_cast<char>(UpperByte(static_cast<unsigned char>(lower_)))),
         nextLower_(source.find(lower_)),
-        nextUpper_(upper_ == lower_ ? nextLower_ : source.find(upper_)) {}
+        nextUpper_(upper_ == lower_ ? nextLower_ : source.find(upper_)),
+        second_(rest_.empty() ? 0 : LowerByte(static_cast<unsigned char>(rest_[0]))) {}
 
   // The first place at or after `from`; npos when there is none.
   std::size_t Next(std::size_t from) {
@@ -29,7 +30,10 @@ class FinderCI {
       const std::size_t at = std::min(Of(lower_, nextLower_, from), Of(upper_, nextUpper_, from));
       if (at == std::string_view::npos || at + 1 + rest_.size() > source_.size())
         return std::string_view::npos;
-      if (EqualsCI(source_.substr(at + 1, rest_.size()), rest_)) return at;
+      // The second letter rules out most places before the whole is compared.
+      if ((rest_.empty() || LowerByte(static_cast<unsigned char>(source_[at + 1])) == second_) &&
+          EqualsCI(source_.substr(at + 1, rest_.size()), rest_))
+        return at;
       from = at + 1;
     }
   }
@@ -44,6 +48,7 @@ class FinderCI {
   std::string_view rest_;
   char lower_, upper_;
   std::size_t nextLower_, nextUpper_;
+  unsigned char second_;
 };
 
 }  // namespace

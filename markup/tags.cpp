@@ -421,44 +421,62 @@ std::size_t StrippedSize(std::string_view text) {
 
 namespace {
 
-// Finds the addresses of one text from left to right. Only the places of the four letters an
-// address can start with are looked at, and the next place of each letter is remembered while
-// the search moves on, so finding every address costs one scan of the text per letter.
+// Finds the addresses of one text from left to right. Every address start holds a ":" or a "."
+// a few characters in ("www." and "ftp." at 3, "ftp://" at 3, "http://" at 4, "https://" at 5,
+// "mailto:" at 6), and text holds far fewer of those than of the starts' first letters: only the
+// places of the two marks are looked at, the next of each is remembered while the search moves
+// on, so finding every address costs one scan of the text per mark.
 class URLFinder {
  public:
   explicit URLFinder(std::string_view text) : text_(text) {}
 
   // The first address start at or after index `from`; npos when there is none.
   std::size_t Next(std::size_t from) {
-    while (true) {
-      std::size_t at = npos;
-      std::size_t which = 0;
-      for (std::size_t k = 0; k < kLetters.size(); ++k) {
-        std::size_t& next = next_[k];
-        if (!asked_[k] || (next != npos && next < from)) {
-          asked_[k] = true;
-          next = text_.find(kLetters[k], from);
-        }
-        if (next < at) {
-          at = next;
-          which = k;
-        }
+    std::size_t best = npos;
+    for (std::size_t mark = NextMark(from + kFirstMark); mark != npos; mark = NextMark(mark + 1)) {
+      // A start found through a later mark lies at most kLastMark before it.
+      if (best != npos && mark >= best + kLastMark) break;
+      for (const Start& start : kStarts) {
+        if (text_[mark] != start.mark || mark < from + start.at || mark - start.at >= best) continue;
+        if (HoldsAt(text_, mark - start.at, start.text)) best = mark - start.at;
       }
-      if (at == npos) return npos;
-      for (std::string_view start : kStarts[which])
-        if (HoldsAt(text_, at, start)) return at;
-      from = at + 1;
-      next_[which] = text_.find(kLetters[which], from);
     }
+    return best;
   }
 
  private:
-  static constexpr std::array<char, 4> kLetters{'h', 'f', 'w', 'm'};
-  static constexpr std::array<std::array<std::string_view, 2>, 4> kStarts{
-      {{"http://", "https://"}, {"ftp://", "ftp."}, {"www.", "www."}, {"mailto:", "mailto:"}}};
+  struct Start {
+    std::string_view text;
+    std::size_t at;  // where its mark stands in it
+    char mark;
+  };
+  static constexpr std::size_t kFirstMark = 3, kLastMark = 6;
+  static constexpr std::array<Start, 6> kStarts{{{"http://", 4, ':'},
+                                                 {"https://", 5, ':'},
+                                                 {"ftp://", 3, ':'},
+                                                 {"ftp.", 3, '.'},
+                                                 {"www.", 3, '.'},
+                                                 {"mailto:", 6, ':'}}};
+
+  // The first mark at or after `pos`.
+  std::size_t NextMark(std::size_t pos) {
+    if (pos >= text_.size()) return npos;
+    return std::min(Of(':', colon_, pos), Of('.', dot_, pos));
+  }
+  struct Memo {
+    std::size_t at = 0;
+    bool asked = false;
+  };
+  std::size_t Of(char c, Memo& next, std::size_t pos) {
+    if (!next.asked || (next.at != npos && next.at < pos)) {
+      next.asked = true;
+      next.at = text_.find(c, pos);
+    }
+    return next.at;
+  }
+
   std::string_view text_;
-  std::array<std::size_t, 4> next_{};
-  std::array<bool, 4> asked_{};
+  Memo colon_, dot_;
 };
 
 }  // namespace

@@ -219,11 +219,20 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   const std::string& own = TheSession().OwnID;
 
   FromUTF8In(v.speaker);
-  FromUTF8In(v.text);
-  v.text = TagsToCodes(v.text, 1);
+  // The text is converted when something reads it: a line somebody said shows its display line,
+  // and only the filters that are on look at the text.
+  bool converted = false;
+  const auto text = [&]() -> const std::string& {
+    if (!converted) {
+      FromUTF8In(v.text);
+      v.text = TagsToCodes(v.text, 1);
+      converted = true;
+    }
+    return v.text;
+  };
   // A notice shows its text, so its own display line is never converted.
   if (v.speaker.empty()) {
-    v.displayLine = v.text;
+    v.displayLine = text();
   } else {
     FromUTF8In(v.displayLine);
     v.displayLine = TagsToCodes(v.displayLine, 1);
@@ -234,7 +243,7 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
     r.dropped = true;
     return r;
   }
-  if (Has(s.OptC, optC::kIgnoreUrlBots) && UrlBotLine(v.text)) {
+  if (Has(s.OptC, optC::kIgnoreUrlBots) && UrlBotLine(text())) {
     if (!v.speaker.empty()) r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
     r.dropped = true;
     return r;
@@ -254,7 +263,7 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   if (talkOrEmote && !v.speaker.empty()) r.ensureInList = v.speaker;
   if (other && (talkOrEmote || v.service == SvcPM)) {
     if (context.catchRecentTalkers) r.recentTalker = v.speaker;
-    if (InFilter([&] { return LCase(StripCodes(v.text)); }, context.patternFile)) {
+    if (InFilter([&] { return LCase(StripCodes(text())); }, context.patternFile)) {
       r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
       r.shown += AutoIgnoredLine(v.speaker);
       r.dropped = true;

@@ -1,6 +1,5 @@
 #include "protocol/chat_lines.h"
 
-#include <initializer_list>
 #include <utility>
 
 #include "core/clock.h"
@@ -21,16 +20,6 @@ namespace {
 
 int NameStyle(std::string_view speaker) {
   return IsHighlighted(speaker) ? 9 : 1;
-}
-
-// The parts one after another, allocated once: a line's text goes into several of these.
-std::string Joined(std::initializer_list<std::string_view> parts) {
-  std::size_t size = 0;
-  for (const std::string_view part : parts) size += part.size();
-  std::string out;
-  out.reserve(size);
-  for (const std::string_view part : parts) out.append(part);
-  return out;
 }
 
 std::string DropLeadingCr(std::string text) {

@@ -87,6 +87,8 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
   std::array<std::string, 3> lists, linkLists;
   std::array<int, 3> counts{};
   std::string_view name;
+  // The styles of one list, made once for all its names.
+  const std::string nameStyle = StyleCode(1), highlighted = StyleCode(9), buddyStyle = StyleCode(8);
   for (size_t from = body.find(WireSep); from != std::string_view::npos;) {
     from += WireSep.size();
     const size_t end = body.find(WireSep, from);
@@ -98,10 +100,10 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
     }
     const int digit = CInt(Val(field));
     std::string decoded = FromUTF8(name);
-    const std::string styled = Joined({StyleCode(IsHighlighted(name) ? 9 : 1), name, StyleCode(8), ", "});
+    const std::string& style = IsHighlighted(name) ? highlighted : nameStyle;
     for (size_t c = 0; c < kCategories.size(); ++c) {
       if ((digit & kCategories[c].digit) == 0) continue;
-      lists[c] += styled;
+      lists[c].append(style).append(name).append(buddyStyle).append(", ");
       linkLists[c].append(decoded).append("\x01");
       ++counts[c];
     }
@@ -111,9 +113,8 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
 
   for (const size_t c : {size_t{1}, size_t{2}, size_t{0}}) {  // chat, games, pager
     if (counts[c] == 0) continue;
-    std::string names = linkLists[c];
-    names.pop_back();
-    plan.links.push_back(kCategories[c].link + std::string(online ? "+" : "-") + names);
+    const std::string_view names(linkLists[c].data(), linkLists[c].size() - 1);
+    plan.links.push_back(Joined({kCategories[c].link, online ? "+" : "-", names}));
   }
   std::string text;
   for (size_t c = 0; c < kCategories.size(); ++c) {
@@ -122,11 +123,16 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
     const std::string base = many ? "are" : "is";
     const std::string verb = online ? base + kCategories[c].online : std::string(kCategories[c].offline);
     if (!text.empty()) text += "\r\n";
-    text += StyleCode(8) + "Your buddy" + (many ? "s" : "") + ", " + lists[c] + verb;
+    text.append(buddyStyle)
+        .append("Your buddy")
+        .append(many ? "s" : "")
+        .append(", ")
+        .append(lists[c])
+        .append(verb);
     plan.values.soundSlot = online ? kCategories[c].soundOn : kCategories[c].soundOff;
   }
-  if (text.empty()) text = StyleCode(8) + "None of your buddies are online.";
-  plan.values.text = text;
+  if (text.empty()) text = buddyStyle + "None of your buddies are online.";
+  plan.values.text = std::move(text);
   return plan;
 }
 

@@ -80,32 +80,17 @@ long HexDigitsColor(std::string_view digits) {
   return value;
 }
 
-std::vector<PreviewRun> PreviewRuns(std::string& text) {
-  if (!text.empty() && text.front() == '\0') text.erase(0, 1);
-  std::vector<PreviewRun> runs;
-  if (text.empty()) return runs;
-  const std::string_view t = text;
+namespace {
+
+// Walks the runs of `t` in order, handing each run's start, end and attributes to `emit`.
+template <class Emit>
+void WalkRuns(std::string_view t, Emit emit) {
   const std::size_t n = t.size();
-  // A run ends only where a tag, a code or a line break begins, so their places bound the runs:
-  // the list is sized once instead of growing over a long text.
-  std::size_t bound = 1;
-  for (const auto& [first, second] : {std::pair('<', '#'), std::pair('\x1b', '['), std::pair('\r', '\n')})
-    for (std::size_t at = FindPair(t, first, second, 0); at != std::string_view::npos;
-         at = FindPair(t, first, second, at + 2))
-      ++bound;
-  runs.reserve(bound);
   Attributes a;
-  // A run's text is always one stretch of the text, from `runStart` to where it ends, so it is
-  // copied out once, at its full size.
+  // A run's text is always one stretch of the text, from `runStart` to where it ends.
   std::size_t runStart = 0;
   const auto append = [&](std::size_t end) {
-    if (end <= runStart) return;
-    PreviewRun& run = runs.emplace_back();
-    run.text.assign(t, runStart, end - runStart);
-    run.bold = a.bold;
-    run.italic = a.italic;
-    run.underline = a.underline;
-    run.color = a.color;
+    if (end > runStart) emit(runStart, end, a);
   };
   // The next place of each kind, found again only once the scan has passed it, so the scan is
   // linear however many tags and codes the text holds. The same holds for the ">" and "m" that
@@ -154,6 +139,23 @@ std::vector<PreviewRun> PreviewRuns(std::string& text) {
     a = Attributes{};
   }
   append(n);
+}
+
+}  // namespace
+
+std::vector<PreviewRun> PreviewRuns(std::string& text) {
+  if (!text.empty() && text.front() == '\0') text.erase(0, 1);
+  std::vector<PreviewRun> runs;
+  if (text.empty()) return runs;
+  const std::string_view t = text;
+  // The runs are counted by a first walk, so the list is allocated once at its size: neither
+  // grown step by step over a long text nor reserved for every tag and code it holds.
+  std::size_t count = 0;
+  WalkRuns(t, [&](std::size_t, std::size_t, const Attributes&) { ++count; });
+  runs.reserve(count);
+  WalkRuns(t, [&](std::size_t from, std::size_t end, const Attributes& a) {
+    runs.push_back({std::string(t.substr(from, end - from)), a.bold, a.italic, a.underline, a.color});
+  });
   return runs;
 }
 

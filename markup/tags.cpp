@@ -597,8 +597,6 @@ std::string TagsToCodes(std::string_view text, int mode) {
   const Settings& s = TheSettings();
   const bool raw = !text.empty() && text[0] == '\0';
   if (raw) text.remove_prefix(1);
-  bool found = false;
-  std::string t = AutoLink(text, found);
   static const TagTable plain = [] {
     TagTable table;
     for (const auto& [tag, code] :
@@ -606,7 +604,16 @@ std::string TagsToCodes(std::string_view text, int mode) {
       table.Add(tag, AttrCode(code));
     return table;
   }();
-  plain.ReplaceIn(t);
+  // A text without addresses is linked as it stands, so its style tags are replaced straight
+  // from it rather than from a copy.
+  std::string t;
+  if (URLFinder(text).Next(0) == npos) {
+    t = plain.Replaced(text);
+  } else {
+    bool found = false;
+    t = AutoLink(text, found);
+    plain.ReplaceIn(t);
+  }
   if (mode != 0) {
     FontTags(t);
     ReplaceTextIn(t, "</font>", AttrCode("x^"));

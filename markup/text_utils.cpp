@@ -114,7 +114,13 @@ void TagTable::Add(std::string_view tag, std::string_view code) {
   shaped_ = shaped_ && shaped;
   longest_ = std::max(longest_, tag.size());
   if (code.size() > tag.size()) growth_ = std::max(growth_, code.size() - tag.size());
-  if (tag.size() >= 2) second_[LowerByte(static_cast<unsigned char>(tag[1]))] = true;
+  if (tag.size() >= 3) {
+    const unsigned char second = LowerByte(static_cast<unsigned char>(tag[1]));
+    second_[second] = true;
+    third_[second][LowerByte(static_cast<unsigned char>(tag[2]))] = true;
+  } else if (tag.size() == 2) {
+    empty_ = true;
+  }
   entries_.push_back({std::string(tag), std::string(code)});
   // The entries of each length, in the order they were added.
   const auto later =
@@ -129,8 +135,13 @@ bool TagTable::ReplaceInto(std::string_view t, std::string& out) const {
   bool changed = false;
   std::size_t from = 0;
   for (std::size_t at = t.find('<'); at != std::string_view::npos; at = t.find('<', at + 1)) {
-    // Most "<" start no tag of the table: its second character tells at one look.
-    if (at + 1 >= t.size() || !second_[LowerByte(static_cast<unsigned char>(t[at + 1]))]) continue;
+    // Most "<" start no tag of the table: its next two characters tell at one look.
+    if (at + 1 >= t.size()) continue;
+    const bool empty = empty_ && t[at + 1] == '>';
+    const unsigned char second = LowerByte(static_cast<unsigned char>(t[at + 1]));
+    if (!empty && (at + 2 >= t.size() || !second_[second] ||
+                   !third_[second][LowerByte(static_cast<unsigned char>(t[at + 2]))]))
+      continue;
     // A tag ends at the first ">" behind its "<", so that ">" says which length can match.
     const std::size_t reach = std::min(longest_, t.size() - at);
     const void* gt = std::memchr(t.data() + at + 1, '>', reach - 1);

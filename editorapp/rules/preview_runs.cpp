@@ -32,17 +32,42 @@ int HexValue(char c) {
   return -1;
 }
 
-// Applies the code between "[" and "m". Style codes leave the colour as it is.
+// Applies the code between "[" and "m". Style codes leave the colour as it is. The code is told
+// by its length and first characters, not compared with every known code in turn.
 void Apply(std::string_view code, Attributes& a) {
-  if (code == "0") {
-    a = Attributes{};
-  } else if (code == "1" || code == "x1") {
-    a.bold = code == "1";
-  } else if (code == "2" || code == "x2") {
-    a.italic = code == "2";
-  } else if (code == "4" || code == "x4") {
-    a.underline = code == "4";
-  } else if (!code.empty() && code.front() == '#') {
+  if (code.size() == 1) {
+    switch (code[0]) {
+      case '0':
+        a = Attributes{};
+        return;
+      case '1':
+        a.bold = true;
+        return;
+      case '2':
+        a.italic = true;
+        return;
+      case '4':
+        a.underline = true;
+        return;
+      default:
+        break;
+    }
+  } else if (code.size() == 2 && code[0] == 'x') {
+    switch (code[1]) {
+      case '1':
+        a.bold = false;
+        return;
+      case '2':
+        a.italic = false;
+        return;
+      case '4':
+        a.underline = false;
+        return;
+      default:
+        break;
+    }
+  }
+  if (!code.empty() && code.front() == '#') {
     a.color = HexDigitsColor(code.substr(1));
   } else if (code.size() == 2 && code[0] >= '3' && code[0] <= '4' && code[1] >= '0' && code[1] <= '9') {
     const int n = (code[0] - '0') * 10 + (code[1] - '0') - 30;

@@ -107,8 +107,10 @@ long HexDigitsColor(std::string_view digits) {
 
 namespace {
 
-// Walks the runs of `t` in order, handing each run's start, end and attributes to `emit`.
-template <class Emit>
+// Walks the runs of `t` in order, handing each run's start, end and attributes to `emit`. Where
+// runs lie does not depend on their attributes, so a walk that only counts them leaves the
+// attributes alone.
+template <bool kCountOnly, class Emit>
 void WalkRuns(std::string_view t, Emit emit) {
   const std::size_t n = t.size();
   Attributes a;
@@ -139,7 +141,7 @@ void WalkRuns(std::string_view t, Emit emit) {
       const std::size_t end = closer('>', pos + 3, nextGt, gtSought);
       if (end != std::string_view::npos) {
         append(pos);
-        a.color = HexDigitsColor(t.substr(pos + 2, end - pos - 2));
+        if constexpr (!kCountOnly) a.color = HexDigitsColor(t.substr(pos + 2, end - pos - 2));
         pos = runStart = end + 1;
         continue;
       }
@@ -148,7 +150,7 @@ void WalkRuns(std::string_view t, Emit emit) {
       const std::size_t m = closer('m', pos + 3, nextM, mSought);
       if (m != std::string_view::npos) {
         append(pos);
-        Apply(t.substr(pos + 2, m - pos - 2), a);
+        if constexpr (!kCountOnly) Apply(t.substr(pos + 2, m - pos - 2), a);
         pos = runStart = m + 1;
         continue;
       }
@@ -161,7 +163,7 @@ void WalkRuns(std::string_view t, Emit emit) {
     pos += 2;
     append(pos);
     runStart = pos;
-    a = Attributes{};
+    if constexpr (!kCountOnly) a = Attributes{};
   }
   append(n);
 }
@@ -176,9 +178,9 @@ std::vector<PreviewRun> PreviewRuns(std::string& text) {
   // The runs are counted by a first walk, so the list is allocated once at its size: neither
   // grown step by step over a long text nor reserved for every tag and code it holds.
   std::size_t count = 0;
-  WalkRuns(t, [&](std::size_t, std::size_t, const Attributes&) { ++count; });
+  WalkRuns<true>(t, [&](std::size_t, std::size_t, const Attributes&) { ++count; });
   runs.reserve(count);
-  WalkRuns(t, [&](std::size_t from, std::size_t end, const Attributes& a) {
+  WalkRuns<false>(t, [&](std::size_t from, std::size_t end, const Attributes& a) {
     runs.push_back({std::string(t.substr(from, end - from)), a.bold, a.italic, a.underline, a.color});
   });
   return runs;

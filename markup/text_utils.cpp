@@ -74,7 +74,8 @@ bool ReplaceInto(std::string_view source, std::string_view find, std::string_vie
   const double start = Timer();
   // Nothing before the search position ever changes again, so one pass over the source gives
   // the same result as splicing the text in place.
-  ClearWithRoom(out, source.size());
+  // Room for a few longer replacements, so that the result is allocated once.
+  ClearWithRoom(out, source.size() + (replacement.size() > find.size() ? source.size() / 8 + 16 : 0));
   std::size_t from = 0;
   std::size_t made = 0;
   while (at != std::string_view::npos) {

@@ -114,8 +114,7 @@ QUILM_WIDE size_t FindMarkerMarkingWide(std::string_view data, size_t start, siz
   const char* d = data.data();
   const size_t n = data.size();
   const size_t bodyFrom = start + HeaderSize;
-  if (const size_t found = FirstMarkerAmong(data, start, HeaderCandidates(d + start));
-      found != std::string_view::npos)
+  if (const size_t found = FirstMarkerAmong(data, start, HeaderCandidates(d + start)); found != std::string_view::npos)
     return found;
   size_t firstControl = std::string_view::npos;
   int separators = 0;
@@ -159,9 +158,8 @@ QUILM_WIDE size_t CutPlainRunWide(std::string_view data, size_t start, std::vect
   const size_t kHeader = HeaderSize;
   size_t s = start;
   while (n - s >= kHeader) {
-    const size_t end = s + kHeader +
-                       (static_cast<size_t>(static_cast<unsigned char>(d[s + 14])) << 8 |
-                        static_cast<unsigned char>(d[s + 15]));
+    const size_t end = s + kHeader + (static_cast<size_t>(static_cast<unsigned char>(d[s + 14])) << 8 |
+                                      static_cast<unsigned char>(d[s + 15]));
     if (end > n || n - end < 32 || std::memcmp(d + end, PacketMarker.data(), PacketMarker.size()) != 0) break;
     if (FirstMarkerAmong(data, s, HeaderCandidates(d + s)) != std::string_view::npos) break;
     BodyMarks& seen = marks.emplace_back();
@@ -182,8 +180,7 @@ QUILM_WIDE size_t CutPlainRunWide(std::string_view data, size_t start, std::vect
       // A separator's second byte lies at most on the next marker's first.
       for (uint32_t first = WideMask(v, WireSep[0]) & keep; first != 0; first &= first - 1) {
         const size_t p = at + static_cast<size_t>(__builtin_ctz(first));
-        if (d[p + 1] == WireSep[1] && k < 8)
-          seen.at[static_cast<size_t>(k++)] = static_cast<uint32_t>(p - body);
+        if (d[p + 1] == WireSep[1] && k < 8) seen.at[static_cast<size_t>(k++)] = static_cast<uint32_t>(p - body);
       }
     }
     if (inner) {

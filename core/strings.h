@@ -1,6 +1,7 @@
 #pragma once
 // 1-based string helpers over byte strings of the 8-bit code page. Positions count from 1;
 // 0 means "not found". Out-of-range arguments are clamped, never undefined.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ std::string Trim(std::string_view s);
 std::string_view TrimView(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
+
+// The parts one after another, allocated once: a line's text often goes into several texts.
+std::string Joined(std::initializer_list<std::string_view> parts);
 
 // Split at every occurrence of `sep` (non-empty); an empty text gives one empty field.
 std::vector<std::string> Split(std::string_view s, std::string_view sep);

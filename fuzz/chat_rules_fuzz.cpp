@@ -156,6 +156,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rules.nameStyle = quilm::StyleCode(1);
   rules.emotionStyle = quilm::StyleCode(4);
   const std::string_view stream(reinterpret_cast<const char*>(data), size);
-  for (const std::string& packet : reader.Feed(stream)) Handle(room, quilm::ParsePacket(packet, rules));
+  // The packets are taken and read the way the main window takes them: as views of the read,
+  // into one packet read again and again.
+  quilm::PacketBatch batch(reader, stream);
+  quilm::ParsedPacket parsed;
+  for (size_t i = 0; i < batch.size(); ++i) {
+    quilm::ParsePacketInto(parsed, batch, i, rules);
+    Handle(room, parsed);
+  }
   return 0;
 }

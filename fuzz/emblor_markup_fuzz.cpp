@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "editorapp/rules/markup_procedures.h"
@@ -32,17 +33,21 @@ void Preview(std::string text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quilm::emblor;
-  std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
   EmblorGbl gbl;
   IntColors(gbl, "/");
-  std::string plain = text;
+  std::string plain(text);
   const std::string codes = TagsToCodes(plain, gbl.ColorTags);
-  std::string zeroed = std::string(1, '\0') + text;
+  std::string zeroed;
+  zeroed.reserve(size + 1);
+  zeroed += '\0';
+  zeroed += text;
   std::string kept = TagsToCodes(zeroed, gbl.ColorTags);
   Check(zeroed == text);
   Check(StripCodes(codes).size() <= codes.size());
   Check(ReplaceText(text, "a", "").size() <= text.size());
   Preview(std::move(kept));
-  Preview(std::move(text));
+  // The conversion gave back the text as it came, so it is previewed as it stands.
+  Preview(std::move(zeroed));
   return 0;
 }

@@ -107,9 +107,15 @@ class NextOf {
 // the finished part plus the rest of the input.
 class RunBuilder {
  public:
-  // `room`: the longest result the caller keeps, which is all it need reserve.
-  RunBuilder(std::string_view in, std::size_t room) : in_(in), nextM_(in, 'm'), nextColon_(in, ':') {
-    out_.reserve(std::min(in.size() * 2, room));
+  // `step`: how far p moves after each insertion, so at most size / step + 1 codes of ten
+  // characters go in; `room`: the longest result the caller keeps, which a colouring passes by
+  // at most one code before it is given up. The result is reserved once and never grows.
+  // The result is written into `out`, whose earlier content goes.
+  RunBuilder(std::string& out, std::string_view in, std::size_t step, std::size_t room)
+      : in_(in), out_(out), nextM_(in, 'm'), nextColon_(in, ':') {
+    const std::size_t most = in.size() + 10 * (in.size() / step + 1);
+    out_.clear();
+    out_.reserve(room < most ? std::min(room + 10, most) : most);
   }
 
   bool BeforeEnd() const { return beyond_ == 0 && i_ < in_.size(); }  // p <= Len(text)
@@ -139,9 +145,10 @@ class RunBuilder {
     return true;
   }
 
-  std::string Take() {
+  // Appends the rest of the input; the result's length.
+  std::size_t Finish() {
     out_.append(in_.substr(std::min(i_, in_.size())));
-    return std::move(out_);
+    return out_.size();
   }
 
  private:
@@ -183,7 +190,7 @@ class RunBuilder {
   std::string_view in_;
   std::size_t i_ = 0;       // the input character at p
   std::size_t beyond_ = 0;  // how far p lies past Len(text) + 1
-  std::string out_;
+  std::string& out_;
   NextOf nextM_, nextColon_;
   bool haveLast_ = false;
   int lastR_ = 0, lastG_ = 0, lastB_ = 0;
@@ -307,38 +314,44 @@ std::string FmtOut(std::string_view text, const FormatBar& bar) {
 }
 
 std::string BlendTxt(std::string_view text, std::string_view colours, int step, bool unlimited) {
-  return *BlendTxtWithin(text, colours, step, unlimited, std::string::npos);
+  std::string out;
+  BlendTxtInto(out, text, colours, step, unlimited, std::string::npos);
+  return out;
 }
 
-std::optional<std::string> BlendTxtWithin(std::string_view text, std::string_view colours, int step,
-                                          bool unlimited, std::size_t limit) {
-  auto within = [limit](std::string out) -> std::optional<std::string> {
-    if (out.size() > limit) return std::nullopt;
-    return out;
+bool BlendTxtInto(std::string& out, std::string_view text, std::string_view colours, int step, bool unlimited,
+                  std::size_t limit) {
+  auto within = [&](std::string_view whole) {
+    if (whole.size() > limit) return false;
+    out.assign(whole);
+    return true;
   };
   // Nothing to colour: a colour code alone would only change the colour of what follows.
-  if (text.empty()) return std::string();
-  if (text.size() > limit) return std::nullopt;  // no result is shorter than its text
-  const std::size_t visible = StripCodes(text).size();
-  if (colours.size() < 3) return within(std::string(text));
+  if (text.empty()) {
+    out.clear();
+    return true;
+  }
+  if (text.size() > limit) return false;  // no result is shorter than its text
+  const std::size_t visible = StrippedSize(text);
+  if (colours.size() < 3) return within(text);
   const std::size_t n = colours.size() / 3;
   auto colour = [&](std::size_t i, int part) {
     return Byte(colours, i * 3 + static_cast<std::size_t>(part));
   };
   if (n == 1) return within(HexCode(colour(0, 0), colour(0, 1), colour(0, 2), true) + std::string(text));
   const std::string& soundTag = TheSettings().SoundTag;
-  RunBuilder run(text, limit);
 
   if (step != 0 || visible < n) {
     const std::size_t every = visible < n ? 1 : static_cast<std::size_t>(std::clamp(step, 1, 255));
+    RunBuilder run(out, text, every, limit);
     std::size_t index = 0;
     do {
       run.Insert(colour(index, 0), colour(index, 1), colour(index, 2), soundTag);
       index = (index + 1) % n;
       run.Advance(every);
-      if (run.AtLeast() > limit) return std::nullopt;
+      if (run.AtLeast() > limit) return false;
     } while (run.BeforeEnd());
-    return within(run.Take());
+    return run.Finish() <= limit;
   }
 
   // Fade: j characters share one colour step, k steps lead from one colour to the next.
@@ -352,11 +365,12 @@ std::optional<std::string> BlendTxtWithin(std::string_view text, std::string_vie
         break;
       }
     }
-    if (!fits) return within(std::string(text));
+    if (!fits) return within(text);
   }
   // With more colour pairs than steps fit, a pair would get no step at all (and the pair
   // index would divide by zero): each step then moves on to the next colour.
   const long k = std::max<long>(1, CLng(static_cast<double>(visible / (n - 1)) / static_cast<double>(j)));
+  RunBuilder run(out, text, j, limit);
   float r = 0, g = 0, b = 0, dr = 0, dg = 0, db = 0;
   long pair = -1;
   long s = 0;
@@ -385,9 +399,9 @@ std::optional<std::string> BlendTxtWithin(std::string_view text, std::string_vie
     b += db;
     run.Advance(j);
     ++s;
-    if (run.AtLeast() > limit) return std::nullopt;
+    if (run.AtLeast() > limit) return false;
   } while (run.BeforeEnd());
-  return within(run.Take());
+  return run.Finish() <= limit;
 }
 
 }  // namespace quilm

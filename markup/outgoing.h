@@ -3,7 +3,6 @@
 // line, and the colour runs that fades and alternations are made of.
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,9 +56,11 @@ std::string QBBlend(std::string_view text, const FormatBar& bar);
 // out when it cannot. Existing codes and sound tags are stepped over, never split.
 std::string BlendTxt(std::string_view text, std::string_view colours, int step, bool unlimited);
 
-// The same, or nothing when the result would be longer than `limit`: a caller that would throw
-// such a result away learns it as soon as the colouring has grown past the limit.
-std::optional<std::string> BlendTxtWithin(std::string_view text, std::string_view colours, int step,
-                                          bool unlimited, std::size_t limit);
+// The same into `out`, or false when the result would be longer than `limit`: a caller that
+// would throw such a result away learns it as soon as the colouring has grown past the limit,
+// and a caller colouring many runs writes them all into one buffer. `out` is undefined after
+// false.
+bool BlendTxtInto(std::string& out, std::string_view text, std::string_view colours, int step, bool unlimited,
+                  std::size_t limit);
 
 }  // namespace quilm

@@ -137,16 +137,22 @@ std::string StyleCode(int n) {
   if (n < 0 || n > 19) return {};
   int red = 0, green = 0, blue = 0, bold = 0, italic = 0, underline = 0;
   GetStyle(TheSettings().DispStyles[static_cast<std::size_t>(n)], red, green, blue, bold, italic, underline);
-  std::string hex("#");
-  hex += Hex2(red);
-  hex += Hex2(green);
-  hex += Hex2(blue);
-  std::string out = AttrCode(hex);
-  out += AttrCode(bold ? "1" : "x1");
-  out += AttrCode(italic ? "2" : "x2");
-  out += AttrCode(underline ? "4" : "x4");
-  if (n == 1 || n == 9 || n == 13) out += AttrCode("s0");
-  if (n == 0) out += AttrCode("x^");
+  // Written into one string: many lines carry several styles.
+  std::string out;
+  out.reserve(40);
+  auto code = [&](std::string_view body) {
+    out += kEsc;
+    out += '[';
+    out += body;
+    out += 'm';
+  };
+  const std::string hex = "#" + Hex2(red) + Hex2(green) + Hex2(blue);
+  code(hex);
+  code(bold ? "1" : "x1");
+  code(italic ? "2" : "x2");
+  code(underline ? "4" : "x4");
+  if (n == 1 || n == 9 || n == 13) code("s0");
+  if (n == 0) code("x^");
   return out;
 }
 

@@ -52,7 +52,9 @@ std::size_t FindTag(std::string_view t, std::string_view tag, std::size_t from =
                     std::size_t before = npos) {
   for (std::size_t at = t.find('<', from); at != npos; at = t.find('<', at + 1)) {
     if (at >= before || t.size() - at < tag.size()) return npos;
-    if (EqualsCI(t.substr(at, tag.size()), tag)) return at;
+    if (LowerByte(static_cast<unsigned char>(t[at + 1])) == LowerByte(static_cast<unsigned char>(tag[1])) &&
+        EqualsCI(t.substr(at, tag.size()), tag))
+      return at;
   }
   return npos;
 }
@@ -143,7 +145,7 @@ std::string ColourList(std::string_view list) {
 // there and not the length of everything behind it. Positions are counted from the front.
 class FrontBuffer {
  public:
-  explicit FrontBuffer(std::string_view text) : buf_(text) {}
+  explicit FrontBuffer(std::string&& text) : buf_(std::move(text)) {}
 
   std::string_view View() const { return std::string_view(buf_).substr(head_); }
   std::size_t size() const { return buf_.size() - head_; }
@@ -161,7 +163,9 @@ class FrontBuffer {
   void Prepend(std::string_view front) {
     if (front.size() > head_) {
       const std::size_t room = front.size() + size();
-      std::string grown(room, '\0');
+      std::string grown;
+      grown.reserve(room + size());
+      grown.resize(room);
       grown.append(View());
       buf_.swap(grown);
       head_ = room;
@@ -220,9 +224,10 @@ class NextTag {
 void FadeTags(std::string& t) {
   if (FindTag(t, "<fade ") == npos && FindTag(t, "<alt ") == npos) return;
   // The text is `done` followed by `rest`; nothing in `done` changes again.
+  // Colouring stops short of the limit, so the text grows past its length only up to it.
   std::string done;
-  done.reserve(t.size());
-  FrontBuffer rest(t);
+  done.reserve(std::max(t.size(), std::min(kMaxColouredLength, 2 * t.size())));
+  FrontBuffer rest(std::move(t));
   NextTag fadeOpen("<fade "), altOpen("<alt "), fadeClose("</fade>"), altClose("</alt>");
   NextTag* const all[] = {&fadeOpen, &altOpen, &fadeClose, &altClose};
   auto drop = [&](std::size_t n, bool keep) {
@@ -233,6 +238,7 @@ void FadeTags(std::string& t) {
       rest.Drop(n);
   };
   std::size_t budget = kBlendBudget;
+  std::string coloured;  // each run's colouring, in one buffer for them all
   // A kind of opener or closer that is missing at or after the search position is not looked
   // for again, even where removing a tag or inserting colour codes would form one later.
   while (true) {
@@ -255,13 +261,11 @@ void FadeTags(std::string& t) {
       // Colouring never makes a text shorter: a text already at the limit stays plain.
       if (done.size() + rest.size() > kMaxColouredLength) continue;
       // A colouring that would not fit is not kept, so it stops as soon as it grows too long.
-      const std::optional<std::string> coloured =
-          BlendTxtWithin(rest.View().substr(0, c), colours, fade ? 0 : 1, true,
-                         kMaxColouredLength - (done.size() + rest.size() - c));
-      if (coloured) {
+      if (BlendTxtInto(coloured, rest.View().substr(0, c), colours, fade ? 0 : 1, true,
+                       kMaxColouredLength - (done.size() + rest.size() - c))) {
         drop(c, false);
-        rest.Prepend(*coloured);
-        for (NextTag* next : all) next->Prepended(rest, coloured->size());
+        rest.Prepend(coloured);
+        for (NextTag* next : all) next->Prepended(rest, coloured.size());
       }
     } else {
       budget = 0;
@@ -346,9 +350,12 @@ void HexTags(std::string& t, const std::string& black) {
 
 }  // namespace
 
-std::string StripCodes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// Hands the pieces of `text` that are not display codes, in order, to `keep`. The pieces never
+// lie ahead of what was handed before them, so a text may also be stripped in place.
+template <class Keep>
+void ForEachPlainPiece(std::string_view text, Keep keep) {
   // Remembered next "m" and ":" keep the scan linear when codes lack their ends.
   std::size_t mFrom = 0, mAt = 0, colonFrom = 0, colonAt = 0;
   bool mAsked = false, colonAsked = false;
@@ -365,10 +372,10 @@ std::string StripCodes(std::string_view text) {
     // Plain text up to the next escape byte goes over in one piece.
     const std::size_t esc = text.find(kEsc, i);
     if (esc == std::string_view::npos) {
-      out.append(text.substr(i));
+      keep(i, text.size() - i);
       break;
     }
-    out.append(text.substr(i, esc - i));
+    keep(i, esc - i);
     i = esc;
     if (i + 1 < text.size() && text[i + 1] == '[') {
       std::size_t end;
@@ -382,51 +389,94 @@ std::string StripCodes(std::string_view text) {
       i = end == std::string_view::npos ? i + 2 : end + 1;
       continue;
     }
-    out += text[i++];
+    keep(i++, 1);
   }
+}
+
+// StripCodes in place, without a second buffer.
+void StripCodesIn(std::string& text) {
+  char* const data = text.data();
+  std::size_t kept = 0;
+  ForEachPlainPiece(text, [&](std::size_t at, std::size_t n) {
+    if (at != kept) std::memmove(data + kept, data + at, n);
+    kept += n;
+  });
+  text.resize(kept);
+}
+
+}  // namespace
+
+std::string StripCodes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachPlainPiece(text, [&](std::size_t at, std::size_t n) { out.append(text, at, n); });
   return out;
+}
+
+std::size_t StrippedSize(std::string_view text) {
+  std::size_t size = 0;
+  ForEachPlainPiece(text, [&](std::size_t, std::size_t n) { size += n; });
+  return size;
 }
 
 namespace {
 
-// Finds the addresses of one text from left to right. Only the places of the four letters an
-// address can start with are looked at, and the next place of each letter is remembered while
-// the search moves on, so finding every address costs one scan of the text per letter.
+// Finds the addresses of one text from left to right. Every address start holds a ":" or a "."
+// a few characters in ("www." and "ftp." at 3, "ftp://" at 3, "http://" at 4, "https://" at 5,
+// "mailto:" at 6), and text holds far fewer of those than of the starts' first letters: only the
+// places of the two marks are looked at, the next of each is remembered while the search moves
+// on, so finding every address costs one scan of the text per mark.
 class URLFinder {
  public:
   explicit URLFinder(std::string_view text) : text_(text) {}
 
   // The first address start at or after index `from`; npos when there is none.
   std::size_t Next(std::size_t from) {
-    while (true) {
-      std::size_t at = npos;
-      std::size_t which = 0;
-      for (std::size_t k = 0; k < kLetters.size(); ++k) {
-        std::size_t& next = next_[k];
-        if (!asked_[k] || (next != npos && next < from)) {
-          asked_[k] = true;
-          next = text_.find(kLetters[k], from);
-        }
-        if (next < at) {
-          at = next;
-          which = k;
-        }
+    std::size_t best = npos;
+    for (std::size_t mark = NextMark(from + kFirstMark); mark != npos; mark = NextMark(mark + 1)) {
+      // A start found through a later mark lies at most kLastMark before it.
+      if (best != npos && mark >= best + kLastMark) break;
+      for (const Start& start : kStarts) {
+        if (text_[mark] != start.mark || mark < from + start.at || mark - start.at >= best) continue;
+        if (HoldsAt(text_, mark - start.at, start.text)) best = mark - start.at;
       }
-      if (at == npos) return npos;
-      for (std::string_view start : kStarts[which])
-        if (HoldsAt(text_, at, start)) return at;
-      from = at + 1;
-      next_[which] = text_.find(kLetters[which], from);
     }
+    return best;
   }
 
  private:
-  static constexpr std::array<char, 4> kLetters{'h', 'f', 'w', 'm'};
-  static constexpr std::array<std::array<std::string_view, 2>, 4> kStarts{
-      {{"http://", "https://"}, {"ftp://", "ftp."}, {"www.", "www."}, {"mailto:", "mailto:"}}};
+  struct Start {
+    std::string_view text;
+    std::size_t at;  // where its mark stands in it
+    char mark;
+  };
+  static constexpr std::size_t kFirstMark = 3, kLastMark = 6;
+  static constexpr std::array<Start, 6> kStarts{{{"http://", 4, ':'},
+                                                 {"https://", 5, ':'},
+                                                 {"ftp://", 3, ':'},
+                                                 {"ftp.", 3, '.'},
+                                                 {"www.", 3, '.'},
+                                                 {"mailto:", 6, ':'}}};
+
+  // The first mark at or after `pos`.
+  std::size_t NextMark(std::size_t pos) {
+    if (pos >= text_.size()) return npos;
+    return std::min(Of(':', colon_, pos), Of('.', dot_, pos));
+  }
+  struct Memo {
+    std::size_t at = 0;
+    bool asked = false;
+  };
+  std::size_t Of(char c, Memo& next, std::size_t pos) {
+    if (!next.asked || (next.at != npos && next.at < pos)) {
+      next.asked = true;
+      next.at = text_.find(c, pos);
+    }
+    return next.at;
+  }
+
   std::string_view text_;
-  std::array<std::size_t, 4> next_{};
-  std::array<bool, 4> asked_{};
+  Memo colon_, dot_;
 };
 
 }  // namespace
@@ -536,8 +586,8 @@ const TagTable& ColourTable() {
 
 // The last steps of a conversion.
 std::string Finish(std::string t, bool raw) {
-  if (Has(TheSettings().OptA, optA::kNoTextStyling)) t = StripCodes(t);
-  if (!raw) t = Replace(t, "\r\n", "\r\n:");
+  if (Has(TheSettings().OptA, optA::kNoTextStyling)) StripCodesIn(t);
+  if (!raw && t.find("\r\n") != std::string::npos) t = Replace(t, "\r\n", "\r\n:");
   return t;
 }
 
@@ -547,8 +597,6 @@ std::string TagsToCodes(std::string_view text, int mode) {
   const Settings& s = TheSettings();
   const bool raw = !text.empty() && text[0] == '\0';
   if (raw) text.remove_prefix(1);
-  bool found = false;
-  std::string t = AutoLink(text, found);
   static const TagTable plain = [] {
     TagTable table;
     for (const auto& [tag, code] :
@@ -556,7 +604,16 @@ std::string TagsToCodes(std::string_view text, int mode) {
       table.Add(tag, AttrCode(code));
     return table;
   }();
-  plain.ReplaceIn(t);
+  // A text without addresses is linked as it stands, so its style tags are replaced straight
+  // from it rather than from a copy.
+  std::string t;
+  if (URLFinder(text).Next(0) == npos) {
+    t = plain.Replaced(text);
+  } else {
+    bool found = false;
+    t = AutoLink(text, found);
+    plain.ReplaceIn(t);
+  }
   if (mode != 0) {
     FontTags(t);
     ReplaceTextIn(t, "</font>", AttrCode("x^"));

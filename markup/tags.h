@@ -1,6 +1,7 @@
 #pragma once
 // The tag language users type ("<b>", "<red>", "<font face=...>", "<fade ...>") and its
 // conversion into display codes, code stripping, and automatic links.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ std::string TagsToCodes(std::string_view text, int mode);
 
 // The text without display codes.
 std::string StripCodes(std::string_view text);
+// Its length, without making it.
+std::size_t StrippedSize(std::string_view text);
 
 // The earliest position (1-based) after `after` where an address starts ("http://", "https://",
 // "ftp://", "www.", "ftp.", "mailto:", exact letter case), or 0.

@@ -21,7 +21,8 @@ class FinderCI {
         lower_(static_cast<char>(LowerByte(static_cast<unsigned char>(find[0])))),
         upper_(static_cast<char>(UpperByte(static_cast<unsigned char>(lower_)))),
         nextLower_(source.find(lower_)),
-        nextUpper_(upper_ == lower_ ? nextLower_ : source.find(upper_)) {}
+        nextUpper_(upper_ == lower_ ? nextLower_ : source.find(upper_)),
+        second_(rest_.empty() ? 0 : LowerByte(static_cast<unsigned char>(rest_[0]))) {}
 
   // The first place at or after `from`; npos when there is none.
   std::size_t Next(std::size_t from) {
@@ -29,7 +30,10 @@ class FinderCI {
       const std::size_t at = std::min(Of(lower_, nextLower_, from), Of(upper_, nextUpper_, from));
       if (at == std::string_view::npos || at + 1 + rest_.size() > source_.size())
         return std::string_view::npos;
-      if (EqualsCI(source_.substr(at + 1, rest_.size()), rest_)) return at;
+      // The second letter rules out most places before the whole is compared.
+      if ((rest_.empty() || LowerByte(static_cast<unsigned char>(source_[at + 1])) == second_) &&
+          EqualsCI(source_.substr(at + 1, rest_.size()), rest_))
+        return at;
       from = at + 1;
     }
   }
@@ -44,11 +48,22 @@ class FinderCI {
   std::string_view rest_;
   char lower_, upper_;
   std::size_t nextLower_, nextUpper_;
+  unsigned char second_;
 };
 
 }  // namespace
 
 namespace {
+
+// Empties a reused buffer and makes room for `n` characters. A string that grows its room
+// doubles it, so a buffer that is too small is replaced by one of just the size asked for.
+void ClearWithRoom(std::string& s, std::size_t n) {
+  s.clear();
+  if (s.capacity() >= n) return;
+  std::string fresh;
+  fresh.reserve(n);
+  s.swap(fresh);
+}
 
 // The replaced text in `out`; false (and `out` untouched) when `find` is nowhere in `source`.
 bool ReplaceInto(std::string_view source, std::string_view find, std::string_view replacement,
@@ -59,8 +74,8 @@ bool ReplaceInto(std::string_view source, std::string_view find, std::string_vie
   const double start = Timer();
   // Nothing before the search position ever changes again, so one pass over the source gives
   // the same result as splicing the text in place.
-  out.clear();
-  out.reserve(source.size());
+  // Room for a few longer replacements, so that the result is allocated once.
+  ClearWithRoom(out, source.size() + (replacement.size() > find.size() ? source.size() / 8 + 16 : 0));
   std::size_t from = 0;
   std::size_t made = 0;
   while (at != std::string_view::npos) {
@@ -99,6 +114,14 @@ void TagTable::Add(std::string_view tag, std::string_view code) {
                       !code.empty() && code.front() == '\x1B' && code.find('<') == std::string_view::npos;
   shaped_ = shaped_ && shaped;
   longest_ = std::max(longest_, tag.size());
+  if (code.size() > tag.size()) growth_ = std::max(growth_, code.size() - tag.size());
+  if (tag.size() >= 3) {
+    const unsigned char second = LowerByte(static_cast<unsigned char>(tag[1]));
+    second_[second] = true;
+    third_[second][LowerByte(static_cast<unsigned char>(tag[2]))] = true;
+  } else if (tag.size() == 2) {
+    empty_ = true;
+  }
   entries_.push_back({std::string(tag), std::string(code)});
   // The entries of each length, in the order they were added.
   const auto later =
@@ -109,22 +132,20 @@ void TagTable::Add(std::string_view tag, std::string_view code) {
   for (std::size_t i = order_.size(); i-- > 0;) firstOfLength_[entries_[order_[i]].tag.size()] = i;
 }
 
-void TagTable::ReplaceIn(std::string& t) const {
-  if (!shaped_) {
-    for (const Entry& e : entries_) ReplaceTextIn(t, e.tag, e.code);
-    return;
-  }
-  if (t.find('<') == std::string_view::npos) return;
-  // The buffers of one line's passes take turns, so a long line is not allocated again per pass.
-  constexpr std::size_t kKeptCapacity = 1u << 20;
-  thread_local std::string out;
-  out.clear();
+bool TagTable::ReplaceInto(std::string_view t, std::string& out) const {
   bool changed = false;
   std::size_t from = 0;
   for (std::size_t at = t.find('<'); at != std::string_view::npos; at = t.find('<', at + 1)) {
+    // Most "<" start no tag of the table: its next two characters tell at one look.
+    if (at + 1 >= t.size()) continue;
+    const bool empty = empty_ && t[at + 1] == '>';
+    const unsigned char second = LowerByte(static_cast<unsigned char>(t[at + 1]));
+    if (!empty && (at + 2 >= t.size() || !second_[second] ||
+                   !third_[second][LowerByte(static_cast<unsigned char>(t[at + 2]))]))
+      continue;
     // A tag ends at the first ">" behind its "<", so that ">" says which length can match.
     const std::size_t reach = std::min(longest_, t.size() - at);
-    const void* gt = reach > 1 ? std::memchr(t.data() + at + 1, '>', reach - 1) : nullptr;
+    const void* gt = std::memchr(t.data() + at + 1, '>', reach - 1);
     if (gt == nullptr) continue;
     const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(gt) - (t.data() + at)) + 1;
     const std::string_view candidate(t.data() + at, length);
@@ -133,7 +154,8 @@ void TagTable::ReplaceIn(std::string& t) const {
       if (e.tag.size() != length) break;
       if (!EqualsCI(candidate, e.tag)) continue;
       if (!changed) {
-        out.reserve(t.size());
+        // Room for a few longer codes, so that a line's result is allocated once.
+        ClearWithRoom(out, t.size() + (growth_ > 0 ? t.size() / 8 + 16 : 0));
         changed = true;
       }
       out.append(t, from, at - from);
@@ -143,10 +165,33 @@ void TagTable::ReplaceIn(std::string& t) const {
       break;
     }
   }
-  if (!changed) return;
+  if (!changed) return false;
   out.append(t, from, std::string_view::npos);
+  return true;
+}
+
+void TagTable::ReplaceIn(std::string& t) const {
+  if (!shaped_) {
+    for (const Entry& e : entries_) ReplaceTextIn(t, e.tag, e.code);
+    return;
+  }
+  // The buffers of one line's passes take turns, so a long line is not allocated again per pass.
+  constexpr std::size_t kKeptCapacity = 1u << 20;
+  thread_local std::string out;
+  if (!ReplaceInto(t, out)) return;
   t.swap(out);
   if (out.capacity() > kKeptCapacity) std::string().swap(out);
+}
+
+std::string TagTable::Replaced(std::string_view t) const {
+  std::string out;
+  if (!shaped_) {
+    out.assign(t);
+    ReplaceIn(out);
+  } else if (!ReplaceInto(t, out)) {
+    out.assign(t);
+  }
+  return out;
 }
 
 std::string Inv(std::string_view text) {

@@ -1,5 +1,7 @@
 #pragma once
 // Small string services every part of the client shares.
+#include <array>
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,16 +25,26 @@ class TagTable {
  public:
   void Add(std::string_view tag, std::string_view code);
   void ReplaceIn(std::string& t) const;
+  // The same for a text the caller keeps: the result is built straight from it.
+  std::string Replaced(std::string_view t) const;
 
  private:
   struct Entry {
     std::string tag;
     std::string code;
   };
+  // The replaced text in `out`; false (and `out` untouched) when no tag is in `t`.
+  bool ReplaceInto(std::string_view t, std::string& out) const;
+
   std::vector<Entry> entries_;
   std::vector<std::size_t> order_;          // entry indices by tag length
   std::vector<std::size_t> firstOfLength_;  // where each length starts in order_
+  std::array<bool, 256> second_{};          // the tags' second characters, lower-cased
+  // For each such second character, the third characters that follow it in a tag.
+  std::array<std::bitset<256>, 256> third_{};
   std::size_t longest_ = 0;
+  std::size_t growth_ = 0;  // the most a code is longer than its tag
+  bool empty_ = false;      // the table holds the tag "<>"
   bool shaped_ = true;
 };
 

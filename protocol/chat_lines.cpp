@@ -1,6 +1,5 @@
 #include "protocol/chat_lines.h"
 
-#include <initializer_list>
 #include <utility>
 
 #include "core/clock.h"
@@ -21,16 +20,6 @@ namespace {
 
 int NameStyle(std::string_view speaker) {
   return IsHighlighted(speaker) ? 9 : 1;
-}
-
-// The parts one after another, allocated once: a line's text goes into several of these.
-std::string Joined(std::initializer_list<std::string_view> parts) {
-  std::size_t size = 0;
-  for (const std::string_view part : parts) size += part.size();
-  std::string out;
-  out.reserve(size);
-  for (const std::string_view part : parts) out.append(part);
-  return out;
 }
 
 std::string DropLeadingCr(std::string text) {
@@ -150,10 +139,12 @@ PacketValues RawNotice(const ParsedPacket& packet) {
 }
 
 std::optional<PacketValues> TalkLine(const ParsedPacket& packet, RunState& run) {
-  if (packet.F(2).empty()) return Notice(packet);
-  if (Trim(packet.F(3)).empty()) return std::nullopt;
-  PacketValues v = TalkDisplay(packet.service, packet.F(2), packet.F(3), run);
-  v.tagBlock = packet.F(4);
+  if (packet.FieldView(2).empty()) return Notice(packet);
+  // The text is read where it stands: only the values made from it are copies.
+  const std::string_view text = packet.FieldView(3);
+  if (TrimView(text).empty()) return std::nullopt;
+  PacketValues v = TalkDisplay(packet.service, packet.FieldView(2), text, run);
+  v.tagBlock = packet.FieldView(4);
   return v;
 }
 
@@ -164,8 +155,8 @@ PacketValues TalkDisplay(int service, std::string_view speaker, std::string_view
   const std::string prefix = (speaker == TheSession().OwnID)
                                  ? std::string("You say, ")
                                  : StyleCode(NameStyle(speaker)) + v.speaker + StyleCode(0) + " says, ";
-  v.text = text.substr(!text.empty() && text[0] == '\r' ? 1 : 0);
-  if (Has(TheSettings().OptA, optA::kOverrideColors)) v.text = StripCodes(v.text);
+  const std::string_view said = text.substr(!text.empty() && text[0] == '\r' ? 1 : 0);
+  v.text = Has(TheSettings().OptA, optA::kOverrideColors) ? StripCodes(said) : std::string(said);
   ReplaceTextIn(v.text, "\r", Joined({"\"", kCrLf, prefix, "\"", StyleCode(2)}));
   v.displayLine = Joined({prefix, "\"", StyleCode(2), v.text, StyleCode(0), "\""});
   v.repeatText = v.text;
@@ -217,18 +208,31 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   const std::string& own = TheSession().OwnID;
 
   FromUTF8In(v.speaker);
-  FromUTF8In(v.text);
-  v.text = TagsToCodes(v.text, 1);
-  FromUTF8In(v.displayLine);
-  v.displayLine = TagsToCodes(v.displayLine, 1);
+  // The text is converted when something reads it: a line somebody said shows its display line,
+  // and only the filters that are on look at the text.
+  bool converted = false;
+  const auto text = [&]() -> const std::string& {
+    if (!converted) {
+      FromUTF8In(v.text);
+      v.text = TagsToCodes(v.text, 1);
+      converted = true;
+    }
+    return v.text;
+  };
+  // A notice shows its text, so its own display line is never converted.
+  if (v.speaker.empty()) {
+    v.displayLine = text();
+  } else {
+    FromUTF8In(v.displayLine);
+    v.displayLine = TagsToCodes(v.displayLine, 1);
+  }
   FromUTF8In(v.linkMessage);
-  if (v.speaker.empty()) v.displayLine = v.text;
 
   if (Has(s.OptC, optC::kIgnoreGuests) && LCase(Right(v.speaker, 6)) == ".guest") {
     r.dropped = true;
     return r;
   }
-  if (Has(s.OptC, optC::kIgnoreUrlBots) && UrlBotLine(v.text)) {
+  if (Has(s.OptC, optC::kIgnoreUrlBots) && UrlBotLine(text())) {
     if (!v.speaker.empty()) r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
     r.dropped = true;
     return r;
@@ -248,7 +252,7 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   if (talkOrEmote && !v.speaker.empty()) r.ensureInList = v.speaker;
   if (other && (talkOrEmote || v.service == SvcPM)) {
     if (context.catchRecentTalkers) r.recentTalker = v.speaker;
-    if (InFilter([&] { return LCase(StripCodes(v.text)); }, context.patternFile)) {
+    if (InFilter([&] { return LCase(StripCodes(text())); }, context.patternFile)) {
       r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
       r.shown += AutoIgnoredLine(v.speaker);
       r.dropped = true;
@@ -260,6 +264,7 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   r.link = std::move(v.linkMessage);
   if (v.displayLine.empty()) return r;
   r.sound = v.soundSlot;
+  r.shown.reserve(r.shown.size() + v.displayLine.size() + sizeof kCrLf - 1);
   r.shown.append(v.displayLine).append(kCrLf);
   // Only a line somebody said counts towards the flood and repeat rules: a notice between two
   // lines must not ignore the last speaker once more.

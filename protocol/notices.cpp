@@ -1,6 +1,7 @@
 #include "protocol/notices.h"
 
 #include <array>
+#include <utility>
 
 #include "core/numbers.h"
 #include "core/options.h"
@@ -80,33 +81,40 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
   BuddyPlan plan;
   plan.values.service = packet.service;
   const bool online = Val(packet.F(1)) != 0;
-  // The fields after F1, all of them: a packet may list more buddies than F2 to F8 hold.
-  std::vector<std::string> fields = Split(packet.Body(), WireSep);
+  // The fields after F1, all of them: a packet may list more buddies than F2 to F8 hold. They
+  // are read where they stand in the body.
+  const std::string_view body = packet.Body();
   std::array<std::string, 3> lists, linkLists;
   std::array<int, 3> counts{};
-  std::string name;
-  for (size_t f = 1; f < fields.size(); ++f) {
-    if (fields[f].size() != 1) {
-      name = fields[f];
+  std::string_view name;
+  // The styles of one list, made once for all its names.
+  const std::string nameStyle = StyleCode(1), highlighted = StyleCode(9), buddyStyle = StyleCode(8);
+  for (size_t from = body.find(WireSep); from != std::string_view::npos;) {
+    from += WireSep.size();
+    const size_t end = body.find(WireSep, from);
+    const std::string_view field = body.substr(from, end == std::string_view::npos ? end : end - from);
+    from = end;
+    if (field.size() != 1) {
+      name = field;
       continue;
     }
-    const int digit = CInt(Val(fields[f]));
-    plan.changes.emplace_back(FromUTF8(name), online ? digit : -digit);
-    const std::string styled = StyleCode(IsHighlighted(name) ? 9 : 1) + name + StyleCode(8) + ", ";
+    const int digit = CInt(Val(field));
+    std::string decoded = FromUTF8(name);
+    const std::string& style = IsHighlighted(name) ? highlighted : nameStyle;
     for (size_t c = 0; c < kCategories.size(); ++c) {
       if ((digit & kCategories[c].digit) == 0) continue;
-      lists[c] += styled;
-      linkLists[c] += FromUTF8(name) + "\x01";
+      lists[c].append(style).append(name).append(buddyStyle).append(", ");
+      linkLists[c].append(decoded).append("\x01");
       ++counts[c];
     }
+    plan.changes.emplace_back(std::move(decoded), online ? digit : -digit);
   }
   if (Has(TheSettings().OptA, optA::kIgnoreBuddyMovement)) return plan;
 
   for (const size_t c : {size_t{1}, size_t{2}, size_t{0}}) {  // chat, games, pager
     if (counts[c] == 0) continue;
-    std::string names = linkLists[c];
-    names.pop_back();
-    plan.links.push_back(kCategories[c].link + std::string(online ? "+" : "-") + names);
+    const std::string_view names(linkLists[c].data(), linkLists[c].size() - 1);
+    plan.links.push_back(Joined({kCategories[c].link, online ? "+" : "-", names}));
   }
   std::string text;
   for (size_t c = 0; c < kCategories.size(); ++c) {
@@ -115,11 +123,16 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
     const std::string base = many ? "are" : "is";
     const std::string verb = online ? base + kCategories[c].online : std::string(kCategories[c].offline);
     if (!text.empty()) text += "\r\n";
-    text += StyleCode(8) + "Your buddy" + (many ? "s" : "") + ", " + lists[c] + verb;
+    text.append(buddyStyle)
+        .append("Your buddy")
+        .append(many ? "s" : "")
+        .append(", ")
+        .append(lists[c])
+        .append(verb);
     plan.values.soundSlot = online ? kCategories[c].soundOn : kCategories[c].soundOff;
   }
-  if (text.empty()) text = StyleCode(8) + "None of your buddies are online.";
-  plan.values.text = text;
+  if (text.empty()) text = buddyStyle + "None of your buddies are online.";
+  plan.values.text = std::move(text);
   return plan;
 }
 

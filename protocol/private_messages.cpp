@@ -147,9 +147,9 @@ std::string PMBody(std::string_view ownID, std::string_view target, std::string_
 
 std::string PMWindowLine(std::string_view sender, std::string_view text) {
   const int n = IsHighlighted(sender) ? 9 : 1;
-  return StyleCode(n) +
-         FromUTF8(std::string(sender) + StyleCode(0) + ", \"" + StyleCode(5) + TagsToCodes(text, 1)) +
-         StyleCode(0) + "\"\r\n";
+  return Joined({StyleCode(n),
+                 FromUTF8(Joined({sender, StyleCode(0), ", \"", StyleCode(5), TagsToCodes(text, 1)})),
+                 StyleCode(0), "\"\r\n"});
 }
 
 PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunState& run) {
@@ -157,7 +157,8 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   const Settings& set = TheSettings();
   const std::string& sender = packet.F(1);
   const std::string& code = packet.F(4);
-  std::string text = packet.F(3);
+  // The text is read where it stands in the packet; only the values made from it are copies.
+  std::string_view text = packet.FieldView(3);
   plan.values.service = packet.service;
   plan.values.speaker = sender;
 
@@ -189,20 +190,20 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   }
   const char first = text[0];
   const bool marked = first == '\x02';
-  if (marked) text.erase(0, 1);
+  if (marked) text.remove_prefix(1);
 
   PacketValues& v = plan.values;
   // A failure report reaches this handler with any first status byte: the second one tells.
   if ((packet.status & 0xFF) == 0x01) {
-    v.linkMessage = "MS" + text;
+    v.linkMessage = Joined({"MS", text});
     v.displayLine = text;
     plan.finish = true;
     return plan;
   }
   v.text = text;
-  v.displayLine = StyleCode(IsHighlighted(sender) ? 9 : 1) + sender + StyleCode(0) + " tells you, \"" +
-                  StyleCode(5) + text + StyleCode(0) + "\"";
-  v.linkMessage = "PM" + sender + "\x01" + text;
+  v.displayLine = Joined({StyleCode(IsHighlighted(sender) ? 9 : 1), sender, StyleCode(0), " tells you, \"",
+                          StyleCode(5), text, StyleCode(0), "\""});
+  v.linkMessage = Joined({"PM", sender, "\x01", text});
   if (marked)
     run.StartNew(sender);
   else
@@ -215,13 +216,14 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
     plan.finish = true;
     return plan;
   }
-  if (Trim(packet.F(3)).empty()) return plan;
+  if (TrimView(packet.FieldView(3)).empty()) return plan;
   v.soundSlot = kSoundPM;
   v.repeatText = text;
   plan.finish = true;
   if (!Has(set.OptB, optB::kTwoWayPm)) return plan;
   plan.toWindow = true;
-  plan.windowLine = PMWindowLine(sender, Has(set.OptA, optA::kOverrideColors) ? StripCodes(text) : text);
+  plan.windowLine = Has(set.OptA, optA::kOverrideColors) ? PMWindowLine(sender, StripCodes(text))
+                                                         : PMWindowLine(sender, text);
   plan.windowLink = v.linkMessage;
   return plan;
 }

@@ -24,6 +24,20 @@ void MarkLineStarts(std::string& r) {
   std::size_t breaks = 0;
   for (std::size_t at = r.find("\r\n"); at != std::string::npos; at = r.find("\r\n", at + 2)) ++breaks;
   if (breaks == 0) return;
+  if (r.capacity() < r.size() + breaks) {
+    // Too little room to grow in place: the text is written once into a buffer of its new size.
+    std::string marked;
+    marked.reserve(r.size() + breaks);
+    std::size_t from = 0;
+    for (std::size_t at = r.find("\r\n"); at != std::string::npos; at = r.find("\r\n", at + 2)) {
+      marked.append(r, from, at + 2 - from);
+      marked += ':';
+      from = at + 2;
+    }
+    marked.append(r, from, std::string::npos);
+    r.swap(marked);
+    return;
+  }
   std::size_t end = r.size();
   r.resize(end + breaks);
   char* const p = r.data();
@@ -80,7 +94,6 @@ std::string StripCodes(std::string_view text) {
 std::string TagsToCodes(std::string& text, const std::vector<ColorTag>& tags) {
   const bool keepLines = !text.empty() && text.front() == '\0';
   if (keepLines) text.erase(0, 1);
-  std::string r = text;
   // The style tags and then the colour tags, as one pass over the text; the table is made again
   // only when the colour tags change.
   thread_local std::vector<ColorTag> madeFrom;
@@ -99,7 +112,7 @@ std::string TagsToCodes(std::string& text, const std::vector<ColorTag>& tags) {
     madeFrom = tags;
     made = true;
   }
-  table.ReplaceIn(r);
+  std::string r = table.Replaced(text);
 
   // Hex tags, one a pass: the later of the first opening and the first closing tag. Every pass
   // takes one "<" out of the text, so the loop ends. Neither first tag ever moves back (text in

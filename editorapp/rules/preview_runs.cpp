@@ -32,17 +32,42 @@ int HexValue(char c) {
   return -1;
 }
 
-// Applies the code between "[" and "m". Style codes leave the colour as it is.
+// Applies the code between "[" and "m". Style codes leave the colour as it is. The code is told
+// by its length and first characters, not compared with every known code in turn.
 void Apply(std::string_view code, Attributes& a) {
-  if (code == "0") {
-    a = Attributes{};
-  } else if (code == "1" || code == "x1") {
-    a.bold = code == "1";
-  } else if (code == "2" || code == "x2") {
-    a.italic = code == "2";
-  } else if (code == "4" || code == "x4") {
-    a.underline = code == "4";
-  } else if (!code.empty() && code.front() == '#') {
+  if (code.size() == 1) {
+    switch (code[0]) {
+      case '0':
+        a = Attributes{};
+        return;
+      case '1':
+        a.bold = true;
+        return;
+      case '2':
+        a.italic = true;
+        return;
+      case '4':
+        a.underline = true;
+        return;
+      default:
+        break;
+    }
+  } else if (code.size() == 2 && code[0] == 'x') {
+    switch (code[1]) {
+      case '1':
+        a.bold = false;
+        return;
+      case '2':
+        a.italic = false;
+        return;
+      case '4':
+        a.underline = false;
+        return;
+      default:
+        break;
+    }
+  }
+  if (!code.empty() && code.front() == '#') {
     a.color = HexDigitsColor(code.substr(1));
   } else if (code.size() == 2 && code[0] >= '3' && code[0] <= '4' && code[1] >= '0' && code[1] <= '9') {
     const int n = (code[0] - '0') * 10 + (code[1] - '0') - 30;
@@ -80,28 +105,19 @@ long HexDigitsColor(std::string_view digits) {
   return value;
 }
 
-std::vector<PreviewRun> PreviewRuns(std::string& text) {
-  if (!text.empty() && text.front() == '\0') text.erase(0, 1);
-  std::vector<PreviewRun> runs;
-  if (text.empty()) return runs;
-  const std::string_view t = text;
+namespace {
+
+// Walks the runs of `t` in order, handing each run's start, end and attributes to `emit`. Where
+// runs lie does not depend on their attributes, so a walk that only counts them leaves the
+// attributes alone.
+template <bool kCountOnly, class Emit>
+void WalkRuns(std::string_view t, Emit emit) {
   const std::size_t n = t.size();
-  // A run ends only where a tag, a code or a line break begins, so their places bound the runs:
-  // the list is sized once instead of growing over a long text.
-  std::size_t bound = 1;
-  for (const auto& [first, second] : {std::pair('<', '#'), std::pair('\x1b', '['), std::pair('\r', '\n')})
-    for (std::size_t at = FindPair(t, first, second, 0); at != std::string_view::npos;
-         at = FindPair(t, first, second, at + 2))
-      ++bound;
-  runs.reserve(bound);
   Attributes a;
-  // A run's text is always one stretch of the text, from `runStart` to where it ends, so it is
-  // copied out once, at its full size.
+  // A run's text is always one stretch of the text, from `runStart` to where it ends.
   std::size_t runStart = 0;
   const auto append = [&](std::size_t end) {
-    if (end > runStart)
-      runs.push_back(
-          {std::string(t.substr(runStart, end - runStart)), a.bold, a.italic, a.underline, a.color});
+    if (end > runStart) emit(runStart, end, a);
   };
   // The next place of each kind, found again only once the scan has passed it, so the scan is
   // linear however many tags and codes the text holds. The same holds for the ">" and "m" that
@@ -125,7 +141,7 @@ std::vector<PreviewRun> PreviewRuns(std::string& text) {
       const std::size_t end = closer('>', pos + 3, nextGt, gtSought);
       if (end != std::string_view::npos) {
         append(pos);
-        a.color = HexDigitsColor(t.substr(pos + 2, end - pos - 2));
+        if constexpr (!kCountOnly) a.color = HexDigitsColor(t.substr(pos + 2, end - pos - 2));
         pos = runStart = end + 1;
         continue;
       }
@@ -134,7 +150,7 @@ std::vector<PreviewRun> PreviewRuns(std::string& text) {
       const std::size_t m = closer('m', pos + 3, nextM, mSought);
       if (m != std::string_view::npos) {
         append(pos);
-        Apply(t.substr(pos + 2, m - pos - 2), a);
+        if constexpr (!kCountOnly) Apply(t.substr(pos + 2, m - pos - 2), a);
         pos = runStart = m + 1;
         continue;
       }
@@ -147,9 +163,26 @@ std::vector<PreviewRun> PreviewRuns(std::string& text) {
     pos += 2;
     append(pos);
     runStart = pos;
-    a = Attributes{};
+    if constexpr (!kCountOnly) a = Attributes{};
   }
   append(n);
+}
+
+}  // namespace
+
+std::vector<PreviewRun> PreviewRuns(std::string& text) {
+  if (!text.empty() && text.front() == '\0') text.erase(0, 1);
+  std::vector<PreviewRun> runs;
+  if (text.empty()) return runs;
+  const std::string_view t = text;
+  // The runs are counted by a first walk, so the list is allocated once at its size: neither
+  // grown step by step over a long text nor reserved for every tag and code it holds.
+  std::size_t count = 0;
+  WalkRuns<true>(t, [&](std::size_t, std::size_t, const Attributes&) { ++count; });
+  runs.reserve(count);
+  WalkRuns<false>(t, [&](std::size_t from, std::size_t end, const Attributes& a) {
+    runs.push_back({std::string(t.substr(from, end - from)), a.bold, a.italic, a.underline, a.color});
+  });
   return runs;
 }
 

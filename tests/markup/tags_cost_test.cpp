@@ -71,5 +71,18 @@ TEST_F(TagsCost, ColouringThatCannotFitStopsOnceItOutgrowsTheRoom) {
   EXPECT_LE(bytes, 24 * line.size()) << bytes << " for " << line.size();
 }
 
+TEST_F(TagsCost, FadesColourIntoBuffersOfTheLineNotOnePerRun) {
+  // A thousand coloured runs, and as many that no longer fit once the line nears its limit:
+  // each run's colouring goes into one buffer kept for the whole line.
+  for (const std::size_t units : {1000u, 2000u}) {
+    std::string line;
+    for (std::size_t i = 0; i < units; ++i) line += "<fade #ff0000,#0000ff>ab</fade> ";
+    std::string out;
+    const Allocations made = AllocationsOf([&] { out = TagsToCodes(line, 1); });
+    EXPECT_NE(out, line);
+    EXPECT_LE(made.count, 16u) << units;
+  }
+}
+
 }  // namespace
 }  // namespace quilm::test

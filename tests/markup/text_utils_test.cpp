@@ -43,6 +43,18 @@ TEST_F(TextUtils, ReplaceTextStopsAfterFifteenSecondsAlsoAcrossMidnight) {
   }
 }
 
+TEST_F(TextUtils, TagTableReplacesEveryTagWhateverItsLengthOrCase) {
+  TagTable table;
+  table.Add("<>", "\x1B[0m");
+  table.Add("<ab>", "\x1B[1m");
+  table.Add("<aC>", "\x1B[2m");
+  table.Add("</ab>", "\x1B[x1m");
+  std::string t = "x<>y<AB>z<ac></Ab><a><abc>< ab><";
+  table.ReplaceIn(t);
+  EXPECT_EQ(t, "x\x1B[0my\x1B[1mz\x1B[2m\x1B[x1m<a><abc>< ab><");
+  EXPECT_EQ(table.Replaced("<<>><ab"), "<\x1B[0m><ab");
+}
+
 TEST(Inv, InvertsEveryByteAndRoundTrips) {
   EXPECT_EQ(Inv(std::string(1, '\0')), "\xFF");
   EXPECT_EQ(Inv("A"), "\xBE");

@@ -30,8 +30,8 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
 }
 
 // Bytes full of NULs and message words, so that file bytes that look like messages are caught.
-inline std::string Content(std::size_t n, unsigned seed = 1) {
-  std::mt19937 gen(seed);
+inline std::string Content(std::size_t n, unsigned stream = 1) {
+  std::mt19937 gen(stream);
   std::string s(n, '\0');
   for (auto& c : s) c = static_cast<char>(gen() % 5 == 0 ? 0 : gen());
   for (std::size_t at = 3; at + 6 < n; at += 1001) s.replace(at, 6, std::string("\0XD\0DA", 6));

@@ -21,10 +21,12 @@ struct TempFolder {
   std::filesystem::path path;
 };
 
-std::string Pattern(std::size_t n, int seed) {
+// `n` bytes that repeat only every 251, so a byte read from the wrong place shows; `shift` makes
+// each call's bytes differ from another's.
+std::string Pattern(std::size_t n, int shift) {
   std::string s(n, '\0');
   for (std::size_t i = 0; i < n; ++i)
-    s[i] = static_cast<char>((i * 31 + static_cast<std::size_t>(seed)) % 251);
+    s[i] = static_cast<char>((i * 31 + static_cast<std::size_t>(shift)) % 251);
   return s;
 }
 

@@ -9,8 +9,8 @@
 namespace quilm::test {
 namespace {
 
-std::string Bytes(std::size_t n, unsigned seed = 1) {
-  std::mt19937 gen(seed);
+std::string Bytes(std::size_t n, unsigned stream = 1) {
+  std::mt19937 gen(stream);
   std::string s(n, '\0');
   // Full of NULs and "DATA", so that file bytes that look like messages are caught.
   for (auto& c : s) c = static_cast<char>(gen() % 5 == 0 ? 0 : gen());

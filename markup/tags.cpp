@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,16 +25,6 @@ namespace {
 constexpr std::size_t kMaxColouredLength = 65535;
 constexpr std::size_t kBlendBudget = 1u << 20;
 
-// Wrapping an address rewrites the whole text, since its other occurrences are wrapped too, so
-// a line packed with different addresses would cost its length squared. Once this many
-// characters have been rewritten, each further address is wrapped only where it stands.
-constexpr std::size_t kLinkBudget = 1u << 20;
-
-constexpr std::string_view kAddressEnds(" \n\r\xC0<>", 6);
-
-const std::string kLinkStart = AttrCode("l");
-const std::string kLinkEnd = AttrCode("xl");
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -57,14 +46,6 @@ std::size_t FindTag(std::string_view t, std::string_view tag, std::size_t from =
       return at;
   }
   return npos;
-}
-
-// Whether `text` holds `what` at `at`, byte for byte.
-bool HoldsAt(std::string_view text, std::size_t at, std::string_view what) {
-  if (at > text.size() || text.size() - at < what.size()) return false;
-  for (std::size_t i = 0; i < what.size(); ++i)
-    if (text[at + i] != what[i]) return false;
-  return true;
 }
 
 // The value of a font tag's attribute: the character after "=" is skipped (the opening quote)
@@ -348,10 +329,6 @@ void HexTags(std::string& t, const std::string& black) {
   t = std::move(out);
 }
 
-}  // namespace
-
-namespace {
-
 // Hands the pieces of `text` that are not display codes, in order, to `keep`. The pieces never
 // lie ahead of what was handed before them, so a text may also be stripped in place.
 template <class Keep>
@@ -421,142 +398,6 @@ std::size_t StrippedSize(std::string_view text) {
 
 namespace {
 
-// Finds the addresses of one text from left to right. Every address start holds a ":" or a "."
-// a few characters in ("www." and "ftp." at 3, "ftp://" at 3, "http://" at 4, "https://" at 5,
-// "mailto:" at 6), and text holds far fewer of those than of the starts' first letters: only the
-// places of the two marks are looked at, the next of each is remembered while the search moves
-// on, so finding every address costs one scan of the text per mark.
-class URLFinder {
- public:
-  explicit URLFinder(std::string_view text) : text_(text) {}
-
-  // The first address start at or after index `from`; npos when there is none.
-  std::size_t Next(std::size_t from) {
-    std::size_t best = npos;
-    for (std::size_t mark = NextMark(from + kFirstMark); mark != npos; mark = NextMark(mark + 1)) {
-      // A start found through a later mark lies at most kLastMark before it.
-      if (best != npos && mark >= best + kLastMark) break;
-      for (const Start& start : kStarts) {
-        if (text_[mark] != start.mark || mark < from + start.at || mark - start.at >= best) continue;
-        if (HoldsAt(text_, mark - start.at, start.text)) best = mark - start.at;
-      }
-    }
-    return best;
-  }
-
- private:
-  struct Start {
-    std::string_view text;
-    std::size_t at;  // where its mark stands in it
-    char mark;
-  };
-  static constexpr std::size_t kFirstMark = 3, kLastMark = 6;
-  static constexpr std::array<Start, 6> kStarts{{{"http://", 4, ':'},
-                                                 {"https://", 5, ':'},
-                                                 {"ftp://", 3, ':'},
-                                                 {"ftp.", 3, '.'},
-                                                 {"www.", 3, '.'},
-                                                 {"mailto:", 6, ':'}}};
-
-  // The first mark at or after `pos`.
-  std::size_t NextMark(std::size_t pos) {
-    if (pos >= text_.size()) return npos;
-    return std::min(Of(':', colon_, pos), Of('.', dot_, pos));
-  }
-  struct Memo {
-    std::size_t at = 0;
-    bool asked = false;
-  };
-  std::size_t Of(char c, Memo& next, std::size_t pos) {
-    if (!next.asked || (next.at != npos && next.at < pos)) {
-      next.asked = true;
-      next.at = text_.find(c, pos);
-    }
-    return next.at;
-  }
-
-  std::string_view text_;
-  Memo colon_, dot_;
-};
-
-}  // namespace
-
-int FindURL(std::string_view text, int after) {
-  const std::size_t from = after < 0 ? 0 : static_cast<std::size_t>(after);
-  if (from >= text.size()) return 0;
-  const std::size_t at = URLFinder(text).Next(from);
-  return at == npos ? 0 : static_cast<int>(at) + 1;
-}
-
-namespace {
-
-// The extent of the address that starts at 1-based position p: it runs to the first address end.
-std::size_t AddressLength(std::string_view t, int p) {
-  const std::size_t start = static_cast<std::size_t>(p) - 1;
-  const std::size_t end = t.find_first_of(kAddressEnds, start);
-  return (end == std::string_view::npos ? t.size() : end) - start;
-}
-
-// The addresses found from index q on, each wrapped only where it stands, in one pass. The text
-// being built is out + t[j..]; q, a position in it, never falls inside out.
-std::string WrapEachInPlace(const std::string& t, std::size_t q, bool& found) {
-  std::string out = t.substr(0, q);
-  std::size_t j = q;
-  auto at = [&](std::size_t x) { return x < out.size() ? out[x] : t[j + (x - out.size())]; };
-  URLFinder finder(t);
-  while (true) {
-    const std::size_t k = j + (q - out.size());
-    if (k >= t.size()) break;
-    const std::size_t start = finder.Next(k);
-    if (start == npos) break;
-    const std::size_t length = AddressLength(t, static_cast<int>(start) + 1);
-    const std::size_t end = start + length;
-    found = true;
-    const std::size_t pos = out.size() + (start - j);
-    bool wrapped = pos >= 4;
-    for (std::size_t i = 0; wrapped && i < 4; ++i) wrapped = at(pos - 4 + i) == kLinkStart[i];
-    if (!wrapped) {
-      out.append(t, j, start - j);
-      out += kLinkStart;
-      out += StripCodes(std::string_view(t).substr(start, length));
-      out += kLinkEnd;
-      j = end;
-    }
-    q = pos + length + 10;
-  }
-  out.append(t, j, std::string::npos);
-  return out;
-}
-
-}  // namespace
-
-std::string AutoLink(std::string_view text, bool& found) {
-  found = false;
-  std::string t(text);
-  std::size_t budget = kLinkBudget;
-  long long q = 0;
-  std::optional<URLFinder> finder(std::in_place, t);  // made again whenever t changes
-  while (q < static_cast<long long>(t.size())) {
-    if (t.size() > budget) return WrapEachInPlace(t, static_cast<std::size_t>(q), found);
-    const std::size_t start = finder->Next(static_cast<std::size_t>(q));
-    if (start == npos) break;
-    const int p = static_cast<int>(start) + 1;
-    const std::size_t length = AddressLength(t, p);
-    found = true;
-    const bool wrapped = start >= 4 && t.compare(start - 4, 4, kLinkStart) == 0;
-    if (!wrapped) {
-      budget -= t.size();
-      const std::string address = t.substr(start, length);
-      ReplaceTextIn(t, address, kLinkStart + StripCodes(address) + kLinkEnd);
-      finder.emplace(t);
-    }
-    q = p + static_cast<long long>(length) + 9;
-  }
-  return t;
-}
-
-namespace {
-
 // The colour tags and their closers, made again only when the colour settings change.
 const TagTable& ColourTable() {
   static std::array<ColorTag, 16> madeFrom;
@@ -607,7 +448,7 @@ std::string TagsToCodes(std::string_view text, int mode) {
   // A text without addresses is linked as it stands, so its style tags are replaced straight
   // from it rather than from a copy.
   std::string t;
-  if (URLFinder(text).Next(0) == npos) {
+  if (FindURL(text, 0) == 0) {
     t = plain.Replaced(text);
   } else {
     bool found = false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/byte_scan.h"
 #include "core/strings.h"
 
 namespace quilm {
@@ -25,26 +26,6 @@ namespace {
 
 constexpr uint64_t kTopBits = 0x8080808080808080ull;
 
-uint64_t Word(const char* at) {
-  uint64_t word;
-  std::memcpy(&word, at, 8);
-  return word;
-}
-
-// Where the run of bytes below 128 that starts at `p` reaches: 32 bytes at a time (four words
-// tested as one), then a word at a time, then a byte at a time, so that a long plain run costs
-// one test per 32 bytes.
-size_t PlainRunEnd(std::string_view text, size_t p) {
-  const size_t n = text.size();
-  const char* s = text.data();
-  while (p + 32 <= n &&
-         ((Word(s + p) | Word(s + p + 8) | Word(s + p + 16) | Word(s + p + 24)) & kTopBits) == 0)
-    p += 32;
-  while (p + 8 <= n && (Word(s + p) & kTopBits) == 0) p += 8;
-  while (p < n && static_cast<unsigned char>(s[p]) < 0x80) ++p;
-  return p;
-}
-
 }  // namespace
 
 std::string ToUTF8(std::string_view text) {
@@ -56,9 +37,9 @@ std::string ToUTF8(std::string_view text) {
   size_t i = 0;
   for (; i + 32 <= n; i += 32)
     high += static_cast<size_t>(
-        std::popcount(Word(s + i) & kTopBits) + std::popcount(Word(s + i + 8) & kTopBits) +
-        std::popcount(Word(s + i + 16) & kTopBits) + std::popcount(Word(s + i + 24) & kTopBits));
-  for (; i + 8 <= n; i += 8) high += static_cast<size_t>(std::popcount(Word(s + i) & kTopBits));
+        std::popcount(LoadWord(s + i) & kTopBits) + std::popcount(LoadWord(s + i + 8) & kTopBits) +
+        std::popcount(LoadWord(s + i + 16) & kTopBits) + std::popcount(LoadWord(s + i + 24) & kTopBits));
+  for (; i + 8 <= n; i += 8) high += static_cast<size_t>(std::popcount(LoadWord(s + i) & kTopBits));
   for (; i < n; ++i) high += static_cast<unsigned char>(s[i]) >> 7;
   if (high == 0) return std::string(text);
   std::string out(n + high, '\0');
@@ -169,8 +150,8 @@ std::string RawFeedText(std::string_view bytes) {
   char* p = text.data();
   const size_t n = text.size();
   size_t i = 0;
-  for (uint64_t word = 0; i + 8 <= n; i += 8) {
-    std::memcpy(&word, p + i, 8);
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word = LoadWord(p + i);
     // The top bit of each byte that is 00, and no other bit.
     const uint64_t zero = ~(((word & kLow7) + kLow7) | word | kLow7);
     // A byte 00 takes every bit of "*"; any other byte is left as it is.

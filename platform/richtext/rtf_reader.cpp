@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <map>
 
+#include "core/byte_scan.h"
 #include "core/cp1252.h"
-#include "platform/richtext/byte_marks.h"
 #include "platform/richtext/rtf_writer.h"
 
 namespace quilm {

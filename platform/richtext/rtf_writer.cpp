@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/richtext/byte_marks.h"
+#include "core/byte_scan.h"
 
 namespace quilm {
 

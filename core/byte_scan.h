@@ -1,7 +1,7 @@
 #pragma once
-// Scanning text for the next byte of a kind, for the RTF reader and writer. Both spend most of
-// their time on long stretches of plain text, and a fuzzing build pays for every comparison: the
-// bytes are looked up in a table of marks, eight to a test.
+// Scanning text for the next byte of a kind, eight bytes to a test. The readers and writers of
+// long texts (RTF, the wire's text encoding) spend most of their time on long stretches of plain
+// text, and a fuzzing build pays for every comparison and every load.
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -11,6 +11,29 @@
 
 namespace quilm {
 
+// Eight bytes of `at`, in the machine's order.
+inline std::uint64_t LoadWord(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Where the run of bytes below 128 that starts at `from` ends: 32 bytes at a time (four words
+// tested as one), then a word at a time, then a byte at a time.
+inline std::size_t PlainRunEnd(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+  const std::size_t n = text.size();
+  const char* s = text.data();
+  std::size_t p = from;
+  while (p + 32 <= n &&
+         ((LoadWord(s + p) | LoadWord(s + p + 8) | LoadWord(s + p + 16) | LoadWord(s + p + 24)) & kTops) == 0)
+    p += 32;
+  while (p + 8 <= n && (LoadWord(s + p) & kTops) == 0) p += 8;
+  while (p < n && static_cast<unsigned char>(s[p]) < 0x80) ++p;
+  return p;
+}
+
+// A table of marked bytes (non-zero), for FindMarked.
 using ByteMarks = std::array<unsigned char, 256>;
 
 // The first position at or after `from` whose byte is marked (non-zero), or the size.
@@ -44,8 +67,7 @@ std::size_t FindAnyOf(std::string_view s, std::size_t from, const std::array<uns
   const char* p = s.data();
   std::size_t i = from;
   for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
+    const std::uint64_t w = LoadWord(p + i);
     std::uint64_t hits = 0;
     for (const unsigned char b : bytes) hits |= ZeroBytes(w ^ (kOnes * b));
     if (hits != 0) {

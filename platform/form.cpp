@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QExposeEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -310,11 +311,57 @@ void WatchFirstExposure(QWidget& window) {
 
 }  // namespace
 
+// The window a user must answer is drawn before the windows it blocks: until a modal window
+// has been drawn once, the drawing of other windows that are exposed meanwhile waits, and
+// follows right behind it. At start-up the main window, shown an instant before the log-on
+// dialog, would otherwise draw all its controls first while the user waits to type.
+class ModalDrawnFirst : public QObject {
+ public:
+  explicit ModalDrawnFirst(QWindow* modal) : modal_(modal) {
+    if (modal_) qApp->installEventFilter(this);
+  }
+  ~ModalDrawnFirst() override { Release(); }
+  ModalDrawnFirst(const ModalDrawnFirst&) = delete;
+  ModalDrawnFirst& operator=(const ModalDrawnFirst&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (released_ || event->type() != QEvent::Expose || !watched->isWindowType()) return false;
+    auto* window = static_cast<QWindow*>(watched);
+    if (!window->isExposed()) return false;
+    if (window == modal_) {
+      // Behind the modal window's own drawing of this exposure.
+      QMetaObject::invokeMethod(this, &ModalDrawnFirst::Release, Qt::QueuedConnection);
+      return false;
+    }
+    if (std::find(held_.begin(), held_.end(), window) == held_.end()) held_.emplace_back(window);
+    return true;
+  }
+
+ private:
+  void Release() {
+    if (released_) return;
+    released_ = true;
+    qApp->removeEventFilter(this);
+    for (const QPointer<QWindow>& window : held_) {
+      if (!window || !window->isExposed()) continue;
+      QExposeEvent again{QRegion(QRect(QPoint(), window->size()))};
+      QCoreApplication::sendEvent(window, &again);
+    }
+    held_.clear();
+  }
+
+  QPointer<QWindow> modal_;
+  std::vector<QPointer<QWindow>> held_;
+  bool released_ = false;
+};
+
 void Form::RunModalLoop(Form* owner) {
   QPointer<QWidget> w = Widget();
   if (!w || unloaded_) return;
   if (w->isVisible()) w->hide();
   w->setWindowModality(Qt::ApplicationModal);
+  w->winId();
+  ModalDrawnFirst drawnFirst(w->windowHandle());
   ShowWindow(owner);
   WatchFirstExposure(*w);
   QEventLoop loop;

@@ -9,7 +9,10 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <vector>
 
 #include "platform/buttons.h"
 #include "platform/label.h"
@@ -376,6 +379,47 @@ TEST(FormGeometry, AShownWindowGoesOnTopAndBackWithoutBeingShownAgain) {
   holder->Show();
   EXPECT_TRUE(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
   holder.Unload();
+}
+
+// A window the user must answer is drawn before the window it blocks, which is drawn right
+// after it, while the dialog is still up: at start-up the log-on dialog shows first.
+TEST(FormModal, AModalWindowIsDrawnBeforeTheWindowShownJustBeforeIt) {
+  FormHolder<Form> main;
+  FormHolder<Form> dialog;
+  main->Move(0, 0, 6000, 6000);
+  dialog->Move(1500, 1500, 3000, 1500);
+  TextBox answer(*dialog);
+  struct FirstPaints : QObject {
+    QWidget* watched[2] = {};
+    std::vector<int> order;
+    bool eventFilter(QObject* object, QEvent* e) override {
+      if (e->type() != QEvent::Paint || !object->isWidgetType()) return false;
+      QWidget* top = static_cast<QWidget*>(object)->window();
+      for (int i = 0; i < 2; ++i)
+        if (top == watched[i] && std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
+      return false;
+    }
+  } paints;
+  paints.watched[0] = main->Widget();
+  paints.watched[1] = dialog->Widget();
+  qApp->installEventFilter(&paints);
+  bool mainDrawnUnderDialog = false;
+  int ticks = 0;
+  // Ends the dialog once both windows are drawn (or, failing that, after a long while).
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    if (paints.order.size() == 2) mainDrawnUnderDialog = dialog->Widget()->isVisible();
+    if (paints.order.size() == 2 || ++ticks > 2000) dialog->Hide();
+  });
+  check.start(10);
+  main->Show();
+  dialog->RunModalLoop(&*main);
+  check.stop();
+  qApp->removeEventFilter(&paints);
+  EXPECT_EQ(paints.order, (std::vector<int>{1, 0})) << "1 is the dialog, 0 the window behind it";
+  EXPECT_TRUE(mainDrawnUnderDialog);
+  dialog.Unload();
+  main.Unload();
 }
 
 TEST(FormFonts, TheWindowsFacesFindFacesOfTheSameWidths) {

@@ -121,16 +121,29 @@ QTextCharFormat TextFormatOnly(QTextCharFormat f) {
   return f;
 }
 
+// A change of format with the properties it sets (`keys`, when known).
+struct FormatChange {
+  const QTextCharFormat* format = nullptr;
+  const std::vector<int>* keys = nullptr;
+};
+
 // Whether a text format (one without picture or lone-break properties) already has the
-// properties `keys` of `change` with the same values.
-bool HoldsAlready(const QTextCharFormat& now, const QTextCharFormat& change, const std::vector<int>& keys) {
+// properties that `changes`, merged in order, set, with the values they set.
+bool HoldsAlready(const QTextCharFormat& now, const FormatChange* changes, std::size_t count) {
   for (const int property :
        {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
         int(QTextFormat::ImageHeight), kPictureIdProperty, kLoneLfProperty}) {
     if (now.hasProperty(property)) return false;
   }
-  for (const int key : keys) {
-    if (!now.hasProperty(key) || !(now.property(key) == change.property(key))) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    for (const int key : *changes[i].keys) {
+      bool overridden = false;  // a later change sets it again
+      for (std::size_t j = i + 1; j < count && !overridden; ++j)
+        overridden =
+            std::find(changes[j].keys->begin(), changes[j].keys->end(), key) != changes[j].keys->end();
+      if (overridden) continue;
+      if (!now.hasProperty(key) || !(now.property(key) == changes[i].format->property(key))) return false;
+    }
   }
   return true;
 }
@@ -324,7 +337,9 @@ struct RichTextBox::Impl {
   long OursFromQt(int q) const { return q + doc->findBlock(q).blockNumber(); }
 
   int QtFromOurs(long ours) const {
-    ours = std::clamp(ours, 0L, Length());
+    const long length = Length();
+    if (ours >= length) return doc->characterCount() - 1;  // the end, where text is appended
+    ours = std::max(ours, 0L);
     int lo = 0;
     int hi = doc->blockCount() - 1;
     while (lo < hi) {  // the last paragraph that starts at or before `ours`
@@ -493,23 +508,59 @@ struct RichTextBox::Impl {
 
   // `keys`, when given, are the properties that `change` sets.
   void MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys = nullptr);
-  void MergeNow(const QTextCharFormat& change, const std::vector<int>* keys);
+  // Merges `changes` in order; `keys` says whether each one's keys are known.
+  void MergeNow(const FormatChange* changes, std::size_t count, bool keys);
 
   // While the box is hidden and its selection empty, changes of format at the caret wait there,
   // merged into one, until anything else is done with the box or read from it: the renderer sets
   // a line's style field by field and a colour at every code, often more than once before any
   // text comes, and each change made at once costs the document a format and the caret a move.
   // Merging changes one after another gives the format that merging them all at once gives.
-  QTextCharFormat waitingChange;
-  std::vector<int> waitingKeys;
+  // They wait as they came, each in its own slot, which a later change of the same properties
+  // takes over in place (merged in order, that is the same format again): merging them into one
+  // format as they come cost allocations at every change.
+  struct WaitingChange {
+    QTextCharFormat format;
+    std::vector<int> keys;
+  };
+  static constexpr std::size_t kWaitingSlots = 8;
+  std::array<WaitingChange, kWaitingSlots> waiting;
+  std::array<FormatChange, kWaitingSlots> waitingRefs;
+  std::size_t waitingCount = 0;
   bool changeWaits = false;
+
+  // Adds a change to those waiting, or says that there is no slot left for it. A slot is taken
+  // over only while no later one sets any of its properties, which would then win over it.
+  bool Wait(const QTextCharFormat& change, const std::vector<int>& keys) {
+    std::size_t slot = waitingCount;
+    for (std::size_t i = waitingCount; i-- > 0;) {
+      if (waiting[i].keys == keys) {
+        slot = i;
+        break;
+      }
+      const bool overlaps = std::any_of(keys.begin(), keys.end(), [&](int key) {
+        return std::find(waiting[i].keys.begin(), waiting[i].keys.end(), key) != waiting[i].keys.end();
+      });
+      if (overlaps) break;
+    }
+    if (slot == kWaitingSlots) return false;
+    if (slot == waitingCount) {
+      ++waitingCount;
+      waiting[slot].keys.assign(keys.begin(), keys.end());
+    }
+    waiting[slot].format = change;
+    changeWaits = true;
+    return true;
+  }
 
   void ApplyWaitingChange() {
     if (!changeWaits) return;
     changeWaits = false;
-    const QTextCharFormat change = std::exchange(waitingChange, QTextCharFormat());
-    const std::vector<int> keys = std::exchange(waitingKeys, std::vector<int>());
-    MergeNow(change, &keys);
+    const std::size_t count = std::exchange(waitingCount, 0);
+    // The slots stay as they are until the merge is done: nothing during it waits.
+    for (std::size_t i = 0; i < count; ++i)
+      waitingRefs[i] = FormatChange{&waiting[i].format, &waiting[i].keys};
+    MergeNow(waitingRefs.data(), count, true);
   }
 
   // The format changes the setters merge, made once and kept while the same value is set again:
@@ -998,21 +1049,21 @@ class RichTextBox::Impl::Operation {
 void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys) {
   if (!edit) return;
   if (keys && selAhead && !sel.hasSelection()) {
-    waitingChange.merge(change);
-    for (const int key : *keys)
-      if (std::find(waitingKeys.begin(), waitingKeys.end(), key) == waitingKeys.end())
-        waitingKeys.push_back(key);
-    changeWaits = true;
-    return;
+    if (Wait(change, *keys)) return;
+    ApplyWaitingChange();
+    if (Wait(change, *keys)) return;
   }
-  MergeNow(change, keys);
+  const FormatChange one{&change, keys};
+  MergeNow(&one, 1, keys != nullptr);
 }
 
-void RichTextBox::Impl::MergeNow(const QTextCharFormat& change, const std::vector<int>* keys) {
+void RichTextBox::Impl::MergeNow(const FormatChange* changes, std::size_t count, bool keys) {
   Operation op(*this, true);
   QTextCursor copy;
   QTextCursor& c = EditCursor(copy);
   if (c.hasSelection()) {
+    QTextCharFormat change = *changes[0].format;
+    for (std::size_t i = 1; i < count; ++i) change.merge(*changes[i].format);
     c.mergeCharFormat(change);
   } else {
     op.KeepsSelection();
@@ -1020,12 +1071,12 @@ void RichTextBox::Impl::MergeNow(const QTextCharFormat& change, const std::vecto
     QTextCharFormat f = c.charFormat();
     // A change the caret's text format already holds would make the same format again: the
     // renderer sets the line's style at every line and its colour at every code.
-    if (keys && doc->characterCount() > 1 && HoldsAlready(f, change, *keys)) {
+    if (keys && doc->characterCount() > 1 && HoldsAlready(f, changes, count)) {
       SetCursor(c);
       return;
     }
     StripToText(f);
-    f.merge(change);
+    for (std::size_t i = 0; i < count; ++i) f.merge(*changes[i].format);
     c.setCharFormat(f);
     if (doc->characterCount() <= 1) c.setBlockCharFormat(f);  // an empty box: typing uses it too
   }

@@ -21,6 +21,7 @@
 #include "platform/richtext/rich_text_box.h"
 #include "platform/richtext/rtf_reader.h"
 #include "tests/platform/richtext/metafile_builder.h"
+#include "tests/support/counting_new.h"
 #include "tests/support/pump.h"
 
 namespace quilm {
@@ -163,6 +164,37 @@ TEST(RichTextBoxCost, TheSameRtfAgainTakesTheFormatAtTheNewCaret) {
     EXPECT_EQ(box.SelBold(), c.bold);
     EXPECT_EQ(box.SelColor(), c.color);
   }
+}
+
+TEST(RichTextBoxCost, FormatChangesAtAHiddenCaretWaitWithoutAllocating) {
+  RichTextBox box;  // never shown, like the renderer's scratch box
+  const std::string font = "Courier New";
+  // A line's style set field by field, as the renderer sets it at every line and code.
+  auto style = [&](int i) {
+    box.setSelBold(i % 2 == 1);
+    box.setSelUnderline(i % 2 == 0);
+    box.setSelItalic(i % 3 == 0);
+    box.setSelColor(i % 4);
+    box.setSelFontName(font);
+    box.setSelFontSize(12);
+  };
+  box.setSelStart(kEnd);
+  box.setSelText("a");
+  for (int i = 0; i < 4; ++i) style(i);  // every change made once
+  box.setSelText("b");
+  const test::Allocations waiting = test::AllocationsOf([&] {
+    for (int i = 0; i < 100; ++i) style(i);
+  });
+  EXPECT_EQ(waiting.count, 0u);
+  // The text that follows takes the last value of each field.
+  box.setSelText("c");
+  Select(box, 2, 1);
+  EXPECT_EQ(box.SelBold(), true);
+  EXPECT_EQ(box.SelUnderline(), false);
+  EXPECT_EQ(box.SelItalic(), true);
+  EXPECT_EQ(box.SelColor(), 3);
+  EXPECT_EQ(box.SelFontName(), font);
+  EXPECT_EQ(box.SelFontSize(), 12);
 }
 
 // A shown transcript with the lazy layout: lines in batches of 100, one edit each, with a pass

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/byte_scan.h"
 #include "core/cp1252.h"
 #include "platform/qt_text.h"
 #include "platform/richtext/lazy_layout.h"
@@ -70,27 +71,37 @@ void AppendBytes(std::string& out, QStringView text, bool loneLf) {
   out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+// Bytes as Qt text, written into `out`, which keeps its room from one call to the next: the
+// document copies what is inserted, so one buffer serves every insertion of a box.
+const QString& Utf16Into(QString& out, std::string_view bytes) {
+  out.resize(static_cast<qsizetype>(bytes.size()));
+  QChar* p = out.data();
+  for (const char c : bytes)
+    *p++ = QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(c))));
+  return out;
+}
+
 // Inserts bytes as plain text in one format: a CR LF pair starts a paragraph, a lone CR or LF
-// stays one character.
-void InsertPlain(QTextCursor& c, std::string_view bytes, const QTextCharFormat& f) {
+// stays one character. `scratch` holds the text on its way to the document.
+void InsertPlain(QTextCursor& c, std::string_view bytes, const QTextCharFormat& f, QString& scratch) {
+  static constexpr std::array<unsigned char, 2> kBreaks = {'\r', '\n'};
   std::size_t from = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  for (std::size_t i = FindAnyOf(bytes, 0, kBreaks); i < bytes.size(); i = FindAnyOf(bytes, i + 1, kBreaks)) {
     const char ch = bytes[i];
-    if (ch != '\r' && ch != '\n') continue;
     if (ch == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
       ++i;
       continue;
     }
-    if (i > from) c.insertText(ToQString(bytes.substr(from, i - from)), f);
+    if (i > from) c.insertText(Utf16Into(scratch, bytes.substr(from, i - from)), f);
     QTextCharFormat lone = f;
     if (ch == '\n') lone.setProperty(kLoneLfProperty, true);
     c.insertText(QString(QChar(kLoneBreakChar)), lone);
     from = i + 1;
   }
   if (from == 0) {
-    c.insertText(ToQString(bytes), f);
+    c.insertText(Utf16Into(scratch, bytes), f);
   } else {
-    if (from < bytes.size()) c.insertText(ToQString(bytes.substr(from)), f);
+    if (from < bytes.size()) c.insertText(Utf16Into(scratch, bytes.substr(from)), f);
     c.setCharFormat(f);
   }
 }
@@ -718,7 +729,7 @@ struct RichTextBox::Impl {
         // What follows a picture is typed as text in the picture's format, not as a picture.
         c.setCharFormat(lastImage.after);
       } else {
-        InsertPlain(c, r.text, f);
+        InsertPlain(c, r.text, f, utf16Scratch);
       }
     }
   }
@@ -819,15 +830,16 @@ struct RichTextBox::Impl {
       pending.clear();
     };
     const int end = b.position() + b.length() - 1;
+    // The paragraph's text is taken once, and each fragment's read from it.
+    const QString text = b.text();
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       const int position = frag.position();
       const int fragEnd = std::min(end, position + frag.length());
       if (fragEnd <= position) continue;
       const FragmentFormat& f = FormatOf(frag);
-      const QString text = frag.text();
       ForEachPiece(
-          QStringView(text).first(fragEnd - position), f,
+          QStringView(text).mid(position - b.position(), fragEnd - position), f,
           [&](QStringView piece) {
             // Different formats of the document may mean the same format here.
             if (hasPending && !(pendingFormat == f.format)) flush();
@@ -846,6 +858,7 @@ struct RichTextBox::Impl {
     flush();
   }
   mutable std::string paragraphScratch;
+  QString utf16Scratch;
   mutable std::string pendingScratch;
   mutable std::string pieceScratch;
 
@@ -1167,7 +1180,7 @@ void RichTextBox::setText(const std::string& text) {
   c.beginEditBlock();
   c.select(QTextCursor::Document);
   c.removeSelectedText();
-  InsertPlain(c, text, f);
+  InsertPlain(c, text, f, d_->utf16Scratch);
   c.endEditBlock();
   c.setPosition(0);
   d_->SetCursor(c);
@@ -1268,7 +1281,7 @@ void RichTextBox::setSelText(const std::string& text) {
   }
   c.beginEditBlock();
   c.removeSelectedText();
-  if (!text.empty()) InsertPlain(c, text, f);
+  if (!text.empty()) InsertPlain(c, text, f, d_->utf16Scratch);
   c.endEditBlock();
   d_->SetCursor(c);
 }

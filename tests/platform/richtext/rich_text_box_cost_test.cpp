@@ -20,6 +20,7 @@
 #include "core/strings.h"
 #include "platform/richtext/rich_text_box.h"
 #include "platform/richtext/rtf_reader.h"
+#include "platform/richtext/rtf_writer.h"
 #include "tests/platform/richtext/metafile_builder.h"
 #include "tests/support/counting_new.h"
 #include "tests/support/pump.h"
@@ -195,6 +196,20 @@ TEST(RichTextBoxCost, FormatChangesAtAHiddenCaretWaitWithoutAllocating) {
   EXPECT_EQ(box.SelColor(), 3);
   EXPECT_EQ(box.SelFontName(), font);
   EXPECT_EQ(box.SelFontSize(), 12);
+}
+
+TEST(RichTextBoxCost, WrittenRtfIsAllocatedOnceWhateverItsEscapes) {
+  // Text that grows the most when written: breaks, braces, tabs and bytes written as hex.
+  auto rtfOf = [](int repeats) {
+    RunList runs(1);
+    runs[0].format.fontName = "Arial";
+    for (int i = 0; i < repeats; ++i) runs[0].text += "a\xE9{}\\\t\r\n";
+    std::string out;
+    const test::Allocations made = test::AllocationsOf([&] { out = WriteRtf(runs); });
+    EXPECT_EQ(ReadRtf(out).front().text, runs[0].text);
+    return made.count;
+  };
+  EXPECT_EQ(rtfOf(10000), rtfOf(1));
 }
 
 // A shown transcript with the lazy layout: lines in batches of 100, one edit each, with a pass

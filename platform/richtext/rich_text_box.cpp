@@ -25,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -181,14 +182,26 @@ struct ParagraphRtf : QTextBlockUserData {
   void Set(std::string_view text, const std::vector<PictureHole>& at, std::size_t digits) {
     Invalidate();
     rtf.assign(text);
-    holes = at;
+    // One picture, the common case, is kept without a list of its own.
+    if (at.size() == 1) {
+      one = at.front();
+      holes.clear();
+    } else {
+      holes = at;
+    }
+    count = at.size();
     size = rtf.size() + digits;
     *sum += size;
     valid = true;
   }
   std::shared_ptr<std::size_t> sum;
   std::string rtf;
+  std::span<const PictureHole> Holes() const {
+    return count == 1 ? std::span<const PictureHole>(&one, 1) : std::span<const PictureHole>(holes);
+  }
+  PictureHole one;
   std::vector<PictureHole> holes;
+  std::size_t count = 0;
   std::size_t size = 0;
   bool valid = false;
 };
@@ -901,7 +914,7 @@ struct RichTextBox::Impl {
   void AppendParagraph(std::string& out, const ParagraphRtf& paragraph) const {
     const std::string_view rtf = paragraph.rtf;
     std::size_t from = 0;
-    for (const PictureHole& hole : paragraph.holes) {
+    for (const PictureHole& hole : paragraph.Holes()) {
       out.append(rtf.substr(from, hole.at - from));
       out.append(PictureDigits(hole.id));
       from = hole.at;

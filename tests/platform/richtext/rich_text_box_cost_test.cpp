@@ -198,6 +198,24 @@ TEST(RichTextBoxCost, FormatChangesAtAHiddenCaretWaitWithoutAllocating) {
   EXPECT_EQ(box.SelFontSize(), 12);
 }
 
+TEST(RichTextBoxCost, MeasuringPictureLinesAllocatesAFewTimesALine) {
+  const std::string smiley = test::SmileyRtf(test::SmileyMetafile());
+  RichTextBox box;
+  constexpr int kLines = 200;
+  for (int i = 0; i < kLines; ++i) {
+    box.setSelStart(kEnd);
+    box.setSelText(i > 0 ? "\r\nab" : "ab");
+    box.setSelBold(true);
+    box.setSelRTF(smiley);
+    box.setSelText("cd");
+  }
+  long length = 0;
+  const test::Allocations made = test::AllocationsOf([&] { length = box.TextRTFLength(); });
+  EXPECT_EQ(length, Len(box.TextRTF()));
+  // Each line's record and kept RTF: no list for its one picture.
+  EXPECT_LE(made.count, 2u * kLines + 50);
+}
+
 TEST(RichTextBoxCost, WrittenRtfIsAllocatedOnceWhateverItsEscapes) {
   // Text that grows the most when written: breaks, braces, tabs and bytes written as hex.
   auto rtfOf = [](int repeats) {

@@ -216,6 +216,22 @@ TEST(RichTextBoxCost, MeasuringPictureLinesAllocatesAFewTimesALine) {
   EXPECT_LE(made.count, 2u * kLines + 50);
 }
 
+TEST(RichTextBoxCost, ALongTextInOneFormatIsReadWithoutDoublingItsRoom) {
+  std::string rtf = "{\\rtf1 ";
+  std::string want;
+  for (int i = 0; i < 20000; ++i) {
+    rtf += "line of text \\'e9\\par\r\n";
+    want += "line of text \xE9\r\n";
+  }
+  rtf += "}";
+  RunList runs;
+  const test::Allocations made = test::AllocationsOf([&] { runs = ReadRtf(rtf); });
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text, want.substr(0, want.size() - 2));  // the last mark closes the text
+  // Growing by doubling alone allocates about three times the text.
+  EXPECT_LT(made.bytes, want.size() * 2);
+}
+
 TEST(RichTextBoxCost, WrittenRtfIsAllocatedOnceWhateverItsEscapes) {
   // Text that grows the most when written: breaks, braces, tabs and bytes written as hex.
   auto rtfOf = [](int repeats) {

@@ -67,6 +67,14 @@ DateTimeParts Now() {
   return parts;
 }
 
+// Whether `text` lower-cased is `lower`, without making the lower-cased copy.
+bool LowerEquals(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (LowerByte(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lower[i])) return false;
+  return true;
+}
+
 bool FileOpens(const std::string& path) {
   if (path.empty()) return false;
   std::ifstream file(path, std::ios::binary);
@@ -272,7 +280,7 @@ void Renderer::ReadLoop() {
       consider(places_[5]);
     }
     if (stop > p_) {
-      run_ += Mid(text_, p_, stop - p_);
+      run_ += MidView(text_, p_, stop - p_);
       p_ = stop;
     }
     const int atStop = p_;
@@ -285,7 +293,7 @@ void Renderer::ReadLoop() {
     }
 
     // 3. Sound tags: played (when allowed) and never shown.
-    if (LCase(Mid(text_, p_, Len(soundOpen))) == soundOpen) {
+    if (LowerEquals(MidView(text_, p_, Len(soundOpen)), soundOpen)) {
       const int e = Find(p_, "=");
       if (e == 0) {
         if (Has(settings_.OptB, optB::kBeepMissingSounds)) Beep();
@@ -307,7 +315,7 @@ void Renderer::ReadLoop() {
     }
 
     // 4. Raw colour tags "<#" + digits + ">", red in the lowest byte.
-    if (Mid(text_, p_, 2) == "<#") {
+    if (MidView(text_, p_, 2) == "<#") {
       const int g = Find(p_ + 3, ">");
       if (g > 0) {
         const std::string digits = Mid(text_, p_ + 2, g - p_ - 2);
@@ -323,7 +331,7 @@ void Renderer::ReadLoop() {
     }
 
     // 5. Attribute codes.
-    if (Mid(text_, p_, 2) == kCodeStart) {
+    if (MidView(text_, p_, 2) == kCodeStart) {
       int m = 0;
       if (At(p_ + 2) == '^') {
         const int colon = Find(p_ + 3, ":");
@@ -370,7 +378,7 @@ void Renderer::ReadLoop() {
     }
 
     // 8. Line ends: every line starts in display style 0.
-    if (p_ == atStop && Mid(text_, p_, 2) == kCrLf) {
+    if (p_ == atStop && MidView(text_, p_, 2) == kCrLf) {
       p_ += 2;
       run_ += kCrLf;
       Flush();

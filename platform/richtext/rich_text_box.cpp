@@ -25,9 +25,11 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "core/byte_scan.h"
 #include "core/cp1252.h"
 #include "platform/qt_text.h"
 #include "platform/richtext/lazy_layout.h"
@@ -70,27 +72,37 @@ void AppendBytes(std::string& out, QStringView text, bool loneLf) {
   out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+// Bytes as Qt text, written into `out`, which keeps its room from one call to the next: the
+// document copies what is inserted, so one buffer serves every insertion of a box.
+const QString& Utf16Into(QString& out, std::string_view bytes) {
+  out.resize(static_cast<qsizetype>(bytes.size()));
+  QChar* p = out.data();
+  for (const char c : bytes)
+    *p++ = QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(c))));
+  return out;
+}
+
 // Inserts bytes as plain text in one format: a CR LF pair starts a paragraph, a lone CR or LF
-// stays one character.
-void InsertPlain(QTextCursor& c, std::string_view bytes, const QTextCharFormat& f) {
+// stays one character. `scratch` holds the text on its way to the document.
+void InsertPlain(QTextCursor& c, std::string_view bytes, const QTextCharFormat& f, QString& scratch) {
+  static constexpr std::array<unsigned char, 2> kBreaks = {'\r', '\n'};
   std::size_t from = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  for (std::size_t i = FindAnyOf(bytes, 0, kBreaks); i < bytes.size(); i = FindAnyOf(bytes, i + 1, kBreaks)) {
     const char ch = bytes[i];
-    if (ch != '\r' && ch != '\n') continue;
     if (ch == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
       ++i;
       continue;
     }
-    if (i > from) c.insertText(ToQString(bytes.substr(from, i - from)), f);
+    if (i > from) c.insertText(Utf16Into(scratch, bytes.substr(from, i - from)), f);
     QTextCharFormat lone = f;
     if (ch == '\n') lone.setProperty(kLoneLfProperty, true);
     c.insertText(QString(QChar(kLoneBreakChar)), lone);
     from = i + 1;
   }
   if (from == 0) {
-    c.insertText(ToQString(bytes), f);
+    c.insertText(Utf16Into(scratch, bytes), f);
   } else {
-    if (from < bytes.size()) c.insertText(ToQString(bytes.substr(from)), f);
+    if (from < bytes.size()) c.insertText(Utf16Into(scratch, bytes.substr(from)), f);
     c.setCharFormat(f);
   }
 }
@@ -121,16 +133,29 @@ QTextCharFormat TextFormatOnly(QTextCharFormat f) {
   return f;
 }
 
+// A change of format with the properties it sets (`keys`, when known).
+struct FormatChange {
+  const QTextCharFormat* format = nullptr;
+  const std::vector<int>* keys = nullptr;
+};
+
 // Whether a text format (one without picture or lone-break properties) already has the
-// properties `keys` of `change` with the same values.
-bool HoldsAlready(const QTextCharFormat& now, const QTextCharFormat& change, const std::vector<int>& keys) {
+// properties that `changes`, merged in order, set, with the values they set.
+bool HoldsAlready(const QTextCharFormat& now, const FormatChange* changes, std::size_t count) {
   for (const int property :
        {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
         int(QTextFormat::ImageHeight), kPictureIdProperty, kLoneLfProperty}) {
     if (now.hasProperty(property)) return false;
   }
-  for (const int key : keys) {
-    if (!now.hasProperty(key) || !(now.property(key) == change.property(key))) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    for (const int key : *changes[i].keys) {
+      bool overridden = false;  // a later change sets it again
+      for (std::size_t j = i + 1; j < count && !overridden; ++j)
+        overridden =
+            std::find(changes[j].keys->begin(), changes[j].keys->end(), key) != changes[j].keys->end();
+      if (overridden) continue;
+      if (!now.hasProperty(key) || !(now.property(key) == changes[i].format->property(key))) return false;
+    }
   }
   return true;
 }
@@ -157,14 +182,26 @@ struct ParagraphRtf : QTextBlockUserData {
   void Set(std::string_view text, const std::vector<PictureHole>& at, std::size_t digits) {
     Invalidate();
     rtf.assign(text);
-    holes = at;
+    // One picture, the common case, is kept without a list of its own.
+    if (at.size() == 1) {
+      one = at.front();
+      holes.clear();
+    } else {
+      holes = at;
+    }
+    count = at.size();
     size = rtf.size() + digits;
     *sum += size;
     valid = true;
   }
   std::shared_ptr<std::size_t> sum;
   std::string rtf;
+  std::span<const PictureHole> Holes() const {
+    return count == 1 ? std::span<const PictureHole>(&one, 1) : std::span<const PictureHole>(holes);
+  }
+  PictureHole one;
   std::vector<PictureHole> holes;
+  std::size_t count = 0;
   std::size_t size = 0;
   bool valid = false;
 };
@@ -324,7 +361,9 @@ struct RichTextBox::Impl {
   long OursFromQt(int q) const { return q + doc->findBlock(q).blockNumber(); }
 
   int QtFromOurs(long ours) const {
-    ours = std::clamp(ours, 0L, Length());
+    const long length = Length();
+    if (ours >= length) return doc->characterCount() - 1;  // the end, where text is appended
+    ours = std::max(ours, 0L);
     int lo = 0;
     int hi = doc->blockCount() - 1;
     while (lo < hi) {  // the last paragraph that starts at or before `ours`
@@ -493,23 +532,59 @@ struct RichTextBox::Impl {
 
   // `keys`, when given, are the properties that `change` sets.
   void MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys = nullptr);
-  void MergeNow(const QTextCharFormat& change, const std::vector<int>* keys);
+  // Merges `changes` in order; `keys` says whether each one's keys are known.
+  void MergeNow(const FormatChange* changes, std::size_t count, bool keys);
 
   // While the box is hidden and its selection empty, changes of format at the caret wait there,
   // merged into one, until anything else is done with the box or read from it: the renderer sets
   // a line's style field by field and a colour at every code, often more than once before any
   // text comes, and each change made at once costs the document a format and the caret a move.
   // Merging changes one after another gives the format that merging them all at once gives.
-  QTextCharFormat waitingChange;
-  std::vector<int> waitingKeys;
+  // They wait as they came, each in its own slot, which a later change of the same properties
+  // takes over in place (merged in order, that is the same format again): merging them into one
+  // format as they come cost allocations at every change.
+  struct WaitingChange {
+    QTextCharFormat format;
+    std::vector<int> keys;
+  };
+  static constexpr std::size_t kWaitingSlots = 8;
+  std::array<WaitingChange, kWaitingSlots> waiting;
+  std::array<FormatChange, kWaitingSlots> waitingRefs;
+  std::size_t waitingCount = 0;
   bool changeWaits = false;
+
+  // Adds a change to those waiting, or says that there is no slot left for it. A slot is taken
+  // over only while no later one sets any of its properties, which would then win over it.
+  bool Wait(const QTextCharFormat& change, const std::vector<int>& keys) {
+    std::size_t slot = waitingCount;
+    for (std::size_t i = waitingCount; i-- > 0;) {
+      if (waiting[i].keys == keys) {
+        slot = i;
+        break;
+      }
+      const bool overlaps = std::any_of(keys.begin(), keys.end(), [&](int key) {
+        return std::find(waiting[i].keys.begin(), waiting[i].keys.end(), key) != waiting[i].keys.end();
+      });
+      if (overlaps) break;
+    }
+    if (slot == kWaitingSlots) return false;
+    if (slot == waitingCount) {
+      ++waitingCount;
+      waiting[slot].keys.assign(keys.begin(), keys.end());
+    }
+    waiting[slot].format = change;
+    changeWaits = true;
+    return true;
+  }
 
   void ApplyWaitingChange() {
     if (!changeWaits) return;
     changeWaits = false;
-    const QTextCharFormat change = std::exchange(waitingChange, QTextCharFormat());
-    const std::vector<int> keys = std::exchange(waitingKeys, std::vector<int>());
-    MergeNow(change, &keys);
+    const std::size_t count = std::exchange(waitingCount, 0);
+    // The slots stay as they are until the merge is done: nothing during it waits.
+    for (std::size_t i = 0; i < count; ++i)
+      waitingRefs[i] = FormatChange{&waiting[i].format, &waiting[i].keys};
+    MergeNow(waitingRefs.data(), count, true);
   }
 
   // The format changes the setters merge, made once and kept while the same value is set again:
@@ -667,7 +742,7 @@ struct RichTextBox::Impl {
         // What follows a picture is typed as text in the picture's format, not as a picture.
         c.setCharFormat(lastImage.after);
       } else {
-        InsertPlain(c, r.text, f);
+        InsertPlain(c, r.text, f, utf16Scratch);
       }
     }
   }
@@ -768,15 +843,16 @@ struct RichTextBox::Impl {
       pending.clear();
     };
     const int end = b.position() + b.length() - 1;
+    // The paragraph's text is taken once, and each fragment's read from it.
+    const QString text = b.text();
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       const int position = frag.position();
       const int fragEnd = std::min(end, position + frag.length());
       if (fragEnd <= position) continue;
       const FragmentFormat& f = FormatOf(frag);
-      const QString text = frag.text();
       ForEachPiece(
-          QStringView(text).first(fragEnd - position), f,
+          QStringView(text).mid(position - b.position(), fragEnd - position), f,
           [&](QStringView piece) {
             // Different formats of the document may mean the same format here.
             if (hasPending && !(pendingFormat == f.format)) flush();
@@ -795,6 +871,7 @@ struct RichTextBox::Impl {
     flush();
   }
   mutable std::string paragraphScratch;
+  QString utf16Scratch;
   mutable std::string pendingScratch;
   mutable std::string pieceScratch;
 
@@ -837,7 +914,7 @@ struct RichTextBox::Impl {
   void AppendParagraph(std::string& out, const ParagraphRtf& paragraph) const {
     const std::string_view rtf = paragraph.rtf;
     std::size_t from = 0;
-    for (const PictureHole& hole : paragraph.holes) {
+    for (const PictureHole& hole : paragraph.Holes()) {
       out.append(rtf.substr(from, hole.at - from));
       out.append(PictureDigits(hole.id));
       from = hole.at;
@@ -998,21 +1075,21 @@ class RichTextBox::Impl::Operation {
 void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change, const std::vector<int>* keys) {
   if (!edit) return;
   if (keys && selAhead && !sel.hasSelection()) {
-    waitingChange.merge(change);
-    for (const int key : *keys)
-      if (std::find(waitingKeys.begin(), waitingKeys.end(), key) == waitingKeys.end())
-        waitingKeys.push_back(key);
-    changeWaits = true;
-    return;
+    if (Wait(change, *keys)) return;
+    ApplyWaitingChange();
+    if (Wait(change, *keys)) return;
   }
-  MergeNow(change, keys);
+  const FormatChange one{&change, keys};
+  MergeNow(&one, 1, keys != nullptr);
 }
 
-void RichTextBox::Impl::MergeNow(const QTextCharFormat& change, const std::vector<int>* keys) {
+void RichTextBox::Impl::MergeNow(const FormatChange* changes, std::size_t count, bool keys) {
   Operation op(*this, true);
   QTextCursor copy;
   QTextCursor& c = EditCursor(copy);
   if (c.hasSelection()) {
+    QTextCharFormat change = *changes[0].format;
+    for (std::size_t i = 1; i < count; ++i) change.merge(*changes[i].format);
     c.mergeCharFormat(change);
   } else {
     op.KeepsSelection();
@@ -1020,12 +1097,12 @@ void RichTextBox::Impl::MergeNow(const QTextCharFormat& change, const std::vecto
     QTextCharFormat f = c.charFormat();
     // A change the caret's text format already holds would make the same format again: the
     // renderer sets the line's style at every line and its colour at every code.
-    if (keys && doc->characterCount() > 1 && HoldsAlready(f, change, *keys)) {
+    if (keys && doc->characterCount() > 1 && HoldsAlready(f, changes, count)) {
       SetCursor(c);
       return;
     }
     StripToText(f);
-    f.merge(change);
+    for (std::size_t i = 0; i < count; ++i) f.merge(*changes[i].format);
     c.setCharFormat(f);
     if (doc->characterCount() <= 1) c.setBlockCharFormat(f);  // an empty box: typing uses it too
   }
@@ -1116,7 +1193,7 @@ void RichTextBox::setText(const std::string& text) {
   c.beginEditBlock();
   c.select(QTextCursor::Document);
   c.removeSelectedText();
-  InsertPlain(c, text, f);
+  InsertPlain(c, text, f, d_->utf16Scratch);
   c.endEditBlock();
   c.setPosition(0);
   d_->SetCursor(c);
@@ -1217,7 +1294,7 @@ void RichTextBox::setSelText(const std::string& text) {
   }
   c.beginEditBlock();
   c.removeSelectedText();
-  if (!text.empty()) InsertPlain(c, text, f);
+  if (!text.empty()) InsertPlain(c, text, f, d_->utf16Scratch);
   c.endEditBlock();
   d_->SetCursor(c);
 }

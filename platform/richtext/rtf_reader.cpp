@@ -22,6 +22,8 @@ constexpr std::size_t kMaxDepth = 256;
 // cannot make every run carry a huge name.
 constexpr std::size_t kMaxFontName = 64;
 constexpr std::size_t kMaxTableEntries = 4096;
+// A run of text this long grows by more than doubling (see Reader::Append).
+constexpr std::size_t kLongRun = 4096;
 
 enum class Dest { kText, kSkip, kFontTable, kColorTable, kPicture };
 
@@ -351,7 +353,7 @@ class Reader {
       const std::size_t start = pos_;
       pos_ = FindAnyOf(in_, pos_, kTextStopBytes);
       if (pos_ > start) {
-        AppendText(runs_, Cur().format, in_.substr(start, pos_ - start));
+        Append(in_.substr(start, pos_ - start));
         any = true;
       }
       if (pos_ == in_.size() || in_[pos_] != '\0') break;
@@ -361,6 +363,31 @@ class Reader {
       lastWasCr_ = false;
       closingPar_ = false;
     }
+  }
+
+  // Text in the current format, joined to the last run while that has the same format. A run
+  // that has grown long takes room for what the rest of the input can still bring at most (no
+  // more than a byte for each byte read), four times its size at the most, instead of doubling
+  // again and again: a long text in one format is moved a few times, not a dozen. A run that
+  // ends with much more room than text gives it back.
+  void Append(std::string_view text) {
+    const CharFormat& format = Cur().format;
+    if (!runs_.empty() && !runs_.back().isPicture && runs_.back().format == format) {
+      std::string& t = runs_.back().text;
+      const std::size_t size = t.size() + text.size();
+      if (size > t.capacity() && t.size() >= kLongRun)
+        t.reserve(std::min(size + (in_.size() - pos_), std::max(size, 4 * t.size())));
+      t.append(text);
+      return;
+    }
+    FitLastRun();
+    AppendText(runs_, format, text);
+  }
+
+  void FitLastRun() {
+    if (runs_.empty()) return;
+    std::string& t = runs_.back().text;
+    if (t.capacity() >= kLongRun && t.capacity() > 2 * t.size()) t.shrink_to_fit();
   }
 
   // The hex digits of a picture up to the next group or control word; anything else between
@@ -464,12 +491,12 @@ class Reader {
     }
     lastWasCr_ = (c == '\r');
     const char ch = static_cast<char>(c);
-    AppendText(runs_, Cur().format, std::string_view(&ch, 1));
+    Append(std::string_view(&ch, 1));
     closingPar_ = false;
   }
 
   void Break(bool fromPar) {
-    AppendText(runs_, Cur().format, "\r\n");
+    Append("\r\n");
     lastWasCr_ = false;
     closingPar_ = fromPar;
     if (fromPar) {
@@ -514,6 +541,7 @@ class Reader {
   void EndPicture() {
     if (!pictureOpen_) return;
     pictureOpen_ = false;
+    FitLastRun();
     Run run;
     run.format = pictureFormat_;
     run.isPicture = true;

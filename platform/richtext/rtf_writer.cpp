@@ -115,6 +115,25 @@ std::size_t FindEscaped(std::string_view text, std::size_t from) {
   return FindMarked(text, i, kEscapedByte);
 }
 
+// What AppendRtfText writes beyond the text's own bytes: what its escapes add.
+std::size_t EscapesGrowth(std::string_view text) {
+  std::size_t extra = 0;
+  for (std::size_t i = FindEscaped(text, 0); i < text.size(); i = FindEscaped(text, i + 1)) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      extra += kRtfLineBreak.size() - 2;
+      ++i;
+    } else if (c == '\\' || c == '{' || c == '}') {
+      extra += 1;
+    } else if (c == '\t') {
+      extra += std::string_view("\\tab ").size() - 1;
+    } else {
+      extra += 3;  // "\'hh"
+    }
+  }
+  return extra;
+}
+
 }  // namespace
 
 void AppendRtfText(std::string& out, std::string_view text) {
@@ -234,13 +253,14 @@ std::string WriteRtf(const RunList& runs, const std::string& defaultFont) {
   // before the runs are written: the text is then written once, behind its header, into a
   // string sized for it, rather than written apart and copied.
   RtfTables tables(defaultFont);
+  // Room for all of it, escapes counted, so that the text is never moved while it is written.
   std::size_t size = kRtfEnd.size();
   for (const Run& r : runs) {
     tables.FontIndex(r.format.fontName);
     tables.ColorIndex(r.format.color);
     size +=
-        32 + (r.isPicture ? r.picture.header.size() + r.picture.data.size() * 2 + r.picture.data.size() / 32
-                          : r.text.size());
+        64 + (r.isPicture ? r.picture.header.size() + r.picture.data.size() * 2 + r.picture.data.size() / 32
+                          : r.text.size() + EscapesGrowth(r.text));
   }
   std::string out = tables.Header();
   out.reserve(out.size() + size);

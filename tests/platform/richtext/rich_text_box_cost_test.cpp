@@ -20,7 +20,9 @@
 #include "core/strings.h"
 #include "platform/richtext/rich_text_box.h"
 #include "platform/richtext/rtf_reader.h"
+#include "platform/richtext/rtf_writer.h"
 #include "tests/platform/richtext/metafile_builder.h"
+#include "tests/support/counting_new.h"
 #include "tests/support/pump.h"
 
 namespace quilm {
@@ -163,6 +165,85 @@ TEST(RichTextBoxCost, TheSameRtfAgainTakesTheFormatAtTheNewCaret) {
     EXPECT_EQ(box.SelBold(), c.bold);
     EXPECT_EQ(box.SelColor(), c.color);
   }
+}
+
+TEST(RichTextBoxCost, FormatChangesAtAHiddenCaretWaitWithoutAllocating) {
+  RichTextBox box;  // never shown, like the renderer's scratch box
+  const std::string font = "Courier New";
+  // A line's style set field by field, as the renderer sets it at every line and code.
+  auto style = [&](int i) {
+    box.setSelBold(i % 2 == 1);
+    box.setSelUnderline(i % 2 == 0);
+    box.setSelItalic(i % 3 == 0);
+    box.setSelColor(i % 4);
+    box.setSelFontName(font);
+    box.setSelFontSize(12);
+  };
+  box.setSelStart(kEnd);
+  box.setSelText("a");
+  for (int i = 0; i < 4; ++i) style(i);  // every change made once
+  box.setSelText("b");
+  const test::Allocations waiting = test::AllocationsOf([&] {
+    for (int i = 0; i < 100; ++i) style(i);
+  });
+  EXPECT_EQ(waiting.count, 0u);
+  // The text that follows takes the last value of each field.
+  box.setSelText("c");
+  Select(box, 2, 1);
+  EXPECT_EQ(box.SelBold(), true);
+  EXPECT_EQ(box.SelUnderline(), false);
+  EXPECT_EQ(box.SelItalic(), true);
+  EXPECT_EQ(box.SelColor(), 3);
+  EXPECT_EQ(box.SelFontName(), font);
+  EXPECT_EQ(box.SelFontSize(), 12);
+}
+
+TEST(RichTextBoxCost, MeasuringPictureLinesAllocatesAFewTimesALine) {
+  const std::string smiley = test::SmileyRtf(test::SmileyMetafile());
+  RichTextBox box;
+  constexpr int kLines = 200;
+  for (int i = 0; i < kLines; ++i) {
+    box.setSelStart(kEnd);
+    box.setSelText(i > 0 ? "\r\nab" : "ab");
+    box.setSelBold(true);
+    box.setSelRTF(smiley);
+    box.setSelText("cd");
+  }
+  long length = 0;
+  const test::Allocations made = test::AllocationsOf([&] { length = box.TextRTFLength(); });
+  EXPECT_EQ(length, Len(box.TextRTF()));
+  // Each line's record and kept RTF: no list for its one picture.
+  EXPECT_LE(made.count, 2u * kLines + 50);
+}
+
+TEST(RichTextBoxCost, ALongTextInOneFormatIsReadWithoutDoublingItsRoom) {
+  std::string rtf = "{\\rtf1 ";
+  std::string want;
+  for (int i = 0; i < 20000; ++i) {
+    rtf += "line of text \\'e9\\par\r\n";
+    want += "line of text \xE9\r\n";
+  }
+  rtf += "}";
+  RunList runs;
+  const test::Allocations made = test::AllocationsOf([&] { runs = ReadRtf(rtf); });
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text, want.substr(0, want.size() - 2));  // the last mark closes the text
+  // Growing by doubling alone allocates about three times the text.
+  EXPECT_LT(made.bytes, want.size() * 2);
+}
+
+TEST(RichTextBoxCost, WrittenRtfIsAllocatedOnceWhateverItsEscapes) {
+  // Text that grows the most when written: breaks, braces, tabs and bytes written as hex.
+  auto rtfOf = [](int repeats) {
+    RunList runs(1);
+    runs[0].format.fontName = "Arial";
+    for (int i = 0; i < repeats; ++i) runs[0].text += "a\xE9{}\\\t\r\n";
+    std::string out;
+    const test::Allocations made = test::AllocationsOf([&] { out = WriteRtf(runs); });
+    EXPECT_EQ(ReadRtf(out).front().text, runs[0].text);
+    return made.count;
+  };
+  EXPECT_EQ(rtfOf(10000), rtfOf(1));
 }
 
 // A shown transcript with the lazy layout: lines in batches of 100, one edit each, with a pass

@@ -24,13 +24,6 @@ std::string_view TrimmedView(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The high bit of each byte of the result is set exactly where the byte of `w` is `c`.
-std::uint64_t BytesEqual(std::uint64_t w, unsigned char c) {
-  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
-  const std::uint64_t t = w ^ (kOnes * c);
-  return ~(((t & kLows) + kLows) | t | kLows);
-}
-
 bool Blank(std::string_view text) {
   for (const char c : text)
     if (c != ' ') return false;
@@ -68,9 +61,9 @@ std::size_t EmotionsBound(std::string_view contents) {
   std::size_t ends = 0, brackets = 0, bars = 0, i = 0;
   for (; i + 8 <= n; i += 8) {
     const std::uint64_t w = LoadWord(s + i);
-    ends += static_cast<std::size_t>(std::popcount(BytesEqual(w, '\n') | BytesEqual(w, '\r')));
-    brackets += static_cast<std::size_t>(std::popcount(BytesEqual(w, ']')));
-    bars += static_cast<std::size_t>(std::popcount(BytesEqual(w, '|')));
+    ends += static_cast<std::size_t>(std::popcount(EqualBytes(w, '\n') | EqualBytes(w, '\r')));
+    brackets += static_cast<std::size_t>(std::popcount(EqualBytes(w, ']')));
+    bars += static_cast<std::size_t>(std::popcount(EqualBytes(w, '|')));
   }
   for (; i < n; ++i) {
     ends += s[i] == '\n' || s[i] == '\r';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_scan.h"
 #include "core/clock.h"
 #include "core/strings.h"
 
@@ -141,18 +142,12 @@ TagTable::Key TagTable::KeyOf(std::string_view tag) {
   // A to Z become a to z, eight bytes at once and without a table: a sanitized build checks
   // every lookup. Bytes from 128 on stay as they are, and the caller compares a text that holds
   // one byte by byte.
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  for (std::uint64_t& w : key) {
-    const std::uint64_t low = w & ~kHigh;
-    const std::uint64_t fromA = (low + 0x3F3F3F3F3F3F3F3FULL) & kHigh;  // at least "A"
-    const std::uint64_t pastZ = (low + 0x2525252525252525ULL) & kHigh;  // beyond "Z"
-    w |= (fromA & ~pastZ & ~w & kHigh) >> 2;
-  }
+  for (std::uint64_t& w : key) w = LowerAsciiWord(w);
   return key;
 }
 
 bool TagTable::Plain(const Key& key) {
-  return ((key[0] | key[1]) & 0x8080808080808080ULL) == 0;
+  return ((key[0] | key[1]) & kHighs) == 0;
 }
 
 bool TagTable::ReplaceInto(std::string_view t, std::string& out) const {

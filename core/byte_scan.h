@@ -59,6 +59,24 @@ constexpr std::uint64_t ZeroBytes(std::uint64_t w) {
   return (w - kOnes) & ~w & kHighs;
 }
 
+// Eight bytes at once: the high bit of each byte of the result is set exactly where the byte of
+// `w` is `c` (no more, unlike ZeroBytes), so the bits can be counted.
+constexpr std::uint64_t EqualBytes(std::uint64_t w, unsigned char c) {
+  constexpr std::uint64_t kLows = ~kHighs;
+  const std::uint64_t t = w ^ (kOnes * c);
+  return ~(((t & kLows) + kLows) | t | kLows);
+}
+
+// Eight bytes at once: A to Z become a to z; every other byte, those from 128 on included,
+// stays as it is. Adding 0x3F to a byte below 128 sets its high bit from "A" on, adding 0x25
+// from beyond "Z" on, and neither sum carries into the next byte.
+constexpr std::uint64_t LowerAsciiWord(std::uint64_t w) {
+  const std::uint64_t low = w & ~kHighs;
+  const std::uint64_t fromA = (low + kOnes * 0x3F) & kHighs;
+  const std::uint64_t pastZ = (low + kOnes * 0x25) & kHighs;
+  return w | ((fromA & ~pastZ & ~w & kHighs) >> 2);
+}
+
 // The first position at or after `from` whose byte is one of `bytes` (at most a handful), or the
 // size. The same as FindMarked with those bytes marked, but eight bytes go in one load and one
 // test, without a lookup a byte: a sanitized build checks every load it makes.

@@ -1,6 +1,10 @@
 #include "core/strings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "core/byte_scan.h"
 
 namespace quilm {
 
@@ -64,9 +68,23 @@ std::string UCase(std::string_view s) {
 
 bool EqualsCI(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (kCase.lower[static_cast<unsigned char>(a[i])] != kCase.lower[static_cast<unsigned char>(b[i])])
-      return false;
+  // Eight bytes at a time, the last ones padded alike: words that are equal, or equal once A to
+  // Z are lowered, need no lookup; only a word with a byte from 128 on is compared by the table.
+  const std::size_t n = a.size();
+  for (std::size_t i = 0; i < n; i += 8) {
+    const std::size_t k = std::min<std::size_t>(8, n - i);
+    char x[8] = {}, y[8] = {};
+    std::memcpy(x, a.data() + i, k);
+    std::memcpy(y, b.data() + i, k);
+    const std::uint64_t wx = LoadWord(x), wy = LoadWord(y);
+    if (wx == wy) continue;
+    if (((wx | wy) & kHighs) == 0) {
+      if (LowerAsciiWord(wx) != LowerAsciiWord(wy)) return false;
+      continue;
+    }
+    for (std::size_t j = 0; j < k; ++j)
+      if (kCase.lower[static_cast<unsigned char>(x[j])] != kCase.lower[static_cast<unsigned char>(y[j])])
+        return false;
   }
   return true;
 }

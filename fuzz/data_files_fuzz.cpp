@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,15 +18,17 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// Every kind of line end splits lines, so none may be left inside a name or a line.
+// Every kind of line end splits lines, so none may be left inside a name or a line. (Plain
+// memchr: the library's searches add checks that a fuzzing build pays for on every record.)
 void CheckOneLine(std::string_view text) {
-  Check(text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos);
+  Check(text.empty() || (std::memchr(text.data(), '\r', text.size()) == nullptr &&
+                         std::memchr(text.data(), '\n', text.size()) == nullptr));
 }
 
 std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
 }
 
 }  // namespace
@@ -64,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (j + 1 == want.lines.size()) {
         const std::size_t kept = line.find_last_not_of(' ');
         const std::string_view last = line.substr(0, kept == std::string_view::npos ? 0 : kept + 1);
-        if (last != "%START%" && UCase(last) != "%ENDMACRO%") line = last;
+        // Only a line of the marker's length can be the marker: no upper-cased copy of others.
+        const bool endMarker =
+            last.size() == std::string_view("%ENDMACRO%").size() && UCase(last) == "%ENDMACRO%";
+        if (last != "%START%" && !endMarker) line = last;
       }
       Check(got.lines[j] == line);
       CheckOneLine(line);

@@ -36,18 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   EmblorGbl gbl;
   IntColors(gbl, "/");
-  std::string plain(text);
-  const std::string codes = TagsToCodes(plain, gbl.ColorTags);
   std::string zeroed;
   zeroed.reserve(size + 1);
   zeroed += '\0';
   zeroed += text;
   std::string kept = TagsToCodes(zeroed, gbl.ColorTags);
   Check(zeroed == text);
+  Preview(std::move(kept));
+  // The conversion gave back the text as it came, so it is converted again as plain text
+  // without a copy of its own, unless it starts with a byte 00 itself: that byte would be taken
+  // off before the text is previewed as it stands.
+  std::string copy;
+  std::string& plain = !text.empty() && text.front() == '\0' ? copy.assign(text) : zeroed;
+  const std::string codes = TagsToCodes(plain, gbl.ColorTags);
   Check(StripCodes(codes).size() <= codes.size());
   Check(ReplaceText(text, "a", "").size() <= text.size());
-  Preview(std::move(kept));
-  // The conversion gave back the text as it came, so it is previewed as it stands.
+  Check(zeroed == text);
   Preview(std::move(zeroed));
   return 0;
 }

@@ -21,7 +21,7 @@ struct LineSet {
   std::vector<size_t> ends;
   std::string_view operator[](size_t i) const {
     const size_t from = i == 0 ? 0 : ends[i - 1];
-    return std::string_view(text).substr(from, ends[i] - from);
+    return std::string_view(text.data() + from, ends[i] - from);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/byte_scan.h"
 #include "markup/styles.h"
 #include "markup/text_utils.h"
 
@@ -23,7 +24,8 @@ constexpr std::size_t npos = std::string_view::npos;
 // characters have been rewritten, each further address is wrapped only where it stands.
 constexpr std::size_t kLinkBudget = 1u << 20;
 
-constexpr std::string_view kAddressEnds(" \n\r\xC0<>", 6);
+// The bytes that end an address, looked for eight bytes to a test.
+constexpr std::array<unsigned char, 6> kAddressEnds = {' ', '\n', '\r', 0xC0, '<', '>'};
 
 const std::string kLinkStart = AttrCode("l");
 const std::string kLinkEnd = AttrCode("xl");
@@ -108,8 +110,7 @@ namespace {
 // The extent of the address that starts at 1-based position p: it runs to the first address end.
 std::size_t AddressLength(std::string_view t, int p) {
   const std::size_t start = static_cast<std::size_t>(p) - 1;
-  const std::size_t end = t.find_first_of(kAddressEnds, start);
-  return (end == std::string_view::npos ? t.size() : end) - start;
+  return FindAnyOf(t, start, kAddressEnds) - start;
 }
 
 // The addresses found from index q on, each wrapped only where it stands, in one pass. The text

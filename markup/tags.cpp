@@ -329,6 +329,14 @@ void HexTags(std::string& t, const std::string& black) {
   t = std::move(out);
 }
 
+// Where `c` first stands in `text` at or after `from`, or npos: a plain memchr, without the
+// checks of a library search that a fuzzing build pays for at every code of a coloured line.
+std::size_t FindByte(std::string_view text, char c, std::size_t from) {
+  if (from >= text.size()) return npos;
+  const void* at = std::memchr(text.data() + from, c, text.size() - from);
+  return at == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+}
+
 // Hands the pieces of `text` that are not display codes, in order, to `keep`. The pieces never
 // lie ahead of what was handed before them, so a text may also be stripped in place.
 template <class Keep>
@@ -340,14 +348,14 @@ void ForEachPlainPiece(std::string_view text, Keep keep) {
     if (!asked || pos < from || (at != std::string_view::npos && at < pos)) {
       asked = true;
       from = pos;
-      at = text.find(ch, pos);
+      at = FindByte(text, ch, pos);
     }
     return at;
   };
   std::size_t i = 0;
   while (i < text.size()) {
     // Plain text up to the next escape byte goes over in one piece.
-    const std::size_t esc = text.find(kEsc, i);
+    const std::size_t esc = FindByte(text, kEsc, i);
     if (esc == std::string_view::npos) {
       keep(i, text.size() - i);
       break;

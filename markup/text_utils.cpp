@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_scan.h"
 #include "core/clock.h"
 #include "core/strings.h"
 
@@ -122,7 +123,7 @@ void TagTable::Add(std::string_view tag, std::string_view code) {
   } else if (tag.size() == 2) {
     empty_ = true;
   }
-  entries_.push_back({std::string(tag), std::string(code)});
+  entries_.push_back({std::string(tag), std::string(code), KeyOf(tag)});
   // The entries of each length, in the order they were added.
   const auto later =
       std::upper_bound(order_.begin(), order_.end(), tag.size(),
@@ -130,6 +131,23 @@ void TagTable::Add(std::string_view tag, std::string_view code) {
   order_.insert(later, entries_.size() - 1);
   firstOfLength_.assign(longest_ + 1, order_.size());
   for (std::size_t i = order_.size(); i-- > 0;) firstOfLength_[entries_[order_[i]].tag.size()] = i;
+}
+
+TagTable::Key TagTable::KeyOf(std::string_view tag) {
+  if (tag.size() > kKeyed) return {};
+  unsigned char bytes[kKeyed] = {};
+  if (!tag.empty()) std::memcpy(bytes, tag.data(), tag.size());
+  Key key;
+  std::memcpy(key.data(), bytes, sizeof key);
+  // A to Z become a to z, eight bytes at once and without a table: a sanitized build checks
+  // every lookup. Bytes from 128 on stay as they are, and the caller compares a text that holds
+  // one byte by byte.
+  for (std::uint64_t& w : key) w = LowerAsciiWord(w);
+  return key;
+}
+
+bool TagTable::Plain(const Key& key) {
+  return ((key[0] | key[1]) & kHighs) == 0;
 }
 
 bool TagTable::ReplaceInto(std::string_view t, std::string& out) const {
@@ -149,10 +167,14 @@ bool TagTable::ReplaceInto(std::string_view t, std::string& out) const {
     if (gt == nullptr) continue;
     const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(gt) - (t.data() + at)) + 1;
     const std::string_view candidate(t.data() + at, length);
+    // A tag with a byte from 128 on is lower-cased through the code page, so a candidate that
+    // holds one is compared byte by byte; a key with one never equals a candidate's key.
+    const Key key = length <= kKeyed ? KeyOf(candidate) : Key{};
+    const bool keyed = length <= kKeyed && Plain(key);
     for (std::size_t i = firstOfLength_[length]; i < order_.size(); ++i) {
       const Entry& e = entries_[order_[i]];
       if (e.tag.size() != length) break;
-      if (!EqualsCI(candidate, e.tag)) continue;
+      if (keyed ? e.key != key : !EqualsCI(candidate, e.tag)) continue;
       if (!changed) {
         // Room for a few longer codes, so that a line's result is allocated once.
         ClearWithRoom(out, t.size() + (growth_ > 0 ? t.size() / 8 + 16 : 0));

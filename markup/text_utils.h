@@ -2,6 +2,7 @@
 // Small string services every part of the client shares.
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,16 @@ class TagTable {
   std::string Replaced(std::string_view t) const;
 
  private:
+  // A tag of up to this many characters is told by its bytes, A to Z lower-cased, in two words,
+  // so a candidate is compared with each tag of its length in two comparisons.
+  static constexpr std::size_t kKeyed = 16;
+  using Key = std::array<std::uint64_t, 2>;
+  static Key KeyOf(std::string_view tag);
+  static bool Plain(const Key& key);  // no byte from 128 on
   struct Entry {
     std::string tag;
     std::string code;
+    Key key;  // for tags of up to kKeyed characters
   };
   // The replaced text in `out`; false (and `out` untouched) when no tag is in `t`.
   bool ReplaceInto(std::string_view t, std::string& out) const;

@@ -2,6 +2,7 @@
 // Reading the small text files the client keeps beside it ("IggyFilt.txt", "Emotions.dat").
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,24 +19,23 @@ bool ReadTextFile(const std::string& path, std::string& contents);
 class TextLines {
  public:
   explicit TextLines(std::string_view contents)
-      : text_(contents), cr_(contents.find('\r')), lf_(contents.find('\n')) {}
+      : at_(contents.data()), end_(contents.data() + contents.size()), cr_(Find('\r')), lf_(Find('\n')) {}
 
   // The next line, or false when the text is used up.
   bool Next(std::string_view& line) {
-    if (from_ >= text_.size()) return false;
-    if (cr_ < from_) cr_ = text_.find('\r', from_);
-    if (lf_ < from_) lf_ = text_.find('\n', from_);
-    const std::size_t end = std::min(cr_, lf_);
-    if (end == std::string_view::npos) {
-      line = text_.substr(from_);
-      from_ = text_.size();
-      ended_ = false;
+    if (at_ == end_) return false;
+    if (cr_ < at_) cr_ = Find('\r');
+    if (lf_ < at_) lf_ = Find('\n');
+    const char* stop = std::min(cr_, lf_);
+    line = std::string_view(at_, static_cast<std::size_t>(stop - at_));
+    ended_ = stop != end_;
+    if (!ended_) {
+      at_ = end_;
       return true;
     }
-    line = text_.substr(from_, end - from_);
-    from_ = end + 1;
-    if (text_[end] == '\r' && from_ < text_.size() && text_[from_] == '\n') ++from_;
-    ended_ = true;
+    at_ = stop + 1;
+    // A CR with an LF right behind it ends the line as one.
+    if (stop == cr_ && lf_ == at_ && at_ != end_) ++at_;
     return true;
   }
 
@@ -43,10 +43,20 @@ class TextLines {
   bool Ended() const { return ended_; }
 
  private:
-  std::string_view text_;
-  std::size_t from_ = 0;
-  // The first CR and LF at or after the last search (npos when there is none).
-  std::size_t cr_, lf_;
+  // The first `c` at or after the place reached, or the end. Lines are found with a plain
+  // memchr: a fuzzing build pays for every check a library search makes on the way, and for
+  // every index turned into a place, so the places are kept as they are.
+  const char* Find(char c) const {
+    if (at_ == end_) return end_;
+    const void* found = std::memchr(at_, c, static_cast<std::size_t>(end_ - at_));
+    return found == nullptr ? end_ : static_cast<const char*>(found);
+  }
+
+  const char* at_;   // where the next line starts
+  const char* end_;  // the end of the text
+  // The first CR and LF at or after the last search (the end when there is none).
+  const char* cr_;
+  const char* lf_;
   bool ended_ = false;
 };
 

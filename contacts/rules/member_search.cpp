@@ -1,8 +1,12 @@
 #include "contacts/rules/member_search.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
+#include "core/byte_scan.h"
 #include "core/strings.h"
 #include "web/rules/http.h"
 
@@ -10,35 +14,41 @@ namespace quilm {
 
 namespace {
 
-// Per byte: whether it may stand in a chat ID (letters, digits, "_", "." and "-"), and whether
-// it ends the ID of a profile link (a quote, a line end, "<", ">" or a blank). Tables, so that
-// reading an ID looks each byte up once.
-struct IdBytes {
-  bool inId[256];
-  bool endsLink[256];
-  constexpr IdBytes() : inId(), endsLink() {
-    for (int c = 0; c < 256; ++c) {
-      inId[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                c == '.' || c == '-';
-      endsLink[c] = c == '"' || c == '\r' || c == '\n' || c == '<' || c == '>' || c == ' ';
-    }
-  }
-};
-
-constexpr IdBytes kIdBytes;
+// The bytes that end the ID of a profile link: a quote, a line end, "<", ">" or a blank.
+constexpr std::array<unsigned char, 6> kLinkEnds = {'"', '\r', '\n', '<', '>', ' '};
 
 // Pages write their links in the usual case: an exact match is tried before a case-blind one.
 bool SameText(std::string_view a, std::string_view b) {
   return a == b || EqualsCI(a, b);
 }
 
+// The high bit of each byte of the result is set where the byte of `w` is an ID byte: eight
+// bytes told at once, without a lookup or a test a byte, which a fuzzing build pays for.
+std::uint64_t IdBytesOf(std::uint64_t w) {
+  const std::uint64_t low = w & ~kHighs;
+  // Whether a byte below 128 lies from `first` to `last`: adding 128 - first sets its high bit
+  // from `first` on, adding 127 - last from beyond `last` on, and no sum carries into the next.
+  const auto within = [low](unsigned char first, unsigned char last) {
+    return (low + kOnes * static_cast<std::uint64_t>(0x80 - first)) &
+           ~(low + kOnes * static_cast<std::uint64_t>(0x7F - last));
+  };
+  const std::uint64_t in = within('a', 'z') | within('A', 'Z') | within('0', '9') | EqualBytes(low, '_') |
+                           EqualBytes(low, '.') | EqualBytes(low, '-');
+  return in & ~w & kHighs;
+}
+
 }  // namespace
 
 bool IsMemberId(std::string_view id) {
   if (id.empty() || id.size() > 64) return false;
-  for (const char ch : id)
-    if (!kIdBytes.inId[static_cast<unsigned char>(ch)]) return false;
-  return true;
+  // Eight bytes at a time; the last load is filled up with a letter.
+  std::uint64_t outside = 0;
+  for (std::size_t i = 0; i < id.size(); i += 8) {
+    char bytes[8] = {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'};
+    std::memcpy(bytes, id.data() + i, std::min<std::size_t>(8, id.size() - i));
+    outside |= ~IdBytesOf(LoadWord(bytes)) & kHighs;
+  }
+  return outside == 0;
 }
 
 namespace {
@@ -71,9 +81,10 @@ MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost) {
     const size_t found = std::min(lower, upper);
     if (found == std::string_view::npos || line.size() - found < kLinkStart.size()) break;
     const size_t host = found + kLinkStart.size();
-    if (SameText(line.substr(found, kLinkStart.size()), kLinkStart) &&
+    // Both parts are known to lie in the line, so they are taken as they stand.
+    if (SameText(std::string_view(line.data() + found, kLinkStart.size()), kLinkStart) &&
         line.size() - host > profileHost.size() &&
-        SameText(line.substr(host, profileHost.size()), profileHost) &&
+        SameText(std::string_view(line.data() + host, profileHost.size()), profileHost) &&
         line[host + profileHost.size()] == '/') {
       at = found;
       break;
@@ -83,15 +94,11 @@ MemberLine ReadMemberLine(std::string_view line, std::string_view profileHost) {
   }
   if (at != std::string_view::npos && at >= 1) {
     const size_t from = at + kLinkStart.size() + profileHost.size() + 1;
-    // The ID is read and checked in one pass: it counts when it is 1 to 64 chat-ID characters.
-    size_t end = from;
-    bool valid = true;
-    while (end < line.size() && !kIdBytes.endsLink[static_cast<unsigned char>(line[end])]) {
-      valid &= kIdBytes.inId[static_cast<unsigned char>(line[end])];
-      ++end;
-    }
-    const std::string_view id = line.substr(from, end - from);
-    if (valid && !id.empty() && id.size() <= 64) out.member = std::string(id);
+    // The ID runs to the link's end, found eight bytes at a time; it counts when it is 1 to 64
+    // chat-ID characters.
+    const size_t end = FindAnyOf(line, from, kLinkEnds);
+    const std::string_view id(line.data() + from, end - from);
+    if (IsMemberId(id)) out.member = std::string(id);
   }
   // The next link: its "&.ss=" stands in the 20 characters before the link text.
   // Found by its word, which most lines lack, and then the two marks before it.

@@ -1,8 +1,12 @@
 #include "editor/rules/data_files.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
+#include "core/byte_scan.h"
 #include "core/strings.h"
 #include "protocol/text_file.h"
 
@@ -20,15 +24,23 @@ std::string_view TrimmedView(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// How many times `c` occurs in `text`.
-std::size_t Occurrences(std::string_view text, char c) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1)) ++n;
-  return n;
+bool Blank(std::string_view text) {
+  for (const char c : text)
+    if (c != ' ') return false;
+  return true;
 }
 
-bool Blank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
+// Where `c` first stands in `text` at or after `from` (at most its size), or npos: a plain
+// memchr, without the checks of a library search that a fuzzing build pays for on every line.
+std::size_t FindByte(std::string_view text, char c, std::size_t from = 0) {
+  const void* at = std::memchr(text.data() + from, c, text.size() - from);
+  return at == nullptr ? std::string_view::npos
+                       : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+}
+
+// The part of `text` from `from` (at most its size) to `to` (at most its size, not below `from`).
+std::string_view Span(std::string_view text, std::size_t from, std::size_t to) {
+  return std::string_view(text.data() + from, to - from);
 }
 
 // "%ENDMACRO%" in any case, compared byte by byte so that no upper-cased copy is made.
@@ -41,10 +53,24 @@ bool IsEndMacro(std::string_view line) {
 }
 
 // An emotion entry takes a line with a "]" and a "|" of its own, so the fewest of those bound
-// the entries, and a list of them is sized once instead of grown and moved.
+// the entries, and a list of them is sized once instead of grown and moved. All four bytes are
+// counted in one pass, eight bytes to a load.
 std::size_t EmotionsBound(std::string_view contents) {
-  const std::size_t lines = Occurrences(contents, '\n') + Occurrences(contents, '\r') + 1;
-  return std::min({lines, Occurrences(contents, ']'), Occurrences(contents, '|'), kMaxDataRecords});
+  const char* s = contents.data();
+  const std::size_t n = contents.size();
+  std::size_t ends = 0, brackets = 0, bars = 0, i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t w = LoadWord(s + i);
+    ends += static_cast<std::size_t>(std::popcount(EqualBytes(w, '\n') | EqualBytes(w, '\r')));
+    brackets += static_cast<std::size_t>(std::popcount(EqualBytes(w, ']')));
+    bars += static_cast<std::size_t>(std::popcount(EqualBytes(w, '|')));
+  }
+  for (; i < n; ++i) {
+    ends += s[i] == '\n' || s[i] == '\r';
+    brackets += s[i] == ']';
+    bars += s[i] == '|';
+  }
+  return std::min({ends + 1, brackets, bars, kMaxDataRecords});
 }
 
 // Walks a file's lines: the header lines go to `onHead`, the lines behind the first "%START%"
@@ -67,14 +93,14 @@ void WalkEmotions(std::string_view contents, OnHead onHead, OnEntry onEntry) {
   std::size_t count = 0;
   WalkFile(contents, onHead, [&](std::string_view line) {
     if (count >= kMaxDataRecords) return;
-    const std::size_t b = line.find(']');
+    const std::size_t b = FindByte(line, ']');
     if (b == std::string_view::npos) return;
-    const std::size_t bar = line.find('|', b + 1);
-    if (bar == std::string_view::npos) return;
-    const std::string_view name = line.substr(0, b);
-    const std::string_view self = line.substr(b + 1, bar - b - 1);
-    const std::string_view at = line.substr(bar + 1);
-    if (Blank(name) || self.empty() || at.empty()) return;
+    const std::size_t bar = FindByte(line, '|', b + 1);
+    if (bar == std::string_view::npos || bar == b + 1 || bar + 1 == line.size()) return;
+    const std::string_view name = Span(line, 0, b);
+    if (Blank(name)) return;
+    const std::string_view self = Span(line, b + 1, bar);
+    const std::string_view at = Span(line, bar + 1, line.size());
     ++count;
     onEntry(name, self, at);
   });
@@ -96,11 +122,11 @@ void WalkMacros(std::string_view contents, OnHead onHead, OnName onName, OnLine 
       return;
     }
     if (IsEndMacro(line)) return;
-    const std::size_t b = line.find(']');
+    const std::size_t b = FindByte(line, ']');
     if (b == std::string_view::npos || count >= kMaxDataRecords) return;
     ++count;
-    onName(line.substr(0, b));
-    const std::string_view first = line.substr(b + 1);
+    onName(Span(line, 0, b));
+    const std::string_view first = Span(line, b + 1, line.size());
     if (!Blank(first)) onLine(first);
     open = true;
   });
@@ -147,6 +173,35 @@ void WriteHead(std::string& out, std::string_view head, bool trimSpaces) {
   }
 }
 
+// Copies `text` to `at` and gives the place after it.
+char* Put(char* at, std::string_view text) {
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// The size of `text` without the bytes at its end for which `drop` holds.
+template <typename Drop>
+std::size_t SizeWithout(std::string_view text, Drop drop) {
+  std::size_t n = text.size();
+  while (n > 0 && drop(text[n - 1])) --n;
+  return n;
+}
+
+// Where the last CR or LF of `text` stands, or npos.
+std::size_t LastLineEnd(std::string_view text) {
+  std::size_t last = std::string_view::npos;
+  for (const char end : {'\r', '\n'}) {
+    const void* at = memrchr(text.data(), end, text.size());
+    if (at == nullptr) continue;
+    const auto where = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    if (last == std::string_view::npos || where > last) last = where;
+  }
+  return last;
+}
+
+// What ends every written macro.
+constexpr std::string_view kEndRecord = "\r\n%ENDMACRO%\r\n";
+
 bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -164,11 +219,20 @@ EmotionFile ReadEmotions(std::string_view contents) {
 }
 
 MacroFile ReadMacros(std::string_view contents) {
+  // A first walk counts the macros and each one's lines, so that every list is allocated once
+  // at its size instead of grown and moved.
+  std::vector<std::size_t> sizes;
+  WalkMacros(
+      contents, kNoHead, [&sizes](std::string_view) { sizes.push_back(0); },
+      [&sizes](std::string_view) { ++sizes.back(); });
   MacroFile file;
+  file.entries.reserve(sizes.size());
   WalkMacros(
       contents, HeadInto(file),
-      [&file](std::string_view name) {
-        file.entries.push_back(MacEntry{std::string(name), {}});
+      [&file, &sizes](std::string_view name) {
+        MacEntry& m = file.entries.emplace_back();
+        m.name = name;
+        m.lines.reserve(sizes[file.entries.size() - 1]);
       },
       [&file](std::string_view line) { file.entries.back().lines.emplace_back(line); });
   return file;
@@ -195,14 +259,20 @@ std::string WriteEmotions(std::string_view head, const std::vector<EmoEntry>& en
   std::string out;
   out.reserve(size);
   WriteHead(out, head, true);
+  // The records are copied into room made for them at once, then the room left over is cut.
+  const std::size_t from = out.size();
+  out.resize(size);
+  char* at = out.data() + from;
   for (const EmoEntry& e : entries) {
-    out += TrimmedView(e.name);
-    out += ']';
-    out += e.self;
-    out += '|';
-    out += e.at;
-    out += kCrLf;
+    at = Put(at, TrimmedView(e.name));
+    *at++ = ']';
+    at = Put(at, e.self);
+    *at++ = '|';
+    at = Put(at, e.at);
+    *at++ = '\r';
+    *at++ = '\n';
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 
@@ -215,29 +285,31 @@ std::string WriteMacros(std::string_view head, const std::vector<MacEntry>& entr
   std::string out;
   out.reserve(size);
   WriteHead(out, head, false);
+  // The records are copied into room made for them at once, then the room left over is cut.
+  const std::size_t from = out.size();
+  out.resize(size);
+  char* at = out.data() + from;
   for (const MacEntry& m : entries) {
     // The record is written in place and then cut back.
-    const std::size_t from = out.size();
-    out += TrimmedView(m.name);
-    out += ']';
+    char* const record = at;
+    at = Put(at, TrimmedView(m.name));
+    *at++ = ']';
     for (const std::string& line : m.lines) {
-      out += line;
-      out += kCrLf;
+      at = Put(at, line);
+      *at++ = '\r';
+      *at++ = '\n';
     }
-    std::string_view record = std::string_view(out).substr(from);
-    const std::size_t last = record.find_last_not_of("\r\n");
-    record = record.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    std::string_view written(record, static_cast<std::size_t>(at - record));
+    written = written.substr(0, SizeWithout(written, [](char c) { return c == '\r' || c == '\n'; }));
     // The spaces at the end go, unless that would turn the last line into a marker line.
-    const std::size_t lastKept = record.find_last_not_of(' ');
-    const std::string_view trimmed = record.substr(0, lastKept == std::string_view::npos ? 0 : lastKept + 1);
-    const std::size_t lineStart = trimmed.find_last_of("\r\n");
+    const std::string_view trimmed = written.substr(0, SizeWithout(written, [](char c) { return c == ' '; }));
+    const std::size_t lineStart = LastLineEnd(trimmed);
     const std::string_view lastLine =
         lineStart == std::string_view::npos ? std::string_view() : trimmed.substr(lineStart + 1);
-    out.resize(from + (lastLine == kStart || IsEndMacro(lastLine) ? record : trimmed).size());
-    out += kCrLf;
-    out += kEndMacro;
-    out += kCrLf;
+    at = record + (lastLine == kStart || IsEndMacro(lastLine) ? written : trimmed).size();
+    at = Put(at, kEndRecord);
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 

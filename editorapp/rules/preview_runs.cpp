@@ -135,7 +135,7 @@ void WalkRuns(std::string_view t, Emit emit) {
       nextCode = std::min(FindPair(t, '\x1b', '[', pos), n), codeSought = true;
     if (!breakSought || nextBreak < pos)
       nextBreak = std::min(FindPair(t, '\r', '\n', pos), n), breakSought = true;
-    pos = std::min({nextTag, nextCode, nextBreak});
+    pos = std::min(nextTag, std::min(nextCode, nextBreak));
     if (pos >= n) break;
     if (pos == nextTag) {
       const std::size_t end = closer('>', pos + 3, nextGt, gtSought);

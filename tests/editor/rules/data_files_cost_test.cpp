@@ -52,5 +52,23 @@ TEST(DataFilesCost, RecordsAreBuiltWithoutCopyingTheirLines) {
   EXPECT_EQ(EmotionText(emotions, "E1999", true), "at text 1999 %N");
 }
 
+TEST(DataFilesCost, EveryListOfAMacroFileIsAllocatedAtItsSize) {
+  // One macro of many lines and many macros of one line: each list, the macros' and every
+  // macro's lines, is allocated once at its size, so only the long lines cost more.
+  std::string oneLong = "%START%\r\nm]";
+  std::string manyShort = "%START%\r\n";
+  for (int i = 0; i < kRecords; ++i) {
+    oneLong += "a line long enough to live on the heap " + std::to_string(i) + "\r\n";
+    manyShort += "m" + std::to_string(i) + "]x\r\n%ENDMACRO%\r\n";
+  }
+  oneLong += "%ENDMACRO%\r\n";
+  ASSERT_EQ(ReadMacros(oneLong).entries.at(0).lines.size(), std::size_t{kRecords});
+  ASSERT_EQ(ReadMacros(manyShort).entries.size(), std::size_t{kRecords});
+  EXPECT_LE(AllocationsOf([&] { ReadMacros(oneLong); }).count, kRecords + 4u);
+  // Grown step by step, the list of macros would take about twice its size in all.
+  EXPECT_LE(AllocationsOf([&] { ReadMacros(manyShort); }).bytes,
+            kRecords * (sizeof(MacEntry) + sizeof(std::string) + 3 * sizeof(std::size_t)));
+}
+
 }  // namespace
 }  // namespace quilm::test

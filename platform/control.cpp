@@ -1,5 +1,7 @@
 #include "platform/control.h"
 
+#include <optional>
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -72,6 +74,15 @@ class ControlEventFilter : public QObject {
       case QEvent::MouseMove:
       case QEvent::MouseButtonDblClick: {
         auto* e = static_cast<QMouseEvent*>(event);
+        // A click that an inner part (a text box's viewport) leaves unhandled goes on to the
+        // control's own widget as a copy of the event: it is one press, raised once.
+        const MouseMark mark{event->type(), e->timestamp(), e->globalPosition(), e->button()};
+        if (watched != c.widget_) {
+          fromInner_ = mark;
+        } else if (fromInner_ && *fromInner_ == mark) {
+          fromInner_.reset();
+          return false;
+        }
         QWidget* w = c.ContainerWidget();
         const QPointF p = w ? w->mapFromGlobal(e->globalPosition()) : e->position();
         const float k = c.MouseUnitsPerPixel();
@@ -105,6 +116,15 @@ class ControlEventFilter : public QObject {
 
  private:
   Control& control_;
+  struct MouseMark {
+    QEvent::Type type;
+    quint64 time;
+    QPointF global;
+    Qt::MouseButton button;
+    bool operator==(const MouseMark&) const = default;
+  };
+  // The mouse event last raised from an inner part, until its copy reaches the control's widget.
+  std::optional<MouseMark> fromInner_;
 };
 
 Control::Control(QWidget* widget) : widget_(widget), filter_(std::make_unique<ControlEventFilter>(*this)) {

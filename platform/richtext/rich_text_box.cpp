@@ -212,7 +212,9 @@ struct ParagraphRtf : QTextBlockUserData {
 // Shift+Enter starts a paragraph like Enter, so the content only ever holds what the box models.
 class RichTextEdit : public QTextEdit {
  public:
-  explicit RichTextEdit(QWidget* parent) : QTextEdit(parent) {}
+  // The box has no menu of its own: a right click is the program's to answer (the transcript
+  // pops up its own menu on the press).
+  explicit RichTextEdit(QWidget* parent) : QTextEdit(parent) { setContextMenuPolicy(Qt::PreventContextMenu); }
   std::function<void(const std::string&)> pastePlain;
 
  protected:

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -51,6 +52,40 @@ void Transfer(RichTextBox& from, RichTextBox& to) {
   if (InStr(rtf, "\\par \\plain") == 0) rtf = Replace(rtf, "\\par }", "}");
   to.setSelStart(Len(to.Text()));
   to.setSelRTF(rtf);
+}
+
+// A right click in a locked box, like the transcript's, is one MouseDown for the program (which
+// pops up its own menu on it) and brings no menu of the toolkit's own.
+TEST(RichTextBox, ARightClickIsOneMouseDownAndNoMenuOfItsOwn) {
+  QWidget window;
+  RichTextBox box(&window);
+  box.setLocked(true);
+  box.setText("line one\r\nline two");
+  window.resize(300, 200);
+  box.Widget()->setGeometry(0, 0, 300, 200);
+  window.show();
+  ASSERT_TRUE(test::PumpUntil([&] { return box.Widget()->isVisible(); }));
+  QWidget* viewport = static_cast<QTextEdit*>(box.Widget())->viewport();
+  int downs = 0, ups = 0;
+  box.onMouseDown = [&](int button, int, float, float) { downs += button == 2 ? 1 : 100; };
+  box.onMouseUp = [&](int button, int, float, float) { ups += button == 2 ? 1 : 100; };
+  const QPoint at(20, 10);
+  const QPointF global = viewport->mapToGlobal(QPointF(at));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(viewport, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(viewport, &release);
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(ups, 1);
+
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+  QApplication::sendEvent(viewport, &menu);
+  test::PumpPosted();
+  QWidget* popup = QApplication::activePopupWidget();
+  EXPECT_EQ(popup, nullptr);
+  if (popup) popup->close();
 }
 
 TEST(RichTextBox, LineBreaksCountAsTwoCharacters) {

@@ -11,6 +11,9 @@
 
 namespace quilm {
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
 // Eight bytes of `at`, in the machine's order.
 inline std::uint64_t LoadWord(const char* at) {
   std::uint64_t word;
@@ -21,16 +24,25 @@ inline std::uint64_t LoadWord(const char* at) {
 // Where the run of bytes below 128 that starts at `from` ends: 32 bytes at a time (four words
 // tested as one), then a word at a time, then a byte at a time.
 inline std::size_t PlainRunEnd(std::string_view text, std::size_t from) {
-  constexpr std::uint64_t kTops = 0x8080808080808080ULL;
   const std::size_t n = text.size();
   const char* s = text.data();
   std::size_t p = from;
   while (p + 32 <= n &&
-         ((LoadWord(s + p) | LoadWord(s + p + 8) | LoadWord(s + p + 16) | LoadWord(s + p + 24)) & kTops) == 0)
+         ((LoadWord(s + p) | LoadWord(s + p + 8) | LoadWord(s + p + 16) | LoadWord(s + p + 24)) & kHighs) ==
+             0)
     p += 32;
-  while (p + 8 <= n && (LoadWord(s + p) & kTops) == 0) p += 8;
+  while (p + 8 <= n && (LoadWord(s + p) & kHighs) == 0) p += 8;
   while (p < n && static_cast<unsigned char>(s[p]) < 0x80) ++p;
   return p;
+}
+
+// Where `c` first stands in `text` at or after `from`, or npos: a plain memchr, without the
+// checks of a library search that a fuzzing build pays for on every line.
+inline std::size_t FindByte(std::string_view text, char c, std::size_t from = 0) {
+  if (from >= text.size()) return std::string_view::npos;
+  const void* at = std::memchr(text.data() + from, c, text.size() - from);
+  return at == nullptr ? std::string_view::npos
+                       : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
 }
 
 // A table of marked bytes (non-zero), for FindMarked.
@@ -53,8 +65,6 @@ inline std::size_t FindMarked(std::string_view s, std::size_t from, const ByteMa
 
 // Eight bytes at once: the high bit of each byte of the result is set where a byte of `w` is
 // zero (and possibly in bytes above the first such one, never below it).
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
 constexpr std::uint64_t ZeroBytes(std::uint64_t w) {
   return (w - kOnes) & ~w & kHighs;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/byte_scan.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/shared_state.h"
@@ -327,14 +328,6 @@ void HexTags(std::string& t, const std::string& black) {
   out.append(pend, head, npos);
   out.append(t, j, npos);
   t = std::move(out);
-}
-
-// Where `c` first stands in `text` at or after `from`, or npos: a plain memchr, without the
-// checks of a library search that a fuzzing build pays for at every code of a coloured line.
-std::size_t FindByte(std::string_view text, char c, std::size_t from) {
-  if (from >= text.size()) return npos;
-  const void* at = std::memchr(text.data() + from, c, text.size() - from);
-  return at == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
 }
 
 // Hands the pieces of `text` that are not display codes, in order, to `keep`. The pieces never

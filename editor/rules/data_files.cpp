@@ -30,14 +30,6 @@ bool Blank(std::string_view text) {
   return true;
 }
 
-// Where `c` first stands in `text` at or after `from` (at most its size), or npos: a plain
-// memchr, without the checks of a library search that a fuzzing build pays for on every line.
-std::size_t FindByte(std::string_view text, char c, std::size_t from = 0) {
-  const void* at = std::memchr(text.data() + from, c, text.size() - from);
-  return at == nullptr ? std::string_view::npos
-                       : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
-}
-
 // The part of `text` from `from` (at most its size) to `to` (at most its size, not below `from`).
 std::string_view Span(std::string_view text, std::size_t from, std::size_t to) {
   return std::string_view(text.data() + from, to - from);

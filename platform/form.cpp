@@ -286,35 +286,11 @@ std::vector<std::function<void()>>& WorkAfterFirstDialog() {
   return work;
 }
 
-// Waits on a modal window for its first exposure, then queues the waiting work behind the
-// window's own drawing of it.
-class FirstExposureWatch : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-      QMetaObject::invokeMethod(qApp, &RunWorkAfterFirstDialog, Qt::QueuedConnection);
-      deleteLater();
-      watched->removeEventFilter(this);
-    }
-    return false;
-  }
-};
-
-void WatchFirstExposure(QWidget& window) {
-  if (WorkAfterFirstDialog().empty() || !window.windowHandle()) return;
-  static QPointer<FirstExposureWatch> watch;
-  if (watch) return;
-  watch = new FirstExposureWatch;
-  watch->setParent(window.windowHandle());
-  window.windowHandle()->installEventFilter(watch);
-}
-
-}  // namespace
-
 // The window a user must answer is drawn before the windows it blocks: until a modal window
 // has been drawn once, the drawing of other windows that are exposed meanwhile waits, and
 // follows right behind it. At start-up the main window, shown an instant before the log-on
-// dialog, would otherwise draw all its controls first while the user waits to type.
+// dialog, would otherwise draw all its controls first while the user waits to type. The work
+// waiting for the first dialog follows too.
 class ModalDrawnFirst : public QObject {
  public:
   explicit ModalDrawnFirst(QWindow* modal) : modal_(modal) {
@@ -331,6 +307,8 @@ class ModalDrawnFirst : public QObject {
     if (window == modal_) {
       // Behind the modal window's own drawing of this exposure.
       QMetaObject::invokeMethod(this, &ModalDrawnFirst::Release, Qt::QueuedConnection);
+      if (!WorkAfterFirstDialog().empty())
+        QMetaObject::invokeMethod(qApp, &RunWorkAfterFirstDialog, Qt::QueuedConnection);
       return false;
     }
     if (std::find(held_.begin(), held_.end(), window) == held_.end()) held_.emplace_back(window);
@@ -355,6 +333,8 @@ class ModalDrawnFirst : public QObject {
   bool released_ = false;
 };
 
+}  // namespace
+
 void Form::RunModalLoop(Form* owner) {
   QPointer<QWidget> w = Widget();
   if (!w || unloaded_) return;
@@ -363,7 +343,6 @@ void Form::RunModalLoop(Form* owner) {
   w->winId();
   ModalDrawnFirst drawnFirst(w->windowHandle());
   ShowWindow(owner);
-  WatchFirstExposure(*w);
   QEventLoop loop;
   modalLoops_.push_back(&loop);
   if (!unloaded_ && w && w->isVisible()) loop.exec(QEventLoop::DialogExec);

@@ -405,6 +405,11 @@ TEST(FormModal, AModalWindowIsDrawnBeforeTheWindowShownJustBeforeIt) {
   qApp->installEventFilter(&paints);
   bool mainDrawnUnderDialog = false;
   int ticks = 0;
+  // Work waiting for the first dialog runs once the dialog is drawn, while it is up.
+  bool workRanAfterDialogDrawn = false;
+  AfterFirstDialogDrawn([&] {
+    workRanAfterDialogDrawn = !paints.order.empty() && paints.order[0] == 1 && dialog->Widget()->isVisible();
+  });
   // Ends the dialog once both windows are drawn (or, failing that, after a long while).
   QTimer check;
   QObject::connect(&check, &QTimer::timeout, [&] {
@@ -418,6 +423,8 @@ TEST(FormModal, AModalWindowIsDrawnBeforeTheWindowShownJustBeforeIt) {
   qApp->removeEventFilter(&paints);
   EXPECT_EQ(paints.order, (std::vector<int>{1, 0})) << "1 is the dialog, 0 the window behind it";
   EXPECT_TRUE(mainDrawnUnderDialog);
+  EXPECT_TRUE(workRanAfterDialogDrawn);
+  RunWorkAfterFirstDialog();  // nothing of this test's is left waiting
   dialog.Unload();
   main.Unload();
 }

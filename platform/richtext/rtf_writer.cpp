@@ -115,21 +115,35 @@ std::size_t FindEscaped(std::string_view text, std::size_t from) {
   return FindMarked(text, i, kEscapedByte);
 }
 
+// What stands in RTF for the escaped byte at `i`: its escape (in `room` when made there), and
+// how many bytes of the text it takes (two for a CR LF pair).
+struct Escape {
+  std::string_view text;
+  std::size_t takes;
+};
+Escape EscapeAt(std::string_view text, std::size_t i, char (&room)[4]) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') return {kRtfLineBreak, 2};
+  if (c == '\t') return {"\\tab ", 1};
+  room[0] = '\\';
+  if (c == '\\' || c == '{' || c == '}') {
+    room[1] = static_cast<char>(c);
+    return {std::string_view(room, 2), 1};
+  }
+  room[1] = '\'';
+  room[2] = kHex[c >> 4];
+  room[3] = kHex[c & 15];
+  return {std::string_view(room, 4), 1};
+}
+
 // What AppendRtfText writes beyond the text's own bytes: what its escapes add.
 std::size_t EscapesGrowth(std::string_view text) {
   std::size_t extra = 0;
-  for (std::size_t i = FindEscaped(text, 0); i < text.size(); i = FindEscaped(text, i + 1)) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      extra += kRtfLineBreak.size() - 2;
-      ++i;
-    } else if (c == '\\' || c == '{' || c == '}') {
-      extra += 1;
-    } else if (c == '\t') {
-      extra += std::string_view("\\tab ").size() - 1;
-    } else {
-      extra += 3;  // "\'hh"
-    }
+  char room[4];
+  for (std::size_t i = FindEscaped(text, 0); i < text.size();) {
+    const Escape e = EscapeAt(text, i, room);
+    extra += e.text.size() - e.takes;
+    i = FindEscaped(text, i + e.takes);
   }
   return extra;
 }
@@ -137,26 +151,15 @@ std::size_t EscapesGrowth(std::string_view text) {
 }  // namespace
 
 void AppendRtfText(std::string& out, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  char room[4];
+  for (std::size_t i = 0; i < text.size();) {
     // Plain bytes go in whole stretches.
     const std::size_t plain = FindEscaped(text, i);
-    if (plain > i) {
-      out.append(text.data() + i, plain - i);
-      i = plain;
-      if (i == text.size()) break;
-    }
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      out += kRtfLineBreak;
-      ++i;
-    } else if (c == '\\' || c == '{' || c == '}') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\t') {
-      out += "\\tab ";
-    } else {
-      AppendHexByte(out, c);
-    }
+    out.append(text.data() + i, plain - i);
+    if (plain == text.size()) break;
+    const Escape e = EscapeAt(text, plain, room);
+    out += e.text;
+    i = plain + e.takes;
   }
 }
 

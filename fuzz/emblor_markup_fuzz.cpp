@@ -17,7 +17,7 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-void Preview(std::string& text) {
+void Preview(const std::string& text) {
   const std::size_t given = text.size();
   std::size_t shown = 0;
   for (const quilm::emblor::PreviewRun& run : quilm::emblor::PreviewRuns(text)) {

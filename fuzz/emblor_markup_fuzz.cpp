@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "editorapp/rules/markup_procedures.h"
 #include "editorapp/rules/preview_runs.h"
@@ -18,7 +17,7 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-void Preview(std::string text) {
+void Preview(const std::string& text) {
   const std::size_t given = text.size();
   std::size_t shown = 0;
   for (const quilm::emblor::PreviewRun& run : quilm::emblor::PreviewRuns(text)) {
@@ -36,13 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   EmblorGbl gbl;
   IntColors(gbl, "/");
-  std::string zeroed;
-  zeroed.reserve(size + 1);
+  // Kept from one input to the next and written whole for each.
+  static std::string zeroed;
+  zeroed.clear();
   zeroed += '\0';
   zeroed += text;
   std::string kept = TagsToCodes(zeroed, gbl.ColorTags);
   Check(zeroed == text);
-  Preview(std::move(kept));
+  Preview(kept);
   // The conversion gave back the text as it came, so it is converted again as plain text
   // without a copy of its own, unless it starts with a byte 00 itself: that byte would be taken
   // off before the text is previewed as it stands.
@@ -52,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(StripCodes(codes).size() <= codes.size());
   Check(ReplaceText(text, "a", "").size() <= text.size());
   Check(zeroed == text);
-  Preview(std::move(zeroed));
+  Preview(zeroed);
   return 0;
 }

@@ -147,13 +147,21 @@ std::string WrapEachInPlace(const std::string& t, std::size_t q, bool& found) {
 }  // namespace
 
 std::string AutoLink(std::string_view text, bool& found) {
-  found = false;
   std::string t(text);
+  AutoLinkIn(t, found);
+  return t;
+}
+
+void AutoLinkIn(std::string& t, bool& found) {
+  found = false;
   std::size_t budget = kLinkBudget;
   long long q = 0;
   std::optional<URLFinder> finder(std::in_place, t);  // made again whenever t changes
   while (q < static_cast<long long>(t.size())) {
-    if (t.size() > budget) return WrapEachInPlace(t, static_cast<std::size_t>(q), found);
+    if (t.size() > budget) {
+      t = WrapEachInPlace(t, static_cast<std::size_t>(q), found);
+      return;
+    }
     const std::size_t start = finder->Next(static_cast<std::size_t>(q));
     if (start == npos) break;
     const int p = static_cast<int>(start) + 1;
@@ -168,7 +176,6 @@ std::string AutoLink(std::string_view text, bool& found) {
     }
     q = p + static_cast<long long>(length) + 9;
   }
-  return t;
 }
 
 }  // namespace quilm

@@ -65,10 +65,18 @@ std::string HexRgb(int r, int g, int b, bool upper) {
 // ESC "[#" + six hexadecimal digits + "m", written at the end of `out`: a fade writes one per
 // coloured character.
 void AppendHexCode(std::string& out, int r, int g, int b, bool upper) {
-  out += kEsc;
-  out += "[#";
-  AppendHexRgb(out, r, g, b, upper);
-  out += 'm';
+  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  const char code[] = {kEsc,
+                       '[',
+                       '#',
+                       digits[(r >> 4) & 15],
+                       digits[r & 15],
+                       digits[(g >> 4) & 15],
+                       digits[g & 15],
+                       digits[(b >> 4) & 15],
+                       digits[b & 15],
+                       'm'};
+  out.append(code, sizeof code);
 }
 
 std::string HexCode(int r, int g, int b, bool upper) {

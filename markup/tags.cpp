@@ -35,6 +35,23 @@ int HexDigit(char c) {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+// A conversion runs its text through several passes, and each pass that rewrites it writes
+// into a second buffer and takes turns with it. That buffer is kept from one conversion to the
+// next, up to this size, so the passes over a long line do not each allocate one of its length.
+constexpr std::size_t kKeptCapacity = 1u << 20;
+
+// The buffer a pass writes its new text into before it swaps it with the text.
+std::string& Spare() {
+  thread_local std::string spare;
+  spare.clear();
+  return spare;
+}
+
+// Gives back a kept buffer's room once it has grown past what is worth keeping.
+void Trim(std::string& kept) {
+  if (kept.capacity() > kKeptCapacity) std::string().swap(kept);
+}
+
 // The first place at or after `from` and before `before` where `tag` (which starts with "<"
 // and holds no other) stands, compared without regard to case; npos when there is none. Only the
 // places of "<" are compared, so a line costs one scan for "<" and a short compare at each.
@@ -84,7 +101,7 @@ void FontTags(std::string& t) {
   std::size_t s = FindTag(t, "<font ");
   if (s == npos) return;
   const bool drop = Has(TheSettings().OptA, optA::kNoTextStyling | optA::kOverrideColors);
-  std::string out;
+  std::string& out = Spare();
   std::size_t pos = 0;
   for (; s != npos; s = FindTag(t, "<font ", pos)) {
     const std::size_t e = t.find('>', s);
@@ -94,7 +111,8 @@ void FontTags(std::string& t) {
     pos = e + 1;
   }
   out.append(t, pos, npos);
-  t = std::move(out);
+  t.swap(out);
+  Trim(out);
 }
 
 // The colour list of a fade or alternate tag as packed red, green, blue bytes.
@@ -124,10 +142,11 @@ std::string ColourList(std::string_view list) {
 
 // The rest of a text being converted, which loses and gains characters only at its front. It
 // keeps room before its first character, so replacing something at the front costs what changes
-// there and not the length of everything behind it. Positions are counted from the front.
+// there and not the length of everything behind it. Positions are counted from the front. It
+// works in the text it is given, whose content is undefined afterwards.
 class FrontBuffer {
  public:
-  explicit FrontBuffer(std::string&& text) : buf_(std::move(text)) {}
+  explicit FrontBuffer(std::string& text) : buf_(text) {}
 
   std::string_view View() const { return std::string_view(buf_).substr(head_); }
   std::size_t size() const { return buf_.size() - head_; }
@@ -144,12 +163,19 @@ class FrontBuffer {
   // prepends costs their length.
   void Prepend(std::string_view front) {
     if (front.size() > head_) {
-      const std::size_t room = front.size() + size();
-      std::string grown;
-      grown.reserve(room + size());
-      grown.resize(room);
-      grown.append(View());
-      buf_.swap(grown);
+      const std::size_t rest = size();
+      const std::size_t room = front.size() + rest;
+      if (buf_.capacity() >= room + rest) {
+        // The buffer has the room already: the rest moves back within it.
+        buf_.resize(room + rest);
+        std::memmove(buf_.data() + room, buf_.data() + head_, rest);
+      } else {
+        std::string grown;
+        grown.reserve(room + rest);
+        grown.resize(room);
+        grown.append(View());
+        buf_.swap(grown);
+      }
       head_ = room;
     }
     head_ -= front.size();
@@ -157,7 +183,7 @@ class FrontBuffer {
   }
 
  private:
-  std::string buf_;
+  std::string& buf_;
   std::size_t head_ = 0;
 };
 
@@ -207,9 +233,9 @@ void FadeTags(std::string& t) {
   if (FindTag(t, "<fade ") == npos && FindTag(t, "<alt ") == npos) return;
   // The text is `done` followed by `rest`; nothing in `done` changes again.
   // Colouring stops short of the limit, so the text grows past its length only up to it.
-  std::string done;
+  std::string& done = Spare();
   done.reserve(std::max(t.size(), std::min(kMaxColouredLength, 2 * t.size())));
-  FrontBuffer rest(std::move(t));
+  FrontBuffer rest(t);
   NextTag fadeOpen("<fade "), altOpen("<alt "), fadeClose("</fade>"), altClose("</alt>");
   NextTag* const all[] = {&fadeOpen, &altOpen, &fadeClose, &altClose};
   auto drop = [&](std::size_t n, bool keep) {
@@ -233,7 +259,9 @@ void FadeTags(std::string& t) {
     if (e == npos) break;
     // The tag's own blank follows its name.
     const std::size_t blank = s + (fade ? 5 : 4);
-    const std::string colours = ColourList(rest.View().substr(blank + 1, e - blank - 1));
+    // The colour list is read only for a run that is coloured: it is kept as it stands in the
+    // tag, which is behind the front and so stays where it is in the buffer.
+    const std::string_view list = rest.View().substr(blank + 1, e - blank - 1);
     drop(s, true);
     drop(e - s + 1, false);
     std::size_t c = (fade ? fadeClose : altClose).In(rest);
@@ -243,7 +271,7 @@ void FadeTags(std::string& t) {
       // Colouring never makes a text shorter: a text already at the limit stays plain.
       if (done.size() + rest.size() > kMaxColouredLength) continue;
       // A colouring that would not fit is not kept, so it stops as soon as it grows too long.
-      if (BlendTxtInto(coloured, rest.View().substr(0, c), colours, fade ? 0 : 1, true,
+      if (BlendTxtInto(coloured, rest.View().substr(0, c), ColourList(list), fade ? 0 : 1, true,
                        kMaxColouredLength - (done.size() + rest.size() - c))) {
         drop(c, false);
         rest.Prepend(coloured);
@@ -254,7 +282,8 @@ void FadeTags(std::string& t) {
     }
   }
   done.append(rest.View());
-  t = std::move(done);
+  t.swap(done);
+  Trim(done);
 }
 
 // Raw colour tags "<#...>" and "</#...>", as typed. A tag's text goes into its code, so a "<#"
@@ -265,8 +294,9 @@ void HexTags(std::string& t, const std::string& black) {
   std::size_t nextOpen = t.find("<#");
   std::size_t nextClose = t.find("</#");
   if (nextOpen == npos && nextClose == npos) return;
-  std::string out, pend;
+  std::string& out = Spare();
   out.reserve(t.size());
+  std::string pend;
   std::size_t head = 0;
   std::size_t j = 0;  // the unread text is pend[head..] + t[j..]
   auto clearPend = [&] {
@@ -327,7 +357,8 @@ void HexTags(std::string& t, const std::string& black) {
   }
   out.append(pend, head, npos);
   out.append(t, j, npos);
-  t = std::move(out);
+  t.swap(out);
+  Trim(out);
 }
 
 // Hands the pieces of `text` that are not display codes, in order, to `keep`. The pieces never
@@ -426,11 +457,27 @@ const TagTable& ColourTable() {
   return table;
 }
 
+// ":" behind every CR LF, the pairs taken left to right.
+void MarkLineStarts(std::string& t) {
+  std::size_t at = t.find("\r\n");
+  if (at == npos) return;
+  std::string& out = Spare();
+  out.reserve(t.size() + t.size() / 8 + 16);
+  std::size_t from = 0;
+  for (; at != npos; at = t.find("\r\n", from)) {
+    out.append(t, from, at + 2 - from);
+    out += ':';
+    from = at + 2;
+  }
+  out.append(t, from, npos);
+  t.swap(out);
+  Trim(out);
+}
+
 // The last steps of a conversion.
-std::string Finish(std::string t, bool raw) {
+void Finish(std::string& t, bool raw) {
   if (Has(TheSettings().OptA, optA::kNoTextStyling)) StripCodesIn(t);
-  if (!raw && t.find("\r\n") != std::string::npos) t = Replace(t, "\r\n", "\r\n:");
-  return t;
+  if (!raw) MarkLineStarts(t);
 }
 
 }  // namespace
@@ -446,14 +493,16 @@ std::string TagsToCodes(std::string_view text, int mode) {
       table.Add(tag, AttrCode(code));
     return table;
   }();
-  // A text without addresses is linked as it stands, so its style tags are replaced straight
-  // from it rather than from a copy.
+  // The text's passes take turns with buffers kept from one conversion to the next rather than
+  // each allocating its own. A text without addresses is linked as it stands, so its style tags
+  // are replaced straight from it rather than from a copy.
   std::string t;
   if (FindURL(text, 0) == 0) {
     t = plain.Replaced(text);
   } else {
+    t.assign(text);
     bool found = false;
-    t = AutoLink(text, found);
+    AutoLinkIn(t, found);
     plain.ReplaceIn(t);
   }
   if (mode != 0) {
@@ -466,7 +515,8 @@ std::string TagsToCodes(std::string_view text, int mode) {
   const std::string& black = s.ColorTags[0].Code;
   HexTags(t, black);
   ColourTable().ReplaceIn(t);
-  return Finish(std::move(t), raw);
+  Finish(t, raw);
+  return t;
 }
 
 }  // namespace quilm

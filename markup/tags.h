@@ -25,5 +25,7 @@ int FindURL(std::string_view text, int after);
 // Wraps every address in link codes; found tells whether any address was met, wrapped before
 // or not.
 std::string AutoLink(std::string_view text, bool& found);
+// The same in place.
+void AutoLinkIn(std::string& text, bool& found);
 
 }  // namespace quilm

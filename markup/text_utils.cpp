@@ -117,9 +117,17 @@ void TagTable::Add(std::string_view tag, std::string_view code) {
   longest_ = std::max(longest_, tag.size());
   if (code.size() > tag.size()) growth_ = std::max(growth_, code.size() - tag.size());
   if (tag.size() >= 3) {
+    // Marked under every byte that lowers to the tag's character, so a candidate's bytes are
+    // looked up as they stand, without lowering them first.
     const unsigned char second = LowerByte(static_cast<unsigned char>(tag[1]));
-    second_[second] = true;
-    third_[second][LowerByte(static_cast<unsigned char>(tag[2]))] = true;
+    const unsigned char third = LowerByte(static_cast<unsigned char>(tag[2]));
+    for (int b = 0; b < 256; ++b) {
+      if (LowerByte(static_cast<unsigned char>(b)) != second) continue;
+      second_[static_cast<std::size_t>(b)] = true;
+      for (int c = 0; c < 256; ++c)
+        if (LowerByte(static_cast<unsigned char>(c)) == third)
+          third_[static_cast<std::size_t>(b)][static_cast<std::size_t>(c)] = true;
+    }
   } else if (tag.size() == 2) {
     empty_ = true;
   }
@@ -157,9 +165,9 @@ bool TagTable::ReplaceInto(std::string_view t, std::string& out) const {
     // Most "<" start no tag of the table: its next two characters tell at one look.
     if (at + 1 >= t.size()) continue;
     const bool empty = empty_ && t[at + 1] == '>';
-    const unsigned char second = LowerByte(static_cast<unsigned char>(t[at + 1]));
-    if (!empty && (at + 2 >= t.size() || !second_[second] ||
-                   !third_[second][LowerByte(static_cast<unsigned char>(t[at + 2]))]))
+    const unsigned char second = static_cast<unsigned char>(t[at + 1]);
+    if (!empty &&
+        (at + 2 >= t.size() || !second_[second] || !third_[second][static_cast<unsigned char>(t[at + 2])]))
       continue;
     // A tag ends at the first ">" behind its "<", so that ">" says which length can match.
     const std::size_t reach = std::min(longest_, t.size() - at);

@@ -47,8 +47,9 @@ class TagTable {
   std::vector<Entry> entries_;
   std::vector<std::size_t> order_;          // entry indices by tag length
   std::vector<std::size_t> firstOfLength_;  // where each length starts in order_
-  std::array<bool, 256> second_{};          // the tags' second characters, lower-cased
-  // For each such second character, the third characters that follow it in a tag.
+  // The tags' second characters, in either case.
+  std::array<bool, 256> second_{};
+  // For each such second character, the third characters that follow it in a tag, in either case.
   std::array<std::bitset<256>, 256> third_{};
   std::size_t longest_ = 0;
   std::size_t growth_ = 0;  // the most a code is longer than its tag

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_scan.h"
 #include "core/strings.h"
 #include "markup/text_utils.h"
 
@@ -73,20 +74,28 @@ std::string StripCodes(std::string_view text) {
   result.reserve(text.size());
   // Once no "m" lies behind a code's start, none lies behind any later one: one failed search
   // keeps the whole strip linear.
+  // The text between escape bytes goes over in one piece, not a byte at a time.
   bool noM = false;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (text[i] == kEsc && i + 1 < text.size() && text[i + 1] == '[') {
-      const std::size_t m = noM ? std::string_view::npos : text.find('m', i + 2);
+    const std::size_t esc = FindByte(text, kEsc, i);
+    if (esc == std::string_view::npos) {
+      result.append(text, i, std::string_view::npos);
+      break;
+    }
+    if (esc + 1 < text.size() && text[esc + 1] == '[') {
+      result.append(text, i, esc - i);
+      const std::size_t m = noM ? std::string_view::npos : FindByte(text, 'm', esc + 2);
       if (m == std::string_view::npos) {
         noM = true;
-        i += 2;
+        i = esc + 2;
       } else {
         i = m + 1;
       }
       continue;
     }
-    result.push_back(text[i++]);
+    result.append(text, i, esc + 1 - i);
+    i = esc + 1;
   }
   return result;
 }

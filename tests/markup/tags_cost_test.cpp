@@ -3,6 +3,9 @@
 // length squared. The bytes allocated are counted, never timed.
 #include <string>
 
+#include "core/options.h"
+#include "core/shared_state.h"
+
 #include "markup/tags.h"
 #include "markup_fixture.h"
 #include "tests/support/counting_new.h"
@@ -81,6 +84,26 @@ TEST_F(TagsCost, FadesColourIntoBuffersOfTheLineNotOnePerRun) {
     const Allocations made = AllocationsOf([&] { out = TagsToCodes(line, 1); });
     EXPECT_NE(out, line);
     EXPECT_LE(made.count, 16u) << units;
+  }
+}
+
+TEST_F(TagsCost, ALongLineConvertedAgainReusesTheBuffersOfItsPasses) {
+  // Every pass of the conversion rewrites this line (an address to link, style, font, fade, raw
+  // colour and colour tags, line breaks). The passes write into buffers kept from one conversion
+  // to the next, so once those have grown to the line a conversion allocates a few buffers of
+  // its length, not a new one per pass (nor one grown step by step).
+  std::string line;
+  while (line.size() < 60000)
+    line +=
+        "<b>a</b> www.a.com <font size=\"9\">b</font> <fade #ff0000,#0000ff>fading</fade> "
+        "<#00ff00>c</#> <red>d</red>\r\n";
+  for (const bool plain : {false, true}) {
+    TheSettings().OptA = plain ? optA::kNoTextStyling : 0;
+    std::string out = TagsToCodes(line, 1);
+    const Allocations made = AllocationsOf([&] { out = TagsToCodes(line, 1); });
+    EXPECT_NE(out, line);
+    EXPECT_LE(made.count, 8u) << plain;
+    EXPECT_LE(made.bytes, 5 * line.size()) << plain << ": " << made.bytes << " for " << line.size();
   }
 }
 

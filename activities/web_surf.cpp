@@ -164,11 +164,13 @@ void WebSurfWindow::ShowHistory(const std::string& text) {
 }
 
 void WebSurfWindow::CMD_Change() {
-  const SurfCommandPlan plan = state_.Command(CMD.Caption());
-  if (plan.partnersChanged) ShowPartners(plan.select);
-  if (!plan.sendSurxTo.empty()) TellPartners({plan.sendSurxTo}, "$SURX");
-  if (plan.refused) ST.setText("Not followed (only web pages are): " + *plan.refused);
-  if (!plan.navigate.empty()) WebDoc.Navigate(plan.navigate);
+  // The plan's texts are parts of this text, which outlives them.
+  const std::string text = CMD.Caption();
+  const SurfCommandPlan plan = state_.Command(text);
+  if (plan.partnersChanged) ShowPartners(std::string(plan.select));
+  if (!plan.sendSurxTo.empty()) TellPartners({std::string(plan.sendSurxTo)}, "$SURX");
+  if (plan.refused) ST.setText("Not followed (only web pages are): " + std::string(*plan.refused));
+  if (!plan.navigate.empty()) WebDoc.Navigate(std::string(plan.navigate));
   if (plan.clearLabel) CMD.setCaption("");
 }
 

@@ -59,6 +59,11 @@ SurfCommandPlan SurfState::Command(std::string_view text) {
       std::string key = LCase(rest);
       RemovePartner(key);
       if (text[0] == '+' && !rest.empty() && partners_.size() < kMaxPartners) {
+        // The lists take their cap at once rather than growing to it step by step.
+        if (partners_.capacity() == 0) {
+          partners_.reserve(kMaxPartners);
+          partnerKeys_.reserve(kMaxPartners);
+        }
         const auto at = std::upper_bound(partnerKeys_.begin(), partnerKeys_.end(), key);
         partners_.emplace(partners_.begin() + (at - partnerKeys_.begin()), rest);
         partnerKeys_.insert(at, std::move(key));
@@ -97,9 +102,23 @@ SurfCommandPlan SurfState::Command(std::string_view text) {
 
 std::vector<std::string> SurfState::BeforeNavigate(std::string_view address, bool mainFrame,
                                                    std::string_view startPage) {
-  std::erase_if(history_, [&](const std::string& h) { return EqualsCI(h, address); });
-  if (history_.size() >= kMaxHistory) history_.pop_front();
-  history_.emplace_back(address);
+  // The same address in any case goes; the addresses kept close up in order, and the slots left
+  // over keep their buffers behind them.
+  size_t kept = 0;
+  for (size_t k = 0; k < historySize_; ++k) {
+    std::string& h = HistoryAt(k);
+    if (h.size() == address.size() && EqualsCI(h, address)) continue;
+    if (kept != k) HistoryAt(kept).swap(h);
+    ++kept;
+  }
+  historySize_ = kept;
+  if (historySize_ == kMaxHistory) {
+    // The oldest goes: its slot is the one written next.
+    historyHead_ = (historyHead_ + 1) % kMaxHistory;
+    --historySize_;
+  }
+  HistoryAt(historySize_).assign(address);
+  ++historySize_;
   if (address == lastURL_ || !mainFrame || !IsWebAddress(address)) return {};
   if (!startPage.empty() && EqualsCI(address, startPage)) return {};
   return partners_;
@@ -113,8 +132,14 @@ std::vector<std::string> SurfState::AloneHere() {
 }
 
 std::vector<std::string> SurfState::History() const {
-  std::vector<std::string> sorted(history_.begin(), history_.end());
-  std::stable_sort(sorted.begin(), sorted.end(), LessCI);
+  // The addresses are put in order by reference, then copied once each into a list of their count.
+  std::vector<const std::string*> order(historySize_);
+  for (size_t k = 0; k < historySize_; ++k) order[k] = &HistoryAt(k);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const std::string* a, const std::string* b) { return LessCI(*a, *b); });
+  std::vector<std::string> sorted;
+  sorted.reserve(order.size());
+  for (const std::string* h : order) sorted.push_back(*h);
   return sorted;
 }
 

@@ -2,8 +2,8 @@
 // Browsing together, the pure part: the partner list and the last completed address, what a
 // command written into the window's command label does, which navigations are announced to the
 // partners and which announced addresses are followed, and the start page. No Qt.
+#include <array>
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,14 +20,15 @@ inline constexpr const char* kSurfStartPage = "WebSurfStart.htm";
 // after the scheme and no control bytes or blanks in it.
 bool IsWebAddress(std::string_view address);
 
-// What one command of the label does. The window applies it in this order.
+// What one command of the label does. The window applies it in this order. The texts are parts
+// of the command's own text, so they last as long as that text does.
 struct SurfCommandPlan {
-  bool clearLabel = false;             // the label is emptied (otherwise it keeps its text)
-  bool partnersChanged = false;        // refresh the partner list from the state
-  std::string select;                  // the partner to select after the refresh
-  std::string navigate;                // the browser opens this address
-  std::string sendSurxTo;              // this user is told "$SURX"
-  std::optional<std::string> refused;  // a partner's address that is not followed, for the status line
+  bool clearLabel = false;                  // the label is emptied (otherwise it keeps its text)
+  bool partnersChanged = false;             // refresh the partner list from the state
+  std::string_view select;                  // the partner to select after the refresh
+  std::string_view navigate;                // the browser opens this address
+  std::string_view sendSurxTo;              // this user is told "$SURX"
+  std::optional<std::string_view> refused;  // a partner's address that is not followed, for the status line
 };
 
 class SurfState {
@@ -37,7 +38,8 @@ class SurfState {
   // The address box keeps this many addresses; the oldest goes first.
   static constexpr size_t kMaxHistory = 100;
 
-  // Runs one text of the command label ("+name", "-name", "~name,.address", "*address").
+  // Runs one text of the command label ("+name", "-name", "~name,.address", "*address"); the
+  // plan's texts point into `text`.
   SurfCommandPlan Command(std::string_view text);
 
   // A navigation starts: the address box takes the address, and the partners the result names
@@ -60,9 +62,17 @@ class SurfState {
 
  private:
   void RemovePartner(const std::string& key);
+  // The history's k-th address, oldest first.
+  std::string& HistoryAt(size_t k) { return history_[(historyHead_ + k) % kMaxHistory]; }
+  const std::string& HistoryAt(size_t k) const { return history_[(historyHead_ + k) % kMaxHistory]; }
+
   std::vector<std::string> partners_;
   std::vector<std::string> partnerKeys_;  // each partner's name lower-cased, in the same order
-  std::deque<std::string> history_;       // oldest first
+  // The history as a ring of kMaxHistory slots from historyHead_ on: an address that drops out
+  // leaves its slot's buffer to the next one written, so that browsing long keeps no new memory.
+  std::array<std::string, kMaxHistory> history_;
+  size_t historyHead_ = 0;
+  size_t historySize_ = 0;
   std::string lastURL_;
 };
 

@@ -17,15 +17,16 @@ struct NameBytes {
 
 constexpr NameBytes kNameBytes;
 
-}  // namespace
-
-std::string CleanWebName(std::string_view text) {
+bool NeedsCleaning(std::string_view text) {
   // Most names hold neither kind of byte: they are looked up without a test per byte and copied
   // whole.
   unsigned char kinds = 0;
   for (const char ch : text) kinds |= kNameBytes.kind[static_cast<unsigned char>(ch)];
-  if (kinds == 0) return std::string(text);
-  std::string out;
+  return kinds != 0;
+}
+
+void CleanInto(std::string_view text, std::string& out) {
+  out.clear();
   out.reserve(text.size());
   for (const char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
@@ -38,7 +39,21 @@ std::string CleanWebName(std::string_view text) {
     }
     out += ch;
   }
+}
+
+}  // namespace
+
+std::string CleanWebName(std::string_view text) {
+  if (!NeedsCleaning(text)) return std::string(text);
+  std::string out;
+  CleanInto(text, out);
   return out;
+}
+
+std::string_view CleanWebName(std::string_view text, std::string& buffer) {
+  if (!NeedsCleaning(text)) return text;
+  CleanInto(text, buffer);
+  return buffer;
 }
 
 LineCarry::LineCarry(bool crBreaks, std::size_t maxLine) : crBreaks_(crBreaks), maxLine_(maxLine) {}

@@ -12,6 +12,9 @@ namespace quilm {
 // A name or id from a web page as it may be joined: bytes below 0x20 and the wire separator
 // (C0 80) removed, so that a page can neither start a second typed line nor split a packet.
 std::string CleanWebName(std::string_view text);
+// The same, for a caller that reads many names: the text itself when it holds neither kind of
+// byte, else the cleaned name written into `buffer` (whose memory is reused from call to call).
+std::string_view CleanWebName(std::string_view text, std::string& buffer);
 
 // Cuts the reads of one fetch into lines at LF (and, when asked, at CR too). A line split
 // between reads is handed over whole; the unterminated rest is handed over by Finish. A line

@@ -23,13 +23,14 @@ int InStrByte(int start, std::string_view s, char c) {
   return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
-// The room name and user count of a room link line; an empty name when the line has none.
+// The room name and user count of a room link line; an empty name when the line has none. Each
+// is a part of the line when it is clean already, else its cleaned copy in the buffer given.
 struct RoomLink {
-  std::string name;
-  std::string count;
+  std::string_view name;
+  std::string_view count;
 };
 
-RoomLink ReadRoomLink(std::string_view line) {
+RoomLink ReadRoomLink(std::string_view line, std::string& nameBuffer, std::string& countBuffer) {
   RoomLink link;
   const int p = InStr(line, "cmd=join&args=");
   if (p == 0) return link;
@@ -38,11 +39,11 @@ RoomLink ReadRoomLink(std::string_view line) {
   const int start = gt + 1;
   const int close = InStrCI(start + 1, line, "</a>");
   if (close == 0) return link;
-  link.name = CleanWebName(TrimView(MidView(line, start, close - start)));
+  link.name = CleanWebName(TrimView(MidView(line, start, close - start)), nameBuffer);
   const int open = InStrByte(start + 1, line, '(');
   if (open > 0) {
     const int shut = InStrByte(open + 1, line, ')');
-    if (shut > 0) link.count = CleanWebName(TrimView(MidView(line, open + 1, shut - open - 1)));
+    if (shut > 0) link.count = CleanWebName(TrimView(MidView(line, open + 1, shut - open - 1)), countBuffer);
   }
   return link;
 }
@@ -131,8 +132,10 @@ void CatalogueReader::Add(std::vector<ListEntry>& out, ListEntry entry) {
   ++count_;
 }
 
-bool CatalogueReader::IsNew(const std::string& text) {
-  return seen_.Insert(LCase(text));
+bool CatalogueReader::IsNew(std::string_view text) {
+  lower_.assign(text);
+  for (char& c : lower_) c = static_cast<char>(LowerByte(static_cast<unsigned char>(c)));
+  return seen_.Insert(lower_);
 }
 
 void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>& out) {
@@ -161,17 +164,20 @@ void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>
 }
 
 void CatalogueReader::RoomLine(std::string_view line, std::vector<ListEntry>& out) {
-  const RoomLink link = ReadRoomLink(line);
+  const RoomLink link = ReadRoomLink(line, nameBuffer_, countBuffer_);
   if (mode_ == kUserRooms) {
     if (link.name.empty() || !IsNew(link.name)) return;
-    Add(out, {link.name, CLng(Val(link.count))});
+    Add(out, {std::string(link.name), CLng(Val(link.count))});
     return;
   }
   // An expansion value waits for the next room of the fetch, on this line or a later one.
   const int e = InStr(line, "&exp=");
   if (e > 0) {
     const int h = InStrByte(e + 5, line, '#');
-    if (h > 0) pendingExp_ = CleanWebName(TrimView(MidView(line, e + 5, h - e - 5)));
+    if (h > 0) {
+      const std::string_view expansion = CleanWebName(TrimView(MidView(line, e + 5, h - e - 5)), expBuffer_);
+      pendingExp_.assign(expansion);
+    }
   }
   if (link.name.empty()) return;
   if (IsNew(link.name)) {
@@ -180,7 +186,7 @@ void CatalogueReader::RoomLine(std::string_view line, std::vector<ListEntry>& ou
     value.assign(pendingExp_);
     value += '\'';
     value += link.count;
-    Add(out, {link.name, slot});
+    Add(out, {std::string(link.name), slot});
   }
   pendingExp_.clear();
 }

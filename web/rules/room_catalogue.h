@@ -84,7 +84,8 @@ class CatalogueReader {
   void Line(std::string_view line, std::vector<ListEntry>& out);
   void CategoryLine(std::string_view line, std::vector<ListEntry>& out);
   void RoomLine(std::string_view line, std::vector<ListEntry>& out);
-  bool IsNew(const std::string& text);
+  // Whether `text` is listed for the first time in any case; it is then taken as listed.
+  bool IsNew(std::string_view text);
   // Lists an entry, which counts towards the cap.
   void Add(std::vector<ListEntry>& out, ListEntry entry);
 
@@ -93,6 +94,9 @@ class CatalogueReader {
   RoomSlotsTable& slots_;
   LineCarry carry_;
   std::string pendingExp_;
+  // Reused from line to line: a name, count or expansion value that needed cleaning, and the
+  // lower-cased name looked up among the seen ones.
+  std::string nameBuffer_, countBuffer_, expBuffer_, lower_;
   SeenTexts seen_;  // the listed texts in lower case
   int count_ = 0;
   std::string_view read_;  // the read being taken

@@ -41,6 +41,34 @@ TEST(ReadersCost, ACatalogueOfThousandsOfRoomsAllocatesAFewTimesNotOncePerRoom) 
   EXPECT_LT(cost.count, 64u);
 }
 
+TEST(ReadersCost, LongRoomNamesAreCopiedOnceEachIntoTheListAndNowhereElse) {
+  // Names too long to sit inside a string object: each costs the allocation of its entry's text,
+  // not also one for its cleaned copy and one for its lower-cased copy. Every third name needs
+  // cleaning and every fourth is a repeat in other letters, which costs nothing once read.
+  constexpr int kRooms = 2000;
+  std::string page;
+  for (int i = 0; i < kRooms; ++i) {
+    const std::string number = std::to_string(i % 4 == 3 ? i - 1 : i);
+    const std::string name = (i % 4 == 3 ? "A LONG ROOM NAME " : "A long room name ") + number;
+    page += "<li><a href=\"/?cmd=join&args=R" + std::to_string(i) + (i % 3 == 0 ? "&exp=e" + number + "#" : "") +
+            "\">" + (i % 3 == 1 ? "\x01" : "") + name + "</a> (" + (i % 3 == 2 ? "\x02" : "") + "7)\n";
+  }
+  RoomCatsTable cats;
+  RoomSlotsTable slots;
+  // The slots' values fit inside their strings; what the table held before is freed, not counted.
+  std::vector<ListEntry> entries;
+  const test::Allocations cost = test::AllocationsOf([&] {
+    CatalogueReader reader(kMainRooms, cats, slots);
+    entries = reader.Feed(page);
+  });
+  ASSERT_EQ(entries.size(), static_cast<size_t>(kRooms - kRooms / 4));
+  EXPECT_EQ(entries[1].text, "A long room name 1");
+  EXPECT_EQ(slots[0], "e0'7");
+  EXPECT_EQ(slots[2], "'7");  // the count cleaned of its control byte
+  // One per listed name, and a few for the list, the seen names and the reused buffers.
+  EXPECT_LT(cost.count, entries.size() + 64);
+}
+
 TEST(ReadersCost, ABuddyLineOfThousandsOfNamesReadsNoMoreThanTheTableTakes) {
   std::string reply = "BEGIN BUDDYLIST\nFriends:";
   for (int i = 0; i < 5000; ++i) reply += "buddy" + std::to_string(i) + ",";

@@ -730,8 +730,20 @@ class Reader {
     if (n_ - pos_ >= 8) {
       // Most words are short: their letters, number and space all lie in the next eight bytes.
       const std::uint64_t w = LoadWord(p_ + pos_);
+      const std::uint64_t stop = NonLetterBytes(w);
+      if ((stop & 0x80) == 0) return ShortControlWord(w, stop);
       const auto c = static_cast<unsigned char>(w);
-      if (kAfter[c] == After::kLetter) return ShortControlWord(w);
+      if (c == '\'') {
+        // A byte in hex, its digits among the eight.
+        const unsigned hi = kByteClass[(w >> 8) & 0xFF];
+        const unsigned lo = kByteClass[(w >> 16) & 0xFF];
+        if ((hi | lo) >= 16) {
+          ++pos_;
+          return;
+        }
+        pos_ += 3;
+        return Byte(static_cast<unsigned char>(hi * 16 + lo), true);
+      }
       return ControlSymbol(c);
     }
     if (pos_ >= n_) return;
@@ -769,7 +781,7 @@ class Reader {
         return;
       case After::kLineEnd:
         ++pos_;
-        return Word(kParKey, Kw::kPar, "par", false, 0);
+        return Word(kParKey, Kw::kPar, pos_, 0, false, 0);
       case After::kOther:  // "\-" (optional hyphen), "\|", "\:" and the rest show nothing
         ++pos_;
         if (pendingSkip_ > 0) --pendingSkip_;
@@ -779,8 +791,7 @@ class Reader {
 
   // A control word read from the eight bytes `w` at `pos_`, when it ends within them; any other
   // is read as ControlWord reads it.
-  void ShortControlWord(std::uint64_t w) {
-    const std::uint64_t stop = NonLetterBytes(w);
+  void ShortControlWord(std::uint64_t w, std::uint64_t stop) {
     if (stop == 0) return ControlWord();
     const unsigned letters = MarkedIndex(stop);
     WordKey key;
@@ -802,7 +813,7 @@ class Reader {
     }
     taken += ((w >> (8 * taken)) & 0xFF) == ' ' ? 1 : 0;
     pos_ += taken;
-    Word(key, Classify(key), std::string_view(p_ + start, letters), hasParam, param);
+    Word(key, Classify(key), start, letters, hasParam, param);
   }
 
   // A control word: its letters (only the first 32 count), an optional number, and the space
@@ -811,12 +822,12 @@ class Reader {
     const std::size_t start = pos_;
     WordKey key;
     pos_ = WordEnd(start, key);
-    const std::string_view letters(p_ + start, std::min<std::size_t>(pos_ - start, 32));
+    const std::size_t letters = std::min<std::size_t>(pos_ - start, 32);
     bool hasParam = false;
     int param = 0;
     Number(hasParam, param);
     if (pos_ < n_ && At(pos_) == ' ') ++pos_;
-    Word(key, Classify(key), letters, hasParam, param);
+    Word(key, Classify(key), start, letters, hasParam, param);
   }
 
   // Where the letters from `from` end, with the first 24 of them packed into `key`.
@@ -873,13 +884,14 @@ class Reader {
     pos_ += n;
   }
 
-  // `letters` are the word's first 32 letters, `key` their first 24.
-  void Word(const WordKey& key, Kw kind, std::string_view letters, bool hasParam, int param) {
+  // The word's first 32 letters are the `length` at `start`, `key` holds the first 24.
+  void Word(const WordKey& key, Kw kind, std::size_t start, std::size_t length, bool hasParam, int param) {
+    // Text, the common case, goes straight to the words that act on it.
+    if ((pendingSkip_ | static_cast<int>(star_)) == 0 && cur_->dest == Dest::kText)
+      return TextWord(key, kind, hasParam, param);
     // An escaped CR and LF make one line break only side by side: a format between them (a
     // run of another look) leaves each a character of its own.
     if (kind != Kw::kU) lastWasCr_ = false;
-    // Text, the common case, goes straight to the words that act on it.
-    if (pendingSkip_ == 0 && !star_ && cur_->dest == Dest::kText) return TextWord(key, kind, hasParam, param);
     Group& g = *cur_;
     if (kind == Kw::kBin) {
       star_ = false;
@@ -895,7 +907,8 @@ class Reader {
       // Picture properties are kept as they came, to be written back; a starred one is dropped.
       if (!star_ && kind != Kw::kPict) {
         picture_.header += '\\';
-        picture_.header += letters;
+        // A backslash before a line end is a "\par" with no letters of its own.
+        picture_.header += length == 0 ? std::string_view("par") : in_.substr(start, length);
         if (hasParam) picture_.header += std::to_string(param);
       }
       star_ = false;
@@ -961,6 +974,9 @@ class Reader {
 
   // A word in text: the destinations it may open, breaks, characters and formats.
   void TextWord(const WordKey& key, Kw kind, bool hasParam, int param) {
+    // Only a "\u" leaves a CR before it waiting for its LF (see Word).
+    const bool wasCr = lastWasCr_;
+    lastWasCr_ = false;
     Group& g = *cur_;
     CharFormat& f = g.format;
     const bool on = !hasParam || param != 0;
@@ -1006,6 +1022,7 @@ class Reader {
       case Kw::kBullet:
         return TextByte(0x95);
       case Kw::kU:
+        lastWasCr_ = wasCr;
         if (hasParam) {
           const char32_t cp = static_cast<char32_t>(param < 0 ? param + 65536 : param) & 0xFFFF;
           TextByte(cp == '\r' || cp == '\n' ? static_cast<unsigned char>(cp) : UnicodeToCp1252(cp));

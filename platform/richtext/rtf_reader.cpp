@@ -432,8 +432,8 @@ class Reader {
         return CloseGroup();
       case At::kBackslash:
         return ControlAt();
-      case At::kLineEnd:
-        ++pos_;
+      case At::kLineEnd:  // a CR LF pair at once
+        pos_ += n_ - pos_ >= 2 && At(pos_ + 1) == '\n' ? 2 : 1;
         return;
     }
   }

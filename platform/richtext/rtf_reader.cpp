@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 
@@ -167,42 +168,60 @@ constexpr Keyword kKeywords[] = {
     {"operator", Kw::kSkippedDestination},
 };
 
-constexpr std::uint32_t WordHash(std::string_view word) {
-  std::uint32_t h = 2166136261u;
-  for (const char c : word) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h;
+// A control word's first 24 letters packed eight to a number, the first letter lowest, the
+// rest zero. Every keyword is shorter, and letters are never zero, so two words of at most 24
+// letters have the same key only when they are the same word, and a longer word has none of a
+// keyword's keys (its third number is full).
+struct WordKey {
+  std::uint64_t part[3] = {0, 0, 0};
+};
+
+constexpr WordKey KeyOf(std::string_view word) {
+  WordKey key;
+  for (std::size_t i = 0; i < word.size() && i < 24; ++i)
+    key.part[i / 8] |= std::uint64_t{static_cast<unsigned char>(word[i])} << (8 * (i % 8));
+  return key;
 }
 
-// Open addressing over a power of two, a third full.
-constexpr std::size_t kKeywordSlots = 256;
+// The keywords sit in a table of 512 slots, each in a slot of its own, so that a word is looked
+// up with one slot and one comparison of its key. The multiplier was found by trying; building
+// the table fails to compile if two keywords share a slot.
+constexpr std::uint64_t kKeywordMultiplier = 0x4f6da58bff262e59ULL;
+constexpr unsigned kKeywordBits = 9;
+constexpr std::size_t kKeywordSlots = std::size_t{1} << kKeywordBits;
+
+constexpr std::size_t SlotOf(const WordKey& key) {
+  const std::uint64_t m = kKeywordMultiplier;
+  return static_cast<std::size_t>(((key.part[0] + (key.part[1] + key.part[2] * m) * m) * m) >>
+                                  (64 - kKeywordBits));
+}
 
 struct KeywordSlot {
-  std::string_view name;
-  std::uint32_t hash = 0;
+  WordKey key;
   Kw kind = Kw::kOther;
 };
 
 constexpr std::array<KeywordSlot, kKeywordSlots> BuildKeywordTable() {
   std::array<KeywordSlot, kKeywordSlots> table{};
   for (const Keyword& k : kKeywords) {
-    const std::uint32_t h = WordHash(k.name);
-    std::size_t i = h & (kKeywordSlots - 1);
-    while (!table[i].name.empty()) i = (i + 1) & (kKeywordSlots - 1);
-    table[i] = KeywordSlot{k.name, h, k.kind};
+    KeywordSlot& slot = table[SlotOf(KeyOf(k.name))];
+    if (slot.kind != Kw::kOther || k.name.size() >= 24) throw "two keywords share a slot";
+    slot = KeywordSlot{KeyOf(k.name), k.kind};
   }
   return table;
 }
 
 constexpr std::array<KeywordSlot, kKeywordSlots> kKeywordTable = BuildKeywordTable();
 
-Kw Classify(std::string_view word) {
-  const std::uint32_t h = WordHash(word);
-  for (std::size_t i = h & (kKeywordSlots - 1); !kKeywordTable[i].name.empty();
-       i = (i + 1) & (kKeywordSlots - 1)) {
-    if (kKeywordTable[i].hash == h && kKeywordTable[i].name == word) return kKeywordTable[i].kind;
-  }
-  return Kw::kOther;
+constexpr Kw Classify(const WordKey& key) {
+  const KeywordSlot& slot = kKeywordTable[SlotOf(key)];
+  const std::uint64_t differ =
+      (slot.key.part[0] ^ key.part[0]) | (slot.key.part[1] ^ key.part[1]) | (slot.key.part[2] ^ key.part[2]);
+  return differ == 0 ? slot.kind : Kw::kOther;
 }
+
+constexpr WordKey kParKey = KeyOf("par");
+static_assert(Classify(kParKey) == Kw::kPar && Classify(KeyOf("pa")) == Kw::kOther);
 
 constexpr int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -272,76 +291,150 @@ constexpr bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-constexpr ByteMarks BuildNotLetters() {
-  ByteMarks marks{};
-  for (std::size_t c = 0; c < 256; ++c) marks[c] = IsLetter(static_cast<char>(c)) ? 0 : 1;
-  return marks;
-}
-
-constexpr ByteMarks kNotLetters = BuildNotLetters();
-
 bool IsDigit(char c) {
   return static_cast<unsigned char>(c - '0') < 10;
 }
 
+// Eight bytes at once: the high bit of each byte that is not an ASCII letter. Letters are the
+// bytes below 128 that fall from "a" to "z" once folded to lower case; neither sum carries into
+// the next byte.
+constexpr std::uint64_t NonLetterBytes(std::uint64_t w) {
+  const std::uint64_t folded = (w & ~kHighs) | (kOnes * 0x20);
+  const std::uint64_t fromA = folded + kOnes * (0x80 - 'a');
+  const std::uint64_t pastZ = folded + kOnes * (0x80 - 'z' - 1);
+  return ~(fromA & ~pastZ & ~w) & kHighs;
+}
+
+// The same for ASCII digits.
+constexpr std::uint64_t NonDigitBytes(std::uint64_t w) {
+  const std::uint64_t low = w & ~kHighs;
+  const std::uint64_t from0 = low + kOnes * (0x80 - '0');
+  const std::uint64_t past9 = low + kOnes * (0x80 - '9' - 1);
+  return ~(from0 & ~past9 & ~w) & kHighs;
+}
+
+// The bytes below the first one marked in `stop`, as a mask (all of them when none is marked).
+constexpr std::uint64_t BytesBefore(std::uint64_t stop) {
+  return ((stop & (~stop + 1)) >> 7) - 1;
+}
+
+// How many bytes come before the first one marked in `stop` (eight when none is).
+constexpr unsigned MarkedIndex(std::uint64_t stop) {
+  return static_cast<unsigned>(std::countr_zero(stop)) / 8;
+}
+
+// The number that the first `count` bytes of `w` (1 to 8, all digits) write, the first digit
+// the most significant: the digits are moved to the top, behind zeros, and joined in pairs,
+// pairs of pairs, and halves.
+constexpr std::uint64_t DigitsValue(std::uint64_t w, unsigned count) {
+  std::uint64_t v = (w ^ (kOnes * '0')) << ((64 - 8 * count) & 63);
+  v = ((v & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+  v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+  return ((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+}
+
+// The eight-byte scans take the first byte of the text as the lowest of the number.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr std::uint64_t WordOf(std::string_view eight) {
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < 8; ++i) w |= std::uint64_t{static_cast<unsigned char>(eight[i])} << (8 * i);
+  return w;
+}
+static_assert(NonLetterBytes(WordOf("plainZ@[")) == 0x8080000000000000ULL);
+static_assert(NonDigitBytes(WordOf("8364?/:0")) == 0x0080808000000000ULL);
+static_assert(DigitsValue(WordOf("8364?..."), 4) == 8364 && DigitsValue(WordOf("1234567x"), 7) == 1234567);
+static_assert(BytesBefore(0x0000008000000000ULL) == 0xFFFFFFFFULL && BytesBefore(0) == ~0ULL);
+
+// What a byte is to the main loop, and what the byte after a backslash is.
+enum class At : unsigned char { kText, kOpen, kClose, kBackslash, kLineEnd };
+enum class After : unsigned char { kLetter, kHex, kSelf, kNbsp, kHyphen, kStar, kLineEnd, kOther };
+
+constexpr std::array<At, 256> BuildAt() {
+  std::array<At, 256> at{};
+  at['{'] = At::kOpen;
+  at['}'] = At::kClose;
+  at['\\'] = At::kBackslash;
+  at['\r'] = At::kLineEnd;
+  at['\n'] = At::kLineEnd;
+  return at;
+}
+
+constexpr std::array<After, 256> BuildAfter() {
+  std::array<After, 256> after{};
+  for (std::size_t c = 0; c < 256; ++c)
+    after[c] = IsLetter(static_cast<char>(c)) ? After::kLetter : After::kOther;
+  after['\''] = After::kHex;
+  after['\\'] = After::kSelf;
+  after['{'] = After::kSelf;
+  after['}'] = After::kSelf;
+  after['~'] = After::kNbsp;
+  after['_'] = After::kHyphen;
+  after['*'] = After::kStar;
+  after['\r'] = After::kLineEnd;
+  after['\n'] = After::kLineEnd;
+  return after;
+}
+
+constexpr std::array<At, 256> kAt = BuildAt();
+constexpr std::array<After, 256> kAfter = BuildAfter();
+
 class Reader {
  public:
-  Reader(std::string_view rtf, const CharFormat& initial, const CharFormat& plain) : in_(rtf), plain_(plain) {
+  Reader(std::string_view rtf, const CharFormat& initial, const CharFormat& plain)
+      : in_(rtf), p_(rtf.data()), n_(rtf.size()), stop_(rtf.size()), plain_(plain) {
     Group base;
     base.format = initial;
     stack_.push_back(base);
+    cur_ = &stack_.back();
   }
 
   RunList Read() {
-    while (pos_ < in_.size() && !ended_) Step();
+    // The main loop stops at the end of the text or once the document's group is closed.
+    while (pos_ < stop_) Step();
+    Flush();
+    FitLastRun();
     // A picture cut off by the end of the text is left out rather than shown half.
     DropClosingParagraphMark();
     return std::move(runs_);
   }
 
  private:
-  Group& Cur() { return stack_.back(); }
+  unsigned char At(std::size_t i) const { return static_cast<unsigned char>(p_[i]); }
 
   void Step() {
-    const char c = in_[pos_];
-    const unsigned char k = ByteClass(c);
-    if (k <= kPlainByte) {
-      // The common case first: plain bytes, one class lookup away from their span.
-      if (pendingSkip_ == 0 && Cur().dest == Dest::kText) {
-        TextSpan();
-      } else if (pendingSkip_ == 0 && Cur().dest == Dest::kPicture) {
-        PictureSpan();
-      } else {
+    const unsigned char c = At(pos_);
+    switch (kAt[c]) {
+      case At::kText:  // NULs too, which the text span skips
+        if (pendingSkip_ == 0) {
+          if (cur_->dest == Dest::kText) return TextSpan();
+          if (cur_->dest == Dest::kPicture) return PictureSpan();
+        }
         ++pos_;
-        Byte(static_cast<unsigned char>(c), false);
-      }
-    } else if (c == '{') {
-      ++pos_;
-      pendingSkip_ = 0;
-      lastWasCr_ = false;
-      if (stack_.size() < kMaxDepth) {
-        stack_.push_back(stack_.back());
-        // A nested group inside a picture holds picture properties we do not need.
-        if (stack_.back().dest == Dest::kPicture) stack_.back().dest = Dest::kSkip;
-      } else {
-        ++overflow_;
-      }
-      sawGroup_ = true;
-    } else if (c == '}') {
-      ++pos_;
-      pendingSkip_ = 0;
-      CloseGroup();
-    } else if (c == '\\') {
-      ControlAt();
-    } else if (k == kLineEnd) {
-      ++pos_;
-    } else if (pendingSkip_ == 0 && Cur().dest == Dest::kText) {
-      TextSpan();
-    } else if (pendingSkip_ == 0 && Cur().dest == Dest::kPicture) {
-      PictureSpan();
-    } else {
-      ++pos_;
-      Byte(static_cast<unsigned char>(c), false);
+        return Byte(c, false);
+      case At::kOpen:
+        ++pos_;
+        pendingSkip_ = 0;
+        lastWasCr_ = false;
+        if (stack_.size() < kMaxDepth) {
+          stack_.push_back(stack_.back());
+          cur_ = &stack_.back();
+          // A nested group inside a picture holds picture properties we do not need.
+          if (cur_->dest == Dest::kPicture) cur_->dest = Dest::kSkip;
+        } else {
+          ++overflow_;
+        }
+        sawGroup_ = true;
+        return;
+      case At::kClose:
+        ++pos_;
+        pendingSkip_ = 0;
+        return CloseGroup();
+      case At::kBackslash:
+        return ControlAt();
+      case At::kLineEnd:  // a CR LF pair at once
+        pos_ += n_ - pos_ >= 2 && At(pos_ + 1) == '\n' ? 2 : 1;
+        return;
     }
   }
 
@@ -356,7 +449,7 @@ class Reader {
         Append(in_.substr(start, pos_ - start));
         any = true;
       }
-      if (pos_ == in_.size() || in_[pos_] != '\0') break;
+      if (pos_ == n_ || At(pos_) != '\0') break;
       ++pos_;
     }
     if (any) {
@@ -365,23 +458,72 @@ class Reader {
     }
   }
 
-  // Text in the current format, joined to the last run while that has the same format. A run
-  // that has grown long takes room for what the rest of the input can still bring at most (no
-  // more than a byte for each byte read), four times its size at the most, instead of doubling
-  // again and again: a long text in one format is moved a few times, not a dozen. A run that
-  // ends with much more room than text gives it back.
+  // Text in the current format, joined to the last run while that has the same format. Whether
+  // it has is remembered until the format or the last run changes, rather than asked again for
+  // every piece. A run that has grown long takes room for the text the rest of the input is
+  // expected to bring, instead of doubling again and again: a long text in one format is moved
+  // once or twice, not a dozen times. A run that ends with much more room than text gives it
+  // back.
   void Append(std::string_view text) {
-    const CharFormat& format = Cur().format;
-    if (!runs_.empty() && !runs_.back().isPicture && runs_.back().format == format) {
-      std::string& t = runs_.back().text;
-      const std::size_t size = t.size() + text.size();
-      if (size > t.capacity() && t.size() >= kLongRun)
-        t.reserve(std::min(size + (in_.size() - pos_), std::max(size, 4 * t.size())));
-      t.append(text);
-      return;
+    if (!joins_) Join();
+    Flush();
+    Store(text);
+  }
+
+  // Text from here on joins the last run, or a new one in the current format.
+  void Join() {
+    const CharFormat& format = cur_->format;
+    if (runs_.empty() || runs_.back().isPicture || !(runs_.back().format == format)) {
+      FitLastRun();
+      Run run;
+      run.format = format;
+      runs_.push_back(std::move(run));
+      runStart_ = pos_;
     }
-    FitLastRun();
-    AppendText(runs_, format, text);
+    tail_ = &runs_.back().text;
+    joins_ = true;
+  }
+
+  void Store(std::string_view text) {
+    std::string& t = *tail_;
+    const std::size_t size = t.size() + text.size();
+    if (size > t.capacity() && t.size() >= kLongRun) {
+      // The rest of the input is expected to bring text as densely as the run's input so far
+      // did: room for that and an eighth more, never more than the rest can bring at all, nor
+      // (in case the text thins out or the run ends) more than 256 times what the run holds.
+      const std::size_t rest = n_ - pos_;
+      const std::size_t read = std::max<std::size_t>(pos_ - runStart_, 1);
+      const std::size_t expected = size + rest / read * t.size() + rest % read * t.size() / read;
+      t.reserve(std::min(size + rest, std::max(size, std::min(expected + expected / 8, 256 * t.size()))));
+    }
+    t.append(text);
+  }
+
+  // One byte of text in the current format. Single bytes (escapes, breaks) are gathered eight
+  // at most and stored together, before any other text or change of run.
+  void Put(unsigned char c) {
+    if (!joins_) Join();
+    pending_ |= std::uint64_t{c} << ((8 * pendingCount_) & 63);
+    if (++pendingCount_ == 8) Flush();
+  }
+
+  void Flush() {
+    if (pendingCount_ == 0) return;
+    char bytes[8];
+    for (unsigned i = 0; i < 8; ++i) bytes[i] = static_cast<char>(pending_ >> (8 * i));
+    Store(std::string_view(bytes, pendingCount_));
+    pending_ = 0;
+    pendingCount_ = 0;
+  }
+
+  // The text read so far has its gathered bytes.
+  std::size_t TailSize() const { return tail_->size() + pendingCount_; }
+
+  // The format of the current group may have changed, or the last run is to change: the next
+  // text compares the format with the last run's again.
+  void FormatChanged() {
+    Flush();
+    joins_ = false;
   }
 
   void FitLastRun() {
@@ -438,14 +580,16 @@ class Reader {
       return;
     }
     if (stack_.size() <= 1) {
-      if (sawGroup_) ended_ = true;
+      if (sawGroup_) stop_ = pos_;
       return;
     }
-    const Dest closing = Cur().dest;
+    const Dest closing = cur_->dest;
     stack_.pop_back();
+    cur_ = &stack_.back();
+    FormatChanged();
     if (pictureOpen_ && stack_.size() < pictureDepth_) EndPicture();
     if (closing == Dest::kFontTable) StoreFont();
-    if (stack_.size() == 1) ended_ = true;  // the document's outermost group is closed
+    if (stack_.size() == 1) stop_ = pos_;  // the document's outermost group is closed
   }
 
   // A byte of content in the current destination. `escaped` is set for "\'hh" and "\u".
@@ -454,7 +598,7 @@ class Reader {
       --pendingSkip_;
       return;
     }
-    switch (Cur().dest) {
+    switch (cur_->dest) {
       case Dest::kText:
         TextByte(c);
         break;
@@ -481,27 +625,43 @@ class Reader {
   }
 
   void TextByte(unsigned char c) {
-    if (c == 0) return;
-    if (c == '\n' && lastWasCr_) {
-      // Only escaped CRs and LFs reach here (bare ones are RTF layout): an escaped CR LF pair
-      // is one line break, written as the break it is; a lone one of either is plain text.
-      lastWasCr_ = false;
-      runs_.back().text += '\n';  // the CR ends this run
-      return;
+    switch (c) {
+      case 0:
+        return;
+      case '\n':
+        if (lastWasCr_) {
+          // Only escaped CRs and LFs reach here (bare ones are RTF layout): an escaped CR LF
+          // pair is one line break, written as the break it is; a lone one of either is plain
+          // text.
+          lastWasCr_ = false;
+          // The CR ends the last run.
+          if (joins_)
+            Put('\n');
+          else
+            runs_.back().text += '\n';
+          return;
+        }
+        lastWasCr_ = false;
+        break;
+      case '\r':
+        lastWasCr_ = true;
+        break;
+      default:
+        lastWasCr_ = false;
+        break;
     }
-    lastWasCr_ = (c == '\r');
-    const char ch = static_cast<char>(c);
-    Append(std::string_view(&ch, 1));
+    Put(c);
     closingPar_ = false;
   }
 
   void Break(bool fromPar) {
-    Append("\r\n");
+    Put('\r');
+    Put('\n');
     lastWasCr_ = false;
     closingPar_ = fromPar;
     if (fromPar) {
       parRun_ = runs_.size() - 1;
-      parOffset_ = runs_.back().text.size() - 2;
+      parOffset_ = TailSize() - 2;
     }
   }
 
@@ -510,9 +670,21 @@ class Reader {
       std::size_t b = fontName_.find_first_not_of(' ');
       std::size_t e = fontName_.find_last_not_of(' ');
       fonts_[fontNumber_] = b == std::string::npos ? std::string() : fontName_.substr(b, e - b + 1);
+      lastFont_ = nullptr;
     }
     fontName_.clear();
     fontNumber_ = -1;
+  }
+
+  // The name of font `number` in the table read so far, or null. The last one found is kept:
+  // text sets the same font again and again.
+  const std::string* Font(int number) {
+    if (lastFont_ != nullptr && number == lastFontNumber_) return lastFont_;
+    auto it = fonts_.find(number);
+    if (it == fonts_.end()) return nullptr;
+    lastFontNumber_ = number;
+    lastFont_ = &it->second;
+    return lastFont_;
   }
 
   void PictureHexDigit(char c) {
@@ -530,10 +702,10 @@ class Reader {
   }
 
   void BeginPicture() {
-    Cur().dest = Dest::kPicture;
+    cur_->dest = Dest::kPicture;
     pictureOpen_ = true;
     pictureDepth_ = stack_.size();
-    pictureFormat_ = Cur().format;
+    pictureFormat_ = cur_->format;
     picture_ = RtfPicture{};
     nibble_ = -1;
   }
@@ -541,6 +713,7 @@ class Reader {
   void EndPicture() {
     if (!pictureOpen_) return;
     pictureOpen_ = false;
+    FormatChanged();
     FitLastRun();
     Run run;
     run.format = pictureFormat_;
@@ -554,76 +727,172 @@ class Reader {
 
   void ControlAt() {
     ++pos_;  // the backslash
-    if (pos_ >= in_.size()) return;
-    const char c = in_[pos_];
-    if (IsLetter(c)) {
-      // Only the first 32 letters of a word count.
-      const std::size_t start = pos_;
-      pos_ = FindMarked(in_, pos_, kNotLetters);
-      const std::string_view word = in_.substr(start, std::min<std::size_t>(pos_ - start, 32));
-      bool hasParam = false;
-      bool negative = false;
-      std::int64_t param = 0;
-      if (pos_ + 1 < in_.size() && in_[pos_] == '-' && IsDigit(in_[pos_ + 1])) {
-        negative = true;
-        ++pos_;
-      }
-      while (pos_ < in_.size() && IsDigit(in_[pos_])) {
-        hasParam = true;
-        if (param < 100000000000LL) param = param * 10 + (in_[pos_] - '0');
-        ++pos_;
-      }
-      if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
-      param = std::clamp<std::int64_t>(negative ? -param : param, INT32_MIN, INT32_MAX);
-      Word(word, Classify(word), hasParam, static_cast<int>(param));
-      return;
-    }
-    ++pos_;
-    switch (c) {
-      case '\'': {
-        if (pos_ + 1 < in_.size() && ByteClass(in_[pos_]) < 16 && ByteClass(in_[pos_ + 1]) < 16) {
-          const int v = ByteClass(in_[pos_]) * 16 + ByteClass(in_[pos_ + 1]);
-          pos_ += 2;
-          Byte(static_cast<unsigned char>(v), true);
+    if (n_ - pos_ >= 8) {
+      // Most words are short: their letters, number and space all lie in the next eight bytes.
+      const std::uint64_t w = LoadWord(p_ + pos_);
+      const std::uint64_t stop = NonLetterBytes(w);
+      if ((stop & 0x80) == 0) return ShortControlWord(w, stop);
+      const auto c = static_cast<unsigned char>(w);
+      if (c == '\'') {
+        // A byte in hex, its digits among the eight.
+        const unsigned hi = kByteClass[(w >> 8) & 0xFF];
+        const unsigned lo = kByteClass[(w >> 16) & 0xFF];
+        if ((hi | lo) >= 16) {
+          ++pos_;
+          return;
         }
-        break;
+        pos_ += 3;
+        return Byte(static_cast<unsigned char>(hi * 16 + lo), true);
       }
-      case '\\':
-      case '{':
-      case '}':
-        Byte(static_cast<unsigned char>(c), true);
-        break;
-      case '~':
-        Byte(0xA0, true);
-        break;
-      case '_':
-        Byte('-', true);
-        break;
-      case '*':
-        star_ = true;
-        break;
-      case '\r':
-      case '\n':
-        Word("par", Kw::kPar, false, 0);
-        break;
-      default:  // "\-" (optional hyphen), "\|", "\:" and the rest show nothing
-        if (pendingSkip_ > 0) --pendingSkip_;
-        break;
+      return ControlSymbol(c);
     }
+    if (pos_ >= n_) return;
+    ControlSymbol(At(pos_));
+  }
+
+  // What follows a backslash, `c` being the byte at `pos_`.
+  void ControlSymbol(unsigned char c) {
+    switch (kAfter[c]) {
+      case After::kLetter:
+        return ControlWord();
+      case After::kHex:
+        ++pos_;
+        if (n_ - pos_ >= 2) {
+          const unsigned hi = kByteClass[At(pos_)];
+          const unsigned lo = kByteClass[At(pos_ + 1)];
+          if ((hi | lo) < 16) {
+            pos_ += 2;
+            Byte(static_cast<unsigned char>(hi * 16 + lo), true);
+          }
+        }
+        return;
+      case After::kSelf:
+        ++pos_;
+        return Byte(c, true);
+      case After::kNbsp:
+        ++pos_;
+        return Byte(0xA0, true);
+      case After::kHyphen:
+        ++pos_;
+        return Byte('-', true);
+      case After::kStar:
+        ++pos_;
+        star_ = true;
+        return;
+      case After::kLineEnd:
+        ++pos_;
+        return Word(kParKey, Kw::kPar, pos_, 0, false, 0);
+      case After::kOther:  // "\-" (optional hyphen), "\|", "\:" and the rest show nothing
+        ++pos_;
+        if (pendingSkip_ > 0) --pendingSkip_;
+        return;
+    }
+  }
+
+  // A control word read from the eight bytes `w` at `pos_`, when it ends within them; any other
+  // is read as ControlWord reads it.
+  void ShortControlWord(std::uint64_t w, std::uint64_t stop) {
+    if (stop == 0) return ControlWord();
+    const unsigned letters = MarkedIndex(stop);
+    WordKey key;
+    key.part[0] = w & BytesBefore(stop);
+    const std::uint64_t rest = w >> (8 * letters);
+    const unsigned minus = (rest & 0xFF) == '-' ? 1 : 0;
+    const std::uint64_t digits = rest >> (8 * minus);
+    const unsigned count = MarkedIndex(NonDigitBytes(digits));
+    // The byte after the digits (or after the letters, with no digits) must be among the eight.
+    if (letters + minus + count >= 8) return ControlWord();
+    const std::size_t start = pos_;
+    bool hasParam = false;
+    int param = 0;
+    unsigned taken = letters;
+    if (count != 0) {
+      hasParam = true;
+      param = static_cast<int>(DigitsValue(digits, count)) * (1 - 2 * static_cast<int>(minus));
+      taken += minus + count;
+    }
+    taken += ((w >> (8 * taken)) & 0xFF) == ' ' ? 1 : 0;
+    pos_ += taken;
+    Word(key, Classify(key), start, letters, hasParam, param);
+  }
+
+  // A control word: its letters (only the first 32 count), an optional number, and the space
+  // that may end it. Eight bytes are read at once where the text has them.
+  void ControlWord() {
+    const std::size_t start = pos_;
+    WordKey key;
+    pos_ = WordEnd(start, key);
+    const std::size_t letters = std::min<std::size_t>(pos_ - start, 32);
+    bool hasParam = false;
+    int param = 0;
+    Number(hasParam, param);
+    if (pos_ < n_ && At(pos_) == ' ') ++pos_;
+    Word(key, Classify(key), start, letters, hasParam, param);
+  }
+
+  // Where the letters from `from` end, with the first 24 of them packed into `key`.
+  std::size_t WordEnd(std::size_t from, WordKey& key) const {
+    std::size_t i = from;
+    for (std::size_t part = 0; n_ - i >= 8; ++part) {
+      const std::uint64_t w = LoadWord(p_ + i);
+      const std::uint64_t stop = NonLetterBytes(w);
+      if (part < 3) key.part[part] = w & BytesBefore(stop);
+      if (stop != 0) return i + MarkedIndex(stop);
+      i += 8;
+    }
+    for (; i < n_ && IsLetter(p_[i]); ++i)
+      if (i - from < 24) key.part[(i - from) / 8] |= std::uint64_t{At(i)} << (8 * ((i - from) % 8));
+    return i;
+  }
+
+  // The number after a control word's letters, if any: a "-" counts only before a digit, and
+  // digits past eleven no longer change it.
+  void Number(bool& hasParam, int& param) {
+    if (n_ - pos_ >= 8) {
+      const std::uint64_t w = LoadWord(p_ + pos_);
+      const unsigned minus = (w & 0xFF) == '-' ? 1 : 0;
+      const std::uint64_t digits = w >> (8 * minus);
+      const unsigned count = MarkedIndex(NonDigitBytes(digits));
+      // The digits end within these eight bytes (so there are at most seven: no limit reached).
+      if (count + minus < 8) {
+        if (count == 0) return;
+        const auto value = static_cast<int>(DigitsValue(digits, count));
+        hasParam = true;
+        param = minus != 0 ? -value : value;
+        pos_ += count + minus;
+        return;
+      }
+    }
+    bool negative = false;
+    std::int64_t value = 0;
+    if (pos_ + 1 < n_ && p_[pos_] == '-' && IsDigit(p_[pos_ + 1])) {
+      negative = true;
+      ++pos_;
+    }
+    while (pos_ < n_ && IsDigit(p_[pos_])) {
+      hasParam = true;
+      if (value < 100000000000LL) value = value * 10 + (p_[pos_] - '0');
+      ++pos_;
+    }
+    param = static_cast<int>(std::clamp<std::int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
   }
 
   void SkipBinary(int count) {
     if (count <= 0) return;
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), in_.size() - pos_);
-    if (Cur().dest == Dest::kPicture) picture_.data.append(in_.substr(pos_, n));
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), n_ - pos_);
+    if (cur_->dest == Dest::kPicture) picture_.data.append(in_.substr(pos_, n));
     pos_ += n;
   }
 
-  void Word(std::string_view word, Kw kind, bool hasParam, int param) {
+  // The word's first 32 letters are the `length` at `start`, `key` holds the first 24.
+  void Word(const WordKey& key, Kw kind, std::size_t start, std::size_t length, bool hasParam, int param) {
+    // Text, the common case, goes straight to the words that act on it.
+    if ((pendingSkip_ | static_cast<int>(star_)) == 0 && cur_->dest == Dest::kText)
+      return TextWord(key, kind, hasParam, param);
     // An escaped CR and LF make one line break only side by side: a format between them (a
     // run of another look) leaves each a character of its own.
     if (kind != Kw::kU) lastWasCr_ = false;
-    Group& g = Cur();
+    Group& g = *cur_;
     if (kind == Kw::kBin) {
       star_ = false;
       SkipBinary(hasParam ? param : 0);
@@ -638,7 +907,8 @@ class Reader {
       // Picture properties are kept as they came, to be written back; a starred one is dropped.
       if (!star_ && kind != Kw::kPict) {
         picture_.header += '\\';
-        picture_.header += word;
+        // A backslash before a line end is a "\par" with no letters of its own.
+        picture_.header += length == 0 ? std::string_view("par") : in_.substr(start, length);
         if (hasParam) picture_.header += std::to_string(param);
       }
       star_ = false;
@@ -651,96 +921,108 @@ class Reader {
         return;
       }
     }
-    if (kind == Kw::kSkippedDestination) {
-      g.dest = Dest::kSkip;
-      return;
-    }
-    if (kind == Kw::kPict) {
-      if (g.dest == Dest::kText)
-        BeginPicture();
-      else
-        g.dest = Dest::kSkip;
-      return;
-    }
-    if (kind == Kw::kFonttbl) {
-      g.dest = Dest::kFontTable;
-      return;
-    }
-    if (kind == Kw::kColortbl) {
-      g.dest = Dest::kColorTable;
-      colorSet_ = false;
-      color_ = 0;
-      return;
-    }
     switch (g.dest) {
+      case Dest::kText:
+        return TextWord(key, kind, hasParam, param);
       case Dest::kFontTable:
-        if (kind == Kw::kF) {
-          if (!fontName_.empty() && fontNumber_ >= 0) StoreFont();
-          fontNumber_ = hasParam ? param : -1;
-          fontName_.clear();
-        }
-        return;
-      case Dest::kColorTable: {
-        const long v = std::clamp(param, 0, 255);
-        if (kind == Kw::kRed)
-          color_ = (color_ & ~0xFFL) | v;
-        else if (kind == Kw::kGreen)
-          color_ = (color_ & ~0xFF00L) | (v << 8);
-        else if (kind == Kw::kBlue)
-          color_ = (color_ & ~0xFF0000L) | (v << 16);
-        else
-          return;
-        colorSet_ = true;
-        return;
-      }
+      case Dest::kColorTable:
+        return TableWord(kind, hasParam, param);
       case Dest::kPicture:
       case Dest::kSkip:
-        return;
-      case Dest::kText:
-        TextWord(g, word, kind, hasParam, param);
         return;
     }
   }
 
-  void TextWord(Group& g, std::string_view word, Kw kind, bool hasParam, int param) {
+  // A word inside the font or colour table.
+  void TableWord(Kw kind, bool hasParam, int param) {
+    Group& g = *cur_;
+    switch (kind) {
+      case Kw::kSkippedDestination:
+      case Kw::kPict:  // a picture only in text
+        g.dest = Dest::kSkip;
+        return;
+      case Kw::kFonttbl:
+        g.dest = Dest::kFontTable;
+        return;
+      case Kw::kColortbl:
+        g.dest = Dest::kColorTable;
+        colorSet_ = false;
+        color_ = 0;
+        return;
+      default:
+        break;
+    }
+    if (g.dest == Dest::kFontTable) {
+      if (kind == Kw::kF) {
+        if (!fontName_.empty() && fontNumber_ >= 0) StoreFont();
+        fontNumber_ = hasParam ? param : -1;
+        fontName_.clear();
+      }
+      return;
+    }
+    const long v = std::clamp(param, 0, 255);
+    if (kind == Kw::kRed)
+      color_ = (color_ & ~0xFFL) | v;
+    else if (kind == Kw::kGreen)
+      color_ = (color_ & ~0xFF00L) | (v << 8);
+    else if (kind == Kw::kBlue)
+      color_ = (color_ & ~0xFF0000L) | (v << 16);
+    else
+      return;
+    colorSet_ = true;
+  }
+
+  // A word in text: the destinations it may open, breaks, characters and formats.
+  void TextWord(const WordKey& key, Kw kind, bool hasParam, int param) {
+    // Only a "\u" leaves a CR before it waiting for its LF (see Word).
+    const bool wasCr = lastWasCr_;
+    lastWasCr_ = false;
+    Group& g = *cur_;
     CharFormat& f = g.format;
     const bool on = !hasParam || param != 0;
     switch (kind) {
+      case Kw::kBin:
+        star_ = false;
+        return SkipBinary(hasParam ? param : 0);
+      case Kw::kSkippedDestination:
+        g.dest = Dest::kSkip;
+        return;
+      case Kw::kPict:
+        return BeginPicture();
+      case Kw::kFonttbl:
+        g.dest = Dest::kFontTable;
+        return;
+      case Kw::kColortbl:
+        g.dest = Dest::kColorTable;
+        colorSet_ = false;
+        color_ = 0;
+        return;
       case Kw::kPar:
       case Kw::kSect:
       case Kw::kPage:
-        Break(kind == Kw::kPar);
-        return;
+        return Break(kind == Kw::kPar);
       case Kw::kLine:
       case Kw::kRow:
-        Break(false);
-        return;
+        return Break(false);
       case Kw::kTab:
       case Kw::kCell:
-        TextByte('\t');
-        return;
+        return TextByte('\t');
       case Kw::kEmdash:
-        TextByte(0x97);
-        return;
+        return TextByte(0x97);
       case Kw::kEndash:
-        TextByte(0x96);
-        return;
+        return TextByte(0x96);
       case Kw::kLquote:
-        TextByte(0x91);
-        return;
+        return TextByte(0x91);
       case Kw::kRquote:
-        TextByte(0x92);
-        return;
+        return TextByte(0x92);
       case Kw::kLdblquote:
-        TextByte(0x93);
-        return;
+        return TextByte(0x93);
       case Kw::kRdblquote:
-        TextByte(0x94);
-        return;
+        return TextByte(0x94);
       case Kw::kBullet:
-        TextByte(0x95);
-        return;
+        return TextByte(0x95);
       case Kw::kU:
+        lastWasCr_ = wasCr;
         if (hasParam) {
           const char32_t cp = static_cast<char32_t>(param < 0 ? param + 65536 : param) & 0xFFFF;
           TextByte(cp == '\r' || cp == '\n' ? static_cast<unsigned char>(cp) : UnicodeToCp1252(cp));
@@ -752,21 +1034,25 @@ class Reader {
         return;
       case Kw::kPlain: {
         f = plain_;
-        auto it = fonts_.find(defaultFont_);
-        if (it != fonts_.end()) f.fontName = it->second;
-        return;
+        if (const std::string* name = Font(defaultFont_)) f.fontName = *name;
+        return FormatChanged();
       }
       case Kw::kDeff:
         if (hasParam) defaultFont_ = param;
         return;
       case Kw::kF:
         if (hasParam) {
-          auto it = fonts_.find(param);
-          if (it != fonts_.end()) f.fontName = it->second;
+          if (const std::string* name = Font(param)) {
+            f.fontName = *name;
+            FormatChanged();
+          }
         }
         return;
       case Kw::kFs:
-        if (hasParam && param > 0) f.fontSize = std::min(param, 3276) / 2.0;
+        if (hasParam && param > 0) {
+          f.fontSize = std::min(param, 3276) / 2.0;
+          FormatChanged();
+        }
         return;
       case Kw::kCf:
         if (!hasParam) return;
@@ -776,21 +1062,24 @@ class Reader {
           const long c = colors_[static_cast<std::size_t>(param)];
           f.color = c < 0 ? plain_.color : c;
         }
-        return;
+        return FormatChanged();
       case Kw::kB:
         f.bold = on;
-        return;
+        return FormatChanged();
       case Kw::kI:
         f.italic = on;
-        return;
+        return FormatChanged();
       case Kw::kUlnone:
         f.underline = false;
-        return;
+        return FormatChanged();
       case Kw::kUlc:
         return;
       default:
         // "\ul" and its kinds ("\uld", "\ulw", ...) underline.
-        if (word.starts_with("ul")) f.underline = on;
+        if ((key.part[0] & 0xFFFF) == ('u' | 'l' << 8)) {
+          f.underline = on;
+          FormatChanged();
+        }
         return;
     }
   }
@@ -805,17 +1094,22 @@ class Reader {
   }
 
   std::string_view in_;
+  const char* p_;
+  std::size_t n_;
   std::size_t pos_ = 0;
+  std::size_t stop_;  // the end of the text, or where the document's group closed
   CharFormat plain_;
   std::vector<Group> stack_;
+  Group* cur_;  // the innermost group kept: the last of the stack
   std::size_t overflow_ = 0;
   bool sawGroup_ = false;
-  bool ended_ = false;
   bool star_ = false;
   int pendingSkip_ = 0;
   bool lastWasCr_ = false;
 
   std::map<int, std::string> fonts_;
+  int lastFontNumber_ = 0;
+  const std::string* lastFont_ = nullptr;
   int defaultFont_ = 0;
   int fontNumber_ = -1;
   std::string fontName_;
@@ -830,6 +1124,11 @@ class Reader {
   int nibble_ = -1;
 
   RunList runs_;
+  bool joins_ = false;           // text in the current format joins the last run
+  std::string* tail_ = nullptr;  // that run's text, while it does
+  std::size_t runStart_ = 0;     // where the input was when the last run began
+  std::uint64_t pending_ = 0;    // bytes not yet stored there, the first lowest
+  unsigned pendingCount_ = 0;
   bool closingPar_ = false;
   std::size_t parRun_ = 0;
   std::size_t parOffset_ = 0;

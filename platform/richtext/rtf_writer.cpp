@@ -98,21 +98,34 @@ constexpr ByteMarks kEscapedByte = BuildEscapedBytes();
 
 namespace {
 
-// The first escaped byte at or after `from`, eight bytes to a load and a test: control bytes and
-// bytes from 0x80 are found by their ranges, the three specials as bytes.
-std::size_t FindEscaped(std::string_view text, std::size_t from) {
-  std::size_t i = from;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= text.size(); i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, text.data() + i, 8);
-      const std::uint64_t hits = (w & kHighs) | ((w - kOnes * 0x20) & ~w & kHighs) |
-                                 ZeroBytes(w ^ (kOnes * '\\')) | ZeroBytes(w ^ (kOnes * '{')) |
-                                 ZeroBytes(w ^ (kOnes * '}'));
-      if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
-    }
-  }
-  return FindMarked(text, i, kEscapedByte);
+// Eight bytes at once: the high bit of each byte that text does not carry as it is (each of them,
+// with no false marks, so that the marks can be counted): control bytes and bytes from 0x80 by
+// their ranges, the three specials as bytes.
+constexpr std::uint64_t EscapedBytes(std::uint64_t w) {
+  const std::uint64_t control = ~((w & ~kHighs) + kOnes * (0x80 - 0x20)) & ~w & kHighs;
+  return (w & kHighs) | control | EqualBytes(w, '\\') | EqualBytes(w, '{') | EqualBytes(w, '}');
+}
+
+// The eight-byte scans take the first byte of the text as the lowest of the number.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr bool SameEscapedBytes() {
+  for (std::size_t c = 0; c < 256; ++c)
+    if (EscapedBytes(kOnes * c) != (kEscapedByte[c] != 0 ? kHighs : 0)) return false;
+  return true;
+}
+static_assert(SameEscapedBytes());
+
+// The `count` (0 to 8) bytes at `at` as one number, the first lowest, the rest zero.
+std::uint64_t LoadBytes(const char* at, std::size_t count) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, at, count);
+  return w;
+}
+
+// The bytes of a number that `count` (0 to 7) bytes fill, as marks.
+constexpr std::uint64_t FirstBytesMarks(std::size_t count) {
+  return kHighs & ((std::uint64_t{1} << (8 * count)) - 1);
 }
 
 // What stands in RTF for the escaped byte at `i`: its escape (in `room` when made there), and
@@ -121,7 +134,7 @@ struct Escape {
   std::string_view text;
   std::size_t takes;
 };
-Escape EscapeAt(std::string_view text, std::size_t i, char (&room)[4]) {
+constexpr Escape EscapeAt(std::string_view text, std::size_t i, char (&room)[4]) {
   const auto c = static_cast<unsigned char>(text[i]);
   if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') return {kRtfLineBreak, 2};
   if (c == '\t') return {"\\tab ", 1};
@@ -136,31 +149,133 @@ Escape EscapeAt(std::string_view text, std::size_t i, char (&room)[4]) {
   return {std::string_view(room, 4), 1};
 }
 
-// What AppendRtfText writes beyond the text's own bytes: what its escapes add.
-std::size_t EscapesGrowth(std::string_view text) {
-  std::size_t extra = 0;
-  char room[4];
-  for (std::size_t i = FindEscaped(text, 0); i < text.size();) {
-    const Escape e = EscapeAt(text, i, room);
-    extra += e.text.size() - e.takes;
-    i = FindEscaped(text, i + e.takes);
+// Each escaped byte's escape on its own, as EscapeAt writes it, kept in a table made from
+// EscapeAt at compile time; only a CR, which may begin a pair, asks EscapeAt while writing.
+struct ByteEscape {
+  char text[5] = {};
+  unsigned char size = 0;
+};
+
+constexpr std::array<ByteEscape, 256> BuildByteEscapes() {
+  std::array<ByteEscape, 256> escapes{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    if (kEscapedByte[c] == 0) continue;
+    const char one[1] = {static_cast<char>(c)};
+    char room[4] = {};
+    const Escape e = EscapeAt(std::string_view(one, 1), 0, room);
+    for (std::size_t k = 0; k < e.text.size(); ++k) escapes[c].text[k] = e.text[k];
+    escapes[c].size = static_cast<unsigned char>(e.text.size());
   }
-  return extra;
+  return escapes;
+}
+
+constexpr std::array<ByteEscape, 256> kByteEscape = BuildByteEscapes();
+
+// What a CR LF pair adds less than its two bytes escaped apart.
+constexpr std::size_t PairSaves() {
+  char room[4] = {};
+  const Escape pair = EscapeAt("\r\n", 0, room);
+  return kByteEscape['\r'].size + kByteEscape['\n'].size - (pair.text.size() - pair.takes) - 2;
+}
+
+// Writes the escape of the escaped byte at `i` at `q` and moves `q` past it; gives how many
+// bytes of the text it took.
+std::size_t WriteEscape(char*& q, std::string_view text, std::size_t i, char (&room)[4]) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c == '\r') {
+    const Escape e = EscapeAt(text, i, room);
+    std::memcpy(q, e.text.data(), e.text.size());
+    q += e.text.size();
+    return e.takes;
+  }
+  const ByteEscape& e = kByteEscape[c];
+  std::memcpy(q, e.text, e.size);
+  q += e.size;
+  return 1;
+}
+
+// The growth of the escaped bytes marked in `marks` among the eight of `w`, and the CR LF pairs
+// among them (`crAtEnd` carries a CR that ends one eight into the next).
+void CountEscapes(std::uint64_t w, std::uint64_t marks, std::size_t& extra, std::size_t& pairs,
+                  std::uint64_t& crAtEnd) {
+  const std::uint64_t cr = EqualBytes(w, '\r');
+  const std::uint64_t lf = EqualBytes(w, '\n');
+  pairs += static_cast<std::size_t>(std::popcount(cr & (lf >> 8))) + (crAtEnd & (lf >> 7));
+  crAtEnd = cr >> 63;
+  for (; marks != 0; marks &= marks - 1)
+    extra += kByteEscape[(w >> (std::countr_zero(marks) - 7)) & 0xFF].size - 1u;
+}
+
+// What AppendRtfText writes beyond the text's own bytes: what its escapes add. Eight bytes go
+// at a time; each escaped byte among them adds its own escape's growth, and each CR LF pair
+// (side by side within the eight, or across two) gives some back.
+std::size_t EscapesGrowth(std::string_view text) {
+  const char* s = text.data();
+  const std::size_t whole = text.size() & ~std::size_t{7};
+  std::size_t extra = 0;
+  std::size_t pairs = 0;
+  std::uint64_t crAtEnd = 0;
+  for (std::size_t i = 0; i < whole; i += 8) {
+    const std::uint64_t w = LoadWord(s + i);
+    const std::uint64_t marks = EscapedBytes(w);
+    if (marks != 0)
+      CountEscapes(w, marks, extra, pairs, crAtEnd);
+    else
+      crAtEnd = 0;
+  }
+  if (whole < text.size()) {
+    const std::size_t count = text.size() - whole;
+    const std::uint64_t w = LoadBytes(s + whole, count);
+    CountEscapes(w, EscapedBytes(w) & FirstBytesMarks(count), extra, pairs, crAtEnd);
+  }
+  return extra - pairs * PairSaves();
+}
+
+// Writes the text with its escapes at `q`, which has room for exactly that.
+void WriteEscaped(char* q, std::string_view text) {
+  const char* s = text.data();
+  const std::size_t n = text.size();
+  char room[4];
+  std::size_t i = 0;
+  // Plain bytes go eight at a time: the eight are copied whole, and an escape among them is
+  // written over the part past the plain ones (the room left is never less than the text left).
+  while (i + 8 <= n) {
+    const std::uint64_t w = LoadWord(s + i);
+    const std::uint64_t marks = EscapedBytes(w);
+    std::memcpy(q, &w, 8);
+    if (marks == 0) {
+      q += 8;
+      i += 8;
+      continue;
+    }
+    const std::size_t plain = static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    q += plain;
+    i += plain;
+    i += WriteEscape(q, text, i, room);
+  }
+  while (i < n) {
+    const std::size_t count = n - i;
+    const std::uint64_t w = LoadBytes(s + i, count);
+    const std::uint64_t marks = EscapedBytes(w) & FirstBytesMarks(count);
+    if (marks == 0) {
+      std::memcpy(q, &w, count);
+      return;
+    }
+    const std::size_t plain = static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    std::memcpy(q, &w, plain);
+    q += plain;
+    i += plain;
+    i += WriteEscape(q, text, i, room);
+  }
 }
 
 }  // namespace
 
 void AppendRtfText(std::string& out, std::string_view text) {
-  char room[4];
-  for (std::size_t i = 0; i < text.size();) {
-    // Plain bytes go in whole stretches.
-    const std::size_t plain = FindEscaped(text, i);
-    out.append(text.data() + i, plain - i);
-    if (plain == text.size()) break;
-    const Escape e = EscapeAt(text, plain, room);
-    out += e.text;
-    i = plain + e.takes;
-  }
+  // Written in place into room for all of it, escapes counted.
+  const std::size_t at = out.size();
+  out.resize(at + text.size() + EscapesGrowth(text));
+  WriteEscaped(out.data() + at, text);
 }
 
 namespace {

@@ -232,6 +232,33 @@ TEST(RichTextBoxCost, ALongTextInOneFormatIsReadWithoutDoublingItsRoom) {
   EXPECT_LT(made.bytes, want.size() * 2);
 }
 
+TEST(RichTextBoxCost, ALongTranscriptTakesRoomForTheTextItWillHave) {
+  // Lines as our writer writes them and as a word processor does, each resetting its format.
+  const struct {
+    const char* name;
+    const char* line;
+  } forms[] = {
+      {"ours", "line of transcript text \\'e9\\'80\\par\r\n"},
+      {"foreign", "\\plain\\f0\\fs20 line of transcript text \\'e9\\u8364?\\par\r\n"},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\plain\\f0\\fs20 ";
+    for (int i = 0; i < 20000; ++i) rtf += form.line;
+    rtf += "}";
+    RunList runs;
+    const test::Allocations made = test::AllocationsOf([&] { runs = ReadRtf(rtf); });
+    ASSERT_EQ(runs.size(), 1u);
+    const std::size_t text = runs[0].text.size();
+    EXPECT_EQ(text, 20000u * 28 - 2);
+    // The run's room is taken for the text the rest of the input is expected to bring, once it
+    // is long, rather than grown again and again by fixed factors (which allocates two to three
+    // times the text).
+    EXPECT_LT(made.bytes, text * 7 / 4);
+    EXPECT_LE(made.count, 16u);
+  }
+}
+
 TEST(RichTextBoxCost, WrittenRtfIsAllocatedOnceWhateverItsEscapes) {
   // Text that grows the most when written: breaks, braces, tabs and bytes written as hex.
   auto rtfOf = [](int repeats) {

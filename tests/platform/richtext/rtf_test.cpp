@@ -175,6 +175,82 @@ TEST(RtfReader, FormatsFromTablesPlainAndGroups) {
   EXPECT_EQ(ReadRtf("{\\rtf1 x}", base)[0].format, base);
 }
 
+// A control word reads the same whether the input goes on for many bytes after it or ends
+// within a few: each case is read with 0 to 9 closing braces after the document's own, which
+// change nothing but how much input follows the word.
+TEST(RtfReader, ControlWordsReadTheSameWhereverTheInputEnds) {
+  const CharFormat base = Fmt("Base", 10);
+  const struct {
+    const char* rtf;
+    std::string text;
+    CharFormat last;  // the format of the last run
+  } cases[] = {
+      {"\\fs24 a", "a", Fmt("Base", 12)},
+      {"\\fs24a", "a", Fmt("Base", 12)},  // the number ends the word
+      {"\\fs-24 a", "a", Fmt("Base", 10)},
+      {"\\fs1234567 a", "a", Fmt("Base", 1638)},
+      {"\\fs12345678 a", "a", Fmt("Base", 1638)},
+      {"\\fs-1234567 a", "a", Fmt("Base", 10)},
+      {"\\fs99999999999999999999 a", "a", Fmt("Base", 1638)},
+      {"\\fs7\\b a", "a", Fmt("Base", 3.5, true)},
+      {"\\b- a", "- a", Fmt("Base", 10, true)},
+      {"\\b-0 a", "a", Fmt("Base", 10, false)},
+      {"\\b0  a", " a", Fmt("Base", 10, false)},  // one space ends the word, the next is text
+      {"\\b\r\na", "a", Fmt("Base", 10, true)},
+      {"\\ulw a", "a", Fmt("Base", 10, false, false, true)},
+      {"\\ul\\ulnone a", "a", Fmt("Base", 10)},
+      {"\\u8364? a", "\x80 a", Fmt("Base", 10)},
+      {"\\u-3913?a", "?a", Fmt("Base", 10)},
+      {"\\uc2\\u8364\\'e9\\'e8a",
+       "\x80"
+       "a",
+       Fmt("Base", 10)},
+      {"\\abcdefghijklmnopqrstuvwxyzabcdefghij5 a", "a", Fmt("Base", 10)},
+      {"\\ldblquote\\rdblquote a",
+       "\x93\x94"
+       "a",
+       Fmt("Base", 10)},
+      {"a\\par\\par", "a\r\n", Fmt("Base", 10)},
+      {"a\\\r\nb", "a\r\nb", Fmt("Base", 10)},
+      {"\\'e9\\'0d\\'0a\\'4", "\xE9\r\n4", Fmt("Base", 10)},  // an escape without two digits shows nothing
+      {"{\\*\\colorschememapping x}a\\tab", "a\t", Fmt("Base", 10)},
+  };
+  for (const auto& c : cases) {
+    for (int tail = 0; tail < 10; ++tail) {
+      SCOPED_TRACE(std::string(c.rtf) + " + " + std::to_string(tail));
+      const RunList runs = ReadRtf("{\\rtf1 " + std::string(c.rtf) + "}" + std::string(tail, '}'), base);
+      std::string text;
+      for (const quilm::Run& r : runs) text += r.text;
+      EXPECT_EQ(text, c.text);
+      if (!runs.empty()) {
+        EXPECT_EQ(runs.back().format, c.last);
+      }
+    }
+  }
+}
+
+// The writer's escapes wherever they fall among the eight bytes it takes at once, a CR LF pair
+// across two eights among them, read back to the same text.
+TEST(RtfRoundTrip, EscapesAtEveryPlace) {
+  const std::string escapes[] = {"\r\n", "\r", "\n", "\t", "\\", "{", "}", "\xE9", "\r\r\n"};
+  for (const std::string& e : escapes) {
+    for (std::size_t at = 0; at < 18; ++at) {
+      SCOPED_TRACE(std::to_string(at));
+      std::string text = std::string(at, 'x') + e + std::string(17 - at, 'y') + e + "z";
+      std::string out;
+      AppendRtfText(out, text);
+      EXPECT_EQ(ReadRtf("{\\rtf1 " + out + "}")[0].text, text);
+      // Each escape once, the rest as it is.
+      const std::string one = [&] {
+        std::string o;
+        AppendRtfText(o, e);
+        return o;
+      }();
+      EXPECT_EQ(out, std::string(at, 'x') + one + std::string(17 - at, 'y') + one + "z");
+    }
+  }
+}
+
 // Bad bytes must never crash the reader, hang it, or make it grow beyond its input.
 TEST(RtfReader, GarbageAndTruncatedInput) {
   RunList sample = {TextRun(Fmt("A", 10, true), "head{}\\\xE9\r\ntail"),

@@ -17,7 +17,8 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-void Preview(const std::string& text) {
+// The preview takes a leading byte 00 off the text itself; no text previewed here is used again.
+void Preview(std::string& text) {
   const std::size_t given = text.size();
   std::size_t shown = 0;
   for (const quilm::emblor::PreviewRun& run : quilm::emblor::PreviewRuns(text)) {

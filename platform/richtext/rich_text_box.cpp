@@ -119,12 +119,13 @@ long FromQColor(const QColor& c) {
 // Takes the picture properties a cursor picks up next to a picture off a format, in place: a
 // format not shared with another copy is not copied for it.
 void StripToText(QTextCharFormat& f) {
-  f.clearProperty(QTextFormat::ObjectType);
-  f.clearProperty(QTextFormat::ImageName);
-  f.clearProperty(QTextFormat::ImageWidth);
-  f.clearProperty(QTextFormat::ImageHeight);
-  f.clearProperty(kPictureIdProperty);
-  f.clearProperty(kLoneLfProperty);
+  // Clearing a property copies a shared format even when it lacks the property: a text format
+  // is left as it is.
+  for (const int property :
+       {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
+        int(QTextFormat::ImageHeight), kPictureIdProperty, kLoneLfProperty}) {
+    if (f.hasProperty(property)) f.clearProperty(property);
+  }
 }
 
 // A text format without the picture properties a cursor picks up next to a picture.
@@ -445,7 +446,9 @@ struct RichTextBox::Impl {
   }
 
   QTextCursor Cursor() const {
-    // What is read at the caret includes the changes waiting there; the box itself is never const.
+    // What is read at the caret includes the text gathered and the changes waiting there; the
+    // box itself is never const.
+    if (gathering) const_cast<Impl*>(this)->WriteGathered();
     if (changeWaits) const_cast<Impl*>(this)->ApplyWaitingChange();
     return selAhead ? sel : edit->textCursor();
   }
@@ -455,6 +458,7 @@ struct RichTextBox::Impl {
   // reports as moved, at every edit); else `copy`, made a copy of the widget's, for SetCursor to
   // hand back.
   QTextCursor& EditCursor(QTextCursor& copy) {
+    WriteGathered();
     if (selAhead) return sel;
     copy = edit->textCursor();
     return copy;
@@ -487,6 +491,7 @@ struct RichTextBox::Impl {
   // Hands a selection kept while hidden to the widget.
   void CatchUp() {
     if (!selAhead || !edit) return;
+    WriteGathered();
     ApplyWaitingChange();
     selAhead = false;
     const QTextCursor c = sel;
@@ -516,6 +521,10 @@ struct RichTextBox::Impl {
   template <typename T, typename Get>
   std::optional<T> SelValue(Get get) const {
     if (!edit) return std::nullopt;
+    if (gathering) {
+      const_cast<Impl*>(this)->ApplyWaitingChange();
+      if (gathering) return get(ToCharFormat(TextFormatOnly(gatheredCaret)));
+    }
     const QTextCursor c = Cursor();
     if (!c.hasSelection()) return get(ToCharFormat(CaretFormat(c)));
     std::optional<T> value;
@@ -588,6 +597,79 @@ struct RichTextBox::Impl {
       waitingRefs[i] = FormatChange{&waiting[i].format, &waiting[i].keys};
     MergeNow(waitingRefs.data(), count, true);
   }
+
+  // While the box is hidden, its caret at the end, and nobody watches its changes or keeps
+  // their undo steps, text written at the caret is gathered too, with the formats it would be
+  // written in, and goes into the document as one edit when anything else is done with the box
+  // or read from it (at the latest at the next turn of the event loop): the renderer writes a
+  // line piece by piece between its format changes, and every edit of its own cost the
+  // document a round of change bookkeeping and the paragraph a new layout. The gathered pieces
+  // are written with the very calls that writing each at once makes, in the same order; what
+  // the caret reads in between (its format, its place) is kept here as the document would
+  // give it.
+  struct GatheredPiece {
+    QTextCharFormat format;  // of the text; of a picture, its image format
+    QTextCharFormat after;   // a picture's: the format typing goes on in
+    std::size_t from = 0;    // text: its bytes in gatheredBytes
+    std::size_t length = 0;
+    bool picture = false;
+  };
+  std::vector<GatheredPiece> gathered;
+  std::string gatheredBytes;
+  bool gathering = false;
+  // The format the caret reports (as QTextCursor::charFormat gives it) at the gathered end, and
+  // whether it was set there since the last piece (it is then an insertion format of its own).
+  QTextCharFormat gatheredCaret;
+  bool caretSetSinceLastPiece = false;
+  long gatheredLength = 0;  // positions
+  long documentChanges = 0;
+
+  // Whether text written now at the caret is gathered; starts gathering where it may.
+  bool Gathers() {
+    const bool watched = box.onChange || box.onSelChange;
+    if (gathering) {
+      if (!watched) return true;
+      WriteGathered();
+      return false;
+    }
+    // An empty box is written at once: its first format changes also set its paragraph's.
+    if (watched || !edit || !selAhead || sel.hasSelection() || doc->characterCount() <= 1 ||
+        sel.position() != doc->characterCount() - 1 || doc->isUndoRedoEnabled() || lazy || keepShapes)
+      return false;
+    gathering = true;
+    gatheredCaret = sel.charFormat();
+    caretSetSinceLastPiece = false;
+    return true;
+  }
+
+  // Gathers text as InsertPlain would write it in `f`.
+  void GatherText(std::string_view text, const QTextCharFormat& f) {
+    if (text.empty()) return;
+    gathered.push_back(GatheredPiece{f, {}, gatheredBytes.size(), text.size(), false});
+    gatheredBytes.append(text);
+    gatheredLength += static_cast<long>(text.size());
+    // The caret now follows the text's last character (or, behind a lone break, has its
+    // format set to the text's): either way it reports the text's format.
+    gatheredCaret = f;
+    caretSetSinceLastPiece = false;
+  }
+
+  void GatherRuns(const RunList& runs) {
+    ForEachInsert(
+        runs, [&](const std::string& text, const QTextCharFormat& f) { GatherText(text, f); },
+        [&](const QTextImageFormat& image, const QTextCharFormat& after) {
+          gathered.push_back(GatheredPiece{image, after, 0, 0, true});
+          gatheredLength += 1;
+          gatheredCaret = after;
+          caretSetSinceLastPiece = false;
+        });
+  }
+
+  // Writes the gathered text as one edit, the caret's format as it was left.
+  void WriteGathered();
+
+  // Where the caret is, in positions, with the gathered text counted.
+  long GatheredEnd() const { return Length() + gatheredLength; }
 
   // The format changes the setters merge, made once and kept while the same value is set again:
   // the renderer sets the same few over and over, and making one costs allocations. A yes-or-no
@@ -725,6 +807,19 @@ struct RichTextBox::Impl {
   LastImage lastImage;
 
   void InsertRuns(QTextCursor& c, const RunList& runs) {
+    ForEachInsert(
+        runs, [&](const std::string& text, const QTextCharFormat& f) { InsertPlain(c, text, f, utf16Scratch); },
+        [&](const QTextImageFormat& image, const QTextCharFormat& after) {
+          c.insertImage(image);
+          // What follows a picture is typed as text in the picture's format, not as a picture.
+          c.setCharFormat(after);
+        });
+  }
+
+  // Calls `onText` with each text run and the format it is written in, and `onPicture` with
+  // each picture's image format and the format that typing goes on in behind it.
+  template <typename OnText, typename OnPicture>
+  void ForEachInsert(const RunList& runs, OnText&& onText, OnPicture&& onPicture) {
     for (const Run& r : runs) {
       const QTextCharFormat f = QtFormatOf(r.format);
       if (r.isPicture) {
@@ -740,11 +835,9 @@ struct RichTextBox::Impl {
           img.setProperty(kPictureIdProperty, id);
           lastImage = LastImage{id, r.format, img, TextFormatOnly(img), true};
         }
-        c.insertImage(lastImage.image);
-        // What follows a picture is typed as text in the picture's format, not as a picture.
-        c.setCharFormat(lastImage.after);
+        onPicture(lastImage.image, lastImage.after);
       } else {
-        InsertPlain(c, r.text, f, utf16Scratch);
+        onText(r.text, f);
       }
     }
   }
@@ -1005,6 +1098,7 @@ struct RichTextBox::Impl {
   // --- events --------------------------------------------------------------------------------
 
   void OnContentsChange(int position, int removed, int added) {
+    ++documentChanges;
     HoldFrame();
     ShiftUnencoded(position, std::max(removed, 0), std::max(added, 0));
     InvalidateParagraphs(position, position + std::max(added, 0));
@@ -1085,8 +1179,45 @@ void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change, const std:
   MergeNow(&one, 1, keys != nullptr);
 }
 
+void RichTextBox::Impl::WriteGathered() {
+  if (!gathering) return;
+  // Changes waiting behind the text are merged into the caret's format first, as they came.
+  ApplyWaitingChange();
+  gathering = false;
+  Operation op(*this, true);  // no change reported: each was reported (to nobody) as made
+  op.KeepsSelection();        // the caret ends where it was reported to be
+  QTextCursor& c = sel;
+  c.beginEditBlock();
+  for (const GatheredPiece& piece : gathered) {
+    if (piece.picture) {
+      c.insertImage(piece.format.toImageFormat());
+      c.setCharFormat(piece.after);
+    } else {
+      InsertPlain(c, std::string_view(gatheredBytes).substr(piece.from, piece.length), piece.format,
+                  utf16Scratch);
+    }
+  }
+  c.endEditBlock();
+  if (caretSetSinceLastPiece) c.setCharFormat(gatheredCaret);
+  gathered.clear();
+  gatheredBytes.clear();
+  gatheredLength = 0;
+  gatheredCaret = QTextCharFormat();
+}
+
 void RichTextBox::Impl::MergeNow(const FormatChange* changes, std::size_t count, bool keys) {
   Operation op(*this, true);
+  if (gathering) {
+    // The same merge as below, on the caret's format at the gathered end (never an empty box).
+    op.KeepsSelection();
+    if (keys && HoldsAlready(gatheredCaret, changes, count)) return;
+    QTextCharFormat f = gatheredCaret;
+    StripToText(f);
+    for (std::size_t i = 0; i < count; ++i) f.merge(*changes[i].format);
+    gatheredCaret = f;
+    caretSetSinceLastPiece = true;
+    return;
+  }
   QTextCursor copy;
   QTextCursor& c = EditCursor(copy);
   if (c.hasSelection()) {
@@ -1183,11 +1314,13 @@ RichTextBox::~RichTextBox() {
 
 std::string RichTextBox::Text() const {
   if (!d_->edit) return {};
+  d_->WriteGathered();
   return d_->TextBetween(0, d_->doc->characterCount() - 1);
 }
 
 void RichTextBox::setText(const std::string& text) {
   if (!d_->edit) return;
+  d_->WriteGathered();
   Impl::Operation op(*d_);
   QTextCursor c(d_->doc);
   c.setPosition(d_->doc->characterCount() > 1 ? 1 : 0);
@@ -1202,20 +1335,26 @@ void RichTextBox::setText(const std::string& text) {
 }
 
 long RichTextBox::TextLength() const {
-  return d_->edit ? d_->Length() : 0;
+  if (!d_->edit) return 0;
+  d_->WriteGathered();
+  return d_->Length();
 }
 
 long RichTextBox::TextRTFLength() const {
-  return d_->edit ? d_->RtfLength() : 0;
+  if (!d_->edit) return 0;
+  d_->WriteGathered();
+  return d_->RtfLength();
 }
 
 std::string RichTextBox::TextRTF() const {
   if (!d_->edit) return {};
+  d_->WriteGathered();
   return d_->WholeRtf();
 }
 
 void RichTextBox::setTextRTF(const std::string& rtf) {
   if (!d_->edit) return;
+  d_->WriteGathered();
   Impl::Operation op(*d_);
   const CharFormat plain = d_->DefaultFormat();
   const RunList runs = ReadRtf(rtf, plain, plain);
@@ -1236,12 +1375,22 @@ void RichTextBox::setTextRTF(const std::string& rtf) {
 
 long RichTextBox::SelStart() const {
   if (!d_->edit) return 0;
+  if (d_->gathering) {
+    // Read as the caret reads: the changes waiting there are made first.
+    d_->ApplyWaitingChange();
+    return d_->GatheredEnd();
+  }
   return d_->OursFromQt(d_->Cursor().selectionStart());
 }
 
 void RichTextBox::setSelStart(long start) {
   if (!d_->edit) return;
+  if (d_->gathering && start < d_->GatheredEnd()) d_->WriteGathered();
   Impl::Operation op(*d_, true);
+  if (d_->gathering) {  // already at the end, where gathering goes on
+    op.KeepsSelection();
+    return;
+  }
   QTextCursor copy;
   QTextCursor& c = d_->EditCursor(copy);
   const int q = d_->QtFromOurs(start);
@@ -1257,12 +1406,17 @@ void RichTextBox::setSelStart(long start) {
 
 long RichTextBox::SelLength() const {
   if (!d_->edit) return 0;
+  if (d_->gathering) {
+    d_->ApplyWaitingChange();
+    return 0;
+  }
   const QTextCursor c = d_->Cursor();
   return d_->OursFromQt(c.selectionEnd()) - d_->OursFromQt(c.selectionStart());
 }
 
 void RichTextBox::setSelLength(long length) {
   if (!d_->edit) return;
+  d_->WriteGathered();
   Impl::Operation op(*d_, true);
   QTextCursor copy;
   QTextCursor& c = d_->EditCursor(copy);
@@ -1277,6 +1431,7 @@ void RichTextBox::setSelLength(long length) {
 
 std::string RichTextBox::SelText() const {
   if (!d_->edit) return {};
+  d_->WriteGathered();
   const QTextCursor c = d_->Cursor();
   return d_->TextBetween(c.selectionStart(), c.selectionEnd());
 }
@@ -1284,6 +1439,10 @@ std::string RichTextBox::SelText() const {
 void RichTextBox::setSelText(const std::string& text) {
   if (!d_->edit) return;
   Impl::Operation op(*d_);
+  if (d_->Gathers()) {
+    d_->GatherText(text, TextFormatOnly(d_->gatheredCaret));
+    return;
+  }
   QTextCursor copy;
   QTextCursor& c = d_->EditCursor(copy);
   QTextCharFormat f;
@@ -1303,6 +1462,7 @@ void RichTextBox::setSelText(const std::string& text) {
 
 std::string RichTextBox::SelRTF() const {
   if (!d_->edit) return {};
+  d_->WriteGathered();
   const QTextCursor c = d_->Cursor();
   return d_->RangeRtf(c.selectionStart(), c.selectionEnd());
 }
@@ -1310,6 +1470,12 @@ std::string RichTextBox::SelRTF() const {
 void RichTextBox::setSelRTF(const std::string& rtf) {
   if (!d_->edit) return;
   Impl::Operation op(*d_);
+  if (d_->Gathers()) {
+    RunList fresh;
+    d_->GatherRuns(d_->ReadRtfOnce(rtf, d_->ToCharFormat(TextFormatOnly(d_->gatheredCaret)),
+                                   d_->DefaultFormat(), fresh));
+    return;
+  }
   QTextCursor copy;
   QTextCursor& c = d_->EditCursor(copy);
   c.beginEditBlock();
@@ -1325,6 +1491,7 @@ void RichTextBox::setSelRTF(const std::string& rtf) {
 
 void RichTextBox::setSelRuns(const RunList& runs) {
   if (!d_->edit) return;
+  d_->WriteGathered();
   Impl::Operation op(*d_);
   QTextCursor copy;
   QTextCursor& c = d_->EditCursor(copy);
@@ -1438,6 +1605,7 @@ void RichTextBox::setScrollPos(ScrollPoint point) {
 
 bool RichTextBox::AtEnd() const {
   if (!d_->edit) return true;
+  d_->WriteGathered();
   const QScrollBar* bar = d_->edit->verticalScrollBar();
   return bar->sliderPosition() >= bar->maximum();
 }
@@ -1491,7 +1659,9 @@ long RichTextBox::CharFromPos(int x, int y) const {
 }
 
 void RichTextBox::setUndoLimit(int limit) {
-  if (d_->edit) d_->doc->setUndoRedoEnabled(limit > 0);
+  if (!d_->edit) return;
+  d_->WriteGathered();
+  d_->doc->setUndoRedoEnabled(limit > 0);
 }
 
 int RichTextBox::RightMargin() const {
@@ -1500,6 +1670,7 @@ int RichTextBox::RightMargin() const {
 
 void RichTextBox::setRightMargin(int twips) {
   if (!d_->edit) return;
+  d_->WriteGathered();
   d_->rightMargin = std::max(0, twips);
   if (d_->rightMargin > 0) {
     d_->edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
@@ -1521,6 +1692,7 @@ void RichTextBox::setLocked(bool locked) {
 }
 
 void RichTextBox::setKeepShapes(bool on) {
+  d_->WriteGathered();
   d_->keepShapes = on;
 }
 
@@ -1530,6 +1702,7 @@ void RichTextBox::setRedraw(bool on) {
 
 void RichTextBox::setLazyLayout() {
   if (!d_->edit || d_->lazy) return;
+  d_->WriteGathered();
   Impl* d = d_.get();
   d->paintWatch = std::make_unique<PaintWatch>();
   d->edit->viewport()->installEventFilter(d->paintWatch.get());
@@ -1546,10 +1719,12 @@ void RichTextBox::setLazyLayout() {
 }
 
 long RichTextBox::LayoutsForTests() const {
+  d_->WriteGathered();
   return d_->lazy ? d_->lazy->LayoutsForTests() : 0;
 }
 
 long RichTextBox::PaintsForTests() const {
+  d_->WriteGathered();
   return d_->paintWatch ? d_->paintWatch->paints : 0;
 }
 
@@ -1571,6 +1746,10 @@ long RichTextBox::PicturesEncodedForTests() const {
 
 long RichTextBox::CaretUpdatesForTests() const {
   return d_->caretUpdates;
+}
+
+long RichTextBox::DocumentChangesForTests() const {
+  return d_->documentChanges;
 }
 
 }  // namespace quilm

@@ -668,6 +668,19 @@ struct RichTextBox::Impl {
   // Writes the gathered text as one edit, the caret's format as it was left.
   void WriteGathered();
 
+  // The last few merges made at the gathered end, by the format merged into and the changes
+  // merged (whether the format held them already, else what it became): a renderer makes the
+  // same few at every line, and each one made anew copies the format.
+  struct KnownMerge {
+    QTextCharFormat base;
+    std::vector<QTextCharFormat> changes;
+    bool keys = false;
+    bool held = false;
+    QTextCharFormat result;
+  };
+  std::array<KnownMerge, 8> knownMerges;
+  std::size_t nextKnownMerge = 0;
+
   // Where the caret is, in positions, with the gathered text counted.
   long GatheredEnd() const { return Length() + gatheredLength; }
 
@@ -1210,11 +1223,32 @@ void RichTextBox::Impl::MergeNow(const FormatChange* changes, std::size_t count,
   if (gathering) {
     // The same merge as below, on the caret's format at the gathered end (never an empty box).
     op.KeepsSelection();
-    if (keys && HoldsAlready(gatheredCaret, changes, count)) return;
-    QTextCharFormat f = gatheredCaret;
-    StripToText(f);
-    for (std::size_t i = 0; i < count; ++i) f.merge(*changes[i].format);
-    gatheredCaret = f;
+    KnownMerge* known = nullptr;
+    for (KnownMerge& k : knownMerges) {
+      if (k.keys == keys && k.changes.size() == count && k.base == gatheredCaret &&
+          std::equal(k.changes.begin(), k.changes.end(), changes,
+                     [](const QTextCharFormat& a, const FormatChange& b) { return a == *b.format; })) {
+        known = &k;
+        break;
+      }
+    }
+    if (!known) {
+      known = &knownMerges[nextKnownMerge];
+      nextKnownMerge = (nextKnownMerge + 1) % knownMerges.size();
+      known->keys = keys;
+      known->base = gatheredCaret;
+      known->changes.clear();
+      for (std::size_t i = 0; i < count; ++i) known->changes.push_back(*changes[i].format);
+      known->held = keys && HoldsAlready(gatheredCaret, changes, count);
+      if (!known->held) {
+        QTextCharFormat f = gatheredCaret;
+        StripToText(f);
+        for (std::size_t i = 0; i < count; ++i) f.merge(*changes[i].format);
+        known->result = f;
+      }
+    }
+    if (known->held) return;
+    gatheredCaret = known->result;
     caretSetSinceLastPiece = true;
     return;
   }

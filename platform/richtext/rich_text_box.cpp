@@ -382,18 +382,45 @@ struct RichTextBox::Impl {
     return b.position() + static_cast<int>(std::min<long>(offset, b.length() - 1));
   }
 
+  // The text of the paragraphs between two positions: taken from one copy of the whole
+  // document's text when they make up a good part of it (each paragraph's own copy costs an
+  // allocation), else paragraph by paragraph.
+  class ParagraphTexts {
+   public:
+    ParagraphTexts(const QTextDocument& doc, int from, int to) {
+      if (static_cast<long>(std::min(to, doc.characterCount()) - from) * 4 >= doc.characterCount()) {
+        whole_ = doc.toRawText();
+        useWhole_ = true;
+      }
+    }
+    QStringView Of(const QTextBlock& b) {
+      if (useWhole_) return QStringView(whole_).mid(b.position(), b.length() - 1);
+      one_ = b.text();
+      return one_;
+    }
+
+   private:
+    QString whole_;
+    QString one_;
+    bool useWhole_ = false;
+  };
+
   std::string TextBetween(int from, int to) const {
     std::string out;
     if (to <= from) return out;
+    // A character is a byte at most, and a line break (one character here) two.
+    const int breaks = std::max(0, doc->findBlock(to).blockNumber() - doc->findBlock(from).blockNumber());
+    out.reserve(static_cast<std::size_t>(to - from + breaks));
+    ParagraphTexts texts(*doc, from, to);
     // A paragraph that starts exactly at `to` still brings the line break in front of it.
     for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
       if (b.position() > from) out += "\r\n";
       const int start = std::max(from, b.position()) - b.position();
       const int end = std::min(to, b.position() + b.length() - 1) - b.position();
       if (end <= start) continue;
-      const QString text = b.text();
+      const QStringView text = texts.Of(b);
       if (!text.contains(QChar(kLoneBreakChar))) {
-        AppendBytes(out, QStringView(text).mid(start, end - start), false);
+        AppendBytes(out, text.mid(start, end - start), false);
         continue;
       }
       // Each lone break reads as its own byte, which its format tells.
@@ -402,7 +429,7 @@ struct RichTextBox::Impl {
         const int fs = std::max(start, frag.position() - b.position());
         const int fe = std::min(end, frag.position() - b.position() + frag.length());
         if (fe > fs)
-          AppendBytes(out, QStringView(text).mid(fs, fe - fs),
+          AppendBytes(out, text.mid(fs, fe - fs),
                       frag.charFormat().hasProperty(kLoneLfProperty));
       }
     }
@@ -939,7 +966,9 @@ struct RichTextBox::Impl {
   // its fragments: text joins the text before it while their formats agree, and pictures are
   // written from the box's own copies.
   // Each picture's digits are left out, their places and ids added to `holes`.
-  void AppendParagraphRtf(std::string& out, const QTextBlock& b, std::vector<PictureHole>& holes) const {
+  // `text`: the paragraph's text.
+  void AppendParagraphRtf(std::string& out, const QTextBlock& b, QStringView text,
+                          std::vector<PictureHole>& holes) const {
     // The format is copied: looking up a later fragment's format may move the known ones.
     CharFormat pendingFormat;
     bool hasPending = false;
@@ -951,8 +980,7 @@ struct RichTextBox::Impl {
       pending.clear();
     };
     const int end = b.position() + b.length() - 1;
-    // The paragraph's text is taken once, and each fragment's read from it.
-    const QString text = b.text();
+    // Each fragment's text is read from the paragraph's.
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       const int position = frag.position();
@@ -960,7 +988,7 @@ struct RichTextBox::Impl {
       if (fragEnd <= position) continue;
       const FragmentFormat& f = FormatOf(frag);
       ForEachPiece(
-          QStringView(text).mid(position - b.position(), fragEnd - position), f,
+          text.mid(position - b.position(), fragEnd - position), f,
           [&](QStringView piece) {
             // Different formats of the document may mean the same format here.
             if (hasPending && !(pendingFormat == f.format)) flush();
@@ -1000,7 +1028,7 @@ struct RichTextBox::Impl {
 
   mutable std::vector<PictureHole> holesScratch;
 
-  const ParagraphRtf& ParagraphRtfOf(const QTextBlock& b) const {
+  const ParagraphRtf& ParagraphRtfOf(const QTextBlock& b, ParagraphTexts& texts) const {
     auto* cache = static_cast<ParagraphRtf*>(b.userData());
     if (!cache) {
       cache = new ParagraphRtf(rtfSum);
@@ -1010,7 +1038,7 @@ struct RichTextBox::Impl {
     if (!cache->valid) {
       paragraphScratch.clear();
       holesScratch.clear();
-      AppendParagraphRtf(paragraphScratch, b, holesScratch);
+      AppendParagraphRtf(paragraphScratch, b, texts.Of(b), holesScratch);
       std::size_t digits = 0;
       for (const PictureHole& hole : holesScratch) digits += PictureDigits(hole.id).size();
       cache->Set(paragraphScratch, holesScratch, digits);
@@ -1041,9 +1069,10 @@ struct RichTextBox::Impl {
       ResetTables();
     }
     if (unencodedFrom <= unencodedTo) {
+      ParagraphTexts texts(*doc, unencodedFrom, unencodedTo);
       for (QTextBlock b = doc->findBlock(unencodedFrom); b.isValid() && b.position() <= unencodedTo;
            b = b.next())
-        ParagraphRtfOf(b);
+        ParagraphRtfOf(b, texts);
       unencodedFrom = std::numeric_limits<int>::max();
       unencodedTo = -1;
     }
@@ -1061,9 +1090,10 @@ struct RichTextBox::Impl {
     const std::size_t bodySize = RtfBodySize();
     std::string out = tables.Header();
     out.reserve(out.size() + bodySize + kRtfEnd.size());
+    ParagraphTexts texts(*doc, 0, 0);  // all encoded already
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
       if (b != doc->begin()) out += kRtfLineBreak;
-      AppendParagraph(out, ParagraphRtfOf(b));
+      AppendParagraph(out, ParagraphRtfOf(b, texts));
     }
     out += kRtfEnd;
     return out;

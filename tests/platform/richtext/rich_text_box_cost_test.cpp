@@ -302,6 +302,19 @@ TEST(RichTextBoxCost, MeasuringPictureLinesAllocatesAFewTimesALine) {
   EXPECT_LE(made.count, 2u * kLines + 50);
 }
 
+TEST(RichTextBoxCost, TheTextOfManyLinesIsBuiltInOneString) {
+  RichTextBox box;
+  std::string want;
+  for (int i = 0; i < 2000; ++i) want += "line " + std::to_string(i) + (i % 7 == 0 ? "\n" : "\r\n");
+  box.setSelText(want);
+  std::string text;
+  const test::Allocations made = test::AllocationsOf([&] { text = box.Text(); });
+  EXPECT_EQ(text, want);
+  // Sized once for what it holds, not grown step by step.
+  EXPECT_EQ(made.count, 1u);
+  EXPECT_LE(made.bytes, want.size() + 1);
+}
+
 TEST(RichTextBoxCost, ALongTextInOneFormatIsReadWithoutDoublingItsRoom) {
   std::string rtf = "{\\rtf1 ";
   std::string want;

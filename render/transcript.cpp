@@ -448,6 +448,14 @@ void RenderText(std::string text, RenderSink& sink) {
   }
 }
 
+// Makes room for the runs a text is likely to render into at once (a run every few characters
+// at most, up to a bound), instead of moving them every time the list doubles.
+void ReserveRuns(RunSink& sink, const std::string& text) {
+  constexpr std::size_t kCharactersPerRun = 8;
+  constexpr std::size_t kMostReserved = 4096;
+  sink.Runs().reserve(std::min(text.size() / kCharactersPerRun, kMostReserved) + 1);
+}
+
 // Writes rendered runs at the end of a transcript. A paused transcript keeps its selection and
 // view and is not redrawn while it changes; one that follows its chat shows the new end.
 void HandOver(const RunList& runs, RichTextBox& target) {
@@ -514,6 +522,7 @@ void Render(std::string text, RichTextBox& box, RichTextBox& target) {
     return;
   }
   RunSink sink(box.EmptyTypingFormat());
+  ReserveRuns(sink, text);
   RenderText(std::move(text), sink);
   HandOver(sink.Runs(), target);
 }
@@ -522,6 +531,7 @@ void AddChat(const std::string& text) {
   RichTextBox* scratch = TheMainLink().ScratchBox();
   if (!scratch || !ChatTarget()) return;
   RunSink sink(scratch->EmptyTypingFormat());
+  ReserveRuns(sink, text);
   RenderText(text, sink);
   // The line waits with those of an open batch; without one it is written at once.
   PendingChat& pending = Pending();

@@ -119,12 +119,13 @@ long FromQColor(const QColor& c) {
 // Takes the picture properties a cursor picks up next to a picture off a format, in place: a
 // format not shared with another copy is not copied for it.
 void StripToText(QTextCharFormat& f) {
-  f.clearProperty(QTextFormat::ObjectType);
-  f.clearProperty(QTextFormat::ImageName);
-  f.clearProperty(QTextFormat::ImageWidth);
-  f.clearProperty(QTextFormat::ImageHeight);
-  f.clearProperty(kPictureIdProperty);
-  f.clearProperty(kLoneLfProperty);
+  // Clearing a property copies a shared format even when it lacks the property: a text format
+  // is left as it is.
+  for (const int property :
+       {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
+        int(QTextFormat::ImageHeight), kPictureIdProperty, kLoneLfProperty}) {
+    if (f.hasProperty(property)) f.clearProperty(property);
+  }
 }
 
 // A text format without the picture properties a cursor picks up next to a picture.
@@ -381,18 +382,45 @@ struct RichTextBox::Impl {
     return b.position() + static_cast<int>(std::min<long>(offset, b.length() - 1));
   }
 
+  // The text of the paragraphs between two positions: taken from one copy of the whole
+  // document's text when they make up a good part of it (each paragraph's own copy costs an
+  // allocation), else paragraph by paragraph.
+  class ParagraphTexts {
+   public:
+    ParagraphTexts(const QTextDocument& doc, int from, int to) {
+      if (static_cast<long>(std::min(to, doc.characterCount()) - from) * 4 >= doc.characterCount()) {
+        whole_ = doc.toRawText();
+        useWhole_ = true;
+      }
+    }
+    QStringView Of(const QTextBlock& b) {
+      if (useWhole_) return QStringView(whole_).mid(b.position(), b.length() - 1);
+      one_ = b.text();
+      return one_;
+    }
+
+   private:
+    QString whole_;
+    QString one_;
+    bool useWhole_ = false;
+  };
+
   std::string TextBetween(int from, int to) const {
     std::string out;
     if (to <= from) return out;
+    // A character is a byte at most, and a line break (one character here) two.
+    const int breaks = std::max(0, doc->findBlock(to).blockNumber() - doc->findBlock(from).blockNumber());
+    out.reserve(static_cast<std::size_t>(to - from + breaks));
+    ParagraphTexts texts(*doc, from, to);
     // A paragraph that starts exactly at `to` still brings the line break in front of it.
     for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
       if (b.position() > from) out += "\r\n";
       const int start = std::max(from, b.position()) - b.position();
       const int end = std::min(to, b.position() + b.length() - 1) - b.position();
       if (end <= start) continue;
-      const QString text = b.text();
+      const QStringView text = texts.Of(b);
       if (!text.contains(QChar(kLoneBreakChar))) {
-        AppendBytes(out, QStringView(text).mid(start, end - start), false);
+        AppendBytes(out, text.mid(start, end - start), false);
         continue;
       }
       // Each lone break reads as its own byte, which its format tells.
@@ -401,7 +429,7 @@ struct RichTextBox::Impl {
         const int fs = std::max(start, frag.position() - b.position());
         const int fe = std::min(end, frag.position() - b.position() + frag.length());
         if (fe > fs)
-          AppendBytes(out, QStringView(text).mid(fs, fe - fs),
+          AppendBytes(out, text.mid(fs, fe - fs),
                       frag.charFormat().hasProperty(kLoneLfProperty));
       }
     }
@@ -445,7 +473,9 @@ struct RichTextBox::Impl {
   }
 
   QTextCursor Cursor() const {
-    // What is read at the caret includes the changes waiting there; the box itself is never const.
+    // What is read at the caret includes the text gathered and the changes waiting there; the
+    // box itself is never const.
+    if (gathering) const_cast<Impl*>(this)->WriteGathered();
     if (changeWaits) const_cast<Impl*>(this)->ApplyWaitingChange();
     return selAhead ? sel : edit->textCursor();
   }
@@ -455,6 +485,7 @@ struct RichTextBox::Impl {
   // reports as moved, at every edit); else `copy`, made a copy of the widget's, for SetCursor to
   // hand back.
   QTextCursor& EditCursor(QTextCursor& copy) {
+    WriteGathered();
     if (selAhead) return sel;
     copy = edit->textCursor();
     return copy;
@@ -487,6 +518,7 @@ struct RichTextBox::Impl {
   // Hands a selection kept while hidden to the widget.
   void CatchUp() {
     if (!selAhead || !edit) return;
+    WriteGathered();
     ApplyWaitingChange();
     selAhead = false;
     const QTextCursor c = sel;
@@ -516,6 +548,10 @@ struct RichTextBox::Impl {
   template <typename T, typename Get>
   std::optional<T> SelValue(Get get) const {
     if (!edit) return std::nullopt;
+    if (gathering) {
+      const_cast<Impl*>(this)->ApplyWaitingChange();
+      if (gathering) return get(ToCharFormat(TextFormatOnly(gatheredCaret)));
+    }
     const QTextCursor c = Cursor();
     if (!c.hasSelection()) return get(ToCharFormat(CaretFormat(c)));
     std::optional<T> value;
@@ -588,6 +624,92 @@ struct RichTextBox::Impl {
       waitingRefs[i] = FormatChange{&waiting[i].format, &waiting[i].keys};
     MergeNow(waitingRefs.data(), count, true);
   }
+
+  // While the box is hidden, its caret at the end, and nobody watches its changes or keeps
+  // their undo steps, text written at the caret is gathered too, with the formats it would be
+  // written in, and goes into the document as one edit when anything else is done with the box
+  // or read from it (at the latest at the next turn of the event loop): the renderer writes a
+  // line piece by piece between its format changes, and every edit of its own cost the
+  // document a round of change bookkeeping and the paragraph a new layout. The gathered pieces
+  // are written with the very calls that writing each at once makes, in the same order; what
+  // the caret reads in between (its format, its place) is kept here as the document would
+  // give it.
+  struct GatheredPiece {
+    QTextCharFormat format;  // of the text; of a picture, its image format
+    QTextCharFormat after;   // a picture's: the format typing goes on in
+    std::size_t from = 0;    // text: its bytes in gatheredBytes
+    std::size_t length = 0;
+    bool picture = false;
+  };
+  std::vector<GatheredPiece> gathered;
+  std::string gatheredBytes;
+  bool gathering = false;
+  // The format the caret reports (as QTextCursor::charFormat gives it) at the gathered end, and
+  // whether it was set there since the last piece (it is then an insertion format of its own).
+  QTextCharFormat gatheredCaret;
+  bool caretSetSinceLastPiece = false;
+  long gatheredLength = 0;  // positions
+  long documentChanges = 0;
+
+  // Whether text written now at the caret is gathered; starts gathering where it may.
+  bool Gathers() {
+    const bool watched = box.onChange || box.onSelChange;
+    if (gathering) {
+      if (!watched) return true;
+      WriteGathered();
+      return false;
+    }
+    // An empty box is written at once: its first format changes also set its paragraph's.
+    if (watched || !edit || !selAhead || sel.hasSelection() || doc->characterCount() <= 1 ||
+        sel.position() != doc->characterCount() - 1 || doc->isUndoRedoEnabled() || lazy || keepShapes)
+      return false;
+    gathering = true;
+    gatheredCaret = sel.charFormat();
+    caretSetSinceLastPiece = false;
+    return true;
+  }
+
+  // Gathers text as InsertPlain would write it in `f`.
+  void GatherText(std::string_view text, const QTextCharFormat& f) {
+    if (text.empty()) return;
+    gathered.push_back(GatheredPiece{f, {}, gatheredBytes.size(), text.size(), false});
+    gatheredBytes.append(text);
+    gatheredLength += static_cast<long>(text.size());
+    // The caret now follows the text's last character (or, behind a lone break, has its
+    // format set to the text's): either way it reports the text's format.
+    gatheredCaret = f;
+    caretSetSinceLastPiece = false;
+  }
+
+  void GatherRuns(const RunList& runs) {
+    ForEachInsert(
+        runs, [&](const std::string& text, const QTextCharFormat& f) { GatherText(text, f); },
+        [&](const QTextImageFormat& image, const QTextCharFormat& after) {
+          gathered.push_back(GatheredPiece{image, after, 0, 0, true});
+          gatheredLength += 1;
+          gatheredCaret = after;
+          caretSetSinceLastPiece = false;
+        });
+  }
+
+  // Writes the gathered text as one edit, the caret's format as it was left.
+  void WriteGathered();
+
+  // The last few merges made at the gathered end, by the format merged into and the changes
+  // merged (whether the format held them already, else what it became): a renderer makes the
+  // same few at every line, and each one made anew copies the format.
+  struct KnownMerge {
+    QTextCharFormat base;
+    std::vector<QTextCharFormat> changes;
+    bool keys = false;
+    bool held = false;
+    QTextCharFormat result;
+  };
+  std::array<KnownMerge, 8> knownMerges;
+  std::size_t nextKnownMerge = 0;
+
+  // Where the caret is, in positions, with the gathered text counted.
+  long GatheredEnd() const { return Length() + gatheredLength; }
 
   // The format changes the setters merge, made once and kept while the same value is set again:
   // the renderer sets the same few over and over, and making one costs allocations. A yes-or-no
@@ -725,6 +847,19 @@ struct RichTextBox::Impl {
   LastImage lastImage;
 
   void InsertRuns(QTextCursor& c, const RunList& runs) {
+    ForEachInsert(
+        runs, [&](const std::string& text, const QTextCharFormat& f) { InsertPlain(c, text, f, utf16Scratch); },
+        [&](const QTextImageFormat& image, const QTextCharFormat& after) {
+          c.insertImage(image);
+          // What follows a picture is typed as text in the picture's format, not as a picture.
+          c.setCharFormat(after);
+        });
+  }
+
+  // Calls `onText` with each text run and the format it is written in, and `onPicture` with
+  // each picture's image format and the format that typing goes on in behind it.
+  template <typename OnText, typename OnPicture>
+  void ForEachInsert(const RunList& runs, OnText&& onText, OnPicture&& onPicture) {
     for (const Run& r : runs) {
       const QTextCharFormat f = QtFormatOf(r.format);
       if (r.isPicture) {
@@ -740,11 +875,9 @@ struct RichTextBox::Impl {
           img.setProperty(kPictureIdProperty, id);
           lastImage = LastImage{id, r.format, img, TextFormatOnly(img), true};
         }
-        c.insertImage(lastImage.image);
-        // What follows a picture is typed as text in the picture's format, not as a picture.
-        c.setCharFormat(lastImage.after);
+        onPicture(lastImage.image, lastImage.after);
       } else {
-        InsertPlain(c, r.text, f, utf16Scratch);
+        onText(r.text, f);
       }
     }
   }
@@ -833,7 +966,9 @@ struct RichTextBox::Impl {
   // its fragments: text joins the text before it while their formats agree, and pictures are
   // written from the box's own copies.
   // Each picture's digits are left out, their places and ids added to `holes`.
-  void AppendParagraphRtf(std::string& out, const QTextBlock& b, std::vector<PictureHole>& holes) const {
+  // `text`: the paragraph's text.
+  void AppendParagraphRtf(std::string& out, const QTextBlock& b, QStringView text,
+                          std::vector<PictureHole>& holes) const {
     // The format is copied: looking up a later fragment's format may move the known ones.
     CharFormat pendingFormat;
     bool hasPending = false;
@@ -845,8 +980,7 @@ struct RichTextBox::Impl {
       pending.clear();
     };
     const int end = b.position() + b.length() - 1;
-    // The paragraph's text is taken once, and each fragment's read from it.
-    const QString text = b.text();
+    // Each fragment's text is read from the paragraph's.
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       const int position = frag.position();
@@ -854,7 +988,7 @@ struct RichTextBox::Impl {
       if (fragEnd <= position) continue;
       const FragmentFormat& f = FormatOf(frag);
       ForEachPiece(
-          QStringView(text).mid(position - b.position(), fragEnd - position), f,
+          text.mid(position - b.position(), fragEnd - position), f,
           [&](QStringView piece) {
             // Different formats of the document may mean the same format here.
             if (hasPending && !(pendingFormat == f.format)) flush();
@@ -894,7 +1028,7 @@ struct RichTextBox::Impl {
 
   mutable std::vector<PictureHole> holesScratch;
 
-  const ParagraphRtf& ParagraphRtfOf(const QTextBlock& b) const {
+  const ParagraphRtf& ParagraphRtfOf(const QTextBlock& b, ParagraphTexts& texts) const {
     auto* cache = static_cast<ParagraphRtf*>(b.userData());
     if (!cache) {
       cache = new ParagraphRtf(rtfSum);
@@ -904,7 +1038,7 @@ struct RichTextBox::Impl {
     if (!cache->valid) {
       paragraphScratch.clear();
       holesScratch.clear();
-      AppendParagraphRtf(paragraphScratch, b, holesScratch);
+      AppendParagraphRtf(paragraphScratch, b, texts.Of(b), holesScratch);
       std::size_t digits = 0;
       for (const PictureHole& hole : holesScratch) digits += PictureDigits(hole.id).size();
       cache->Set(paragraphScratch, holesScratch, digits);
@@ -935,9 +1069,10 @@ struct RichTextBox::Impl {
       ResetTables();
     }
     if (unencodedFrom <= unencodedTo) {
+      ParagraphTexts texts(*doc, unencodedFrom, unencodedTo);
       for (QTextBlock b = doc->findBlock(unencodedFrom); b.isValid() && b.position() <= unencodedTo;
            b = b.next())
-        ParagraphRtfOf(b);
+        ParagraphRtfOf(b, texts);
       unencodedFrom = std::numeric_limits<int>::max();
       unencodedTo = -1;
     }
@@ -955,9 +1090,10 @@ struct RichTextBox::Impl {
     const std::size_t bodySize = RtfBodySize();
     std::string out = tables.Header();
     out.reserve(out.size() + bodySize + kRtfEnd.size());
+    ParagraphTexts texts(*doc, 0, 0);  // all encoded already
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
       if (b != doc->begin()) out += kRtfLineBreak;
-      AppendParagraph(out, ParagraphRtfOf(b));
+      AppendParagraph(out, ParagraphRtfOf(b, texts));
     }
     out += kRtfEnd;
     return out;
@@ -1005,6 +1141,7 @@ struct RichTextBox::Impl {
   // --- events --------------------------------------------------------------------------------
 
   void OnContentsChange(int position, int removed, int added) {
+    ++documentChanges;
     HoldFrame();
     ShiftUnencoded(position, std::max(removed, 0), std::max(added, 0));
     InvalidateParagraphs(position, position + std::max(added, 0));
@@ -1085,8 +1222,66 @@ void RichTextBox::Impl::MergeSelFormat(const QTextCharFormat& change, const std:
   MergeNow(&one, 1, keys != nullptr);
 }
 
+void RichTextBox::Impl::WriteGathered() {
+  if (!gathering) return;
+  // Changes waiting behind the text are merged into the caret's format first, as they came.
+  ApplyWaitingChange();
+  gathering = false;
+  Operation op(*this, true);  // no change reported: each was reported (to nobody) as made
+  op.KeepsSelection();        // the caret ends where it was reported to be
+  QTextCursor& c = sel;
+  c.beginEditBlock();
+  for (const GatheredPiece& piece : gathered) {
+    if (piece.picture) {
+      c.insertImage(piece.format.toImageFormat());
+      c.setCharFormat(piece.after);
+    } else {
+      InsertPlain(c, std::string_view(gatheredBytes).substr(piece.from, piece.length), piece.format,
+                  utf16Scratch);
+    }
+  }
+  c.endEditBlock();
+  if (caretSetSinceLastPiece) c.setCharFormat(gatheredCaret);
+  gathered.clear();
+  gatheredBytes.clear();
+  gatheredLength = 0;
+  gatheredCaret = QTextCharFormat();
+}
+
 void RichTextBox::Impl::MergeNow(const FormatChange* changes, std::size_t count, bool keys) {
   Operation op(*this, true);
+  if (gathering) {
+    // The same merge as below, on the caret's format at the gathered end (never an empty box).
+    op.KeepsSelection();
+    KnownMerge* known = nullptr;
+    for (KnownMerge& k : knownMerges) {
+      if (k.keys == keys && k.changes.size() == count && k.base == gatheredCaret &&
+          std::equal(k.changes.begin(), k.changes.end(), changes,
+                     [](const QTextCharFormat& a, const FormatChange& b) { return a == *b.format; })) {
+        known = &k;
+        break;
+      }
+    }
+    if (!known) {
+      known = &knownMerges[nextKnownMerge];
+      nextKnownMerge = (nextKnownMerge + 1) % knownMerges.size();
+      known->keys = keys;
+      known->base = gatheredCaret;
+      known->changes.clear();
+      for (std::size_t i = 0; i < count; ++i) known->changes.push_back(*changes[i].format);
+      known->held = keys && HoldsAlready(gatheredCaret, changes, count);
+      if (!known->held) {
+        QTextCharFormat f = gatheredCaret;
+        StripToText(f);
+        for (std::size_t i = 0; i < count; ++i) f.merge(*changes[i].format);
+        known->result = f;
+      }
+    }
+    if (known->held) return;
+    gatheredCaret = known->result;
+    caretSetSinceLastPiece = true;
+    return;
+  }
   QTextCursor copy;
   QTextCursor& c = EditCursor(copy);
   if (c.hasSelection()) {
@@ -1183,11 +1378,13 @@ RichTextBox::~RichTextBox() {
 
 std::string RichTextBox::Text() const {
   if (!d_->edit) return {};
+  d_->WriteGathered();
   return d_->TextBetween(0, d_->doc->characterCount() - 1);
 }
 
 void RichTextBox::setText(const std::string& text) {
   if (!d_->edit) return;
+  d_->WriteGathered();
   Impl::Operation op(*d_);
   QTextCursor c(d_->doc);
   c.setPosition(d_->doc->characterCount() > 1 ? 1 : 0);
@@ -1202,20 +1399,26 @@ void RichTextBox::setText(const std::string& text) {
 }
 
 long RichTextBox::TextLength() const {
-  return d_->edit ? d_->Length() : 0;
+  if (!d_->edit) return 0;
+  d_->WriteGathered();
+  return d_->Length();
 }
 
 long RichTextBox::TextRTFLength() const {
-  return d_->edit ? d_->RtfLength() : 0;
+  if (!d_->edit) return 0;
+  d_->WriteGathered();
+  return d_->RtfLength();
 }
 
 std::string RichTextBox::TextRTF() const {
   if (!d_->edit) return {};
+  d_->WriteGathered();
   return d_->WholeRtf();
 }
 
 void RichTextBox::setTextRTF(const std::string& rtf) {
   if (!d_->edit) return;
+  d_->WriteGathered();
   Impl::Operation op(*d_);
   const CharFormat plain = d_->DefaultFormat();
   const RunList runs = ReadRtf(rtf, plain, plain);
@@ -1236,12 +1439,22 @@ void RichTextBox::setTextRTF(const std::string& rtf) {
 
 long RichTextBox::SelStart() const {
   if (!d_->edit) return 0;
+  if (d_->gathering) {
+    // Read as the caret reads: the changes waiting there are made first.
+    d_->ApplyWaitingChange();
+    return d_->GatheredEnd();
+  }
   return d_->OursFromQt(d_->Cursor().selectionStart());
 }
 
 void RichTextBox::setSelStart(long start) {
   if (!d_->edit) return;
+  if (d_->gathering && start < d_->GatheredEnd()) d_->WriteGathered();
   Impl::Operation op(*d_, true);
+  if (d_->gathering) {  // already at the end, where gathering goes on
+    op.KeepsSelection();
+    return;
+  }
   QTextCursor copy;
   QTextCursor& c = d_->EditCursor(copy);
   const int q = d_->QtFromOurs(start);
@@ -1257,12 +1470,17 @@ void RichTextBox::setSelStart(long start) {
 
 long RichTextBox::SelLength() const {
   if (!d_->edit) return 0;
+  if (d_->gathering) {
+    d_->ApplyWaitingChange();
+    return 0;
+  }
   const QTextCursor c = d_->Cursor();
   return d_->OursFromQt(c.selectionEnd()) - d_->OursFromQt(c.selectionStart());
 }
 
 void RichTextBox::setSelLength(long length) {
   if (!d_->edit) return;
+  d_->WriteGathered();
   Impl::Operation op(*d_, true);
   QTextCursor copy;
   QTextCursor& c = d_->EditCursor(copy);
@@ -1277,6 +1495,7 @@ void RichTextBox::setSelLength(long length) {
 
 std::string RichTextBox::SelText() const {
   if (!d_->edit) return {};
+  d_->WriteGathered();
   const QTextCursor c = d_->Cursor();
   return d_->TextBetween(c.selectionStart(), c.selectionEnd());
 }
@@ -1284,6 +1503,10 @@ std::string RichTextBox::SelText() const {
 void RichTextBox::setSelText(const std::string& text) {
   if (!d_->edit) return;
   Impl::Operation op(*d_);
+  if (d_->Gathers()) {
+    d_->GatherText(text, TextFormatOnly(d_->gatheredCaret));
+    return;
+  }
   QTextCursor copy;
   QTextCursor& c = d_->EditCursor(copy);
   QTextCharFormat f;
@@ -1303,6 +1526,7 @@ void RichTextBox::setSelText(const std::string& text) {
 
 std::string RichTextBox::SelRTF() const {
   if (!d_->edit) return {};
+  d_->WriteGathered();
   const QTextCursor c = d_->Cursor();
   return d_->RangeRtf(c.selectionStart(), c.selectionEnd());
 }
@@ -1310,6 +1534,12 @@ std::string RichTextBox::SelRTF() const {
 void RichTextBox::setSelRTF(const std::string& rtf) {
   if (!d_->edit) return;
   Impl::Operation op(*d_);
+  if (d_->Gathers()) {
+    RunList fresh;
+    d_->GatherRuns(d_->ReadRtfOnce(rtf, d_->ToCharFormat(TextFormatOnly(d_->gatheredCaret)),
+                                   d_->DefaultFormat(), fresh));
+    return;
+  }
   QTextCursor copy;
   QTextCursor& c = d_->EditCursor(copy);
   c.beginEditBlock();
@@ -1325,6 +1555,7 @@ void RichTextBox::setSelRTF(const std::string& rtf) {
 
 void RichTextBox::setSelRuns(const RunList& runs) {
   if (!d_->edit) return;
+  d_->WriteGathered();
   Impl::Operation op(*d_);
   QTextCursor copy;
   QTextCursor& c = d_->EditCursor(copy);
@@ -1438,6 +1669,7 @@ void RichTextBox::setScrollPos(ScrollPoint point) {
 
 bool RichTextBox::AtEnd() const {
   if (!d_->edit) return true;
+  d_->WriteGathered();
   const QScrollBar* bar = d_->edit->verticalScrollBar();
   return bar->sliderPosition() >= bar->maximum();
 }
@@ -1491,7 +1723,9 @@ long RichTextBox::CharFromPos(int x, int y) const {
 }
 
 void RichTextBox::setUndoLimit(int limit) {
-  if (d_->edit) d_->doc->setUndoRedoEnabled(limit > 0);
+  if (!d_->edit) return;
+  d_->WriteGathered();
+  d_->doc->setUndoRedoEnabled(limit > 0);
 }
 
 int RichTextBox::RightMargin() const {
@@ -1500,6 +1734,7 @@ int RichTextBox::RightMargin() const {
 
 void RichTextBox::setRightMargin(int twips) {
   if (!d_->edit) return;
+  d_->WriteGathered();
   d_->rightMargin = std::max(0, twips);
   if (d_->rightMargin > 0) {
     d_->edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
@@ -1521,6 +1756,7 @@ void RichTextBox::setLocked(bool locked) {
 }
 
 void RichTextBox::setKeepShapes(bool on) {
+  d_->WriteGathered();
   d_->keepShapes = on;
 }
 
@@ -1530,6 +1766,7 @@ void RichTextBox::setRedraw(bool on) {
 
 void RichTextBox::setLazyLayout() {
   if (!d_->edit || d_->lazy) return;
+  d_->WriteGathered();
   Impl* d = d_.get();
   d->paintWatch = std::make_unique<PaintWatch>();
   d->edit->viewport()->installEventFilter(d->paintWatch.get());
@@ -1546,10 +1783,12 @@ void RichTextBox::setLazyLayout() {
 }
 
 long RichTextBox::LayoutsForTests() const {
+  d_->WriteGathered();
   return d_->lazy ? d_->lazy->LayoutsForTests() : 0;
 }
 
 long RichTextBox::PaintsForTests() const {
+  d_->WriteGathered();
   return d_->paintWatch ? d_->paintWatch->paints : 0;
 }
 
@@ -1571,6 +1810,10 @@ long RichTextBox::PicturesEncodedForTests() const {
 
 long RichTextBox::CaretUpdatesForTests() const {
   return d_->caretUpdates;
+}
+
+long RichTextBox::DocumentChangesForTests() const {
+  return d_->documentChanges;
 }
 
 }  // namespace quilm

@@ -120,6 +120,11 @@ class RichTextBox : public Control {
   // and hands it to the widget only when the widget needs it, so that writing a long line run by
   // run into a hidden scratch box costs no more than the line's length.
   long CaretUpdatesForTests() const;
+  // How many changes the document has reported since the box was made (one per edit, however
+  // many pieces it wrote). Text written at the end of a hidden box is gathered and goes in as
+  // one edit when the box is next read or otherwise used, so that a line written piece by piece
+  // costs the document one change, not one a piece.
+  long DocumentChangesForTests() const;
   // With the lazy layout: how many paragraphs it has laid out, how many times the box has been
   // painted, and how many times a change has held its painting to the end of a frame.
   long LayoutsForTests() const;

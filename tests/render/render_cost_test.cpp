@@ -61,5 +61,31 @@ TEST_F(RenderCost, AHostileLineCostsAFewCaretUpdates) {
   }
 }
 
+// A chat rendered into its own hidden box (the in-box path) is written piece by piece between
+// its codes; the box takes the pieces in as one change of its document, not one a piece, and
+// holds what the scratch path hands over.
+TEST_F(RenderCost, ChatRenderedInItsOwnHiddenBoxIsOneDocumentChange) {
+  scratch_->setUndoLimit(0);  // as the main window sets its boxes up
+  target_->setUndoLimit(0);
+  std::string chat;
+  constexpr int kLines = 300;
+  for (int i = 0; i < kLines; ++i)
+    chat += E("1") + "user" + std::to_string(i) + ": " + E("x1") + "line with :) and " + E(i % 2 ? "38" : "#00ff00") +
+            "colour" + E("s0") + E("^Courier New:12") + "in " + E("2") + "a font\r\n";
+  scratch_->setTextRTF("");
+  const long before = scratch_->DocumentChangesForTests();
+  Render(chat, *scratch_, *scratch_);
+  const std::string shown = scratch_->Text();
+  // The emptied box's first format and first piece go straight in, the rest as one edit.
+  EXPECT_LE(scratch_->DocumentChangesForTests() - before, 3);
+
+  RichTextBox other(&window_);
+  other.setVisible(false);
+  target_->setTextRTF("");
+  Render(chat, other, *target_);
+  EXPECT_EQ(shown, target_->Text());
+  EXPECT_EQ(Len(shown), Len(StripCodes(chat)) - kLines);  // each smiley one picture
+}
+
 }  // namespace
 }  // namespace quilm::test

@@ -77,6 +77,92 @@ TEST(RichTextBoxCost, WritingRunByRunIntoAHiddenBoxLeavesTheWidgetCaretAlone) {
   EXPECT_EQ(names.size(), 1);
 }
 
+// The same pieces written into a hidden box set up as the renderer's boxes are (no undo), and
+// into one that writes each piece at once (undo on): the first gathers them into one edit, and
+// is read the same at its caret on the way and in its text and RTF at the end.
+TEST(RichTextBoxCost, PiecesAtAHiddenEndGoInAsOneEditAndReadTheSame) {
+  const std::string smiley = test::SmileyRtf(test::SmileyMetafile());
+  RichTextBox gathers, direct;
+  gathers.setUndoLimit(0);
+  for (RichTextBox* box : {&gathers, &direct}) box->setSelText("start");
+  const long before = gathers.DocumentChangesForTests();
+  const long directBefore = direct.DocumentChangesForTests();
+  constexpr int kLines = 200;
+  for (int i = 0; i < kLines; ++i) {
+    for (RichTextBox* box : {&gathers, &direct}) {
+      box->setSelStart(kEnd);
+      box->setSelBold(i % 2 == 1);
+      box->setSelColor(i);
+      box->setSelText("\r\nab");
+      box->setSelItalic(i % 3 == 0);
+      box->setSelRTF(smiley);
+      box->setSelText(i % 5 == 0 ? "c\rd\n" : "cd");  // lone breaks set the caret's format
+      box->setSelFontName(i % 4 == 0 ? "Courier New" : "Arial");
+    }
+    if (i % 50 == 49) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(gathers.SelStart(), direct.SelStart());
+      EXPECT_EQ(gathers.SelLength(), 0);
+      EXPECT_EQ(gathers.SelBold(), direct.SelBold());
+      EXPECT_EQ(gathers.SelItalic(), direct.SelItalic());
+      EXPECT_EQ(gathers.SelColor(), direct.SelColor());
+      EXPECT_EQ(gathers.SelFontName(), direct.SelFontName());
+      EXPECT_EQ(gathers.SelFontSize(), direct.SelFontSize());
+    }
+  }
+  // Nothing has been read that needs the document yet.
+  EXPECT_EQ(gathers.DocumentChangesForTests(), before);
+  EXPECT_GE(direct.DocumentChangesForTests() - directBefore, 3 * kLines);
+  EXPECT_EQ(gathers.Text(), direct.Text());
+  EXPECT_EQ(gathers.DocumentChangesForTests() - before, 1);
+  EXPECT_EQ(gathers.TextRTF(), direct.TextRTF());
+  EXPECT_EQ(gathers.TextLength(), direct.TextLength());
+  // Typing goes on in the format the caret was left in.
+  for (RichTextBox* box : {&gathers, &direct}) box->setSelText("z");
+  EXPECT_EQ(gathers.TextRTF(), direct.TextRTF());
+}
+
+// Text is gathered only where nobody can see it go in piece by piece: a box whose changes are
+// watched, or whose edits are undo steps, or whose caret is not at its end, takes each piece at
+// once; and gathered text is in the document by the next turn of the event loop.
+TEST(RichTextBoxCost, GatheringNeverHidesAChangeSomebodyCouldSee) {
+  int changes = 0;
+  int selections = 0;
+  const struct {
+    const char* name;
+    std::function<void(RichTextBox&)> setUp;
+    int perPiece;
+    const char* text;
+  } cases[] = {
+      {"a hidden box", [](RichTextBox&) {}, 0, "abcxxx"},
+      {"changes watched", [&](RichTextBox& box) { box.onChange = [&] { ++changes; }; }, 1, "abcxxx"},
+      {"selection watched", [&](RichTextBox& box) { box.onSelChange = [&] { ++selections; }; }, 1, "abcxxx"},
+      {"undo on", [](RichTextBox& box) { box.setUndoLimit(1); }, 1, "abcxxx"},
+      {"caret inside the text", [](RichTextBox& box) { box.setSelStart(2); }, 1, "abxxxc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    changes = selections = 0;
+    RichTextBox box;
+    box.setUndoLimit(0);
+    box.setSelText("abc");
+    c.setUp(box);
+    const long before = box.DocumentChangesForTests();
+    for (int i = 0; i < 3; ++i) {
+      box.setSelBold(i % 2 == 0);
+      box.setSelText("x");
+    }
+    EXPECT_EQ(box.DocumentChangesForTests() - before, 3 * c.perPiece);
+    // Each change reported to whoever watches it, as it was made.
+    EXPECT_EQ(changes + selections, box.onChange || box.onSelChange ? 3 : 0);
+    if (c.perPiece == 0) {
+      test::PumpPosted();
+      EXPECT_EQ(box.DocumentChangesForTests() - before, 1);
+    }
+    EXPECT_EQ(box.Text(), c.text);
+  }
+}
+
 TEST(RichTextBoxCost, APictureOnManyLinesIsTurnedIntoDigitsOnce) {
   const std::string smiley = test::SmileyRtf(test::SmileyMetafile());
   const RunList alone = ReadRtf(smiley);
@@ -214,6 +300,19 @@ TEST(RichTextBoxCost, MeasuringPictureLinesAllocatesAFewTimesALine) {
   EXPECT_EQ(length, Len(box.TextRTF()));
   // Each line's record and kept RTF: no list for its one picture.
   EXPECT_LE(made.count, 2u * kLines + 50);
+}
+
+TEST(RichTextBoxCost, TheTextOfManyLinesIsBuiltInOneString) {
+  RichTextBox box;
+  std::string want;
+  for (int i = 0; i < 2000; ++i) want += "line " + std::to_string(i) + (i % 7 == 0 ? "\n" : "\r\n");
+  box.setSelText(want);
+  std::string text;
+  const test::Allocations made = test::AllocationsOf([&] { text = box.Text(); });
+  EXPECT_EQ(text, want);
+  // Sized once for what it holds, not grown step by step.
+  EXPECT_EQ(made.count, 1u);
+  EXPECT_LE(made.bytes, want.size() + 1);
 }
 
 TEST(RichTextBoxCost, ALongTextInOneFormatIsReadWithoutDoublingItsRoom) {

@@ -933,6 +933,19 @@ class Reader {
     }
   }
 
+  // Opens the font or colour table when the word names one; false for any other word.
+  bool OpenTable(Group& g, Kw kind) {
+    if (kind == Kw::kFonttbl) {
+      g.dest = Dest::kFontTable;
+      return true;
+    }
+    if (kind != Kw::kColortbl) return false;
+    g.dest = Dest::kColorTable;
+    colorSet_ = false;
+    color_ = 0;
+    return true;
+  }
+
   // A word inside the font or colour table.
   void TableWord(Kw kind, bool hasParam, int param) {
     Group& g = *cur_;
@@ -941,17 +954,10 @@ class Reader {
       case Kw::kPict:  // a picture only in text
         g.dest = Dest::kSkip;
         return;
-      case Kw::kFonttbl:
-        g.dest = Dest::kFontTable;
-        return;
-      case Kw::kColortbl:
-        g.dest = Dest::kColorTable;
-        colorSet_ = false;
-        color_ = 0;
-        return;
       default:
         break;
     }
+    if (OpenTable(g, kind)) return;
     if (g.dest == Dest::kFontTable) {
       if (kind == Kw::kF) {
         if (!fontName_.empty() && fontNumber_ >= 0) StoreFont();
@@ -990,12 +996,8 @@ class Reader {
       case Kw::kPict:
         return BeginPicture();
       case Kw::kFonttbl:
-        g.dest = Dest::kFontTable;
-        return;
       case Kw::kColortbl:
-        g.dest = Dest::kColorTable;
-        colorSet_ = false;
-        color_ = 0;
+        OpenTable(g, kind);
         return;
       case Kw::kPar:
       case Kw::kSect:

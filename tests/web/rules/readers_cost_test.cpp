@@ -16,6 +16,17 @@
 namespace quilm {
 namespace {
 
+// Reads a page of the main rooms' catalogue into `entries` and `slots`, counting what only the
+// read allocates.
+test::Allocations FeedCatalogue(const std::string& page, RoomSlotsTable& slots,
+                                std::vector<ListEntry>& entries) {
+  RoomCatsTable cats;
+  return test::AllocationsOf([&] {
+    CatalogueReader reader(kMainRooms, cats, slots);
+    entries = reader.Feed(page);
+  });
+}
+
 TEST(ReadersCost, ACatalogueOfThousandsOfRoomsAllocatesAFewTimesNotOncePerRoom) {
   // Every room twice, the second time in capitals: the repeats are told apart case-blind
   // however large the set of seen names has grown.
@@ -27,13 +38,9 @@ TEST(ReadersCost, ACatalogueOfThousandsOfRoomsAllocatesAFewTimesNotOncePerRoom) 
   for (int i = 0; i < kRooms; ++i)
     page +=
         "<li><a href=\"/?cmd=join&args=R" + std::to_string(i) + "\">ROOM " + std::to_string(i) + "</a> (1)\n";
-  RoomCatsTable cats;
   RoomSlotsTable slots;
   std::vector<ListEntry> entries;
-  const test::Allocations cost = test::AllocationsOf([&] {
-    CatalogueReader reader(kMainRooms, cats, slots);
-    entries = reader.Feed(page);
-  });
+  const test::Allocations cost = FeedCatalogue(page, slots, entries);
   ASSERT_EQ(entries.size(), static_cast<size_t>(kRooms));
   EXPECT_EQ(entries.back().text, "Room 1999");
   // The list, the seen names' buffer, places and table, and the slot values: no allocation per
@@ -53,14 +60,10 @@ TEST(ReadersCost, LongRoomNamesAreCopiedOnceEachIntoTheListAndNowhereElse) {
     page += "<li><a href=\"/?cmd=join&args=R" + std::to_string(i) + (i % 3 == 0 ? "&exp=e" + number + "#" : "") +
             "\">" + (i % 3 == 1 ? "\x01" : "") + name + "</a> (" + (i % 3 == 2 ? "\x02" : "") + "7)\n";
   }
-  RoomCatsTable cats;
   RoomSlotsTable slots;
   // The slots' values fit inside their strings; what the table held before is freed, not counted.
   std::vector<ListEntry> entries;
-  const test::Allocations cost = test::AllocationsOf([&] {
-    CatalogueReader reader(kMainRooms, cats, slots);
-    entries = reader.Feed(page);
-  });
+  const test::Allocations cost = FeedCatalogue(page, slots, entries);
   ASSERT_EQ(entries.size(), static_cast<size_t>(kRooms - kRooms / 4));
   EXPECT_EQ(entries[1].text, "A long room name 1");
   EXPECT_EQ(slots[0], "e0'7");

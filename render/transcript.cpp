@@ -67,14 +67,6 @@ DateTimeParts Now() {
   return parts;
 }
 
-// Whether `text` lower-cased is `lower`, without making the lower-cased copy.
-bool LowerEquals(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (LowerByte(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lower[i])) return false;
-  return true;
-}
-
 bool FileOpens(const std::string& path) {
   if (path.empty()) return false;
   std::ifstream file(path, std::ios::binary);
@@ -264,6 +256,9 @@ void Renderer::ApplyCode(const std::string& code, int behind) {
 void Renderer::ReadLoop() {
   const bool smileys = Has(settings_.OptB, optB::kSmileyPictures) && !noSmiley_;
   const std::string soundOpen = "<" + settings_.SoundTag;
+  // A sound tag is the text that lower-cases to the tag as set: never met when the setting
+  // itself holds capitals.
+  const bool soundTagMet = soundOpen == LCase(soundOpen);
   while (p_ <= Len(text_)) {
     // 1. The next place where something other than plain text may start.
     int stop = Len(text_) + 1;
@@ -293,7 +288,7 @@ void Renderer::ReadLoop() {
     }
 
     // 3. Sound tags: played (when allowed) and never shown.
-    if (LowerEquals(MidView(text_, p_, Len(soundOpen)), soundOpen)) {
+    if (soundTagMet && EqualsCI(MidView(text_, p_, Len(soundOpen)), soundOpen)) {
       const int e = Find(p_, "=");
       if (e == 0) {
         if (Has(settings_.OptB, optB::kBeepMissingSounds)) Beep();

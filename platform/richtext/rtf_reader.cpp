@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "core/byte_scan.h"
@@ -32,6 +33,13 @@ struct Group {
   CharFormat format;
   Dest dest = Dest::kText;
   int uc = 1;  // characters that stand in for a "\u" character
+  // What the format is known to hold, so that a word setting what it already holds changes
+  // nothing (a transcript resets its format on every line): the format "\plain" makes, and the
+  // name of font `font`. Each is known while the font table and default font are as they were
+  // then: while the reader's count of their changes is the one kept here (0: not known).
+  std::size_t plainAt = 0;
+  std::size_t fontAt = 0;
+  int font = 0;
 };
 
 // The control words the reader acts on. Each word is looked up once, in a table built at compile
@@ -274,6 +282,19 @@ constexpr bool SameStops(const ByteMarks& marks, const std::array<unsigned char,
 }
 static_assert(SameStops(kTextStops, kTextStopBytes));
 
+// Eight bytes at once: the high bit of each byte that stops plain text is set, and possibly of
+// bytes after the first such one, never before it.
+constexpr std::uint64_t TextStops(std::uint64_t w) {
+  return ZeroBytes(w ^ (kOnes * '{')) | ZeroBytes(w ^ (kOnes * '}')) | ZeroBytes(w ^ (kOnes * '\\')) |
+         ZeroBytes(w ^ (kOnes * '\r')) | ZeroBytes(w ^ (kOnes * '\n')) | ZeroBytes(w);
+}
+constexpr bool SameTextStops() {
+  for (std::size_t c = 0; c < 256; ++c)
+    if (TextStops(kOnes * c) != (kTextStops[c] != 0 ? kHighs : 0)) return false;
+  return true;
+}
+static_assert(SameTextStops() && TextStops(0x41415C4141414141ULL) == 0x0000800000000000ULL);
+
 // The bytes that end a stretch of picture digits: groups and control words.
 constexpr ByteMarks BuildPictureStops() {
   ByteMarks stops{};
@@ -392,7 +413,7 @@ class Reader {
   RunList Read() {
     // The main loop stops at the end of the text or once the document's group is closed.
     while (pos_ < stop_) Step();
-    Flush();
+    Settle();
     FitLastRun();
     // A picture cut off by the end of the text is left out rather than shown half.
     DropClosingParagraphMark();
@@ -444,7 +465,7 @@ class Reader {
     bool any = false;
     for (;;) {
       const std::size_t start = pos_;
-      pos_ = FindAnyOf(in_, pos_, kTextStopBytes);
+      pos_ = TextEnd(pos_);
       if (pos_ > start) {
         Append(in_.substr(start, pos_ - start));
         any = true;
@@ -458,16 +479,76 @@ class Reader {
     }
   }
 
+  // Where the plain text from `from` ends: at the first byte that stops it (see kTextStopBytes),
+  // or at the end. Sixteen bytes go to a test, in one load: a fuzzing build pays for every test
+  // and every step of a pointer, and lines of text are short enough that the steps count.
+  std::size_t TextEnd(std::size_t from) const {
+    const char* q = p_ + from;
+    std::size_t left = n_ - from;
+    for (; left >= 16; left -= 16, q += 16) {
+      std::uint64_t w[2];
+      std::memcpy(w, q, sizeof w);
+      const std::uint64_t first = TextStops(w[0]);
+      const std::uint64_t second = TextStops(w[1]);
+      if ((first | second) != 0) {
+        // The first stop among the sixteen: in the first eight, or else in the second.
+        const auto inFirst = static_cast<unsigned>(std::countr_zero(first));
+        const std::uint64_t secondOnly = std::uint64_t{0} - (inFirst >> 6);
+        return n_ - left + (inFirst + (static_cast<unsigned>(std::countr_zero(second)) & secondOnly)) / 8;
+      }
+    }
+    return FindAnyOf(in_, n_ - left, kTextStopBytes);
+  }
+
   // Text in the current format, joined to the last run while that has the same format. Whether
   // it has is remembered until the format or the last run changes, rather than asked again for
-  // every piece. A run that has grown long takes room for the text the rest of the input is
-  // expected to bring, instead of doubling again and again: a long text in one format is moved
-  // once or twice, not a dozen times. A run that ends with much more room than text gives it
-  // back.
+  // every piece. While it joins, the run's text is written in place: the string is kept longer
+  // than its text, and `at_` and `limit_` mark where the text ends and the room given to it
+  // does; the string is cut back to its text (settled) when the run stops taking text. A run
+  // that has grown long takes room for the text the rest of the input is expected to bring,
+  // instead of doubling again and again: a long text in one format is moved once or twice, not a
+  // dozen times. A run that ends with much more room than text gives it back.
   void Append(std::string_view text) {
-    if (!joins_) Join();
-    Flush();
-    Store(text);
+    if (static_cast<std::size_t>(limit_ - at_) < text.size()) Room(text.size());
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+
+  // One byte of text in the current format.
+  void Put(unsigned char c) {
+    if (at_ == limit_) Room(1);
+    *at_++ = static_cast<char>(c);
+  }
+
+  // Room for `more` bytes of text at `at_`, joining the last run (or starting one) first when
+  // text does not join it yet.
+  void Room(std::size_t more) {
+    if (!joins_) {
+      Join();
+      if (static_cast<std::size_t>(limit_ - at_) >= more) return;
+    }
+    std::string& t = *tail_;
+    const std::size_t used = static_cast<std::size_t>(at_ - t.data());
+    const std::size_t size = used + more;
+    if (size > t.capacity()) {
+      std::size_t room = std::max(size, 2 * t.capacity());
+      if (used >= kLongRun) {
+        // The rest of the input is expected to bring text as densely as the run's input so far
+        // did: room for that and an eighth more, never more than the rest can bring at all, nor
+        // (in case the text thins out or the run ends) more than 256 times what the run holds.
+        const std::size_t rest = n_ - pos_;
+        const std::size_t read = std::max<std::size_t>(pos_ - runStart_, 1);
+        const std::size_t expected = size + rest / read * used + rest % read * used / read;
+        room = std::min(size + rest, std::max(size, std::min(expected + expected / 8, 256 * used)));
+      }
+      t.resize(used);
+      t.reserve(room);
+    }
+    // The room is handed out a piece at a time (at most as much again as the text, at most 4 KB
+    // past what is asked), so that room the text never takes is not written.
+    t.resize(std::min(t.capacity(), size + std::min<std::size_t>(used, 4096)));
+    at_ = t.data() + used;
+    limit_ = t.data() + t.size();
   }
 
   // Text from here on joins the last run, or a new one in the current format.
@@ -481,50 +562,26 @@ class Reader {
       runStart_ = pos_;
     }
     tail_ = &runs_.back().text;
+    at_ = tail_->data() + tail_->size();
+    limit_ = at_;
     joins_ = true;
   }
 
-  void Store(std::string_view text) {
-    std::string& t = *tail_;
-    const std::size_t size = t.size() + text.size();
-    if (size > t.capacity() && t.size() >= kLongRun) {
-      // The rest of the input is expected to bring text as densely as the run's input so far
-      // did: room for that and an eighth more, never more than the rest can bring at all, nor
-      // (in case the text thins out or the run ends) more than 256 times what the run holds.
-      const std::size_t rest = n_ - pos_;
-      const std::size_t read = std::max<std::size_t>(pos_ - runStart_, 1);
-      const std::size_t expected = size + rest / read * t.size() + rest % read * t.size() / read;
-      t.reserve(std::min(size + rest, std::max(size, std::min(expected + expected / 8, 256 * t.size()))));
-    }
-    t.append(text);
+  // The run that takes text holds just its text again.
+  void Settle() {
+    if (!joins_) return;
+    tail_->resize(static_cast<std::size_t>(at_ - tail_->data()));
+    at_ = nullptr;
+    limit_ = nullptr;
+    joins_ = false;
   }
 
-  // One byte of text in the current format. Single bytes (escapes, breaks) are gathered eight
-  // at most and stored together, before any other text or change of run.
-  void Put(unsigned char c) {
-    if (!joins_) Join();
-    pending_ |= std::uint64_t{c} << ((8 * pendingCount_) & 63);
-    if (++pendingCount_ == 8) Flush();
-  }
-
-  void Flush() {
-    if (pendingCount_ == 0) return;
-    char bytes[8];
-    for (unsigned i = 0; i < 8; ++i) bytes[i] = static_cast<char>(pending_ >> (8 * i));
-    Store(std::string_view(bytes, pendingCount_));
-    pending_ = 0;
-    pendingCount_ = 0;
-  }
-
-  // The text read so far has its gathered bytes.
-  std::size_t TailSize() const { return tail_->size() + pendingCount_; }
+  // The text read so far.
+  std::size_t TailSize() const { return static_cast<std::size_t>(at_ - tail_->data()); }
 
   // The format of the current group may have changed, or the last run is to change: the next
   // text compares the format with the last run's again.
-  void FormatChanged() {
-    Flush();
-    joins_ = false;
-  }
+  void FormatChanged() { Settle(); }
 
   void FitLastRun() {
     if (runs_.empty()) return;
@@ -671,6 +728,7 @@ class Reader {
       std::size_t e = fontName_.find_last_not_of(' ');
       fonts_[fontNumber_] = b == std::string::npos ? std::string() : fontName_.substr(b, e - b + 1);
       lastFont_ = nullptr;
+      ++fontsVersion_;
     }
     fontName_.clear();
     fontNumber_ = -1;
@@ -1035,55 +1093,71 @@ class Reader {
         if (hasParam) g.uc = std::clamp(param, 0, 16);
         return;
       case Kw::kPlain: {
+        if (g.plainAt == fontsVersion_) return;
         f = plain_;
-        if (const std::string* name = Font(defaultFont_)) f.fontName = *name;
+        g.fontAt = 0;
+        if (const std::string* name = Font(defaultFont_)) {
+          f.fontName = *name;
+          g.font = defaultFont_;
+          g.fontAt = fontsVersion_;
+        }
+        g.plainAt = fontsVersion_;
         return FormatChanged();
       }
       case Kw::kDeff:
-        if (hasParam) defaultFont_ = param;
-        return;
-      case Kw::kF:
         if (hasParam) {
-          if (const std::string* name = Font(param)) {
-            f.fontName = *name;
-            FormatChanged();
-          }
+          defaultFont_ = param;
+          ++fontsVersion_;
         }
         return;
-      case Kw::kFs:
-        if (hasParam && param > 0) {
-          f.fontSize = std::min(param, 3276) / 2.0;
+      case Kw::kF:
+        if (!hasParam || (g.fontAt == fontsVersion_ && g.font == param)) return;
+        if (const std::string* name = Font(param)) {
+          f.fontName = *name;
+          g.font = param;
+          g.fontAt = fontsVersion_;
+          g.plainAt = 0;
           FormatChanged();
         }
         return;
-      case Kw::kCf:
+      case Kw::kFs:
+        if (hasParam && param > 0) SetFormat(&CharFormat::fontSize, std::min(param, 3276) / 2.0);
+        return;
+      case Kw::kCf: {
         if (!hasParam) return;
+        long color = f.color;
         if (param == 0) {
-          f.color = plain_.color;
+          color = plain_.color;
         } else if (param > 0 && static_cast<std::size_t>(param) < colors_.size()) {
           const long c = colors_[static_cast<std::size_t>(param)];
-          f.color = c < 0 ? plain_.color : c;
+          color = c < 0 ? plain_.color : c;
         }
-        return FormatChanged();
+        return SetFormat(&CharFormat::color, color);
+      }
       case Kw::kB:
-        f.bold = on;
-        return FormatChanged();
+        return SetFormat(&CharFormat::bold, on);
       case Kw::kI:
-        f.italic = on;
-        return FormatChanged();
+        return SetFormat(&CharFormat::italic, on);
       case Kw::kUlnone:
-        f.underline = false;
-        return FormatChanged();
+        return SetFormat(&CharFormat::underline, false);
       case Kw::kUlc:
         return;
       default:
         // "\ul" and its kinds ("\uld", "\ulw", ...) underline.
-        if ((key.part[0] & 0xFFFF) == ('u' | 'l' << 8)) {
-          f.underline = on;
-          FormatChanged();
-        }
+        if ((key.part[0] & 0xFFFF) == ('u' | 'l' << 8)) SetFormat(&CharFormat::underline, on);
         return;
     }
+  }
+
+  // Sets one part of the current group's format. A value it already has changes nothing: text
+  // goes on joining the last run.
+  template <typename T>
+  void SetFormat(T CharFormat::*part, T value) {
+    Group& g = *cur_;
+    if (g.format.*part == value) return;
+    g.format.*part = value;
+    g.plainAt = 0;
+    FormatChanged();
   }
 
   // The last "\par" of the text closes the last paragraph; it is not a line break of its own.
@@ -1113,6 +1187,7 @@ class Reader {
   int lastFontNumber_ = 0;
   const std::string* lastFont_ = nullptr;
   int defaultFont_ = 0;
+  std::size_t fontsVersion_ = 1;  // changes of the font table and default font, plus one
   int fontNumber_ = -1;
   std::string fontName_;
   std::vector<long> colors_;
@@ -1128,9 +1203,9 @@ class Reader {
   RunList runs_;
   bool joins_ = false;           // text in the current format joins the last run
   std::string* tail_ = nullptr;  // that run's text, while it does
+  char* at_ = nullptr;           // where its text ends, while it does
+  char* limit_ = nullptr;        // where the room given to it ends
   std::size_t runStart_ = 0;     // where the input was when the last run began
-  std::uint64_t pending_ = 0;    // bytes not yet stored there, the first lowest
-  unsigned pendingCount_ = 0;
   bool closingPar_ = false;
   std::size_t parRun_ = 0;
   std::size_t parOffset_ = 0;

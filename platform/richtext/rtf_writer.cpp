@@ -150,9 +150,9 @@ constexpr Escape EscapeAt(std::string_view text, std::size_t i, char (&room)[4])
 }
 
 // Each escaped byte's escape on its own, as EscapeAt writes it, kept in a table made from
-// EscapeAt at compile time; only a CR, which may begin a pair, asks EscapeAt while writing.
+// EscapeAt at compile time; a CR, which may begin a pair, is looked at apart while writing.
 struct ByteEscape {
-  char text[5] = {};
+  char text[8] = {};  // eight bytes, so that it can be copied in one piece
   unsigned char size = 0;
 };
 
@@ -170,6 +170,18 @@ constexpr std::array<ByteEscape, 256> BuildByteEscapes() {
 }
 
 constexpr std::array<ByteEscape, 256> kByteEscape = BuildByteEscapes();
+
+// The escape of a CR LF pair, the same way.
+constexpr ByteEscape BuildPairEscape() {
+  ByteEscape pair;
+  char room[4] = {};
+  const Escape e = EscapeAt("\r\n", 0, room);
+  for (std::size_t k = 0; k < e.text.size(); ++k) pair.text[k] = e.text[k];
+  pair.size = static_cast<unsigned char>(e.text.size());
+  return pair;
+}
+
+constexpr ByteEscape kPairEscape = BuildPairEscape();
 
 // What a CR LF pair adds less than its two bytes escaped apart.
 constexpr std::size_t PairSaves() {
@@ -194,40 +206,56 @@ std::size_t WriteEscape(char*& q, std::string_view text, std::size_t i, char (&r
   return 1;
 }
 
-// The growth of the escaped bytes marked in `marks` among the eight of `w`, and the CR LF pairs
-// among them (`crAtEnd` carries a CR that ends one eight into the next).
-void CountEscapes(std::uint64_t w, std::uint64_t marks, std::size_t& extra, std::size_t& pairs,
-                  std::uint64_t& crAtEnd) {
+// The growth of the escaped bytes among the eight of `w` whose high bits are in `valid`, counted
+// by kind rather than byte by byte: an escape in hex ("\'hh", control bytes and bytes from 0x80)
+// adds three bytes, a tab's "\tab " one more than that, and "\\", "\{" and "\}" one each. The
+// CR LF pairs among them are added to `pairs` (`crAtEnd` carries a CR that ends one eight into
+// the next).
+constexpr std::size_t WordGrowth(std::uint64_t w, std::uint64_t valid, std::size_t& pairs, std::uint64_t& crAtEnd) {
+  const std::uint64_t control = ~((w & ~kHighs) + kOnes * (0x80 - 0x20)) & ~w & kHighs & valid;
+  const std::uint64_t hex = (w & kHighs) | control;
+  const std::uint64_t specials = EqualBytes(w, '\\') | EqualBytes(w, '{') | EqualBytes(w, '}');
   const std::uint64_t cr = EqualBytes(w, '\r');
   const std::uint64_t lf = EqualBytes(w, '\n');
-  pairs += static_cast<std::size_t>(std::popcount(cr & (lf >> 8))) + (crAtEnd & (lf >> 7));
+  pairs += static_cast<std::size_t>(std::popcount(cr & (lf >> 8)) + std::popcount(crAtEnd & (lf >> 7)));
   crAtEnd = cr >> 63;
-  for (; marks != 0; marks &= marks - 1)
-    extra += kByteEscape[(w >> (std::countr_zero(marks) - 7)) & 0xFF].size - 1u;
+  return static_cast<std::size_t>(3 * std::popcount(hex) + std::popcount(specials) +
+                                  std::popcount(EqualBytes(w, '\t')));
 }
 
-// What AppendRtfText writes beyond the text's own bytes: what its escapes add. Eight bytes go
-// at a time; each escaped byte among them adds its own escape's growth, and each CR LF pair
-// (side by side within the eight, or across two) gives some back.
+// WordGrowth gives each escaped byte's growth as its escape in the table has it.
+constexpr bool SameGrowth() {
+  for (std::size_t c = 0; c < 256; ++c) {
+    std::size_t pairs = 0;
+    std::uint64_t crAtEnd = 0;
+    const std::size_t want = kEscapedByte[c] != 0 ? 8 * (kByteEscape[c].size - 1u) : 0;
+    if (WordGrowth(kOnes * c, kHighs, pairs, crAtEnd) != want) return false;
+  }
+  return true;
+}
+static_assert(SameGrowth());
+
+// What AppendRtfText writes beyond the text's own bytes: what its escapes add. Sixteen bytes go
+// at a time, without a test of their own: each escaped byte among them adds its own escape's
+// growth, and each CR LF pair (side by side within the sixteen, or across two) gives some back.
 std::size_t EscapesGrowth(std::string_view text) {
   const char* s = text.data();
-  const std::size_t whole = text.size() & ~std::size_t{7};
+  std::size_t left = text.size();
   std::size_t extra = 0;
   std::size_t pairs = 0;
   std::uint64_t crAtEnd = 0;
-  for (std::size_t i = 0; i < whole; i += 8) {
-    const std::uint64_t w = LoadWord(s + i);
-    const std::uint64_t marks = EscapedBytes(w);
-    if (marks != 0)
-      CountEscapes(w, marks, extra, pairs, crAtEnd);
-    else
-      crAtEnd = 0;
+  for (; left >= 16; left -= 16, s += 16) {
+    std::uint64_t w[2];
+    std::memcpy(w, s, sizeof w);
+    extra += WordGrowth(w[0], kHighs, pairs, crAtEnd) + WordGrowth(w[1], kHighs, pairs, crAtEnd);
   }
-  if (whole < text.size()) {
-    const std::size_t count = text.size() - whole;
-    const std::uint64_t w = LoadBytes(s + whole, count);
-    CountEscapes(w, EscapedBytes(w) & FirstBytesMarks(count), extra, pairs, crAtEnd);
+  if (left >= 8) {
+    extra += WordGrowth(LoadWord(s), kHighs, pairs, crAtEnd);
+    left -= 8;
+    s += 8;
   }
+  // The last few bytes, the rest of the eight zero: those are no text and add nothing.
+  if (left > 0) extra += WordGrowth(LoadBytes(s, left), FirstBytesMarks(left), pairs, crAtEnd);
   return extra - pairs * PairSaves();
 }
 
@@ -237,8 +265,35 @@ void WriteEscaped(char* q, std::string_view text) {
   const std::size_t n = text.size();
   char room[4];
   std::size_t i = 0;
-  // Plain bytes go eight at a time: the eight are copied whole, and an escape among them is
-  // written over the part past the plain ones (the room left is never less than the text left).
+  // Plain bytes go sixteen at a time while at least 24 are left: the sixteen are copied whole,
+  // and the escape of the first escaped byte among them is written over the part past the plain
+  // ones, as eight bytes of which only its own count. The room left is never less than the text
+  // left, and at least nine bytes of text are left at that escape.
+  while (n - i >= 24) {
+    std::uint64_t w[2];
+    std::memcpy(w, s + i, sizeof w);
+    const std::uint64_t first = EscapedBytes(w[0]);
+    const std::uint64_t second = EscapedBytes(w[1]);
+    std::memcpy(q, w, sizeof w);
+    if ((first | second) == 0) {
+      q += 16;
+      i += 16;
+      continue;
+    }
+    // The first escaped byte: among the first eight, or else among the second.
+    const auto inFirst = static_cast<unsigned>(std::countr_zero(first));
+    const std::uint64_t secondOnly = std::uint64_t{0} - (inFirst >> 6);
+    const std::size_t plain = (inFirst + (static_cast<unsigned>(std::countr_zero(second)) & secondOnly)) / 8;
+    q += plain;
+    i += plain;
+    const auto c = static_cast<unsigned char>(s[i]);
+    const bool pair = c == '\r' && s[i + 1] == '\n';
+    const ByteEscape& e = pair ? kPairEscape : kByteEscape[c];
+    std::memcpy(q, e.text, sizeof e.text);
+    q += e.size;
+    i += pair ? 2 : 1;
+  }
+  // Then eight at a time, the same way, the escape written as long as it is.
   while (i + 8 <= n) {
     const std::uint64_t w = LoadWord(s + i);
     const std::uint64_t marks = EscapedBytes(w);
@@ -271,11 +326,20 @@ void WriteEscaped(char* q, std::string_view text) {
 
 }  // namespace
 
-void AppendRtfText(std::string& out, std::string_view text) {
-  // Written in place into room for all of it, escapes counted.
+namespace {
+
+// The text with its escapes, `growth` being what EscapesGrowth gives for it: written in place
+// into room for all of it.
+void AppendEscaped(std::string& out, std::string_view text, std::size_t growth) {
   const std::size_t at = out.size();
-  out.resize(at + text.size() + EscapesGrowth(text));
+  out.resize(at + text.size() + growth);
   WriteEscaped(out.data() + at, text);
+}
+
+}  // namespace
+
+void AppendRtfText(std::string& out, std::string_view text) {
+  AppendEscaped(out, text, EscapesGrowth(text));
 }
 
 namespace {
@@ -372,17 +436,29 @@ std::string WriteRtf(const RunList& runs, const std::string& defaultFont) {
   // string sized for it, rather than written apart and copied.
   RtfTables tables(defaultFont);
   // Room for all of it, escapes counted, so that the text is never moved while it is written.
+  // Each text's escapes are counted once, here, and the count kept for writing it.
   std::size_t size = kRtfEnd.size();
+  std::vector<std::size_t> growth;
+  growth.reserve(runs.size());
   for (const Run& r : runs) {
     tables.FontIndex(r.format.fontName);
     tables.ColorIndex(r.format.color);
-    size +=
-        64 + (r.isPicture ? r.picture.header.size() + r.picture.data.size() * 2 + r.picture.data.size() / 32
-                          : r.text.size() + EscapesGrowth(r.text));
+    growth.push_back(r.isPicture ? 0 : EscapesGrowth(r.text));
+    size += 64 + (r.isPicture ? r.picture.header.size() + r.picture.data.size() * 2 + r.picture.data.size() / 32
+                              : r.text.size() + growth.back());
   }
   std::string out = tables.Header();
   out.reserve(out.size() + size);
-  for (const Run& r : runs) AppendRtfRun(out, r, tables);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const Run& r = runs[i];
+    if (r.isPicture) {
+      AppendRtfPictureRun(out, r.format, r.picture, tables);
+    } else {
+      AppendRtfFormat(out, r.format, tables);
+      out += ' ';
+      AppendEscaped(out, r.text, growth[i]);
+    }
+  }
   out += kRtfEnd;
   return out;
 }

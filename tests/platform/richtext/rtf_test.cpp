@@ -175,6 +175,49 @@ TEST(RtfReader, FormatsFromTablesPlainAndGroups) {
   EXPECT_EQ(ReadRtf("{\\rtf1 x}", base)[0].format, base);
 }
 
+// A format word that sets what the text already has changes nothing and the text goes on in
+// the same run; one that sets it to something else starts a run, even when it is the same word
+// as before and only the font table or the default font changed in between.
+TEST(RtfReader, FormatWordsChangeRunsOnlyWhenTheFormatChanges) {
+  const std::string tables =
+      "{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\colortbl;\\red255\\green0\\blue0;}";
+  const CharFormat arial = Fmt("Arial", 10);
+  const CharFormat courier = Fmt("Courier", 10);
+  const CharFormat arialBold = Fmt("Arial", 10, true);
+  const struct {
+    const char* name;
+    std::string body;
+    RunList want;
+  } cases[] = {
+      {"the same reset on every line",
+       "\\plain\\f0\\fs20 a\\par\\plain\\f0\\fs20 b\\b0\\i0\\ulnone\\cf0 c",
+       {TextRun(arial, "a\r\nbc")}},
+      {"plain after a change", "\\plain\\b a\\plain b\\plain c", {TextRun(arialBold, "a"), TextRun(arial, "bc")}},
+      {"a font after plain", "\\plain\\f1 a\\plain b\\f0 c", {TextRun(courier, "a"), TextRun(arial, "bc")}},
+      {"plain once the table names font 0 anew",
+       "\\plain a{\\fonttbl{\\f0 Courier;}}\\plain b",
+       {TextRun(arial, "a"), TextRun(courier, "b")}},
+      {"a font once the table names it anew",
+       "\\f0 a{\\fonttbl{\\f0 Courier;}}\\f0 b",
+       {TextRun(arial, "a"), TextRun(courier, "b")}},
+      {"plain once the default font changed", "\\plain a\\deff1\\plain b", {TextRun(arial, "a"), TextRun(courier, "b")}},
+      {"sizes", "\\plain\\fs20 a\\fs20 b\\fs24 c\\fs24 d", {TextRun(arial, "ab"), TextRun(Fmt("Arial", 12), "cd")}},
+      {"colours, an unknown one changing nothing",
+       "\\plain\\cf1 a\\cf1 b\\cf9 c\\cf0 d",
+       {TextRun(Fmt("Arial", 10, false, false, false, 0xFF), "abc"), TextRun(arial, "d")}},
+      {"bold and underline twice",
+       "\\plain\\b\\b a\\b1 b\\b0\\b0 c\\ul\\uld d\\ulnone e",
+       {TextRun(arialBold, "ab"), TextRun(arial, "c"), TextRun(Fmt("Arial", 10, false, false, true), "d"),
+        TextRun(arial, "e")}},
+      {"a group in the same format", "\\plain a{\\plain b}\\plain c", {TextRun(arial, "abc")}},
+      {"a group in another", "\\plain a{\\b b}\\plain c", {TextRun(arial, "a"), TextRun(arialBold, "b"), TextRun(arial, "c")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSameRuns(c.want, ReadRtf("{\\rtf1\\ansi\\deff0" + tables + c.body + "}", Fmt("Base", 10), Fmt("Plain", 10)));
+  }
+}
+
 // A control word reads the same whether the input goes on for many bytes after it or ends
 // within a few: each case is read with 0 to 9 closing braces after the document's own, which
 // change nothing but how much input follows the word.
@@ -229,14 +272,15 @@ TEST(RtfReader, ControlWordsReadTheSameWhereverTheInputEnds) {
   }
 }
 
-// The writer's escapes wherever they fall among the eight bytes it takes at once, a CR LF pair
-// across two eights among them, read back to the same text.
+// The writer's escapes wherever they fall among the eight or sixteen bytes it takes at once, a CR
+// LF pair across two eights among them, near the end of the text and far from it, read back to
+// the same text.
 TEST(RtfRoundTrip, EscapesAtEveryPlace) {
   const std::string escapes[] = {"\r\n", "\r", "\n", "\t", "\\", "{", "}", "\xE9", "\r\r\n"};
   for (const std::string& e : escapes) {
-    for (std::size_t at = 0; at < 18; ++at) {
+    for (std::size_t at = 0; at < 42; ++at) {
       SCOPED_TRACE(std::to_string(at));
-      std::string text = std::string(at, 'x') + e + std::string(17 - at, 'y') + e + "z";
+      std::string text = std::string(at, 'x') + e + std::string(41 - at, 'y') + e + "z";
       std::string out;
       AppendRtfText(out, text);
       EXPECT_EQ(ReadRtf("{\\rtf1 " + out + "}")[0].text, text);
@@ -246,7 +290,7 @@ TEST(RtfRoundTrip, EscapesAtEveryPlace) {
         AppendRtfText(o, e);
         return o;
       }();
-      EXPECT_EQ(out, std::string(at, 'x') + one + std::string(17 - at, 'y') + one + "z");
+      EXPECT_EQ(out, std::string(at, 'x') + one + std::string(41 - at, 'y') + one + "z");
     }
   }
 }

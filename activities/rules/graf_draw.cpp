@@ -36,6 +36,11 @@ void Face(GrafCanvas& pc, int x, int y) {
   FaceOval(pc, x + 9, y + 3, x + 10, y + 6, kBlack, kOvalWhole);
 }
 
+// The tools that draw a segment (a line, box or oval) from each point to the one before.
+bool DrawsSegments(int tool) {
+  return tool == kToolPen || tool == kToolEraser || IsShapeTool(tool);
+}
+
 void Stamp(GrafCanvas& pc, int x, int y) {
   const bool bold = pc.FontBold();
   pc.SetFontBold(true);
@@ -80,7 +85,11 @@ void GrafDraw(GrafCanvas& pc, std::string_view data, int /*kind*/) {
   int last = 0;    // the numeric field read last: what a field that does not fit takes
   int width = -1;  // the line width this stroke has set
   std::string_view field;
-  for (; fields.Next(field); ++i) {
+  // The stroke's head (tool, colour, first point, a shape's fill flag), and every field of the
+  // tools that draw at each one.
+  for (;; ++i) {
+    if (i >= 4 && DrawsSegments(tool) && (fillRead || !IsShapeTool(tool))) break;
+    if (!fields.Next(field)) return;
     if (i == 1) {
       color = ARGB2Clr(ReadColorField(field));
       pc.SetCopyMode();
@@ -116,17 +125,17 @@ void GrafDraw(GrafCanvas& pc, std::string_view data, int /*kind*/) {
       continue;
     }
     y = v;
-    if (i <= 3) {
-      px = x;
-      py = y;
-      continue;
-    }
+    px = x;
+    py = y;
+  }
+  // The points of a stroke drawn as segments, each from the point before: read in pairs, the
+  // colour and width already set by the head.
+  int v = 0;
+  while (fields.NextCoordinate(v, last)) {
+    x = last = v;
+    if (!fields.NextCoordinate(v, last)) return;
+    y = last = v;
     switch (tool) {
-      case kToolPen:
-      case kToolLine:
-      case kToolEraser:
-        pc.Line(x, y, px, py, color);
-        break;
       case kToolRectangle:
         if (fill) pc.Box(x, y, px, py, color, true);
         pc.Box(x, y, px, py, color, false);
@@ -137,7 +146,8 @@ void GrafDraw(GrafCanvas& pc, std::string_view data, int /*kind*/) {
       case kToolHalfEllipse:
         GrafOval(pc, x, y, px, py, color, fill ? kOvalFilled : 0);
         break;
-      default:
+      default:  // pen, line, eraser
+        pc.Line(x, y, px, py, color);
         break;
     }
     px = x;

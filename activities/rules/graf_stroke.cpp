@@ -109,6 +109,33 @@ bool StrokeFields::Next(std::string_view& field) {
   return true;
 }
 
+bool StrokeFields::NextCoordinate(int& value, int previous) {
+  if (done_) return false;
+  const char* const begin = data_.data() + at_;
+  const char* const end = data_.data() + data_.size();
+  const size_t sign = begin != end && *begin == '-' ? 1 : 0;
+  const char* const first = begin + sign;
+  // Up to five digits and the byte after them: a sixth digit sends the field to the full reader.
+  const char* const stop = end - first > 6 ? first + 6 : end;
+  const char* p = first;
+  int number = 0;
+  for (; p != stop && static_cast<unsigned char>(*p - '0') < 10; ++p) number = number * 10 + (*p - '0');
+  const size_t digits = static_cast<size_t>(p - first);
+  if (digits >= 1 && digits <= 5 && (p == end || *p == kListSep)) {
+    number = sign ? -number : number;
+    value = number >= -32768 && number <= 32767 ? number : previous;
+    if (p == end)
+      done_ = true;
+    else
+      at_ = static_cast<size_t>(p - data_.data()) + 1;
+    return true;
+  }
+  std::string_view field;
+  Next(field);
+  value = ReadCoordinate(field, previous);
+  return true;
+}
+
 int ReadCoordinate(std::string_view field, int previous) {
   // Plain whole numbers, as the window writes them, are read without the general reader.
   const size_t sign = !field.empty() && field[0] == '-' ? 1 : 0;

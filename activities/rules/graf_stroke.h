@@ -95,6 +95,9 @@ class StrokeFields {
   // Data without any separator is no stroke at all.
   bool Any() const { return any_; }
   bool Next(std::string_view& field);
+  // The next field read as ReadCoordinate(field, previous) reads it. A plain whole number (the
+  // fields of a drawn stroke) is read as it is scanned, without a search for its end first.
+  bool NextCoordinate(int& value, int previous);
 
  private:
   std::string_view data_;

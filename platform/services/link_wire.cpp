@@ -1,5 +1,7 @@
 #include "platform/services/link_wire.h"
 
+#include <algorithm>
+
 namespace quilm::link {
 namespace {
 
@@ -31,6 +33,8 @@ Frame DecodeBody(std::string_view body) {
   frame.kind = static_cast<Kind>(kind);
   frame.op = static_cast<Op>(op);
   const size_t count = static_cast<unsigned char>(body[6]) << 8 | static_cast<unsigned char>(body[7]);
+  // Every field takes at least its 4-byte length, so the body bounds how many can be read.
+  frame.fields.reserve(std::min(count, (body.size() - kHeader) / 4));
   size_t at = kHeader;
   for (size_t i = 0; i < count; ++i) {
     if (body.size() - at < 4) return frame;
@@ -63,20 +67,23 @@ std::string IntField(std::int32_t value) {
 }
 
 std::string Encode(const Frame& frame) {
-  std::string body;
-  body.push_back(static_cast<char>(frame.kind));
-  PutU32(body, frame.id);
-  body.push_back(static_cast<char>(frame.op));
   const size_t count = frame.fields.size() < kMaxFields ? frame.fields.size() : kMaxFields;
-  body.push_back(static_cast<char>(count >> 8));
-  body.push_back(static_cast<char>(count));
-  for (size_t i = 0; i < count; ++i) {
-    PutU32(body, static_cast<std::uint32_t>(frame.fields[i].size()));
-    body += frame.fields[i];
-  }
+  size_t bodySize = kHeader;
+  for (size_t i = 0; i < count; ++i) bodySize += 4 + frame.fields[i].size();
+  // Written once, at its full size: a long field is copied into the frame and nowhere else.
   std::string out;
-  PutU32(out, static_cast<std::uint32_t>(body.size()));
-  return out + body;
+  out.reserve(4 + bodySize);
+  PutU32(out, static_cast<std::uint32_t>(bodySize));
+  out.push_back(static_cast<char>(frame.kind));
+  PutU32(out, frame.id);
+  out.push_back(static_cast<char>(frame.op));
+  out.push_back(static_cast<char>(count >> 8));
+  out.push_back(static_cast<char>(count));
+  for (size_t i = 0; i < count; ++i) {
+    PutU32(out, static_cast<std::uint32_t>(frame.fields[i].size()));
+    out += frame.fields[i];
+  }
+  return out;
 }
 
 void FrameReader::Feed(std::string_view bytes) {
@@ -84,6 +91,20 @@ void FrameReader::Feed(std::string_view bytes) {
   if (start_ > 0 && start_ == buffer_.size()) {
     buffer_.clear();
     start_ = 0;
+  }
+  // The frame being received takes its whole room once its length is known (a length Next
+  // would refuse takes none), so a long frame arriving in small reads is not copied again at
+  // every growth of the buffer. What is set aside is never more than kMaxFrame past the frame's
+  // start.
+  const size_t held = buffer_.size() - start_;
+  if (held + bytes.size() >= 4 && buffer_.size() + bytes.size() > buffer_.capacity()) {
+    auto at = [&](size_t i) {
+      return static_cast<std::uint32_t>(
+          static_cast<unsigned char>(i < held ? buffer_[start_ + i] : bytes[i - held]));
+    };
+    const std::uint32_t len = at(0) << 24 | at(1) << 16 | at(2) << 8 | at(3);
+    if (len >= kHeader && len <= kMaxFrame && start_ + 4 + len > buffer_.size() + bytes.size())
+      buffer_.reserve(start_ + 4 + len);
   }
   buffer_.append(bytes);
 }

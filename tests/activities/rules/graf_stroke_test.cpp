@@ -212,9 +212,28 @@ TEST(GrafStroke, NumbersAndFlagsAsTheReceiverReadsThem) {
       {"12", 12},         {"-40", -40},       {" 7", 7},     {"2.5", 2},     {"3.5", 4},
       {"-2.5", -2},       {"1e2", 100},       {"12abc", 12}, {"abc", 0},     {"", 0},
       {"32767", 32767},   {"-32768", -32768}, {"32768", 77}, {"-32769", 77}, {"99999999999", 77},
-      {"32767.4", 32767}, {"32767.5", 77},    {"+5", 5},     {"-", 0},
+      {"32767.4", 32767}, {"32767.5", 77},    {"+5", 5},     {"-", 0},       {"00012", 12},
+      {"-0", 0},          {"-12345", -12345}, {"99999", 77}, {"-99999", 77}, {"123456", 77},
+      {"012345", 12345},  {"12-3", 12},       {"--3", 0},
   };
   for (const auto& c : coords) EXPECT_EQ(ReadCoordinate(c.field, 77), c.coordinate) << c.field;
+  // Read field after field from a stroke, whether a field ends at a separator or at the end.
+  for (const std::string tail : {"", "|", "|9"}) {
+    std::string stroke;
+    for (const auto& c : coords) stroke += (stroke.empty() ? "" : "|") + std::string(c.field);
+    stroke = S(stroke + tail);
+    StrokeFields fields(stroke);
+    int value = 0;
+    for (const auto& c : coords) {
+      ASSERT_TRUE(fields.NextCoordinate(value, 77)) << c.field;
+      EXPECT_EQ(value, c.coordinate) << c.field;
+    }
+    if (!tail.empty()) {
+      ASSERT_TRUE(fields.NextCoordinate(value, 77));
+      EXPECT_EQ(value, tail == "|" ? 0 : 9);
+    }
+    EXPECT_FALSE(fields.NextCoordinate(value, 77)) << tail;
+  }
   const struct {
     const char* field;
     int32_t color;

@@ -187,13 +187,7 @@ std::vector<PreviewRun> PreviewRuns(std::string& text) {
   WalkRuns<true>(t, [&](std::size_t, std::size_t, const Attributes&) { ++count; });
   runs.reserve(count);
   WalkRuns<false>(t, [&](std::size_t from, std::size_t end, const Attributes& a) {
-    // Made in its place in the list, not beside it and moved there.
-    PreviewRun& run = runs.emplace_back();
-    run.text.assign(t.data() + from, end - from);
-    run.bold = a.bold;
-    run.italic = a.italic;
-    run.underline = a.underline;
-    run.color = a.color;
+    runs.push_back({std::string(t.substr(from, end - from)), a.bold, a.italic, a.underline, a.color});
   });
   return runs;
 }

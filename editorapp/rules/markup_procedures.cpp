@@ -70,8 +70,15 @@ std::string ReplaceText(std::string_view text, std::string_view find, std::strin
 }
 
 std::string StripCodes(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
+  // The result is made at the text's size and cut back at the end: it never grows past the text,
+  // so the pieces are copied straight into it, without a length check per piece.
+  std::string result(text.size(), '\0');
+  char* const out = result.data();
+  std::size_t kept = 0;
+  const auto keep = [&](std::size_t from, std::size_t count) {
+    std::memcpy(out + kept, text.data() + from, count);
+    kept += count;
+  };
   // Once no "m" lies behind a code's start, none lies behind any later one: one failed search
   // keeps the whole strip linear.
   // The text between escape bytes goes over in one piece, not a byte at a time.
@@ -80,11 +87,11 @@ std::string StripCodes(std::string_view text) {
   while (i < text.size()) {
     const std::size_t esc = FindByte(text, kEsc, i);
     if (esc == std::string_view::npos) {
-      result.append(text, i, std::string_view::npos);
+      keep(i, text.size() - i);
       break;
     }
     if (esc + 1 < text.size() && text[esc + 1] == '[') {
-      result.append(text, i, esc - i);
+      keep(i, esc - i);
       const std::size_t m = noM ? std::string_view::npos : FindByte(text, 'm', esc + 2);
       if (m == std::string_view::npos) {
         noM = true;
@@ -94,9 +101,10 @@ std::string StripCodes(std::string_view text) {
       }
       continue;
     }
-    result.append(text, i, esc + 1 - i);
+    keep(i, esc + 1 - i);
     i = esc + 1;
   }
+  result.resize(kept);
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/byte_scan.h"
 #include "core/strings.h"
 
 namespace quilm::emblor {
@@ -75,8 +76,8 @@ void Apply(std::string_view code, Attributes& a) {
   }
 }
 
-// The first place at or after `from` where `first` is followed by `second`, npos when there is
-// none: the first byte is looked for with memchr, not compared byte by byte.
+// The first place at or after `from` where `first` is followed by `second`, the size of `t` when
+// there is none: the first byte is looked for with memchr, not compared byte by byte.
 std::size_t FindPair(std::string_view t, char first, char second, std::size_t from) {
   while (from + 1 < t.size()) {
     const void* found = std::memchr(t.data() + from, first, t.size() - from - 1);
@@ -85,7 +86,7 @@ std::size_t FindPair(std::string_view t, char first, char second, std::size_t fr
     if (t[at + 1] == second) return at;
     from = at + 1;
   }
-  return std::string_view::npos;
+  return t.size();
 }
 
 }  // namespace
@@ -119,48 +120,53 @@ void WalkRuns(std::string_view t, Emit emit) {
   const auto append = [&](std::size_t end) {
     if (end > runStart) emit(runStart, end, a);
   };
-  // The next place of each kind, found again only once the scan has passed it, so the scan is
-  // linear however many tags and codes the text holds. The same holds for the ">" and "m" that
-  // close them: a search that found none finds none from any later place either.
-  std::size_t nextTag = 0, nextCode = 0, nextBreak = 0, nextGt = 0, nextM = 0;
-  bool tagSought = false, codeSought = false, breakSought = false, gtSought = false, mSought = false;
-  const auto closer = [&](char c, std::size_t from, std::size_t& next, bool& sought) {
-    if (!sought || (next != std::string_view::npos && next < from)) next = t.find(c, from), sought = true;
+  // The next place of each kind (the size when there is none), found again only once the scan
+  // has passed it, so the scan is linear however many tags and codes the text holds. The same
+  // holds for the ">" and "m" that close them: a search that found none finds none from any later
+  // place either. Those start at 0, before any place they are sought from, so the first need
+  // searches.
+  std::size_t nextTag = FindPair(t, '<', '#', 0);
+  std::size_t nextCode = FindPair(t, '\x1b', '[', 0);
+  std::size_t nextBreak = FindPair(t, '\r', '\n', 0);
+  std::size_t nextGt = 0, nextM = 0;
+  const auto closer = [&](char c, std::size_t from, std::size_t& next) {
+    if (next < from) next = FindByte(t, c, from);
     return next;
   };
   std::size_t pos = 0;
   while (pos < n) {
-    if (!tagSought || nextTag < pos) nextTag = std::min(FindPair(t, '<', '#', pos), n), tagSought = true;
-    if (!codeSought || nextCode < pos)
-      nextCode = std::min(FindPair(t, '\x1b', '[', pos), n), codeSought = true;
-    if (!breakSought || nextBreak < pos)
-      nextBreak = std::min(FindPair(t, '\r', '\n', pos), n), breakSought = true;
-    pos = std::min(nextTag, std::min(nextCode, nextBreak));
-    if (pos >= n) break;
-    if (pos == nextTag) {
-      const std::size_t end = closer('>', pos + 3, nextGt, gtSought);
-      if (end != std::string_view::npos) {
-        append(pos);
-        if constexpr (!kCountOnly) a.color = HexDigitsColor(t.substr(pos + 2, end - pos - 2));
-        pos = runStart = end + 1;
+    if (nextTag < pos) nextTag = FindPair(t, '<', '#', pos);
+    if (nextCode < pos) nextCode = FindPair(t, '\x1b', '[', pos);
+    if (nextBreak < pos) nextBreak = FindPair(t, '\r', '\n', pos);
+    // The three start with different bytes, so only where none is left can two places be equal;
+    // the nearest is handled. A tag or code without its closing byte is passed by one byte.
+    if (nextTag < nextCode && nextTag < nextBreak) {
+      pos = nextTag;
+      const std::size_t end = closer('>', pos + 3, nextGt);
+      if (end == std::string_view::npos) {
+        ++pos;
         continue;
       }
-    }
-    if (pos == nextCode) {
-      const std::size_t m = closer('m', pos + 3, nextM, mSought);
-      if (m != std::string_view::npos) {
-        append(pos);
-        if constexpr (!kCountOnly) Apply(t.substr(pos + 2, m - pos - 2), a);
-        pos = runStart = m + 1;
-        continue;
-      }
-    }
-    if (pos != nextBreak) {
-      ++pos;
+      append(pos);
+      if constexpr (!kCountOnly) a.color = HexDigitsColor(t.substr(pos + 2, end - pos - 2));
+      pos = runStart = end + 1;
       continue;
     }
+    if (nextCode < nextBreak) {
+      pos = nextCode;
+      const std::size_t m = closer('m', pos + 3, nextM);
+      if (m == std::string_view::npos) {
+        ++pos;
+        continue;
+      }
+      append(pos);
+      if constexpr (!kCountOnly) Apply(t.substr(pos + 2, m - pos - 2), a);
+      pos = runStart = m + 1;
+      continue;
+    }
+    if (nextBreak >= n) break;
     // A line break: it ends the line's last run, and the next line starts plain.
-    pos += 2;
+    pos = nextBreak + 2;
     append(pos);
     runStart = pos;
     if constexpr (!kCountOnly) a = Attributes{};

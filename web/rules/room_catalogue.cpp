@@ -1,8 +1,10 @@
 #include "web/rules/room_catalogue.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
+#include "core/byte_scan.h"
 #include "core/numbers.h"
 #include "core/strings.h"
 #include "web/rules/http.h"
@@ -19,8 +21,80 @@ int CountOf(std::string_view s, std::string_view find) {
 
 // InStr for a single byte: found by a byte search rather than compared as a text.
 int InStrByte(int start, std::string_view s, char c) {
-  const size_t pos = s.find(c, static_cast<size_t>(std::max(start, 1) - 1));
+  const size_t pos = FindByte(s, c, static_cast<size_t>(std::max(start, 1) - 1));
   return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
+// Whether the `size` bytes at `a` and `b` are the same, for 4 to 16 bytes: two loads from each
+// end, which may overlap, in place of a comparison of the library's.
+bool SameBytes(const char* a, const char* b, size_t size) {
+  if (size >= 8) return LoadWord(a) == LoadWord(b) && LoadWord(a + size - 8) == LoadWord(b + size - 8);
+  std::uint32_t x[2], y[2];
+  std::memcpy(&x[0], a, 4);
+  std::memcpy(&x[1], a + size - 4, 4);
+  std::memcpy(&y[0], b, 4);
+  std::memcpy(&y[1], b + size - 4, 4);
+  return x[0] == y[0] && x[1] == y[1];
+}
+
+// InStr from the start of the line for a marker of 4 to 16 bytes: the places of its first byte
+// are found by a byte search and compared in place.
+int InStrMarker(std::string_view s, std::string_view marker) {
+  if (s.size() < marker.size()) return 0;
+  const size_t last = s.size() - marker.size();
+  for (size_t at = FindByte(s, marker[0]); at != std::string_view::npos && at <= last;
+       at = FindByte(s, marker[0], at + 1))
+    if (SameBytes(s.data() + at, marker.data(), marker.size())) return static_cast<int>(at) + 1;
+  return 0;
+}
+
+// Whether every byte of `s` lies from 0x20 to 0x7F, eight bytes to a test: such a text has
+// nothing to clean, so the byte-by-byte look-up of the cleaning is left out for it.
+bool Printable(std::string_view s) {
+  // Below 128, a byte is below 0x20 exactly when it has neither the bit 0x20 nor 0x40.
+  const auto bad = [](std::uint64_t w) { return (w & kHighs) | ZeroBytes(w & (kOnes * 0x60)); };
+  const char* const p = s.data();
+  const size_t n = s.size();
+  size_t i = 0;
+  std::uint64_t found = 0;
+  for (; i + 8 <= n; i += 8) found |= bad(LoadWord(p + i));
+  if (i < n) {
+    char tail[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::memcpy(tail, p + i, n - i);
+    found |= bad(LoadWord(tail));
+  }
+  return found == 0;
+}
+
+// A name or count cleaned for listing: the text itself when it is printable, else what the
+// cleaning gives.
+std::string_view Cleaned(std::string_view text, std::string& buffer) {
+  return Printable(text) ? text : CleanWebName(text, buffer);
+}
+
+// The text without leading and trailing spaces; most have none, which two looks tell.
+std::string_view Trimmed(std::string_view s) {
+  if (!s.empty() && s.front() != ' ' && s.back() != ' ') return s;
+  return TrimView(s);
+}
+
+// InStrCI for "</a>": the only bytes that are "a" without regard to case are "a" and "A", and
+// "<", "/" and ">" have no other case, so each "<" is checked in place.
+int InStrCloseA(int start, std::string_view s) {
+  size_t at = static_cast<size_t>(std::max(start, 1) - 1);
+  if (at > s.size() || s.size() < 4) return 0;
+  const size_t last = s.size() - 4;
+  for (at = FindByte(s, '<', at); at != std::string_view::npos && at <= last; at = FindByte(s, '<', at + 1)) {
+    if (s[at + 1] == '/' && (s[at + 2] | 0x20) == 'a' && s[at + 3] == '>') return static_cast<int>(at) + 1;
+  }
+  return 0;
+}
+
+// Mid for a part known to lie inside `s` (1-based `start`, `length` bytes, both found in `s`),
+// without the checks of the general one.
+std::string_view Inside(std::string_view s, int start, int length) {
+  if (length == 0) return {};
+  return std::string_view(s.data() + (start - 1), static_cast<size_t>(length));
 }
 
 // The room name and user count of a room link line; an empty name when the line has none. Each
@@ -32,18 +106,18 @@ struct RoomLink {
 
 RoomLink ReadRoomLink(std::string_view line, std::string& nameBuffer, std::string& countBuffer) {
   RoomLink link;
-  const int p = InStr(line, "cmd=join&args=");
+  const int p = InStrMarker(line, "cmd=join&args=");
   if (p == 0) return link;
   const int gt = InStrByte(p + 3, line, '>');
   if (gt == 0) return link;
   const int start = gt + 1;
-  const int close = InStrCI(start + 1, line, "</a>");
+  const int close = InStrCloseA(start + 1, line);
   if (close == 0) return link;
-  link.name = CleanWebName(TrimView(MidView(line, start, close - start)), nameBuffer);
+  link.name = Cleaned(Trimmed(Inside(line, start, close - start)), nameBuffer);
   const int open = InStrByte(start + 1, line, '(');
   if (open > 0) {
     const int shut = InStrByte(open + 1, line, ')');
-    if (shut > 0) link.count = CleanWebName(TrimView(MidView(line, open + 1, shut - open - 1)), countBuffer);
+    if (shut > 0) link.count = Cleaned(Trimmed(Inside(line, open + 1, shut - open - 1)), countBuffer);
   }
   return link;
 }
@@ -53,15 +127,18 @@ RoomLink ReadRoomLink(std::string_view line, std::string& nameBuffer, std::strin
 bool SeenTexts::Insert(std::string_view text) {
   if ((spans_.size() + 1) * 4 > tableSize_ * 3) Grow(std::max<size_t>(16, tableSize_ * 2));
   const size_t mask = tableSize_ - 1;
-  for (size_t i = std::hash<std::string_view>{}(text)&mask;; i = (i + 1) & mask) {
-    const std::uint32_t slot = table_[i];
+  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint64_t slot = table_[i];
     if (slot == 0) {
       spans_.emplace_back(static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(text.size()));
       text_.append(text);
-      table_[i] = static_cast<std::uint32_t>(spans_.size());
+      table_[i] = (static_cast<std::uint64_t>(hash) << 32) | spans_.size();
       return true;
     }
-    const auto [at, length] = spans_[slot - 1];
+    // Texts are compared only when their hashes are.
+    if (static_cast<std::uint32_t>(slot >> 32) != hash) continue;
+    const auto [at, length] = spans_[static_cast<std::uint32_t>(slot) - 1];
     if (std::string_view(text_).substr(at, length) == text) return false;
   }
 }
@@ -75,15 +152,19 @@ void SeenTexts::Reserve(size_t count, size_t length) {
 }
 
 void SeenTexts::Grow(size_t slots) {
-  // A zeroed array, cleared in one go.
-  table_.reset(new std::uint32_t[slots]());
+  // A zeroed array, cleared in one go. Each text goes to its new place by the hash kept beside
+  // it, without being hashed again.
+  std::unique_ptr<std::uint64_t[]> old(new std::uint64_t[slots]());
+  old.swap(table_);
+  const size_t oldSize = tableSize_;
   tableSize_ = slots;
   const size_t mask = tableSize_ - 1;
-  for (size_t k = 0; k < spans_.size(); ++k) {
-    const std::string_view text = std::string_view(text_).substr(spans_[k].first, spans_[k].second);
-    size_t i = std::hash<std::string_view>{}(text)&mask;
+  for (size_t k = 0; k < oldSize; ++k) {
+    const std::uint64_t slot = old[k];
+    if (slot == 0) continue;
+    size_t i = static_cast<size_t>(slot >> 32) & mask;
     while (table_[i] != 0) i = (i + 1) & mask;
-    table_[i] = static_cast<std::uint32_t>(k + 1);
+    table_[i] = slot;
   }
 }
 
@@ -115,27 +196,53 @@ void CatalogueReader::Line(std::string_view line, std::vector<ListEntry>& out) {
   }
 }
 
-void CatalogueReader::Add(std::vector<ListEntry>& out, ListEntry entry) {
+void CatalogueReader::Add(std::vector<ListEntry>& out, std::string_view text, long data) {
   if (out.empty()) {
     // Once a read lists something, room for as many entries as it has lines, up to what the list
     // still takes, so that a long page fills the list without growing it step by step.
-    size_t lines = 1;
-    for (size_t lf = read_.find('\n'); lf != std::string_view::npos; lf = read_.find('\n', lf + 1)) ++lines;
+    // Lines are counted only as far as the list still takes entries.
     const int cap = mode_ == kCategories ? kMaxListedCategories : kMaxListedRooms;
-    const size_t expected = std::min(lines, static_cast<size_t>(std::max(cap - count_, 1)));
+    const size_t room = static_cast<size_t>(std::max(cap - count_, 1));
+    size_t lines = 1;
+    for (size_t lf = FindByte(read_, '\n'); lf != std::string_view::npos && lines < room;
+         lf = FindByte(read_, '\n', lf + 1))
+      ++lines;
+    const size_t expected = std::min(lines, room);
     // Names run to about this many bytes.
     constexpr size_t kNameLength = 16;
     out.reserve(expected);
     seen_.Reserve(expected, expected * kNameLength);
   }
-  out.push_back(std::move(entry));
+  out.push_back({std::string(text), data});
   ++count_;
 }
 
 bool CatalogueReader::IsNew(std::string_view text) {
-  lower_.assign(text);
-  for (char& c : lower_) c = static_cast<char>(LowerByte(static_cast<unsigned char>(c)));
-  return seen_.Insert(lower_);
+  // A short name is lowered on the stack, a long one in the buffer kept from line to line.
+  constexpr size_t kShort = 64;
+  char shortName[kShort];
+  const size_t n = text.size();
+  if (n == 0) return seen_.Insert(text);
+  char* p = shortName;
+  if (n > kShort) {
+    lower_.resize(n);
+    p = lower_.data();
+  }
+  std::memcpy(p, text.data(), n);
+  // Eight bytes at a time where all are below 128 (the code page lowers only A to Z among them);
+  // a word that holds a higher byte goes through the code page byte by byte.
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t word = LoadWord(p + i);
+    if ((word & kHighs) == 0) {
+      const std::uint64_t lowered = LowerAsciiWord(word);
+      std::memcpy(p + i, &lowered, sizeof lowered);
+      continue;
+    }
+    for (size_t k = i; k < i + 8; ++k) p[k] = static_cast<char>(LowerByte(static_cast<unsigned char>(p[k])));
+  }
+  for (; i < n; ++i) p[i] = static_cast<char>(LowerByte(static_cast<unsigned char>(p[i])));
+  return seen_.Insert(std::string_view(p, n));
 }
 
 void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>& out) {
@@ -160,22 +267,22 @@ void CatalogueReader::CategoryLine(std::string_view line, std::vector<ListEntry>
   std::string listed = name;
   if (nbsp >= 2) listed = StringOf((nbsp - 1) / 2, '-') + " " + name;
   if (!IsNew(listed)) return;
-  Add(out, {listed, CLng(Val(id))});
+  Add(out, listed, CLng(Val(id)));
 }
 
 void CatalogueReader::RoomLine(std::string_view line, std::vector<ListEntry>& out) {
   const RoomLink link = ReadRoomLink(line, nameBuffer_, countBuffer_);
   if (mode_ == kUserRooms) {
     if (link.name.empty() || !IsNew(link.name)) return;
-    Add(out, {std::string(link.name), CLng(Val(link.count))});
+    Add(out, link.name, CLng(Val(link.count)));
     return;
   }
   // An expansion value waits for the next room of the fetch, on this line or a later one.
-  const int e = InStr(line, "&exp=");
+  const int e = InStrMarker(line, "&exp=");
   if (e > 0) {
     const int h = InStrByte(e + 5, line, '#');
     if (h > 0) {
-      const std::string_view expansion = CleanWebName(TrimView(MidView(line, e + 5, h - e - 5)), expBuffer_);
+      const std::string_view expansion = Cleaned(Trimmed(Inside(line, e + 5, h - e - 5)), expBuffer_);
       pendingExp_.assign(expansion);
     }
   }
@@ -186,7 +293,7 @@ void CatalogueReader::RoomLine(std::string_view line, std::vector<ListEntry>& ou
     value.assign(pendingExp_);
     value += '\'';
     value += link.count;
-    Add(out, {std::string(link.name), slot});
+    Add(out, link.name, slot);
   }
   pendingExp_.clear();
 }

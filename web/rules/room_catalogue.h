@@ -61,8 +61,9 @@ class SeenTexts {
 
   std::string text_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // place and length in text_
-  std::unique_ptr<std::uint32_t[]> table_;                      // 0 empty, else a span's index + 1
-  size_t tableSize_ = 0;                                        // a power of two
+  // 0 empty, else the text's 32-bit hash above its span's index + 1.
+  std::unique_ptr<std::uint64_t[]> table_;
+  size_t tableSize_ = 0;  // a power of two
 };
 
 class CatalogueReader {
@@ -87,15 +88,15 @@ class CatalogueReader {
   // Whether `text` is listed for the first time in any case; it is then taken as listed.
   bool IsNew(std::string_view text);
   // Lists an entry, which counts towards the cap.
-  void Add(std::vector<ListEntry>& out, ListEntry entry);
+  void Add(std::vector<ListEntry>& out, std::string_view text, long data);
 
   int mode_;
   RoomCatsTable& cats_;
   RoomSlotsTable& slots_;
   LineCarry carry_;
   std::string pendingExp_;
-  // Reused from line to line: a name, count or expansion value that needed cleaning, and the
-  // lower-cased name looked up among the seen ones.
+  // Reused from line to line: a name, count or expansion value that needed cleaning, and a
+  // lower-cased name too long to be lowered on the stack before it is looked up.
   std::string nameBuffer_, countBuffer_, expBuffer_, lower_;
   SeenTexts seen_;  // the listed texts in lower case
   int count_ = 0;

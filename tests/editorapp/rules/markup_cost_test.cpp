@@ -43,5 +43,16 @@ TEST(EmblorMarkupCost, MarkingLineStartsGrowsTheTextOnce) {
   EXPECT_LE(made.count, 2u);
 }
 
+TEST(EmblorMarkupCost, StrippingCodesAllocatesTheResultOnce) {
+  // Thousands of codes, plain text between them and escape bytes that start no code: the result
+  // is made once at the text's size, never grown piece by piece.
+  std::string text;
+  for (int i = 0; i < kLines; ++i) text += "\x1b[31mred \x1b[1mbold\x1b plain \x1bx line\r\n";
+  std::string stripped;
+  const auto made = test::AllocationsOf([&] { stripped = StripCodes(text); });
+  EXPECT_EQ(stripped.size(), text.size() - kLines * std::string("\x1b[31m\x1b[1m").size());
+  EXPECT_EQ(made.count, 1u);
+}
+
 }  // namespace
 }  // namespace quilm::emblor

@@ -50,6 +50,11 @@ TEST(EmblorPreview, Runs) {
       {E + "[m1mx", {R("x")}},                // the m right behind "[" ends no code
       {"<#>a>x", {R("x", 0)}},                // neither does a ">" right behind "<#"
       {"a\rb\nc", {R("a\rb\nc")}},
+      // Whichever starts first is read first, even with another inside it.
+      {E + "[<#FF>mx", {R("x")}},
+      {"<#1" + E + "[2m>x", {R("x", 2)}},
+      {"<#12\r\n>x", {R("x", 0)}},                             // the break inside the tag is no break
+      {"a" + E + "[1\r\nb", {R("a" + E + "[1\r\n"), R("b")}},  // a code without its m is text
       {"a\r\n\r\nb", {R("a\r\n"), R("\r\n"), R("b")}},
       {E + "[30m" + E + "[31m" + E + "[32m" + E + "[33m" + E + "[34m" + E + "[35m" + E + "[36mx" + E +
            "[39my" + E + "[40m" + E + "[42m" + E + "[43m" + E + "[44mz" + E + "[45mw",

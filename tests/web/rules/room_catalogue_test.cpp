@@ -141,6 +141,72 @@ TEST(CatalogueReader, NamesLoseControlBytesAndTheWireSeparator) {
   EXPECT_EQ(r.slots[1], "ab'2");
 }
 
+TEST(CatalogueReader, RepeatsAreToldInAnyCaseOfTheCodePageAndOnlyThere) {
+  // Each pair is read as two rooms of one page: a repeat lists one entry, two rooms list two.
+  // Names run past a word of eight bytes, past the 64 bytes lowered on the stack, and hold bytes
+  // from 128 on in either word; "[" and "{", "@" and "`", "×" and "÷" differ by the case bit
+  // without being a case pair.
+  const std::string longName(70, 'q');
+  struct Case {
+    std::string first, second;
+    bool repeat;
+  } cases[] = {
+      {"Linux Help Room", "LINUX HELP ROOM", true},
+      {"\xC4rger", "\xE4RGER", true},                // Ä and ä in the first word
+      {"Caf\xE9 Society", "CAF\xC9 SOCIETY", true},  // é and É in the first word
+      {"Evening Caf\xE9", "EVENING CAF\xC9", true},  // in the second word
+      {"Stra\xDFsse", "STRA\xDFSSE", true},          // ß has no capital here
+      {longName + "X", longName + "x", true},
+      {longName + "\xD6", longName + "\xF6", true},  // Ö and ö past the stack
+      {"Room [1]", "Room {1}", false},
+      {"@home room", "`home room", false},
+      {"Times \xD7 two", "Times \xF7 two", false},
+      {longName + "[", longName + "{", false},
+  };
+  for (const Case& c : cases) {
+    const std::string page = "<a href=\"?cmd=join&args=1\">" + c.first +
+                             "</a> (1)\n<a href=\"?cmd=join&args=2\">" + c.second + "</a> (2)\n";
+    for (const int mode : {kMainRooms, kUserRooms}) {
+      const Read r = ReadWhole(mode, page);
+      ASSERT_EQ(r.entries.size(), c.repeat ? 1u : 2u) << c.first << " / " << c.second;
+      EXPECT_EQ(r.entries[0].text, c.first);
+    }
+  }
+}
+
+TEST(CatalogueReader, MarkersAndClosingTagsAtTheEdgesOfALine) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> want;  // the user rooms listed
+  } cases[] = {
+      {"<a href=\"?cmd=join&args=x\">Name</a>", {"Name=0"}},
+      {"<a href=\"?cmd=join&args=x\">Name</A> (5)", {"Name=5"}},
+      {"<a href=\"?cmd=join&args=x\">Name</a", {}},       // no ">" to close it
+      {"<a href=\"?cmd=join&args=x\">Name</b> (5)", {}},  // not the closing link tag
+      {"<a href=\"?cmd=join&args=x\">Name< /a></a>", {"Name< /a>=0"}},
+      {"<a href=\"?cmd=join&args", {}},               // the marker cut short
+      {"cmd=join&args=>N</a>", {"N=0"}},              // the marker at the line's start
+      {"<a href=\"?cmd=join&ARGS=x\">Name</a>", {}},  // the marker has one case
+      {"<a href=\"?cmd=join&args=x\">  Spaced  </a> ( 7 )", {"Spaced=7"}},
+      {"<a href=\"?cmd=join&args=x\">   </a>", {}},                    // nothing but spaces
+      {"<a href=\"?cmd=join&args=x\">Del\x7F</a> ()", {"Del\x7F=0"}},  // DEL is kept
+      {"<a href=\"?cmd=join&args=x\">Tab\tName</a> (\x01"
+       "3)",
+       {"TabName=3"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Texts(ReadWhole(kUserRooms, c.line + "\n")), c.want) << c.line;
+    EXPECT_EQ(Texts(ReadWhole(kUserRooms, c.line)), c.want) << c.line << " (no line end)";
+  }
+  // An expansion value at the line's end, and one with spaces and a control byte around it.
+  const Read r = ReadWhole(kMainRooms,
+                           "x&exp=  e\x02v #\n<a href=\"?cmd=join&args=x\">A</a> (1)\n"
+                           "<a href=\"?cmd=join&args=x&exp=#\">B</a> (2)\n&exp=");
+  EXPECT_EQ(Texts(r), (std::vector<std::string>{"A=0", "B=1"}));
+  EXPECT_EQ(r.slots[0], "ev'1");
+  EXPECT_EQ(r.slots[1], "'2");
+}
+
 TEST(CatalogueRequest, PathsPerModeAndTheEncodedExpansion) {
   struct Case {
     int mode;

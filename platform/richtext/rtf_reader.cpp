@@ -523,7 +523,7 @@ class Reader {
   // Room for `more` bytes of text at `at_`, joining the last run (or starting one) first when
   // text does not join it yet.
   void Room(std::size_t more) {
-    if (!joins_) {
+    if (!Joins()) {
       Join();
       if (static_cast<std::size_t>(limit_ - at_) >= more) return;
     }
@@ -564,19 +564,20 @@ class Reader {
     tail_ = &runs_.back().text;
     at_ = tail_->data() + tail_->size();
     limit_ = at_;
-    joins_ = true;
   }
 
   // The run that takes text holds just its text again.
   void Settle() {
-    if (!joins_) return;
+    if (!Joins()) return;
     tail_->resize(static_cast<std::size_t>(at_ - tail_->data()));
     at_ = nullptr;
     limit_ = nullptr;
-    joins_ = false;
   }
 
-  // The text read so far.
+  // Whether text in the current format joins the last run now.
+  bool Joins() const { return at_ != nullptr; }
+
+  // The text read so far (while text joins).
   std::size_t TailSize() const { return static_cast<std::size_t>(at_ - tail_->data()); }
 
   // The format of the current group may have changed, or the last run is to change: the next
@@ -692,7 +693,7 @@ class Reader {
           // text.
           lastWasCr_ = false;
           // The CR ends the last run.
-          if (joins_)
+          if (Joins())
             Put('\n');
           else
             runs_.back().text += '\n';
@@ -1201,10 +1202,11 @@ class Reader {
   int nibble_ = -1;
 
   RunList runs_;
-  bool joins_ = false;           // text in the current format joins the last run
-  std::string* tail_ = nullptr;  // that run's text, while it does
-  char* at_ = nullptr;           // where its text ends, while it does
-  char* limit_ = nullptr;        // where the room given to it ends
+  // While text in the current format joins the last run: that run's text, where the text ends
+  // and where the room given to it ends (`at_` is null while text does not join).
+  std::string* tail_ = nullptr;
+  char* at_ = nullptr;
+  char* limit_ = nullptr;
   std::size_t runStart_ = 0;     // where the input was when the last run began
   bool closingPar_ = false;
   std::size_t parRun_ = 0;

@@ -354,12 +354,18 @@ void AppendRtfFormat(std::string& out, const CharFormat& f, RtfTables& tables) {
   AppendNumber(out, "\\cf", tables.ColorIndex(f.color));
 }
 
+// A text run whose escapes add `growth` bytes (EscapesGrowth of the text).
+void AppendTextRun(std::string& out, const CharFormat& format, std::string_view text, std::size_t growth,
+                   RtfTables& tables) {
+  AppendRtfFormat(out, format, tables);
+  out += ' ';
+  AppendEscaped(out, text, growth);
+}
+
 }  // namespace
 
 void AppendRtfTextRun(std::string& out, const CharFormat& format, std::string_view text, RtfTables& tables) {
-  AppendRtfFormat(out, format, tables);
-  out += ' ';
-  AppendRtfText(out, text);
+  AppendTextRun(out, format, text, EscapesGrowth(text), tables);
 }
 
 void AppendRtfPictureDigits(std::string& out, std::string_view data) {
@@ -451,13 +457,10 @@ std::string WriteRtf(const RunList& runs, const std::string& defaultFont) {
   out.reserve(out.size() + size);
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const Run& r = runs[i];
-    if (r.isPicture) {
+    if (r.isPicture)
       AppendRtfPictureRun(out, r.format, r.picture, tables);
-    } else {
-      AppendRtfFormat(out, r.format, tables);
-      out += ' ';
-      AppendEscaped(out, r.text, growth[i]);
-    }
+    else
+      AppendTextRun(out, r.format, r.text, growth[i], tables);
   }
   out += kRtfEnd;
   return out;

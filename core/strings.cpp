@@ -153,6 +153,8 @@ std::string RTrim(std::string_view s) {
 }
 
 std::string_view TrimView(std::string_view s) {
+  // Most texts have nothing to trim, which their two ends tell.
+  if (!s.empty() && s.front() != ' ' && s.back() != ' ') return s;
   const auto first = s.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return s.substr(first, s.find_last_not_of(' ') - first + 1);

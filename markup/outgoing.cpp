@@ -49,10 +49,18 @@ constexpr std::array<const char*, 32> kLookalikes{{
     "\x25\x89",
 }};
 
-void AppendHexRgb(std::string& out, int r, int g, int b, bool upper) {
+// The six hexadecimal digits of a colour, written at `six`.
+void WriteHexRgb(char* six, int r, int g, int b, bool upper) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  const char six[] = {digits[(r >> 4) & 15], digits[r & 15],        digits[(g >> 4) & 15],
-                      digits[g & 15],        digits[(b >> 4) & 15], digits[b & 15]};
+  for (const int c : {r, g, b}) {
+    *six++ = digits[(c >> 4) & 15];
+    *six++ = digits[c & 15];
+  }
+}
+
+void AppendHexRgb(std::string& out, int r, int g, int b, bool upper) {
+  char six[6];
+  WriteHexRgb(six, r, g, b, upper);
   out.append(six, sizeof six);
 }
 
@@ -65,17 +73,9 @@ std::string HexRgb(int r, int g, int b, bool upper) {
 // ESC "[#" + six hexadecimal digits + "m", written at the end of `out`: a fade writes one per
 // coloured character.
 void AppendHexCode(std::string& out, int r, int g, int b, bool upper) {
-  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  const char code[] = {kEsc,
-                       '[',
-                       '#',
-                       digits[(r >> 4) & 15],
-                       digits[r & 15],
-                       digits[(g >> 4) & 15],
-                       digits[g & 15],
-                       digits[(b >> 4) & 15],
-                       digits[b & 15],
-                       'm'};
+  char code[10] = {kEsc, '[', '#'};
+  WriteHexRgb(code + 3, r, g, b, upper);
+  code[9] = 'm';
   out.append(code, sizeof code);
 }
 

@@ -1,6 +1,9 @@
 #include "web/rules/page_text.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "core/byte_scan.h"
 
 namespace quilm {
 
@@ -18,10 +21,16 @@ struct NameBytes {
 constexpr NameBytes kNameBytes;
 
 bool NeedsCleaning(std::string_view text) {
-  // Most names hold neither kind of byte: they are looked up without a test per byte and copied
-  // whole.
+  // Most names hold neither kind of byte: they are tested eight bytes at a time and copied
+  // whole. Below 128, a byte plus 0x60 keeps its high bit clear exactly when it is below 0x20.
+  const auto marked = [](std::uint64_t w) {
+    return (~((w & ~kHighs) + kOnes * 0x60) & ~w & kHighs) | EqualBytes(w, 0x80);
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8)
+    if (marked(LoadWord(text.data() + i)) != 0) return true;
   unsigned char kinds = 0;
-  for (const char ch : text) kinds |= kNameBytes.kind[static_cast<unsigned char>(ch)];
+  for (; i < text.size(); ++i) kinds |= kNameBytes.kind[static_cast<unsigned char>(text[i])];
   return kinds != 0;
 }
 

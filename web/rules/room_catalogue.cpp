@@ -25,59 +25,6 @@ int InStrByte(int start, std::string_view s, char c) {
   return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
-// Whether the `size` bytes at `a` and `b` are the same, for 4 to 16 bytes: two loads from each
-// end, which may overlap, in place of a comparison of the library's.
-bool SameBytes(const char* a, const char* b, size_t size) {
-  if (size >= 8) return LoadWord(a) == LoadWord(b) && LoadWord(a + size - 8) == LoadWord(b + size - 8);
-  std::uint32_t x[2], y[2];
-  std::memcpy(&x[0], a, 4);
-  std::memcpy(&x[1], a + size - 4, 4);
-  std::memcpy(&y[0], b, 4);
-  std::memcpy(&y[1], b + size - 4, 4);
-  return x[0] == y[0] && x[1] == y[1];
-}
-
-// InStr from the start of the line for a marker of 4 to 16 bytes: the places of its first byte
-// are found by a byte search and compared in place.
-int InStrMarker(std::string_view s, std::string_view marker) {
-  if (s.size() < marker.size()) return 0;
-  const size_t last = s.size() - marker.size();
-  for (size_t at = FindByte(s, marker[0]); at != std::string_view::npos && at <= last;
-       at = FindByte(s, marker[0], at + 1))
-    if (SameBytes(s.data() + at, marker.data(), marker.size())) return static_cast<int>(at) + 1;
-  return 0;
-}
-
-// Whether every byte of `s` lies from 0x20 to 0x7F, eight bytes to a test: such a text has
-// nothing to clean, so the byte-by-byte look-up of the cleaning is left out for it.
-bool Printable(std::string_view s) {
-  // Below 128, a byte is below 0x20 exactly when it has neither the bit 0x20 nor 0x40.
-  const auto bad = [](std::uint64_t w) { return (w & kHighs) | ZeroBytes(w & (kOnes * 0x60)); };
-  const char* const p = s.data();
-  const size_t n = s.size();
-  size_t i = 0;
-  std::uint64_t found = 0;
-  for (; i + 8 <= n; i += 8) found |= bad(LoadWord(p + i));
-  if (i < n) {
-    char tail[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    std::memcpy(tail, p + i, n - i);
-    found |= bad(LoadWord(tail));
-  }
-  return found == 0;
-}
-
-// A name or count cleaned for listing: the text itself when it is printable, else what the
-// cleaning gives.
-std::string_view Cleaned(std::string_view text, std::string& buffer) {
-  return Printable(text) ? text : CleanWebName(text, buffer);
-}
-
-// The text without leading and trailing spaces; most have none, which two looks tell.
-std::string_view Trimmed(std::string_view s) {
-  if (!s.empty() && s.front() != ' ' && s.back() != ' ') return s;
-  return TrimView(s);
-}
-
 // InStrCI for "</a>": the only bytes that are "a" without regard to case are "a" and "A", and
 // "<", "/" and ">" have no other case, so each "<" is checked in place.
 int InStrCloseA(int start, std::string_view s) {
@@ -90,13 +37,6 @@ int InStrCloseA(int start, std::string_view s) {
   return 0;
 }
 
-// Mid for a part known to lie inside `s` (1-based `start`, `length` bytes, both found in `s`),
-// without the checks of the general one.
-std::string_view Inside(std::string_view s, int start, int length) {
-  if (length == 0) return {};
-  return std::string_view(s.data() + (start - 1), static_cast<size_t>(length));
-}
-
 // The room name and user count of a room link line; an empty name when the line has none. Each
 // is a part of the line when it is clean already, else its cleaned copy in the buffer given.
 struct RoomLink {
@@ -106,18 +46,18 @@ struct RoomLink {
 
 RoomLink ReadRoomLink(std::string_view line, std::string& nameBuffer, std::string& countBuffer) {
   RoomLink link;
-  const int p = InStrMarker(line, "cmd=join&args=");
+  const int p = InStr(line, "cmd=join&args=");
   if (p == 0) return link;
   const int gt = InStrByte(p + 3, line, '>');
   if (gt == 0) return link;
   const int start = gt + 1;
   const int close = InStrCloseA(start + 1, line);
   if (close == 0) return link;
-  link.name = Cleaned(Trimmed(Inside(line, start, close - start)), nameBuffer);
+  link.name = CleanWebName(TrimView(MidView(line, start, close - start)), nameBuffer);
   const int open = InStrByte(start + 1, line, '(');
   if (open > 0) {
     const int shut = InStrByte(open + 1, line, ')');
-    if (shut > 0) link.count = Cleaned(Trimmed(Inside(line, open + 1, shut - open - 1)), countBuffer);
+    if (shut > 0) link.count = CleanWebName(TrimView(MidView(line, open + 1, shut - open - 1)), countBuffer);
   }
   return link;
 }
@@ -278,11 +218,11 @@ void CatalogueReader::RoomLine(std::string_view line, std::vector<ListEntry>& ou
     return;
   }
   // An expansion value waits for the next room of the fetch, on this line or a later one.
-  const int e = InStrMarker(line, "&exp=");
+  const int e = InStr(line, "&exp=");
   if (e > 0) {
     const int h = InStrByte(e + 5, line, '#');
     if (h > 0) {
-      const std::string_view expansion = Cleaned(Trimmed(Inside(line, e + 5, h - e - 5)), expBuffer_);
+      const std::string_view expansion = CleanWebName(TrimView(MidView(line, e + 5, h - e - 5)), expBuffer_);
       pendingExp_.assign(expansion);
     }
   }

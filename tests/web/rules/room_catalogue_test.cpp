@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "web/rules/page_text.h"
 #include "web/rules/room_catalogue.h"
 
 namespace quilm {
@@ -139,6 +140,29 @@ TEST(CatalogueReader, NamesLoseControlBytesAndTheWireSeparator) {
   const Read r = ReadWhole(kMainRooms, page);
   EXPECT_EQ(Texts(r), (std::vector<std::string>{"Evil/quitname=0", "Two=1"}));
   EXPECT_EQ(r.slots[1], "ab'2");
+}
+
+TEST(CatalogueReader, ANameLosesWhatItMustWhereverItStands) {
+  // Each byte to take out, and a wire separator, at every place of a name of 17 bytes: in the
+  // first or second eight tested at once, or among the last ones tested apart. A byte from 128 on
+  // that is no separator stays.
+  const std::string plain(17, 'n');
+  for (std::size_t at = 0; at + 2 <= plain.size(); ++at) {
+    SCOPED_TRACE(at);
+    for (const char c : {'\x01', '\x1F', '\t'}) {
+      std::string name = plain;
+      name[at] = c;
+      std::string buffer;
+      EXPECT_EQ(CleanWebName(name, buffer), std::string(16, 'n'));
+    }
+    std::string pair = plain;
+    pair.replace(at, 2, "\xC0\x80");
+    std::string buffer;
+    EXPECT_EQ(CleanWebName(pair, buffer), std::string(15, 'n'));
+    std::string kept = plain;
+    kept[at] = '\xE9';
+    EXPECT_EQ(CleanWebName(kept, buffer), kept);
+  }
 }
 
 TEST(CatalogueReader, RepeatsAreToldInAnyCaseOfTheCodePageAndOnlyThere) {

@@ -5,7 +5,9 @@
 // program's one window; the client's account window on a first start (an empty settings
 // folder) and its log-on dialog on a later one (a settings folder with an account). Goal: both
 // at most 1.5 times the bare program. The runs take turns, so a busy moment of the machine
-// falls on all three alike; the medians are compared.
+// falls on all of them alike; the medians are compared. A fourth program starts in the client's
+// order with nothing of the client's work between (bench/startup_floor.cpp): its ratio is the
+// least this order allows here, which shows how much of the client's own ratio its order takes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -77,9 +79,10 @@ int main(int argc, char** argv) {
   Subject bare{"bare Qt program", dir + "/bare_window", {}, {}};
   Subject first{"quilm, first start", dir + "/quilm", {home.path() + "/first/Quilm.QMD"}, {}};
   Subject later{"quilm, later start", dir + "/quilm", {laterPrefs}, {}};
+  Subject least{"the client's order at its least", dir + "/startup_floor", {}, {}};
   constexpr int kRuns = 11;
   for (int i = 0; i < kRuns; ++i) {
-    for (Subject* s : {&bare, &first, &later}) {
+    for (Subject* s : {&bare, &first, &later, &least}) {
       const double ms = RunOnce(*s, dir);
       if (ms < 0) return 1;
       s->times.push_back(ms);
@@ -97,5 +100,7 @@ int main(int argc, char** argv) {
     std::printf("  %s (%s): %.1f ms: ratio %.2f (goal <= 1.5)\n", s->name,
                 s == &first ? "the account window" : "the log-on dialog", t, t / b);
   }
+  const double f = Median(least.times);
+  std::printf("  %s (splash, main window, modal dialog; nothing else): %.1f ms: ratio %.2f\n", least.name, f, f / b);
   return 0;
 }

@@ -1,0 +1,73 @@
+// The client's start-up order at its least, for the start-up benchmark: a splash of three labels
+// in the client's faces, shown and drawn first; then a main window with only a transcript and an
+// input line, shown; then a modal dialog with two boxes to type into. None of the client's own
+// work lies between (no settings, font list, data files or other windows), so its ratio to the
+// bare program is the least any program that starts in this order can reach on this machine.
+// With QUILM_EXIT_WHEN_TYPABLE set it ends at once when the dialog is drawn, as the client does.
+#include <QApplication>
+#include <QDialog>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "platform/exit_when_exposed.h"
+
+namespace {
+
+QFont Face(const char* family, double points) {
+  QFont f(QString::fromLatin1(family));
+  f.setPointSizeF(points);
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (qEnvironmentVariableIsSet("QUILM_EXIT_WHEN_TYPABLE"))
+    quilm::InstallExitWhenExposed([](QWindow& window) { return window.modality() != Qt::NonModal; });
+  // The faces the client names, found as the client finds them on this desktop.
+  for (const char* face : {"MS Sans Serif", "Arial"}) QFont::insertSubstitution(face, "Liberation Sans");
+  QApplication::setFont(Face("MS Sans Serif", 8.25));
+
+  auto* splash = new QWidget(nullptr, Qt::FramelessWindowHint);
+  splash->resize(250, 75);
+  const struct {
+    const char* text;
+    double points;
+  } lines[] = {{"Quilm v1.0.0 - Please wait.", 8.25}, {"Loading Chat Client...", 15}, {"Initializing...", 6.75}};
+  int top = 4;
+  for (const auto& line : lines) {
+    auto* label = new QLabel(QString::fromLatin1(line.text), splash);
+    label->setFont(Face("Arial", line.points));
+    label->adjustSize();
+    label->move((splash->width() - label->width()) / 2, top);
+    top += label->height() + 2;
+  }
+  splash->show();
+  QApplication::processEvents();
+
+  QWidget main;
+  main.resize(800, 600);
+  auto* transcript = new QTextEdit(&main);
+  transcript->setGeometry(0, 0, 800, 560);
+  transcript->setFont(Face("Arial", 10));
+  transcript->setPlainText(QStringLiteral("Quilm, a chat client\n-========================================-"));
+  auto* input = new QLineEdit(&main);
+  input->setGeometry(0, 566, 800, 28);
+  delete splash;
+  main.show();
+
+  QDialog dialog(&main);
+  dialog.resize(300, 110);
+  const char* captions[] = {"Chat ID:", "Password:"};
+  for (int i = 0; i < 2; ++i) {
+    auto* label = new QLabel(QString::fromLatin1(captions[i]), &dialog);
+    label->move(10, 14 + 32 * i);
+    auto* box = new QLineEdit(&dialog);
+    box->setGeometry(90, 10 + 32 * i, 200, 24);
+  }
+  return dialog.exec();
+}

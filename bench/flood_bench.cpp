@@ -32,7 +32,7 @@
 #include "mainwin/quilm.h"
 #include "markup/styles.h"
 #include "platform/system.h"
-#include "prefs/disp_raw.h"
+#include "prefs/raw_data_window.h"
 #include "protocol/wire.h"
 
 namespace {

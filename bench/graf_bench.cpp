@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/graf.h"
+#include "activities/whiteboard_window.h"
 #include "activities/rules/graf_stroke.h"
 #include "bench/client_session.h"
 #include "core/random.h"

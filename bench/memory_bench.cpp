@@ -30,7 +30,7 @@
 #include "platform/services/voice_chat.h"
 #include "platform/web_browser.h"
 #include "platform/work_ahead.h"
-#include "web/logon.h"
+#include "web/logon_dialog.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include <string>
 #include <string_view>
 
-#include "activities/file_t.h"
+#include "activities/file_transfer_window.h"
 #include "core/shared_state.h"
 #include "platform/prompts.h"
 

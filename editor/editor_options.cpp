@@ -2,7 +2,7 @@
 
 #include "core/options.h"
 #include "core/shared_state.h"
-#include "editor/cb.h"
+#include "editor/colour_blender.h"
 #include "markup/styles.h"
 #include "markup/tags.h"
 #include "render/main_link.h"

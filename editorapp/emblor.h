@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "editor/cb.h"
-#include "editor/dat_ed.h"
+#include "editor/colour_blender.h"
+#include "editor/emotion_macro_editor.h"
 #include "editorapp/rules/markup_procedures.h"
 
 namespace quilm {

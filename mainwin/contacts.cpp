@@ -2,9 +2,9 @@
 // the start-up sets and which the received joins, talk lines, emotes and private messages feed;
 // the ignore editor's changes applied to the room list; the user menu's profile and recent-users
 // items, "&View a profile..." and the "Users..." button, and the command words that open them.
-#include "contacts/profile.h"
-#include "contacts/recent_u.h"
-#include "contacts/user_l.h"
+#include "contacts/profile_viewer_window.h"
+#include "contacts/recent_users_window.h"
+#include "contacts/member_search_window.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"

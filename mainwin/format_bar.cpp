@@ -6,7 +6,7 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
-#include "editor/cb.h"
+#include "editor/colour_blender.h"
 #include "mainwin/quilm.h"
 #include "markup/styles.h"
 #include "platform/colors.h"

@@ -4,7 +4,7 @@
 
 // First: the account reply type of this header shares its name with the log-in reply rule of
 // protocol/room.h, and must be declared before that function hides it.
-#include "web/get_acct.h"
+#include "web/account_window.h"
 
 #include "core/numbers.h"
 #include "core/options.h"
@@ -12,7 +12,7 @@
 #include "core/status_icons.h"
 #include "core/strings.h"
 #include "editor/rules/data_files.h"
-#include "mainwin/qm_full.h"
+#include "mainwin/full_screen_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/input_rules.h"
 #include "markup/styles.h"

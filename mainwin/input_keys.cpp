@@ -2,7 +2,7 @@
 // drop-down "v" and the input line's pop-up menu SMNU (sound tag, posted addresses, clipboard,
 // clear, font and save).
 #include "core/shared_state.h"
-#include "mainwin/qm_full.h"
+#include "mainwin/full_screen_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/input_rules.h"
 #include "platform/keys.h"

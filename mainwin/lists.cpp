@@ -7,7 +7,7 @@
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "editor/rules/data_files.h"
-#include "mainwin/qm_full.h"
+#include "mainwin/full_screen_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/transcript_panel.h"
 #include "platform/prompts.h"

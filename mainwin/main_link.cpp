@@ -2,13 +2,13 @@
 // chat display; sounds go to the one wave device, links to the desktop's URL opener.
 #include "mainwin/main_link.h"
 
-#include "mainwin/qm_full.h"
+#include "mainwin/full_screen_window.h"
 #include "mainwin/quilm.h"
 #include "platform/prompts.h"
 #include "platform/services/sound_device.h"
 #include "platform/services/url_opener.h"
 #include "platform/system.h"
-#include "prefs/disp_raw.h"
+#include "prefs/raw_data_window.h"
 #include "render/transcript.h"
 
 namespace quilm {

@@ -4,18 +4,18 @@
 // together, file offers), which wait in a queue and are asked one at a time after the read
 // that brought them, so that a flood of requests never nests boxes and the transcript keeps
 // running while one is open.
-#include "activities/graf.h"
+#include "activities/whiteboard_window.h"
 #include "activities/rules/disk_file.h"
-#include "activities/web_surf.h"
-#include "contacts/pager_b.h"
-#include "contacts/user_l.h"
+#include "activities/browse_together_window.h"
+#include "contacts/buddy_list_window.h"
+#include "contacts/member_search_window.h"
 #include "core/file_names.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "platform/prompts.h"
-#include "render/controls/dir_f.h"
+#include "render/controls/file_picker.h"
 #include "render/media.h"
 
 namespace quilm {

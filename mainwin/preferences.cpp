@@ -9,9 +9,9 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
-#include "editor/cb.h"
-#include "mainwin/account_window.h"
-#include "mainwin/lod.h"
+#include "editor/colour_blender.h"
+#include "mainwin/account_window_hooks.h"
+#include "mainwin/splash_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/prefs_file.h"
 #include "platform/prompts.h"
@@ -19,7 +19,7 @@
 #include "platform/system.h"
 #include "prefs/about_box.h"
 #include "protocol/text_file.h"
-#include "web/logon.h"
+#include "web/logon_dialog.h"
 
 namespace quilm {
 

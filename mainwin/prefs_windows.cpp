@@ -3,19 +3,19 @@
 // in the private-message windows), and what the main window shows once they have changed the
 // settings: the back colour, the emotion list in front, the format bar's boxes, the input line's
 // font, the skins and the room list without ignored users.
-#include "contacts/pm_en.h"
+#include "contacts/private_message_window.h"
 #include "core/options.h"
 #include "core/shared_state.h"
-#include "mainwin/account_window.h"
-#include "mainwin/qm_full.h"
+#include "mainwin/account_window_hooks.h"
+#include "mainwin/full_screen_window.h"
 #include "mainwin/quilm.h"
 #include "platform/colors.h"
-#include "prefs/colors.h"
-#include "prefs/font_c.h"
-#include "prefs/opts.h"
-#include "prefs/sound_set.h"
-#include "prefs/sounds.h"
-#include "web/logon.h"
+#include "prefs/display_styles_window.h"
+#include "prefs/font_changer_window.h"
+#include "prefs/preferences_dialog.h"
+#include "prefs/sound_settings_window.h"
+#include "prefs/sound_picker.h"
+#include "web/logon_dialog.h"
 
 namespace quilm {
 

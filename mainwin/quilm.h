@@ -38,9 +38,9 @@
 #include <string>
 #include <vector>
 
-#include "activities/file_t.h"
+#include "activities/file_transfer_window.h"
 #include "activities/rules/transfer_offer.h"
-#include "contacts/pm_pool.h"
+#include "contacts/private_message_pool.h"
 #include "contacts/rules/recent_users.h"
 #include "mainwin/main_link.h"
 #include "mainwin/rules/layout.h"

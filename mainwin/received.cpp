@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "activities/graf.h"
-#include "contacts/recent_u.h"
+#include "activities/whiteboard_window.h"
+#include "contacts/recent_users_window.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "core/shared_state.h"
@@ -26,7 +26,7 @@
 #include "protocol/wire.h"
 #include "render/media.h"
 #include "render/transcript.h"
-#include "web/logon.h"
+#include "web/logon_dialog.h"
 
 namespace quilm {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <thread>
 
-#include "contacts/pager_b.h"
+#include "contacts/buddy_list_window.h"
 #include "core/clock.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -17,8 +17,8 @@
 #include "protocol/filters.h"
 #include "protocol/wire.h"
 #include "render/transcript.h"
-#include "web/c_room.h"
-#include "web/logon.h"
+#include "web/private_room_dialog.h"
+#include "web/logon_dialog.h"
 
 namespace quilm {
 

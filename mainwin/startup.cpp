@@ -3,14 +3,14 @@
 // every setting its default, reads the preferences file named on the command line, fills the
 // font, emotion and macro lists, shows the welcome text and opens the log-on dialog. The splash
 // shows how far it got.
-#include "contacts/recent_u.h"
+#include "contacts/recent_users_window.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/random.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
-#include "mainwin/account_window.h"
-#include "mainwin/lod.h"
+#include "mainwin/account_window_hooks.h"
+#include "mainwin/splash_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/data_files.h"
 #include "mainwin/rules/startup_rules.h"
@@ -21,8 +21,8 @@
 #include "protocol/text_file.h"
 #include "render/media.h"
 #include "render/transcript.h"
-#include "web/logon.h"
-#include "web/update.h"
+#include "web/logon_dialog.h"
+#include "web/version_window.h"
 
 namespace quilm {
 

@@ -6,13 +6,13 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
-#include "mainwin/qm_full.h"
+#include "mainwin/full_screen_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/transcript_panel.h"
 #include "platform/keys.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
-#include "render/controls/dir_f.h"
+#include "render/controls/file_picker.h"
 #include "render/media.h"
 
 namespace quilm {

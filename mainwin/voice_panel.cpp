@@ -1,6 +1,6 @@
 // The voice panel: the frame Voice with its mute box vcM and talk picture vcT, shown in voice
 // rooms, and the markers that tell a voice room (CLC(3)'s Tag) and the voice lock (LBL(0)'s Tag).
-#include "activities/vc_wnd.h"
+#include "activities/voice_users_window.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/shared_state.h"

@@ -2,7 +2,7 @@
 // (which must lie beside it) on the one the user picks.
 #include <QApplication>
 
-#include "launcher/qmmu.h"
+#include "launcher/launcher_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

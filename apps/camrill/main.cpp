@@ -3,7 +3,7 @@
 // window ends it.
 #include <QApplication>
 
-#include "webcam/main.h"
+#include "webcam/plugin_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "activities/file_t.h"
-#include "activities/file_tr.h"
+#include "activities/file_transfer_window.h"
+#include "activities/file_exists_dialog.h"
 #include "core/shared_state.h"
 #include "platform/net/tcp_socket.h"
 #include "tests/support/pump.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "contacts/pager_b.h"
-#include "contacts/pm_en.h"
+#include "contacts/buddy_list_window.h"
+#include "contacts/private_message_window.h"
 #include "core/shared_state.h"
 #include "markup/styles.h"
 #include "tests/support/fake_main_link.h"

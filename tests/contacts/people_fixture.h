@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "contacts/ignore.h"
-#include "contacts/pm_en.h"
-#include "contacts/profile.h"
-#include "contacts/recent_u.h"
-#include "contacts/user_l.h"
+#include "contacts/ignore_list_window.h"
+#include "contacts/private_message_window.h"
+#include "contacts/profile_viewer_window.h"
+#include "contacts/recent_users_window.h"
+#include "contacts/member_search_window.h"
 #include "core/shared_state.h"
 #include "loopback/service.h"
-#include "render/controls/dir_f.h"
+#include "render/controls/file_picker.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"

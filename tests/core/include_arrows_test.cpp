@@ -96,8 +96,8 @@ TEST(IncludeArrows, TheRulesThemselves) {
   const Case cases[] = {
       {"protocol/a.cpp", "markup/tags.h", true},        {"protocol/a.cpp", "render/transcript.h", false},
       {"markup/a.cpp", "platform/form.h", false},       {"render/a.cpp", "platform/form.h", true},
-      {"platform/a.cpp", "render/media.h", false},      {"web/logon.cpp", "mainwin/quilm.h", false},
-      {"mainwin/q.cpp", "web/logon.h", true},           {"web/rules/http.cpp", "platform/form.h", false},
+      {"platform/a.cpp", "render/media.h", false},      {"web/logon_dialog.cpp", "mainwin/quilm.h", false},
+      {"mainwin/q.cpp", "web/logon_dialog.h", true},           {"web/rules/http.cpp", "platform/form.h", false},
       {"web/rules/http.cpp", "core/strings.h", true},   {"loopback/web.cpp", "protocol/packet.h", false},
       {"apps/quilm/main.cpp", "mainwin/quilm.h", true}, {"core/a.cpp", "markup/tags.h", false},
   };

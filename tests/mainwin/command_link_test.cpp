@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "contacts/pager_b.h"
+#include "contacts/buddy_list_window.h"
 #include "core/numbers.h"
 #include "mainwin/rules/prefs_file.h"
 #include "platform/services/program_link.h"

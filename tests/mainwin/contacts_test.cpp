@@ -1,9 +1,9 @@
 // The main window and the contact windows: the recent users it feeds from the room, and the
 // command words the contact windows write.
-#include "contacts/ignore.h"
-#include "contacts/profile.h"
-#include "contacts/recent_u.h"
-#include "contacts/user_l.h"
+#include "contacts/ignore_list_window.h"
+#include "contacts/profile_viewer_window.h"
+#include "contacts/recent_users_window.h"
+#include "contacts/member_search_window.h"
 #include "tests/mainwin/room_fixture.h"
 
 namespace quilm::test {

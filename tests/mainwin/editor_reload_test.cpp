@@ -1,8 +1,8 @@
 // The emotion and macro editor opened from the main window's menus: what it saves reaches the
 // main window's lists and the typed "/" + name at once, through the command box.
 #include "core/options.h"
-#include "editor/cb.h"
-#include "editor/dat_ed.h"
+#include "editor/colour_blender.h"
+#include "editor/emotion_macro_editor.h"
 #include "tests/mainwin/room_fixture.h"
 
 namespace quilm::test {

@@ -2,7 +2,7 @@
 // window fetches the cookie from the loopback service's web side (directly or through its
 // HTTP proxy), the log-on dialog opens the chat connection, and the client enters the room.
 #include "tests/mainwin/session_fixture.h"
-#include "web/get_acct.h"
+#include "web/account_window.h"
 #include "web/rules/http.h"
 
 namespace quilm::test {

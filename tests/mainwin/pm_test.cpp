@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "contacts/pager_b.h"
+#include "contacts/buddy_list_window.h"
 #include "loopback/notices.h"
 #include "platform/system.h"
 #include "protocol/private_messages.h"

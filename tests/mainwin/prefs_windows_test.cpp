@@ -4,11 +4,11 @@
 #include "core/options.h"
 #include "mainwin/rules/prefs_file.h"
 #include "platform/colors.h"
-#include "prefs/colors.h"
-#include "prefs/font_c.h"
-#include "prefs/opts.h"
-#include "prefs/sound_set.h"
-#include "prefs/sounds.h"
+#include "prefs/display_styles_window.h"
+#include "prefs/font_changer_window.h"
+#include "prefs/preferences_dialog.h"
+#include "prefs/sound_settings_window.h"
+#include "prefs/sound_picker.h"
 #include "tests/mainwin/room_fixture.h"
 
 namespace quilm::test {

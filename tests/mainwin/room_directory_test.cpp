@@ -1,10 +1,10 @@
 // The room windows joined to a logged-in main window: a room picked in the selector, a private
 // room made through the dialog and a club from the club search are entered on the chat side.
 #include "tests/mainwin/session_fixture.h"
-#include "web/c_room.h"
-#include "web/club_l.h"
-#include "web/fav_r.h"
-#include "web/rooms.h"
+#include "web/private_room_dialog.h"
+#include "web/club_search_window.h"
+#include "web/favourite_rooms_window.h"
+#include "web/room_selector_window.h"
 
 namespace quilm::test {
 namespace {

@@ -3,7 +3,7 @@
 // names with bytes of 128 and more.
 #include <algorithm>
 
-#include "activities/vc_wnd.h"
+#include "activities/voice_users_window.h"
 #include "platform/services/voice_chat.h"
 #include "tests/mainwin/session_fixture.h"
 #include "tests/support/fake_main_link.h"

@@ -16,7 +16,7 @@
 #include "tests/loopback/raw_client.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
-#include "web/logon.h"
+#include "web/logon_dialog.h"
 
 namespace quilm::test {
 

@@ -2,7 +2,7 @@
 // reading packets off the stream, the event-room connection, keep-alive, auto-away,
 // reconnection and connection errors.
 #include "tests/mainwin/session_fixture.h"
-#include "web/c_room.h"
+#include "web/private_room_dialog.h"
 
 namespace quilm::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "mainwin/qm_full.h"
+#include "mainwin/full_screen_window.h"
 #include "tests/mainwin/session_fixture.h"
 
 namespace quilm::test {

@@ -12,12 +12,12 @@
 #include <functional>
 #include <iterator>
 
-#include "contacts/pm_en.h"
+#include "contacts/private_message_window.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "editor/rules/data_files.h"
 #include "loopback/service.h"
-#include "mainwin/lod.h"
+#include "mainwin/splash_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/prefs_file.h"
 #include "markup/text_utils.h"
@@ -29,9 +29,9 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
-#include "web/logon.h"
+#include "web/logon_dialog.h"
 #include "web/rules/logon_rules.h"
-#include "web/update.h"
+#include "web/version_window.h"
 
 namespace quilm::test {
 namespace {

@@ -1,7 +1,7 @@
 // Browsing together through the loopback chat service: the main window (alice, with the
 // browse-together window over a fake browser engine) and a raw peer (bob) that speaks the
 // private-message codes as a client does.
-#include "activities/web_surf.h"
+#include "activities/browse_together_window.h"
 #include "protocol/private_messages.h"
 #include "tests/loopback/raw_client.h"
 #include "tests/mainwin/session_fixture.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "mainwin/qm_full.h"
+#include "mainwin/full_screen_window.h"
 #include "platform/services/url_opener.h"
-#include "render/controls/dir_f.h"
+#include "render/controls/file_picker.h"
 #include "tests/mainwin/room_fixture.h"
 
 namespace quilm::test {

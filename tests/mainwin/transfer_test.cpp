@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "activities/file_t.h"
+#include "activities/file_transfer_window.h"
 #include "protocol/private_messages.h"
-#include "render/controls/dir_f.h"
+#include "render/controls/file_picker.h"
 #include "tests/loopback/raw_client.h"
 #include "tests/mainwin/session_fixture.h"
 

@@ -4,7 +4,7 @@
 // his own.
 #include <QImage>
 
-#include "activities/graf.h"
+#include "activities/whiteboard_window.h"
 #include "loopback/notices.h"
 #include "platform/colors.h"
 #include "protocol/notices.h"

@@ -1,9 +1,9 @@
 // The main window's routes to the avatar picker, the character map, the about box and the
 // raw-data window, logged in to the loopback service.
 #include "prefs/about_box.h"
-#include "prefs/avatars.h"
-#include "prefs/char_map.h"
-#include "prefs/disp_raw.h"
+#include "prefs/avatar_picker.h"
+#include "prefs/character_map_window.h"
+#include "prefs/raw_data_window.h"
 #include "tests/mainwin/room_fixture.h"
 
 namespace quilm::test {

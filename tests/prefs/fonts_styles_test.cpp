@@ -1,7 +1,7 @@
 // The font changer and the display styles editor driven through their handlers.
 #include "platform/richtext/rich_text_box.h"
-#include "prefs/colors.h"
-#include "prefs/font_c.h"
+#include "prefs/display_styles_window.h"
+#include "prefs/font_changer_window.h"
 #include "prefs/rules/disp_style.h"
 #include "tests/prefs/prefs_fixture.h"
 

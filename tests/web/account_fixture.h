@@ -18,8 +18,8 @@
 #include "platform/system.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
-#include "web/get_acct.h"
-#include "web/logon.h"
+#include "web/account_window.h"
+#include "web/logon_dialog.h"
 #include "web/rules/http.h"
 #include "web/web_fetch.h"
 

@@ -2,7 +2,7 @@
 // "Change/Update account" button bring up the account window, whose retrieval enables log-on.
 #include "tests/support/fake_main_link.h"
 #include "tests/web/account_fixture.h"
-#include "web/rooms.h"
+#include "web/room_selector_window.h"
 
 namespace quilm::test {
 namespace {

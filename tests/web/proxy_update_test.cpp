@@ -1,9 +1,9 @@
 // The proxy settings window, and the version check against the loopback service's version file.
 #include "tests/support/fake_main_link.h"
 #include "tests/web/account_fixture.h"
-#include "web/proxy_config.h"
+#include "web/proxy_settings_window.h"
 #include "web/rules/http.h"
-#include "web/update.h"
+#include "web/version_window.h"
 
 namespace quilm::test {
 namespace {

@@ -14,11 +14,11 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
-#include "web/c_room.h"
-#include "web/club_l.h"
-#include "web/eve_l.h"
-#include "web/fav_r.h"
-#include "web/rooms.h"
+#include "web/private_room_dialog.h"
+#include "web/club_search_window.h"
+#include "web/live_events_window.h"
+#include "web/favourite_rooms_window.h"
+#include "web/room_selector_window.h"
 
 namespace quilm::test {
 

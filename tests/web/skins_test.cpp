@@ -15,8 +15,8 @@
 #include "tests/render/controls/test_files.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
-#include "web/get_acct.h"
-#include "web/logon.h"
+#include "web/account_window.h"
+#include "web/logon_dialog.h"
 
 namespace quilm::test {
 namespace {

@@ -6,11 +6,11 @@
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/webcam/fake_link.h"
-#include "webcam/main.h"
+#include "webcam/plugin_window.h"
 #include "webcam/program_link_api.h"
-#include "webcam/qmconn.h"
-#include "webcam/serv.h"
-#include "webcam/viewr.h"
+#include "webcam/session_picker_window.h"
+#include "webcam/cam_server_window.h"
+#include "webcam/cam_viewer_window.h"
 
 namespace quilm::test {
 namespace {

@@ -13,11 +13,11 @@
 #include "tests/loopback/raw_client.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
-#include "webcam/main.h"
+#include "webcam/plugin_window.h"
 #include "webcam/program_link_api.h"
-#include "webcam/qmconn.h"
+#include "webcam/session_picker_window.h"
 #include "webcam/rules/link_handler.h"
-#include "webcam/viewr.h"
+#include "webcam/cam_viewer_window.h"
 
 namespace quilm::test {
 namespace {

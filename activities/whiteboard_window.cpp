@@ -1,0 +1,523 @@
+// The whiteboard window (Graf).
+#include "activities/whiteboard_window.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "activities/rules/graf_draw.h"
+#include "activities/rules/graf_save.h"
+#include "core/numbers.h"
+#include "core/shared_state.h"
+#include "platform/colors.h"
+#include "platform/prompts.h"
+#include "platform/system.h"
+#include "render/controls/file_picker.h"
+#include "render/main_link.h"
+
+namespace quilm {
+
+namespace {
+
+constexpr int kCell = 26;     // the tool palette's cells, in pixels
+constexpr int kBar = 16;      // the viewport's scroll bars, in pixels
+constexpr int kOther = 10;    // "OTHER..." in the colour menu
+constexpr int kTextPad = 20;  // the text box is this much wider than its text
+
+// The tool of each palette cell (column + 2 x row) and whether it is the filled variant.
+constexpr std::array<int, 12> kCellTool = {kToolPen,         kToolEraser,      kToolLine,    kToolText,
+                                           kToolRectangle,   kToolRectangle,   kToolEllipse, kToolEllipse,
+                                           kToolHalfEllipse, kToolHalfEllipse, kToolSmiley,  kToolStamp};
+constexpr bool FilledCell(int cell) {
+  return cell == 5 || cell == 7 || cell == 9;
+}
+
+// The classic 16-colour console palette, in palette order.
+constexpr std::array<long, 16> kConsoleColors = {
+    RGB(0, 0, 0),       RGB(0, 0, 128),   RGB(0, 128, 0),   RGB(0, 128, 128),
+    RGB(128, 0, 0),     RGB(128, 0, 128), RGB(128, 128, 0), RGB(192, 192, 192),
+    RGB(128, 128, 128), RGB(0, 0, 255),   RGB(0, 255, 0),   RGB(0, 255, 255),
+    RGB(255, 0, 0),     RGB(255, 0, 255), RGB(255, 255, 0), RGB(255, 255, 255)};
+
+int Whole(float v) {
+  return static_cast<int>(std::floor(v));
+}
+
+// The tool palette's picture: each tool drawn in its cell.
+void DrawToolPicture(PictureBox& box) {
+  box.setBackColor(vbButtonFace);
+  DrawingCanvas pen(box);
+  auto cell = [](int n, int& x, int& y) {
+    x = (n % 2) * kCell;
+    y = (n / 2) * kCell;
+  };
+  int x = 0, y = 0;
+  for (int n = 0; n < 12; ++n) {
+    cell(n, x, y);
+    box.Line(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + kCell - 1),
+             static_cast<float>(y + kCell - 1), RGB(128, 128, 128), kBox);
+  }
+  const long ink = vbBlack;
+  cell(0, x, y);  // pen: a scribble
+  box.Line(x + 6, y + 18, x + 12, y + 8, ink);
+  box.Line(x + 12, y + 8, x + 19, y + 16, ink);
+  cell(1, x, y);  // eraser: a white block
+  box.Line(x + 6, y + 8, x + 19, y + 17, vbWhite, kFilledBox);
+  box.Line(x + 6, y + 8, x + 19, y + 17, ink, kBox);
+  cell(2, x, y);
+  box.Line(x + 5, y + 20, x + 20, y + 5, ink);
+  cell(3, x, y);
+  box.setFontName("Arial");
+  box.setFontSize(11);
+  box.setFontBold(true);
+  box.setForeColor(ink);
+  box.setCurrentX(x + 8);
+  box.setCurrentY(y + 4);
+  box.Print("A");
+  cell(4, x, y);
+  box.Line(x + 5, y + 7, x + 20, y + 18, ink, kBox);
+  cell(5, x, y);
+  box.Line(x + 5, y + 7, x + 20, y + 18, ink, kFilledBox);
+  for (int n : {6, 7, 8, 9}) {
+    cell(n, x, y);
+    const bool whole = n < 8;
+    const int top = whole ? y + 7 : y + 10;
+    GrafOval(pen, x + 4, top, x + 21, whole ? y + 19 : y + 22, ink,
+             (whole ? kOvalWhole : 0) | (FilledCell(n) ? kOvalFilled : 0));
+  }
+  cell(10, x, y);
+  GrafDraw(pen,
+           "7\x01"
+           "0\x01" +
+               std::to_string(x + 5) + "\x01" + std::to_string(y + 5),
+           1);
+  cell(11, x, y);
+  box.setForeColor(RGB(255, 0, 0));
+  box.setCurrentX(x + 5);
+  box.setCurrentY(y + 4);
+  box.Print("Y!");
+}
+
+}  // namespace
+
+GrafWindow::GrafWindow()
+    : LBL([this](int i) { return std::make_unique<Label>(*this, i == 0 ? "Tools:" : "Colors"); }),
+      TlB(*this),
+      TSel(TlB),
+      CLB(*this),
+      CL(*this),
+      CSel(CL),
+      WD(*this),
+      PC(static_cast<Control&>(WD)),
+      HS(WD),
+      VS(WD),
+      SR(static_cast<Control&>(WD)),
+      TXT(PC),
+      LBS(PC),
+      Lin(PC),
+      Crc(PC),
+      CLF(*this, "Pick a color:"),
+      SC([this](int) { return std::make_unique<VScrollBar>(CLF); }),
+      CS([this](int) { return std::make_unique<TextBox>(CLF); }),
+      SCL([this](int i) { return std::make_unique<Label>(CLF, std::string(1, "RGB"[i])); }),
+      ST(CLF),
+      GO(CLF, "Ok"),
+      UOM(*this, "Menu"),
+      ECl(UOM, "Clear"),
+      EID(UOM, "Ignore other user's drawings"),
+      ESB(UOM, "Save as BMP..."),
+      ELV(UOM, "Load vector file..."),
+      ESV(UOM, "Save vector file..."),
+      MCl(UOM, "Yahoo! &Colors"),
+      Clr([this](int i) {
+        return std::make_unique<Menu>(MCl,
+                                      i < kOther ? kGrafPresets[static_cast<size_t>(i)].name : "OTHER...");
+      }),
+      canvas_(PC) {
+  setCaption("Graffiti WhiteBoard!");
+  setStartUpPosition(vbStartUpScreen);
+  Move(Left(), Top(), 9165, 5385);
+  setScaleMode(vbPixels);
+
+  LBL.Add(0).Move(7, 0, 60, 13);
+  LBL.Add(4).Move(6, 171, 60, 13);
+  TlB.setScaleMode(vbPixels);
+  TlB.setBorderStyle(0);
+  TlB.setAutoRedraw(true);
+  TlB.Move(7, 12, 2 * kCell, 6 * kCell);
+  TSel.setDrawMode(vbInvert);
+  TSel.setBorderStyle(0);
+  TSel.Move(0, 0, 25, 25);
+  CLB.Move(6, 186, 57, 25);
+  CLB.setBackColor(vbBlack);
+  CL.setScaleMode(vbPixels);
+  CL.setBorderStyle(0);
+  CL.setAutoRedraw(true);
+  CL.setMousePointer(10);
+  CL.Move(6, 215, 56, 139);
+  CSel.setDrawMode(vbInvert);
+  CSel.setBorderStyle(0);
+
+  WD.setScaleMode(vbPixels);
+  WD.setBorderStyle(0);
+  PC.setScaleMode(vbPixels);
+  PC.setBorderStyle(0);
+  PC.setAutoRedraw(true);
+  PC.setBackColor(vbWindowBackground);
+  PC.setMousePointer(2);
+  for (ScrollBar* bar : {static_cast<ScrollBar*>(&HS), static_cast<ScrollBar*>(&VS)}) bar->setMin(0);
+  TXT.setBorderStyle(0);
+  TXT.setVisible(false);
+  LBS.setAutoSize(true);
+  LBS.setUseMnemonic(false);
+  LBS.setVisible(false);
+  Lin.setVisible(false);
+  Crc.setVisible(false);
+
+  CLF.setVisible(false);
+  CLF.Move(0, 0, 1620, 4155);
+  constexpr std::array<int, 3> barLeft = {150, 675, 1200};
+  for (int i = 0; i < 3; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    VScrollBar& bar = SC.Add(i);
+    bar.setMin(255);
+    bar.setMax(0);
+    bar.setLargeChange(30);
+    bar.setValue(0);
+    bar.Move(barLeft[k], 810, 270, 2625);
+    TextBox& box = CS.Add(i);
+    box.setMaxLength(3);
+    box.setAlignment(vbCenter);
+    box.setText("0");
+    box.Move(std::array{15, 540, 1065}[k], 3480, i == 2 ? 525 : 540, 200);
+    SCL.Add(i).Move(barLeft[k] + 60, 585, 200, 200);
+  }
+  for (int i = 0; i < 3; ++i) {
+    SC[i].onChange = SC[i].onScroll = [this, i] { SC_Change(i); };
+    CS[i].onChange = [this, i] { CS_Change(i); };
+  }
+  ST.Move(165, 270, 1305, 255);
+  ST.setBackColor(vbBlack);
+  GO.Move(120, 3735, 1365, 330);
+
+  EID.setChecked(false);
+  ELV.setEnabled(false);
+  ESV.setEnabled(false);
+  for (int i = 0; i <= kOther; ++i) {
+    Clr.Add(i).onClick = [this, i] { Clr_Click(i); };
+  }
+  Clr[0].setChecked(true);
+
+  onLoad = [this] { Form_Load(); };
+  onResize = [this] { Form_Resize(); };
+  // Closing only hides: the drawing and the settings stay for the whole run, and the program's
+  // end is refused in the same way.
+  onQueryUnload = [this](int& cancel, int) {
+    cancel = 1;
+    Hide();
+  };
+  WD.onResize = [this] { WD_Resize(); };
+  // A canvas that changes size starts again at the viewport's corner.
+  PC.onResize = [this] { PC.Move(0, 0); };
+  TlB.onMouseDown = [this](int b, int s, float x, float y) { TlB_MouseDown(b, s, x, y); };
+  CL.onMouseDown = [this](int b, int s, float x, float y) { CL_MouseDown(b, s, x, y); };
+  PC.onMouseDown = [this](int b, int s, float x, float y) { PC_MouseDown(b, s, x, y); };
+  PC.onMouseMove = [this](int b, int s, float x, float y) { PC_MouseMove(b, s, x, y); };
+  PC.onMouseUp = [this](int b, int s, float x, float y) { PC_MouseUp(b, s, x, y); };
+  HS.onChange = HS.onScroll = [this] { HS_Change(); };
+  VS.onChange = VS.onScroll = [this] { VS_Change(); };
+  HS.onGotFocus = VS.onGotFocus = [this] { PC.SetFocus(); };
+  ST.onClick = [this] { ST_Click(); };
+  GO.onClick = [this] { GO_Click(); };
+  TXT.onChange = [this] { TXT_Change(); };
+  TXT.onKeyPress = [this](int& key) { TXT_KeyPress(key); };
+  TXT.onLostFocus = [this] { TXT.setText(""); };
+  LBS.onChange = [this] { LBS_Change(); };
+  UOM.onClick = [this] { UOM_Click(); };
+  ECl.onClick = [this] { ECl_Click(); };
+  EID.onClick = [this] { EID_Click(); };
+  ESB.onClick = [this] { ESB_Click(); };
+}
+
+void GrafWindow::Form_Load() {
+  GrafTool = 1;
+  TXT.Move(TXT.Left(), TXT.Top(), LBS.Width() + kTextPad, std::max(LBS.Height(), 1));
+  // The canvas is as large as the screen, so no scaling takes place between users.
+  PC.Move(0, 0, ScreenWidth() / TwipsPerPixelX(), ScreenHeight() / TwipsPerPixelY());
+  PC.Cls();
+  DrawToolPicture(TlB);
+  PaintPalettes();
+  MarkCell(ColumnWidth() / 4, RowHeight() + RowHeight() / 4, ColumnWidth() / 2, RowHeight() / 2);
+  Form_Resize();
+}
+
+int GrafWindow::RowHeight() const {
+  return std::max(1, CL.Height() / 9);
+}
+
+int GrafWindow::ColumnWidth() const {
+  return std::max(1, static_cast<int>(std::lround(CL.Width() / 2.0)));
+}
+
+void GrafWindow::PaintPalettes() {
+  const int h = RowHeight(), w = ColumnWidth(), all = CL.Width();
+  // The custom row: bands of colour that say "any colour".
+  constexpr std::array<long, 6> bands = {RGB(255, 0, 0),   RGB(255, 255, 0), RGB(0, 255, 0),
+                                         RGB(0, 255, 255), RGB(0, 0, 255),   RGB(255, 0, 255)};
+  for (size_t i = 0; i < bands.size(); ++i) {
+    const float left = static_cast<float>(all * static_cast<int>(i) / 6);
+    const float right = static_cast<float>(all * static_cast<int>(i + 1) / 6);
+    CL.Line(left, 0, right, static_cast<float>(h - 1), bands[i], kFilledBox);
+  }
+  for (int row = 1; row <= 8; ++row) {
+    const float top = static_cast<float>(row * h), bottom = static_cast<float>(row * h + h);
+    CL.Line(0, top, static_cast<float>(w), bottom, kConsoleColors[static_cast<size_t>(2 * (row - 1))],
+            kFilledBox);
+    CL.Line(static_cast<float>(w + 1), top, static_cast<float>(all), bottom,
+            kConsoleColors[static_cast<size_t>(2 * (row - 1) + 1)], kFilledBox);
+  }
+}
+
+void GrafWindow::MarkCell(int left, int top, int width, int height) {
+  CSel.Move(left, top, width, height);
+}
+
+void GrafWindow::Form_Resize() {
+  const int sw = static_cast<int>(ScaleWidth()), sh = static_cast<int>(ScaleHeight());
+  const int fw = CLF.Width() / kTwipsPerPixel, fh = CLF.Height() / kTwipsPerPixel;
+  CLF.Move((sw - fw) / 2, (sh - fh) / 2);
+  const int left = 2 * TlB.Left() + TlB.Width();
+  WD.Move(left, TlB.Top(), std::max(0, sw - TlB.Width() - 2 * TlB.Left()), std::max(0, sh - TlB.Top()));
+  CLF.ZOrder(0);
+}
+
+void GrafWindow::WD_Resize() {
+  const int w = static_cast<int>(WD.ScaleWidth()), h = static_cast<int>(WD.ScaleHeight());
+  VS.Move(std::max(0, w - kBar), 0, kBar, std::max(0, h - kBar));
+  HS.Move(0, std::max(0, h - kBar), std::max(0, w - kBar), kBar);
+  SR.Move(std::max(0, w - kBar), std::max(0, h - kBar), kBar, kBar);
+  // The part of the viewport the bars leave free shows the canvas.
+  const int viewW = std::max(1, w - kBar), viewH = std::max(1, h - kBar);
+  HS.setMax(std::max(0, PC.Width() - viewW));
+  VS.setMax(std::max(0, PC.Height() - viewH));
+  HS.setLargeChange(viewW);
+  VS.setLargeChange(viewH);
+  HS.setSmallChange(std::max(1, viewW / 3));
+  VS.setSmallChange(std::max(1, viewH / 3));
+  HS.setValue(-PC.Left());
+  VS.setValue(-PC.Top());
+  VS.ZOrder(0);
+  HS.ZOrder(0);
+  SR.ZOrder(0);
+}
+
+void GrafWindow::HS_Change() {
+  PC.setLeft(-HS.Value());
+}
+
+void GrafWindow::VS_Change() {
+  PC.setTop(-VS.Value());
+}
+
+void GrafWindow::TlB_MouseDown(int, int, float x, float y) {
+  const int col = Whole(x / kCell), row = Whole(y / kCell);
+  const int cell = col + 2 * row;
+  TSel.Move(col * kCell, row * kCell);
+  FillOn = FilledCell(cell);
+  if (cell >= 0 && cell < static_cast<int>(kCellTool.size()))
+    GrafTool = kCellTool[static_cast<size_t>(cell)] - 1;
+}
+
+void GrafWindow::CheckColorItem(int index) {
+  for (int i = 0; i <= kOther; ++i) Clr[i].setChecked(i == index);
+}
+
+void GrafWindow::ShowColor(long drawColor) {
+  GrafDrawColor = drawColor;
+  CLB.setBackColor(drawColor);
+}
+
+void GrafWindow::CL_MouseDown(int, int, float x, float y) {
+  const int w = ColumnWidth(), h = RowHeight();
+  const int col = Whole(x / static_cast<float>(w)), row = Whole(y / static_cast<float>(h));
+  if (col + 2 * row <= 1) {
+    MarkCell(w / 4, h / 4, CL.Width() - w / 2, h / 2);
+    CLF.setVisible(true);
+    CLF.ZOrder(0);
+    return;
+  }
+  MarkCell(col * w + w / 4, row * h + h / 4, w / 2, h / 2);
+  const long picked = CL.Point(x, y);
+  ShowColor(picked < 0 ? vbBlack : picked);
+  GrafColor = WireColor(GrafDrawColor);
+  CheckColorItem(kOther);
+}
+
+void GrafWindow::Clr_Click(int index) {
+  CheckColorItem(index);
+  const int w = ColumnWidth(), h = RowHeight();
+  MarkCell(w / 4, h / 4, CL.Width() - w / 2, h / 2);
+  if (index == kOther) {
+    CLF.setVisible(true);
+    CLF.ZOrder(0);
+    return;
+  }
+  GrafColor = kGrafPresets[static_cast<size_t>(index)].wire;
+  CLF.setVisible(false);
+  ShowColor(ARGB2Clr(GrafColor));
+}
+
+void GrafWindow::SC_Change(int index) {
+  CS[index].setText(std::to_string(SC[index].Value()));
+  ST.setBackColor(RGB(SC[0].Value(), SC[1].Value(), SC[2].Value()));
+}
+
+void GrafWindow::CS_Change(int index) {
+  // The bars hold 0 to 255; a typed number beyond them takes the nearest end.
+  const int value = std::clamp(static_cast<int>(CLng(Val(CS[index].Text()))), 0, 255);
+  SC[index].setValue(value);
+}
+
+void GrafWindow::ST_Click() {
+  const std::optional<long> chosen = ChooseColor(ResolveColor(ST.BackColor()), this);
+  if (!chosen) return;
+  const long c = *chosen;
+  ST.setBackColor(c);
+  SC[0].setValue(static_cast<int>(c % 256));
+  SC[1].setValue(static_cast<int>(c / 256 % 256));
+  SC[2].setValue(static_cast<int>(c / 65536 % 256));
+}
+
+void GrafWindow::GO_Click() {
+  const long sample = ResolveColor(ST.BackColor());
+  CLB.setBackColor(sample);
+  GrafColor = WireColor(sample);
+  CLF.setVisible(false);
+  GrafDrawColor = ARGB2Clr(GrafColor);
+}
+
+void GrafWindow::Send(const std::string& stroke) {
+  TheMainLink().SendPacket(GraffitiBody(stroke), std::string(1, static_cast<char>(SvcGraffiti)));
+}
+
+void GrafWindow::PC_MouseDown(int button, int, float fx, float fy) {
+  if (button == kRightButton) {
+    PopupMenu(UOM);
+    return;
+  }
+  const int x = Whole(fx), y = Whole(fy);
+  const int tool = GrafTool + 1;
+  Stroke.Press(tool, GrafColor, FillOn, x, y);
+  pressX_ = x;
+  pressY_ = y;
+  if (tool == kToolText) {
+    const Settings& set = TheSettings();
+    for (Control* c : {static_cast<Control*>(&TXT), static_cast<Control*>(&LBS)}) {
+      c->setFontName(set.DefFontName);
+      c->setFontSize(set.DefFontSize);
+    }
+    LBS_Change();
+    TXT.Move(x, y);
+    TXT.setVisible(true);
+    TXT.SetFocus();
+    TXT.setForeColor(GrafDrawColor);
+    const long under = PC.Point(static_cast<float>(x), static_cast<float>(y));
+    TXT.setBackColor(under < 0 ? PC.BackColor() : under);
+  } else {
+    TXT.setVisible(false);
+  }
+  Lin.setBorderColor(GrafDrawColor);
+  Crc.setBorderColor(GrafDrawColor);
+  Crc.setFillColor(GrafDrawColor);
+  Crc.setShape(tool == kToolRectangle ? vbShapeRectangle : vbShapeOval);
+  Crc.setFillStyle(FillOn ? vbFSSolid : vbFSTransparent);
+  Lin.MoveEnds(x, y, x, y);
+  Crc.Move(x, y, 0, 0);
+  if (tool == kToolLine) Lin.setVisible(true);
+  if (tool == kToolRectangle || tool == kToolEllipse || tool == kToolHalfEllipse) Crc.setVisible(true);
+}
+
+void GrafWindow::PC_MouseMove(int button, int, float fx, float fy) {
+  if ((button & kLeftButton) == 0 || !Stroke.Open()) return;
+  const int x = Whole(fx), y = Whole(fy);
+  if (const std::optional<std::string> cut = Stroke.Move(true, x, y)) Send(*cut);
+  Lin.MoveEnds(pressX_, pressY_, x, y);
+  Crc.Move(std::min(pressX_, x), std::min(pressY_, y), std::abs(x - pressX_), std::abs(y - pressY_));
+}
+
+void GrafWindow::PC_MouseUp(int, int, float fx, float fy) {
+  const bool text = Stroke.Tool() == kToolText;
+  if (const std::optional<std::string> stroke = Stroke.Release(Whole(fx), Whole(fy), TXT.Text())) {
+    if (text) TXT.setVisible(false);
+    Send(*stroke);
+  }
+  TXT.setText("");
+  Lin.setVisible(false);
+  Crc.setVisible(false);
+}
+
+void GrafWindow::TXT_Change() {
+  LBS.setCaption(TXT.Text());
+}
+
+void GrafWindow::LBS_Change() {
+  // The box grows with its text.
+  TXT.Move(TXT.Left(), TXT.Top(), LBS.Width() + kTextPad, std::max(LBS.Height(), 1));
+}
+
+void GrafWindow::TXT_KeyPress(int& keyAscii) {
+  if (keyAscii == 13) {
+    keyAscii = 0;
+    // An empty box sends nothing and stays where it is, waiting for its text.
+    if (const std::optional<std::string> stroke = Stroke.Release(TXT.Left(), TXT.Top(), TXT.Text())) {
+      TXT.setVisible(false);
+      TXT.setText("");
+      Send(*stroke);
+    }
+  } else if (keyAscii == 27) {
+    keyAscii = 0;
+    TXT.setVisible(false);
+    TXT.setText("");
+  }
+}
+
+void GrafWindow::UOM_Click() {
+  TXT.setVisible(false);
+}
+
+void GrafWindow::ECl_Click() {
+  PC.Cls();
+}
+
+void GrafWindow::EID_Click() {
+  EID.setChecked(!EID.Checked());
+}
+
+void GrafWindow::ESB_Click() {
+  DirFWindow& picker = *DirF();
+  picker.MD.setCaption("A");
+  picker.Fle.setFileName("");
+  picker.Fle.setPattern("*.BMP");
+  picker.FleB.setText(kGrafDefaultFile);
+  picker.SD.setPath(TheSession().AppDir);
+  picker.Show(vbModal, this);
+  // Read through the holder: a cancelled picker has unloaded itself, and the fresh one it gives
+  // holds no result.
+  const std::string chosen = DirF()->cdr.Caption();
+  DirF().Unload();
+  const std::string path = GrafSavePath(chosen);
+  if (path.empty()) return;
+  // The whole canvas, strokes only: the previews and the text box lie over it, not in it.
+  if (!SavePicture(PC.Image(), path)) MsgBox("Error: I had a problen saving the bitmap.", vbOKOnly);
+}
+
+void GrafWindow::GrafDraw(const std::string& data, int kind) {
+  ::quilm::GrafDraw(canvas_, data, kind);
+}
+
+FormHolder<GrafWindow>& Graf() {
+  static FormHolder<GrafWindow> holder;
+  return holder;
+}
+
+}  // namespace quilm

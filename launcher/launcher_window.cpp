@@ -1,0 +1,184 @@
+// The multi-user launcher's window (QMMU).
+#include "launcher/launcher_window.h"
+
+#include "core/strings.h"
+#include "platform/prompts.h"
+#include "platform/services/data_protection.h"
+#include "platform/system.h"
+
+namespace quilm {
+
+namespace {
+
+constexpr const char* kSameFolder = "Be sure this is in the same directory as Quilm.";
+// A preferences file is far smaller; a larger file is not an account.
+constexpr long long kMaxAccountFile = 16 * 1024 * 1024;
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+QMMUWindow::QMMUWindow(std::string folder)
+    : LBL(*this, "Account name:"),
+      QMD(*this),
+      LQM(*this, "&Launch Quilm..."),
+      Nw(*this, "New"),
+      Rmv(*this, "Remove"),
+      STT(*this),
+      DAT(*this),
+      EndProgram([] { quilm::EndProgram(); }),
+      folder_(WithSlash(std::move(folder))) {
+  setCaption("Quilm Multi User launcher");
+  setBorderStyle(vbFixedDialog);
+  setMaxButton(false);
+  setStartUpPosition(vbStartUpScreen);
+  Move(Left(), Top(), 5055, 3075);
+
+  LBL.Move(75, 15, 1200, 195);
+  LBL.setAutoSize(true);
+  LBL.setBackStyle(0);
+  QMD.Move(90, 225, 3090, 2760);
+  QMD.setFontName("MS Sans Serif");
+  QMD.setFontSize(12);
+  QMD.setFontBold(true);
+  LQM.Move(3255, 210, 1710, 360);
+  LQM.setEnabled(false);
+  Nw.Move(3255, 870, 945, 315);
+  Rmv.Move(3255, 1185, 945, 315);
+  Rmv.setEnabled(false);
+  for (CommandButton* b : {&LQM, &Nw, &Rmv}) {
+    b->setFontName("MS Sans Serif");
+    b->setFontSize(9.75);
+  }
+  STT.Move(3270, 1620, 1695, 1350);
+  STT.setWordWrap(true);
+  STT.setBackStyle(0);
+  STT.setUseMnemonic(false);
+  DAT.Move(675, 525, 2280, 2235);
+  DAT.setVisible(false);
+  DAT.setHidden(true);
+  DAT.setSystem(true);
+  DAT.setPattern(std::string(kAccountPattern));
+
+  onLoad = [this] { Form_Load(); };
+  QMD.onClick = [this] { QMD_Click(); };
+  QMD.onDblClick = [this] { QMD_DblClick(); };
+  QMD.onKeyPress = [this](int& key) { QMD_KeyPress(key); };
+  LQM.onClick = [this] { LQM_Click(); };
+  Nw.onClick = [this] { Nw_Click(); };
+  Rmv.onClick = [this] { Rmv_Click(); };
+}
+
+void QMMUWindow::Form_Load() {
+  if (!FileExists(folder_ + std::string(kClientProgram)))
+    MsgBox(std::string("Quilm was not found.  This program is usless with out it.  ") + kSameFolder);
+  if (DAT.setPath(folder_)) {
+    for (int i = 0; i < DAT.ListCount() && rows_.size() < kMaxAccounts; ++i) {
+      const std::string file = DAT.List(i);
+      std::string bytes;
+      if (!ReadFileBytes(folder_ + file, bytes, kMaxAccountFile)) continue;
+      auto row = ReadAccount(file, bytes, UnprotectForUser);
+      if (!row) continue;
+      QMD.AddItem(AccountEntryText(*row));
+      rows_.push_back(std::move(*row));
+    }
+  }
+  if (QMD.ListCount() == 0) MsgBox(std::string("No users found.  ") + kSameFolder);
+}
+
+void QMMUWindow::QMD_Click() {
+  const int row = QMD.ListIndex();
+  const bool on = !QMD.Text().empty();
+  LQM.setEnabled(on);
+  Rmv.setEnabled(on);
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  const AccountRow& r = rows_[static_cast<size_t>(row)];
+  STT.setCaption(r.loginID + kCrLf + kCrLf + "Last Used:" + kCrLf + FileModifiedText(folder_ + r.file));
+}
+
+void QMMUWindow::QMD_DblClick() {
+  if (LQM.Enabled()) LQM_Click();
+}
+
+void QMMUWindow::QMD_KeyPress(int& keyAscii) {
+  if (keyAscii != 13 || QMD.ListIndex() < 0) return;
+  keyAscii = 0;
+  Launch(QMD.ListIndex());
+}
+
+void QMMUWindow::LQM_Click() {
+  Launch(QMD.ListIndex());
+}
+
+bool QMMUWindow::GotPW(int row) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return false;
+  const Gate gate = PasswordGate(rows_[static_cast<size_t>(row)].password,
+                                 [] { return PasswordBox("Enter the password for this account:"); });
+  if (gate == Gate::kWrongPassword) MsgBox("Incorect password.");
+  return gate == Gate::kAllowed;
+}
+
+void QMMUWindow::Launch(int row) {
+  if (!GotPW(row)) return;
+  // The account's file goes as one argument: the client takes it as its preferences path and
+  // finds a bare name in its own folder.
+  if (StartProgram(folder_ + std::string(kClientProgram), {rows_[static_cast<size_t>(row)].file})) {
+    if (EndProgram) EndProgram();
+    return;
+  }
+  MsgBox("Error launching Quilm!");
+}
+
+void QMMUWindow::Nw_Click() {
+  const std::string typed = Trim(InputBox("Account name to create:"));
+  if (typed.empty()) return;
+  const std::string name = CleanAccountName(typed);
+  const std::string file = NewAccountFile(name);
+  // Another account's file (listed or not) would be taken over by the new name.
+  std::vector<std::string> files;
+  for (const AccountRow& r : rows_) files.push_back(r.file);
+  for (int i = 0; i < DAT.ListCount(); ++i) files.push_back(DAT.List(i));
+  if (FileNameTaken(file, files)) {
+    MsgBox("An account file named " + file + " already exists.  Choose another name.", vbExclamation);
+    return;
+  }
+  if (rows_.size() >= kMaxAccounts) {
+    MsgBox("No more accounts can be added.", vbExclamation);
+    return;
+  }
+  QMD.AddItem(name);
+  rows_.push_back({file, name, ""});
+  QMD.setListIndex(QMD.NewIndex());
+  const int answer = MsgBox(
+      "You will need launch Quilm under this name to set the password and other options.\r\nDo you want to "
+      "now?",
+      vbQuestion + vbYesNo);
+  if (answer == vbYes) Launch(static_cast<int>(rows_.size()) - 1);
+}
+
+void QMMUWindow::Rmv_Click() {
+  const int row = QMD.ListIndex();
+  if (!GotPW(row)) return;
+  const std::string shown = QMD.List(row);
+  // An account whose file the client has not written yet has nothing to delete.
+  if (!DeleteFileIfPresent(folder_ + rows_[static_cast<size_t>(row)].file)) {
+    MsgBox("User '" + shown + "' was not removed: its file could not be deleted.", vbExclamation);
+    return;
+  }
+  QMD.RemoveItem(row);
+  rows_.erase(rows_.begin() + row);
+  QMD.setListIndex(-1);
+  MsgBox("User '" + shown + "' removed.");
+  LQM.setEnabled(false);
+  Rmv.setEnabled(false);
+}
+
+FormHolder<QMMUWindow>& QMMU() {
+  static FormHolder<QMMUWindow> holder([] { return std::make_unique<QMMUWindow>(AppPath()); });
+  return holder;
+}
+
+}  // namespace quilm

@@ -1,0 +1,181 @@
+// The browse-together window over a fake browser engine: the command label, announcing and
+// following, the buttons, the start page, and the window without a browser.
+#include "activities/browse_together_window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/shared_state.h"
+#include "protocol/private_messages.h"
+#include "tests/support/fake_browser.h"
+#include "tests/support/fake_main_link.h"
+#include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace quilm::test {
+namespace {
+
+class SurfWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    TheSession().OwnID = "me";
+    TheSettings().HomeURL = "http://home.example/";
+    std::filesystem::remove(StartPage());
+  }
+  void TearDown() override {
+    WebSurf().Unload();
+    PumpPosted();
+  }
+  static std::string StartPage() { return UserDataFolder() + "WebSurfStart.htm"; }
+  // The control code the window sent to a user.
+  static std::string Sent(const std::string& to, const std::string& code) {
+    return "send E " + CtlPMBody("me", to, code);
+  }
+  WebSurfWindow& Open() {
+    WebSurfWindow& w = *WebSurf();
+    w.Show();
+    return w;
+  }
+  std::vector<std::string> Sends() const {
+    std::vector<std::string> out;
+    for (const std::string& c : link_.calls)
+      if (c.rfind("send ", 0) == 0) out.push_back(c);
+    return out;
+  }
+  FakeMainLink link_;
+  FakeBrowsers browsers_;
+};
+
+TEST_F(SurfWindow, LoadsTheStartPageFromTheUsersOwnFolder) {
+  WebSurfWindow& w = Open();
+  EXPECT_EQ(w.StartPagePath(), StartPage());
+  EXPECT_EQ(browsers_.calls, std::vector<std::string>{"navigate " + StartPage()});
+  std::ifstream in(StartPage(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), SurfStartPage("http://home.example/") + "\r\n");
+  // A start page with content is kept as it is.
+  WebSurf().Unload();
+  PumpPosted();
+  { std::ofstream(StartPage(), std::ios::binary | std::ios::trunc) << "mine"; }
+  Open();
+  std::ifstream again(StartPage(), std::ios::binary);
+  std::stringstream kept;
+  kept << again.rdbuf();
+  EXPECT_EQ(kept.str(), "mine");
+}
+
+TEST_F(SurfWindow, PartnersFollowEachOtherAndStrangersAreSentAway) {
+  WebSurfWindow& w = Open();
+  // The start page is never announced, nor completed pages, frames or local files.
+  browsers_.Opens("file://" + StartPage());
+  w.CMD.setCaption("+bob");
+  w.CMD.setCaption("+Amy");
+  EXPECT_EQ(w.CMD.Caption(), "");
+  ASSERT_EQ(w.Users.ListCount(), 2);
+  EXPECT_EQ(w.Users.List(0), "Amy");
+  EXPECT_EQ(w.Users.Text(), "Amy");
+  browsers_.calls.clear();
+
+  browsers_.Starts("http://b.example/");
+  EXPECT_EQ(w.ST.Text(), "Please wait...  http://b.example/");
+  EXPECT_EQ(w.ULink.Text(), "http://b.example/");
+  browsers_.Starts("http://ads.example/frame", false);
+  browsers_.Starts("file:///etc/hosts");
+  EXPECT_EQ(Sends(), (std::vector<std::string>{Sent("Amy", "$SURL.http://b.example/"),
+                                               Sent("bob", "$SURL.http://b.example/")}));
+  browsers_.Completes("http://b.example/");
+  EXPECT_EQ(w.ST.Text(), "Ready.");
+  EXPECT_EQ(w.State().LastURL(), "http://b.example/");
+
+  // A partner's page is opened once, unless it is the page already open.
+  link_.calls.clear();
+  w.CMD.setCaption("~BOB,.http://c.example/");
+  w.CMD.setCaption("~BOB,.http://c.example/");
+  w.CMD.setCaption("~amy,.HTTP://B.EXAMPLE/");
+  EXPECT_EQ(w.CMD.Caption(), "~amy,.HTTP://B.EXAMPLE/");
+  w.CMD.setCaption("~amy,.javascript:alert(1)");
+  EXPECT_EQ(browsers_.calls, std::vector<std::string>{"navigate http://c.example/"});
+  EXPECT_EQ(w.ST.Text(), "Not followed (only web pages are): javascript:alert(1)");
+  w.CMD.setCaption("~mallory,.http://evil.example/");
+  EXPECT_EQ(w.CMD.Caption(), "");
+  EXPECT_EQ(Sends(), std::vector<std::string>{Sent("mallory", "$SURX")});
+  EXPECT_EQ(browsers_.calls.size(), 1u);
+
+  // "-" drops a partner; "Alone Here" tells the others and empties the list.
+  w.CMD.setCaption("-AMY");
+  link_.calls.clear();
+  w.AH.Click();
+  EXPECT_EQ(w.Users.ListCount(), 0);
+  EXPECT_EQ(Sends(), std::vector<std::string>{Sent("bob", "$SURX")});
+}
+
+TEST_F(SurfWindow, TheAddressBoxAndTheToolBar) {
+  WebSurfWindow& w = Open();
+  w.CMD.setCaption("+bob");
+  browsers_.Opens("http://a.example/");
+  browsers_.calls.clear();
+  link_.calls.clear();
+  w.ULink.setText("http://z.example/");
+  int key = 13;
+  w.ULink_KeyPress(key);
+  EXPECT_EQ(key, 0);
+  w.GO.Click();
+  // Esc forgets the page, so opening it again is announced again.
+  key = 27;
+  w.ULink_KeyPress(key);
+  for (CommandButton* b : {&w.WDX, &w.WDB, &w.WDF, &w.WDR}) b->Click();
+  w.CMD.setCaption("*http://link.example/");
+  EXPECT_EQ(browsers_.calls,
+            (std::vector<std::string>{"navigate http://z.example/", "navigate http://z.example/", "stop",
+                                      "stop", "back", "forward", "reload", "navigate http://link.example/"}));
+  browsers_.Starts("http://a.example/");
+  EXPECT_EQ(Sends(), std::vector<std::string>{Sent("bob", "$SURL.http://a.example/")});
+  browsers_.last->onTitle(ToQString("Page"));
+  EXPECT_EQ(w.Caption(), "Page - Quilm's Surf the Web");
+  browsers_.last->onStatusText(ToQString("http://hover.example/"));
+  EXPECT_EQ(w.ST.Text(), "http://hover.example/");
+  w.AD.onMouseMove(0, 0, 0, 0);
+  EXPECT_EQ(link_.status, "Add user(s) to surf buddy list");
+}
+
+TEST_F(SurfWindow, AddAsksForANameAndClosingTellsThePartners) {
+  WebSurfWindow& w = Open();
+  Script().AnswerMsgBox(vbNo);
+  Script().AnswerInput("carol");
+  w.AD.Click();
+  Script().AnswerMsgBox(vbNo);
+  Script().AnswerInput("");
+  w.AD.Click();
+  Script().AnswerMsgBox(vbCancel);
+  w.AD.Click();
+  EXPECT_EQ(Script().Asked()[0].prompt,
+            "Do you want to go through the online user's list looking for a chatter?");
+  EXPECT_EQ(Script().Asked()[1].prompt, "Enter the name of the person to add:");
+  EXPECT_EQ(link_.calls, std::vector<std::string>{"command */surf carol"});
+  w.CMD.setCaption("+carol");
+  w.CMD.setCaption("+bob");
+  link_.calls.clear();
+  WebSurf().Unload();
+  EXPECT_EQ(link_.calls, (std::vector<std::string>{Sent("bob", "$SURX"), Sent("carol", "$SURX")}));
+}
+
+TEST_F(SurfWindow, WithoutABrowserTheListStillWorks) {
+  browsers_.available = false;
+  WebSurfWindow& w = Open();
+  EXPECT_FALSE(w.WebDoc.Available());
+  EXPECT_EQ(w.ST.Text(),
+            "No web browser is available here: pages cannot be shown, but the surf list still works.");
+  w.CMD.setCaption("+bob");
+  w.CMD.setCaption("~bob,.http://b.example/");  // nothing to open it in, nothing breaks
+  w.WDR.Click();
+  EXPECT_EQ(w.Users.List(0), "bob");
+  EXPECT_TRUE(browsers_.calls.empty());
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -1,0 +1,352 @@
+// The whiteboard window under the offscreen platform, driven through its mouse and key handlers,
+// with the recording stand-in for the main window catching the strokes it sends.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "activities/whiteboard_window.h"
+#include "core/shared_state.h"
+#include "platform/colors.h"
+#include "platform/system.h"
+#include "render/controls/file_picker.h"
+#include "tests/activities/stroke_text.h"
+#include "tests/support/fake_main_link.h"
+#include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace quilm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GrafTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    dir_ = fs::path(std::getenv("HOME")) /
+           ("graf-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(dir_);
+    TheSession().AppDir = dir_.string() + "/";
+    g_ = &*Graf();
+    blank_ = g_->PC.Image().Image();
+  }
+  void TearDown() override {
+    Graf().ForceRelease();
+    DirF().Unload();
+    PumpPosted();
+    ResetSharedState();
+  }
+
+  // The strokes sent, without the packet body's kind in front.
+  std::vector<std::string> Strokes() const {
+    std::vector<std::string> out;
+    const std::string prefix = std::string("send \x80 ") + GraffitiBody("");
+    for (const std::string& call : link_.calls)
+      if (call.rfind(prefix, 0) == 0) out.push_back(call.substr(prefix.size()));
+    return out;
+  }
+  // Chooses a palette cell: column 0 or 1, row 0 to 5.
+  void Tool(int cell) { g_->TlB_MouseDown(kLeftButton, 0, 26.0f * (cell % 2) + 5, 26.0f * (cell / 2) + 5); }
+  void Press(int x, int y) { g_->PC_MouseDown(kLeftButton, 0, static_cast<float>(x), static_cast<float>(y)); }
+  void Drag(int x, int y) { g_->PC_MouseMove(kLeftButton, 0, static_cast<float>(x), static_cast<float>(y)); }
+  void Release(int x, int y) { g_->PC_MouseUp(kLeftButton, 0, static_cast<float>(x), static_cast<float>(y)); }
+  bool CanvasBlank() const { return g_->PC.Image().Image() == blank_; }
+  long Pixel(int x, int y) const { return g_->PC.Point(static_cast<float>(x), static_cast<float>(y)); }
+  long Background() const { return ResolveColor(vbWindowBackground); }
+  void Key(int ascii) {
+    int key = ascii;
+    g_->TXT.onKeyPress(key);
+    EXPECT_EQ(key, 0);  // Enter and Esc never reach the box
+  }
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The picker, answered with a name in the test's folder (or cancelled with "").
+  void AnswerPicker(const std::string& name, const fs::path& folder) {
+    Script().AnswerModal([name, folder](Form& form) {
+      auto& picker = static_cast<DirFWindow&>(form);
+      picker.Form_Activate();
+      EXPECT_EQ(picker.FleB.Text(), "Graffiti.BMP");
+      if (name.empty()) return picker.Cncl.Click();
+      picker.SD.setPath(folder.string());
+      picker.FleB.setText(name);
+      picker.GO.Click();
+    });
+  }
+
+  FakeMainLink link_;
+  GrafWindow* g_ = nullptr;
+  QImage blank_;
+  fs::path dir_;
+};
+
+TEST_F(GrafTest, MouseStrokesAreSentAndNothingIsDrawnUntilTheRelay) {
+  struct Case {
+    int cell;
+    int preset;  // -1: none picked (colour 0)
+    std::vector<char> events;
+    std::string stroke;
+  };
+  // Events over the points (10, 20), (60, 25), (110, 30): press, drags, release at the last.
+  const Case cases[] = {
+      {0, -1, {'p', 'd', 'r'}, S("2|0|10|20|60|25")},  // the release adds no point
+      {1, 1, {'p', 'd', 'r'}, S("9|-16777038|10|20|60|25")},
+      {2, 8, {'p', 'd', 'r'}, S("3|-5111808|10|20|false|110|30")},
+      {5, 4, {'p', 'd', 'r'}, S("4|-16731648|10|20|true|110|30")},
+      {6, 9, {'p', 'r'}, S("5|-256|10|20|false|110|30")},
+      {9, 0, {'p', 'r'}, S("6|-16777216|10|20|true|110|30")},
+      {10, 7, {'p', 'd', 'r'}, S("7|-14336|10|20")},
+      {11, 3, {'p', 'r'}, S("8|-8355712|10|20")},
+  };
+  const int xs[] = {10, 60, 110}, ys[] = {20, 25, 30};
+  for (const Case& c : cases) {
+    link_.calls.clear();
+    Tool(c.cell);
+    if (c.preset >= 0) g_->Clr_Click(c.preset);
+    size_t at = 0;
+    for (char e : c.events) {
+      if (e == 'p') Press(xs[0], ys[0]);
+      if (e == 'd') {
+        ++at;
+        Drag(xs[at], ys[at]);
+      }
+      if (e == 'r') Release(xs[2], ys[2]);
+    }
+    EXPECT_EQ(Strokes(), std::vector<std::string>{c.stroke}) << c.cell;
+  }
+  EXPECT_TRUE(CanvasBlank());
+  // The right button opens the menu and starts nothing.
+  Script().AnswerPopup([](Menu&) {});
+  link_.calls.clear();
+  g_->PC_MouseDown(kRightButton, 0, 5, 5);
+  g_->PC_MouseUp(kRightButton, 0, 5, 5);
+  EXPECT_TRUE(Strokes().empty());
+}
+
+TEST_F(GrafTest, PreviewsFollowTheDragOverTheCanvasNeverInIt) {
+  g_->Show();
+  g_->Clr_Click(8);  // "Red"
+  Tool(5);           // the filled rectangle
+  Press(40, 50);
+  Drag(10, 90);
+  EXPECT_TRUE(g_->Crc.Visible());
+  EXPECT_FALSE(g_->Lin.Visible());
+  EXPECT_EQ(g_->Crc.ShapeKind(), vbShapeRectangle);
+  EXPECT_EQ(g_->Crc.FillStyle(), vbFSSolid);
+  EXPECT_EQ(g_->Crc.FillColor(), RGB(178, 0, 0));
+  EXPECT_EQ(std::vector<int>({g_->Crc.Left(), g_->Crc.Top(), g_->Crc.Width(), g_->Crc.Height()}),
+            std::vector<int>({10, 50, 30, 40}));
+  // Shown over the canvas, not drawn into it.
+  EXPECT_EQ(g_->PC.Widget()->grab().toImage().pixelColor(25, 70), QColor(178, 0, 0));
+  EXPECT_TRUE(CanvasBlank());
+  Release(10, 90);
+  EXPECT_FALSE(g_->Crc.Visible());
+  EXPECT_EQ(Strokes(), std::vector<std::string>{S("4|-5111808|40|50|true|10|90")});
+
+  Tool(8);  // the half ellipse previews the whole oval
+  Press(0, 0);
+  EXPECT_EQ(g_->Crc.ShapeKind(), vbShapeOval);
+  EXPECT_EQ(g_->Crc.FillStyle(), vbFSTransparent);
+  Release(0, 0);
+  Tool(2);
+  Press(5, 6);
+  Drag(70, 80);
+  EXPECT_TRUE(g_->Lin.Visible());
+  EXPECT_EQ(std::vector<int>({g_->Lin.X1(), g_->Lin.Y1(), g_->Lin.X2(), g_->Lin.Y2()}),
+            std::vector<int>({5, 6, 70, 80}));
+  Release(70, 80);
+  EXPECT_FALSE(g_->Lin.Visible());
+  EXPECT_TRUE(CanvasBlank());
+}
+
+TEST_F(GrafTest, TheTextBox) {
+  TheSettings().DefFontName = "Liberation Serif";
+  TheSettings().DefFontSize = 14;
+  g_->Show();
+  Tool(3);
+  Press(30, 40);
+  Release(30, 40);
+  EXPECT_TRUE(g_->TXT.Visible());
+  EXPECT_EQ(std::vector<int>({g_->TXT.Left(), g_->TXT.Top()}), std::vector<int>({30, 40}));
+  EXPECT_EQ(g_->TXT.FontName(), "Liberation Serif");
+  // Enter on the empty box sends nothing and hides nothing.
+  Key(13);
+  EXPECT_TRUE(g_->TXT.Visible());
+  EXPECT_TRUE(Strokes().empty());
+  const int emptyWidth = g_->TXT.Width();
+  g_->TXT.setText(std::string("hello\x01 w\xC0\x80rld"));
+  EXPECT_GT(g_->TXT.Width(), emptyWidth);  // the box grows with its text
+  Key(13);
+  EXPECT_FALSE(g_->TXT.Visible());
+  EXPECT_EQ(g_->TXT.Text(), "");
+  EXPECT_EQ(Strokes(), std::vector<std::string>{S("1|0|30|40|hello w\xC0?rld")});
+  // Esc after typing hides the box and sends nothing.
+  Press(50, 60);
+  Release(50, 60);
+  g_->TXT.setText("gone");
+  Key(27);
+  EXPECT_FALSE(g_->TXT.Visible());
+  EXPECT_EQ(g_->TXT.Text(), "");
+  EXPECT_EQ(Strokes().size(), 1u);
+  // Another tool's press hides it.
+  Press(50, 60);
+  Release(50, 60);
+  Tool(0);
+  Press(1, 1);
+  EXPECT_FALSE(g_->TXT.Visible());
+}
+
+TEST_F(GrafTest, Colours) {
+  g_->Clr_Click(7);  // "Orange"
+  EXPECT_EQ(g_->GrafColor, -14336);
+  EXPECT_EQ(g_->GrafDrawColor, RGB(255, 200, 0));
+  EXPECT_EQ(g_->CLB.BackColor(), RGB(255, 200, 0));
+  for (int i = 0; i <= 10; ++i) EXPECT_EQ(g_->Clr[i].Checked(), i == 7) << i;
+  // The marker spans the custom row.
+  EXPECT_EQ(g_->CSel.Top(), g_->CL.Height() / 9 / 4);
+  EXPECT_GT(g_->CSel.Width(), g_->CL.Width() / 2);
+
+  // The light red cell: row 7, left.
+  const int h = g_->CL.Height() / 9;
+  g_->CL_MouseDown(kLeftButton, 0, 5, static_cast<float>(7 * h + h / 2));
+  EXPECT_EQ(g_->GrafColor, -65536);
+  EXPECT_EQ(g_->GrafDrawColor, RGB(255, 0, 0));
+  EXPECT_TRUE(g_->Clr[10].Checked());
+  EXPECT_FALSE(g_->Clr[7].Checked());
+  EXPECT_EQ(g_->CSel.Top(), 7 * h + h / 4);
+
+  // "OTHER..." keeps the colour and opens the frame; "Ok" takes the bars' colour.
+  g_->Clr_Click(10);
+  EXPECT_TRUE(g_->CLF.Visible());
+  EXPECT_EQ(g_->GrafColor, -65536);
+  g_->SC[1].setValue(128);
+  g_->CS[2].setText("255");
+  EXPECT_EQ(g_->SC[2].Value(), 255);
+  EXPECT_EQ(g_->CS[1].Text(), "128");
+  EXPECT_EQ(g_->ST.BackColor(), RGB(0, 128, 255));
+  g_->GO_Click();
+  EXPECT_FALSE(g_->CLF.Visible());
+  EXPECT_EQ(g_->GrafColor, -16744193);
+  EXPECT_EQ(g_->GrafDrawColor, RGB(0, 128, 255));
+  // A number past the bars' range takes the nearest end.
+  g_->CS[0].setText("300");
+  EXPECT_EQ(g_->SC[0].Value(), 255);
+  EXPECT_EQ(g_->CS[0].Text(), "255");
+  // The sample opens the colour dialog; its answer moves the bars.
+  Script().AnswerColor(RGB(1, 2, 3));
+  g_->ST_Click();
+  EXPECT_EQ(std::vector<int>({g_->SC[0].Value(), g_->SC[1].Value(), g_->SC[2].Value()}),
+            std::vector<int>({1, 2, 3}));
+  Script().AnswerColor(std::nullopt);
+  g_->ST_Click();
+  EXPECT_EQ(g_->ST.BackColor(), RGB(1, 2, 3));
+}
+
+TEST_F(GrafTest, ReceivedStrokesOnTheRealCanvas) {
+  const long bg = Background();
+  g_->GrafDraw(S("2|-16777038|10|10|20|10|20|20"), 1);
+  EXPECT_EQ(Pixel(15, 10), RGB(0, 0, 178));
+  EXPECT_EQ(Pixel(20, 15), RGB(0, 0, 178));
+  EXPECT_EQ(Pixel(15, 15), bg);
+  g_->GrafDraw(S("4|-16731648|100|100|true|150|130"), 1);
+  EXPECT_EQ(Pixel(100, 100), RGB(0, 178, 0));
+  EXPECT_EQ(Pixel(125, 115), RGB(0, 178, 0));
+  EXPECT_EQ(Pixel(150, 130), RGB(0, 178, 0));
+  EXPECT_EQ(Pixel(151, 131), bg);
+  g_->GrafDraw(S("4|-5111808|200|100|false|250|130"), 1);  // only the outline
+  EXPECT_EQ(Pixel(200, 115), RGB(178, 0, 0));
+  EXPECT_EQ(Pixel(225, 115), bg);
+  g_->GrafDraw(S("5|-16777216|300|100|false|300|140"), 1);  // one x: a vertical line
+  EXPECT_TRUE(Pixel(300, 120) == vbBlack || Pixel(299, 120) == vbBlack);
+  EXPECT_EQ(Pixel(303, 120), bg);
+  g_->GrafDraw(S("5|-16777216|300|200|false|340|200"), 1);  // one y: a horizontal line
+  EXPECT_TRUE(Pixel(320, 200) == vbBlack || Pixel(320, 199) == vbBlack);
+  EXPECT_EQ(Pixel(320, 203), bg);
+  g_->GrafDraw(S("7|-16777038|400|100"), 1);
+  EXPECT_EQ(Pixel(402, 108), RGB(255, 255, 0));   // the yellow face, whatever the colour
+  EXPECT_EQ(Pixel(400, 108), vbBlack);            // its rim
+  g_->GrafDraw(S("9|-16777038|10|10|60|10"), 1);  // the eraser paints white, 10 wide
+  EXPECT_EQ(Pixel(35, 14), vbWhite);
+  EXPECT_EQ(Pixel(35, 6), vbWhite);
+  g_->GrafDraw(S("6|-16777216|500|100|false|540|120"), 1);  // dragged down: the lower half
+  EXPECT_EQ(Pixel(520, 120), vbBlack);
+  EXPECT_EQ(Pixel(520, 100), bg);
+  g_->GrafDraw(S("1|-5111808|600|100|HHHH"), 1);
+  bool inked = false;
+  for (int x = 600; x < 640 && !inked; ++x)
+    for (int y = 100; y < 125 && !inked; ++y) {
+      const long c = Pixel(x, y);
+      inked = (c & 0xFF) > 120 && ((c >> 8) & 0xFF) < 60 && ((c >> 16) & 0xFF) < 60;  // red ink
+    }
+  EXPECT_TRUE(inked);
+  // After the stamp's red, a blue pen draws blue.
+  g_->GrafDraw(S("8|-16777216|700|100"), 1);
+  g_->GrafDraw(S("2|-16777038|700|150|740|150"), 1);
+  EXPECT_EQ(Pixel(720, 150), RGB(0, 0, 178));
+  g_->ECl_Click();
+  EXPECT_TRUE(CanvasBlank());
+}
+
+TEST_F(GrafTest, SaveAsBmpWritesABitmapWhateverTheName) {
+  g_->GrafDraw(S("4|-16731648|0|0|true|50|30"), 1);
+  const struct {
+    const char* typed;
+    const char* written;
+  } cases[] = {{"picture", "picture.BMP"}, {"picture.png", "picture.png"}, {"pic.t", "pic.t"}};
+  for (const auto& c : cases) {
+    AnswerPicker(c.typed, dir_);
+    g_->ESB_Click();
+    const std::string bytes = Read(dir_ / c.written);
+    ASSERT_GT(bytes.size(), 54u) << c.written;
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    QImage saved;
+    ASSERT_TRUE(saved.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                   static_cast<int>(bytes.size()), "BMP"));
+    EXPECT_EQ(saved.size(), g_->PC.Image().Image().size());
+    EXPECT_EQ(saved.pixelColor(25, 15), QColor(0, 178, 0));
+  }
+  // Cancel writes nothing; a file that cannot be written is reported.
+  const auto before = std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
+  AnswerPicker("", dir_);
+  g_->ESB_Click();
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), before);
+  fs::create_directories(dir_ / "taken.BMP");
+  AnswerPicker("taken.BMP", dir_);
+  Script().AnswerMsgBox(vbOK);
+  g_->ESB_Click();
+  EXPECT_EQ(Script().Asked().back().prompt, "Error: I had a problen saving the bitmap.");
+}
+
+TEST_F(GrafTest, ClosingHidesAndKeepsEverything) {
+  g_->Show();
+  g_->GrafDraw(S("2|0|1|1|9|9"), 1);
+  g_->EID_Click();
+  EXPECT_TRUE(g_->EID.Checked());
+  EXPECT_FALSE(Graf().Unload(vbFormControlMenu));
+  EXPECT_FALSE(g_->Visible());
+  EXPECT_EQ(&*Graf(), g_);
+  EXPECT_TRUE(g_->EID.Checked());
+  EXPECT_EQ(Pixel(5, 5), vbBlack);
+}
+
+TEST_F(GrafTest, TheViewportScrollsOverTheScreenSizedCanvas) {
+  g_->Show();
+  EXPECT_EQ(g_->PC.Width(), ScreenWidth() / TwipsPerPixelX());
+  EXPECT_EQ(g_->PC.Height(), ScreenHeight() / TwipsPerPixelY());
+  ASSERT_GT(g_->HS.Max(), 0);
+  ASSERT_GT(g_->VS.Max(), 0);
+  g_->HS.setValue(g_->HS.Max());
+  g_->VS.setValue(g_->VS.Max());
+  // The canvas's bottom right corner shows just above and left of the bars.
+  EXPECT_EQ(g_->PC.Left() + g_->PC.Width(), g_->VS.Left());
+  EXPECT_EQ(g_->PC.Top() + g_->PC.Height(), g_->HS.Top());
+}
+
+}  // namespace
+}  // namespace quilm::test

@@ -1,0 +1,198 @@
+// The colour blender driven offscreen: the queue and the colour being edited, the mode and count,
+// the schemes, what OK publishes, the activation that follows the options, and the reduced form
+// the stand-alone editor program uses.
+#include "editor/colour_blender.h"
+
+#include <gtest/gtest.h>
+
+#include "core/options.h"
+#include "core/shared_state.h"
+#include "tests/support/fake_main_link.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace quilm::test {
+namespace {
+
+class BlenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetSharedState(); }
+  void TearDown() override { CB().Unload(); }
+  static std::vector<std::string> Queue(const CBWindow& cb) {
+    std::vector<std::string> items;
+    for (int i = 0; i < cb.Colors.ListCount(); ++i) items.push_back(cb.Colors.List(i));
+    return items;
+  }
+  static void Type(TextBox& box, const std::string& text) {
+    box.setText(text);
+    if (box.onLostFocus) box.onLostFocus();
+  }
+  FakeMainLink main_;
+};
+
+TEST_F(BlenderTest, EditingTheQueue) {
+  CBWindow& cb = *CB();
+  EXPECT_EQ(cb.SavP.List(0), "(Default)");
+  EXPECT_EQ(cb.SavP.ListIndex(), 0);
+  EXPECT_TRUE(Queue(cb).empty());
+
+  Type(cb.CS[0], "5");
+  Type(cb.CS[1], "128");
+  Type(cb.CS[2], "255");
+  EXPECT_EQ(cb.SC[1].Value(), 128);
+  EXPECT_EQ(cb.ST.BackColor(), 5 + 128 * 256 + 255 * 65536);
+  cb.Ad.Click();
+  EXPECT_EQ(Queue(cb), (std::vector<std::string>{"-005-128-255-"}));
+  EXPECT_EQ(TheSettings().BlendColors, std::string("\x05\x80\xFF", 3));
+  EXPECT_EQ(TheSettings().BlendSchemes[0].Colors, TheSettings().BlendColors)
+      << "the scheme follows the queue";
+
+  // Out-of-range numbers are brought into 0 to 255 when the box is left.
+  Type(cb.CS[0], "300");
+  EXPECT_EQ(cb.CS[0].Text(), "255");
+  EXPECT_EQ(cb.SC[0].Value(), 255);
+  Type(cb.CS[0], "-5");
+  EXPECT_EQ(cb.CS[0].Text(), "0");
+
+  // One colour forces "Smooth blend"; with two the mode stays as chosen.
+  cb.BLOP[1].setValue(true);
+  EXPECT_TRUE(cb.BLOP[0].Value());
+  cb.Ad.Click();
+  cb.BLOP[1].setValue(true);
+  EXPECT_TRUE(cb.BLOP[1].Value());
+  EXPECT_TRUE(cb.BLAlt.Enabled());
+  Type(cb.BLAlt, "0");
+  EXPECT_EQ(cb.BLAlt.Text(), "1");
+  EXPECT_EQ(TheSettings().AltStep, 1);
+  Type(cb.BLAlt, "999");
+  EXPECT_EQ(cb.BLAlt.Text(), "255");
+  EXPECT_EQ(TheSettings().AltStep, 255);
+
+  // Selecting an item moves the bars; Modify and Remove act on it.
+  EXPECT_FALSE(cb.Mdf.Enabled());
+  cb.Colors.setListIndex(0);
+  EXPECT_TRUE(cb.Mdf.Enabled());
+  EXPECT_EQ(cb.SC[2].Value(), 255);
+  Type(cb.CS[1], "7");
+  cb.Mdf.Click();
+  EXPECT_EQ(Queue(cb)[0], "-005-007-255-");
+  cb.Colors.setListIndex(1);
+  cb.Rm.Click();
+  EXPECT_EQ(Queue(cb), (std::vector<std::string>{"-005-007-255-"}));
+  EXPECT_EQ(cb.Colors.ListIndex(), 0) << "the item before it is selected";
+
+  // Clear asks; it empties the queue without a refresh, and OK publishes the empty queue.
+  Script().AnswerMsgBox(vbNo);
+  cb.CClr.Click();
+  EXPECT_EQ(Queue(cb).size(), 1u);
+  Script().AnswerMsgBox(vbYes);
+  cb.CClr.Click();
+  EXPECT_TRUE(Queue(cb).empty());
+  EXPECT_FALSE(cb.Rm.Enabled());
+  EXPECT_EQ(TheSettings().BlendSchemes[0].Colors.size(), 3u) << "until the next refresh";
+  cb.Qt.Click();
+  EXPECT_EQ(TheSettings().BlendColors, "");
+}
+
+TEST_F(BlenderTest, SchemesAndWhatOkPublishes) {
+  CBWindow& cb = *CB();
+  Script().AnswerInput("  warm  ");
+  cb.NwS.Click();
+  EXPECT_EQ(Script().Asked().back().defaultText, "Scheme #1");
+  EXPECT_EQ(cb.SavP.Text(), "warm");
+  EXPECT_EQ(Queue(cb), (std::vector<std::string>{"-255-000-000-", "-000-000-255-"}));
+  for (const char* name : {"b", "c", "d"}) {
+    Script().AnswerInput(name);
+    cb.NwS.Click();
+  }
+  Script().AnswerInput(std::nullopt);
+  cb.NwS.Click();  // cancelled: nothing
+  EXPECT_EQ(cb.SavP.ListCount(), 5);
+
+  // "Rename" and "Remove" only for a saved scheme.
+  cb.SavP.setListIndex(0);
+  Script().AnswerPopup([](Menu&) {});
+  cb.SOp.Click();
+  EXPECT_FALSE(cb.RnS.Enabled());
+  EXPECT_FALSE(cb.RmS.Enabled());
+  cb.SavP.setListIndex(2);
+  Script().AnswerPopup([](Menu&) {});
+  cb.SOp.Click();
+  EXPECT_TRUE(cb.RmS.Enabled());
+  Script().AnswerInput("B!");
+  cb.RnS.Click();
+  EXPECT_EQ(cb.SavP.List(2), "B!");
+  EXPECT_EQ(TheSettings().BlendSchemes[2].Name, "B!");
+  cb.RmS.Click();  // the third of five: the second is selected, the rows behind move up
+  EXPECT_EQ(cb.SavP.ListIndex(), 1);
+  EXPECT_EQ(TheSettings().BlendSchemes[2].Name, "c");
+  EXPECT_EQ(TheSettings().BlendSchemes[3].Name, "d");
+
+  // OK publishes the choice, the count and the two option bits, and no other bit.
+  TheSettings().OptC = 0x0004;
+  cb.BLOP[1].setValue(true);
+  cb.UFT.setValue(vbChecked);
+  cb.BLAlt.setText("3");
+  cb.Qt.Click();
+  const Settings& set = TheSettings();
+  EXPECT_EQ(set.BlendSel, 1);
+  EXPECT_EQ(set.BlendCount, 4);
+  EXPECT_EQ(set.AltStep, 3);
+  EXPECT_EQ(set.OptC, 0x0004 | optC::kBlendAlternate | optC::kBlendColors);
+  EXPECT_EQ(set.BlendColors, std::string("\xFF\0\0\0\0\xFF", 6));
+  EXPECT_FALSE(cb.Visible());
+
+  // Opening again shows what the options say, whatever the controls showed.
+  cb.BLOP[0].setValue(true);
+  cb.UFT.setValue(vbUnchecked);
+  Script().AnswerModal([](Form& form) { static_cast<CBWindow&>(form).Qt.Click(); });
+  cb.ShowModal(nullptr);
+  EXPECT_TRUE(cb.BLOP[1].Value());
+  EXPECT_EQ(cb.UFT.Value(), vbChecked);
+
+  // A 101st scheme is refused, and said so.
+  while (cb.SavP.ListCount() < kMaxSchemes) {
+    Script().AnswerInput("more");
+    cb.NwS.Click();
+  }
+  Script().AnswerMsgBox(vbOK);
+  cb.NwS.Click();
+  EXPECT_EQ(cb.SavP.ListCount(), kMaxSchemes);
+}
+
+TEST_F(BlenderTest, TheSampleShowsTheBlendAndItsHint) {
+  CBWindow& cb = *CB();
+  TheSettings().OptD |= optD::kTimestamp;
+  cb.Colors.AddItem("-255-000-000-");
+  cb.Colors.AddItem("-000-000-255-");
+  cb.UpDS();
+  cb.UpDS();
+  EXPECT_EQ(cb.Sampl.Text(), "The quick brown fox jumpes over the lazy dog.") << "no time stamp creeps in";
+  cb.Sampl.setSelStart(1);
+  EXPECT_EQ(cb.Sampl.SelColor(), 0x0000FFL);
+  cb.Sampl.setSelStart(cb.Sampl.TextLength());
+  EXPECT_GT(cb.Sampl.SelColor().value_or(0) >> 16, 0xF0) << "blue at the end";
+  cb.SOp.onMouseMove(0, 0, 0, 0);
+  EXPECT_EQ(main_.status, "Options for scheme list..");
+}
+
+TEST_F(BlenderTest, TheReducedBlenderKeepsOnlyTheQueue) {
+  FormHolder<CBWindow> reduced([] { return std::make_unique<CBWindow>(BlenderOptions{true}); });
+  CBWindow& cb = *reduced;
+  EXPECT_EQ(cb.SavP.ListCount(), 0);
+  for (Control* c : std::initializer_list<Control*>{&cb.SavP, &cb.SOp, &cb.Mdf, &cb.BLOP[0], &cb.BLAlt,
+                                                    &cb.Sampl, &cb.UFT})
+    EXPECT_FALSE(c->Visible());
+  Type(cb.CS[0], "9");
+  cb.Ad.Click();
+  cb.Colors.setListIndex(0);
+  EXPECT_TRUE(cb.Rm.Enabled());
+  cb.ST.onClick();  // no colour dialog
+  const Settings before = TheSettings();
+  cb.Qt.Click();
+  EXPECT_EQ(TheSettings().BlendColors, before.BlendColors) << "OK publishes nothing";
+  EXPECT_EQ(cb.Queue(), (std::vector<QueueColor>{{9, 0, 0}}));
+  reduced.Unload();
+}
+
+}  // namespace
+}  // namespace quilm::test

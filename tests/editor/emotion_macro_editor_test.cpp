@@ -1,0 +1,424 @@
+// The emotion and macro editor driven offscreen over files in a fresh folder: loading, the two
+// pages' New, Modify, Remove and Save, the refusals that keep a saved file readable, closing with
+// and without changes, and the macro page's views, colours and blends.
+#include "editor/emotion_macro_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/shared_state.h"
+#include "editor/colour_blender.h"
+#include "editor/rules/tag_text.h"
+#include "tests/support/fake_main_link.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace quilm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kEmotions =
+    "my emotions\r\n%START%\r\nwave]waves|waves at %N\r\nNod]nods|nods at %N\r\n";
+constexpr const char* kMacros =
+    "%START%\r\nhi]<b>Hello\r\nall\r\n%ENDMACRO%\r\nbye]See you\r\n%ENDMACRO%\r\n";
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    dir_ = fs::path(std::getenv("HOME")) / "editor-files";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    TheSession().AppDir = dir_.string() + "/";
+  }
+  void TearDown() override {
+    if (DATEdWindow* ed = DATEd().IfLoaded()) {
+      ed->EmoMod = ed->MacMod = 0;
+      DATEd().Unload();
+    }
+    CB().Unload();
+  }
+  void Write(const char* name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const char* name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static std::vector<std::string> Items(const ListBox& list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.ListCount(); ++i) items.push_back(list.List(i));
+    return items;
+  }
+  static void Pick(ListBox& list, const std::string& name) {
+    for (int i = 0; i < list.ListCount(); ++i)
+      if (list.List(i) == name) list.setListIndex(i);
+  }
+  DATEdWindow& Open() {
+    Write("Emotions.dat", kEmotions);
+    Write("Macros.dat", kMacros);
+    return *DATEd();
+  }
+  FakeMainLink main_;
+  fs::path dir_;
+};
+
+TEST_F(EditorTest, EmotionPageEditsAndSaves) {
+  DATEdWindow& ed = Open();
+  EXPECT_EQ(Items(ed.CEmo), (std::vector<std::string>{"Nod", "wave"})) << "sorted without regard to case";
+  EXPECT_EQ(ed.EMO.Caption(), "Custom Emotions: 2");
+  EXPECT_TRUE(ed.EMO.Visible());
+  EXPECT_FALSE(ed.CEM.Enabled());
+
+  Pick(ed.CEmo, "wave");
+  EXPECT_EQ(ed.CES.Text(), "waves");
+  EXPECT_TRUE(ed.CEM.Enabled());
+  EXPECT_TRUE(ed.CEe.Enabled());
+  EXPECT_EQ(ed.EmoMod, 1) << "filling the boxes is no change to save";
+  ed.CEN.setText("big wave]|");
+  ed.CEN_LostFocus();  // cleaned, then applied
+  EXPECT_EQ(ed.CEN.Text(), "big_wave__");
+  EXPECT_EQ(ed.CEmo.Text(), "big_wave__");
+  EXPECT_EQ(ed.EmoData[0].name, "big_wave__");
+  ed.CES.setText("a|b");
+  ed.CES_LostFocus();
+  EXPECT_EQ(ed.EmoData[0].self, "a_b");
+  EXPECT_EQ(ed.EmoMod, 2);
+
+  // A blank name is refused with a message and changes nothing.
+  ed.CEN.setText("   ");
+  Script().AnswerMsgBox(vbOK);
+  ed.CEM.Click();
+  EXPECT_EQ(ed.EmoData[0].name, "big_wave__");
+
+  // New selects what it added, and marks the file changed.
+  ed.EmoMod = 0;
+  ed.CEw.Click();
+  EXPECT_EQ(ed.CEmo.Text(), "ZZZ_Emotion");
+  EXPECT_EQ(ed.CES.Text(), ":is using %S[his/her] new emotion.");
+  EXPECT_EQ(ed.EMO.Caption(), "Custom Emotions: 3");
+  EXPECT_EQ(ed.EmoMod, 2);
+
+  // Remove takes the selected one; both pages' Modify and Remove go off.
+  Pick(ed.CEmo, "Nod");
+  ed.CEe.Click();
+  EXPECT_EQ(Items(ed.CEmo), (std::vector<std::string>{"big_wave__", "ZZZ_Emotion"}));
+  EXPECT_FALSE(ed.CEe.Enabled());
+  EXPECT_FALSE(ed.CEM.Enabled());
+  EXPECT_EQ(ed.CEN.Text(), "");
+
+  ed.CEV.Click();
+  EXPECT_EQ(ed.EmoMod, 0);
+  EXPECT_EQ(Read("Emotions.dat"),
+            "my emotions\r\n%START%\r\nbig_wave__]a_b|waves at %N\r\nZZZ_Emotion]:is using %S[his/her] new "
+            "emotion.|:is using %S[his/her] new emotion on %N.\r\n");
+  EXPECT_EQ(main_.calls, (std::vector<std::string>{"command RlE"}));
+}
+
+TEST_F(EditorTest, MissingFilesStartValidOnes) {
+  Script().AnswerMsgBox(vbOK);
+  Script().AnswerMsgBox(vbOK);
+  DATEdWindow& ed = *DATEd();
+  EXPECT_EQ(Script().Asked()[0].prompt,
+            "Custom emotions file (EMOTIONS.DAT) was not found.  You do not have any custom emotions :-(");
+  EXPECT_EQ(Script().Asked()[1].prompt,
+            "Macros file (MACROS.DAT) was not found.  You do not have any macros :-(");
+  ed.CEw.Click();
+  ed.CEV.Click();
+  ed.MCw.Click();
+  ed.MCv.Click();
+  EXPECT_EQ(Read("Emotions.dat"),
+            "%START%\r\nZZZ_Emotion]:is using %S[his/her] new emotion.|:is using %S[his/her] new emotion on "
+            "%N.\r\n");
+  EXPECT_EQ(Read("Macros.dat"),
+            "%START%\r\nZZZ Macro]is testing a new macro!\r\nGet Quilm now!\r\n%ENDMACRO%\r\n");
+
+  // A file without "%START%" is all header: said so, and a save adds the line before the records.
+  Write("Emotions.dat", "just text\r\n");
+  Script().AnswerMsgBox(vbOK);
+  ed.CER.Click();
+  EXPECT_EQ(Script().Asked().back().prompt, "Invalid emotions DATA file or %START% line not detected.");
+  EXPECT_EQ(ed.CEmo.ListCount(), 0);
+  ed.CEw.Click();
+  ed.CEV.Click();
+  EXPECT_EQ(Read("Emotions.dat").substr(0, 22), "just text\r\n%START%\r\nZZ");
+}
+
+TEST_F(EditorTest, ASaveThatFailsIsShownAndStaysUnsaved) {
+  DATEdWindow& ed = Open();
+  ed.CEw.Click();
+  // A folder in the file's place: the new file cannot take its name.
+  fs::remove(dir_ / "Emotions.dat");
+  fs::create_directories(dir_ / "Emotions.dat" / "inside");
+  Script().AnswerMsgBox(vbOK);
+  ed.CEV.Click();
+  EXPECT_EQ(ed.EmoMod, 2);
+  EXPECT_TRUE(main_.calls.empty()) << "the main window is told only after a save that worked";
+  EXPECT_NE(Script().Asked().back().prompt.find("Emotions.dat was not saved"), std::string::npos);
+  // Closing asks; the save fails again, and the window stays so that nothing is lost.
+  Script().AnswerMsgBox(vbYes);
+  Script().AnswerMsgBox(vbOK);
+  EXPECT_FALSE(DATEd().Unload());
+  fs::remove_all(dir_ / "Emotions.dat");
+  Script().AnswerMsgBox(vbYes);
+  EXPECT_TRUE(DATEd().Unload());
+  EXPECT_NE(Read("Emotions.dat").find("ZZZ_Emotion"), std::string::npos);
+}
+
+TEST_F(EditorTest, ClosingAsksOnlyAboutAppliedChanges) {
+  DATEdWindow& ed = Open();
+  Pick(ed.CEmo, "wave");
+  Pick(ed.Macr, "hi");
+  EXPECT_TRUE(DATEd().Unload()) << "showing entries asks nothing";
+
+  DATEdWindow& again = *DATEd();
+  again.MCw.Click();
+  again.CEw.Click();
+  Script().AnswerMsgBox(vbNo);   // macros
+  Script().AnswerMsgBox(vbYes);  // emotions
+  EXPECT_TRUE(DATEd().Unload());
+  EXPECT_EQ(Script().Asked()[0].prompt, "1 or more macro(s) were modified.  Save changes?");
+  EXPECT_EQ(Script().Asked()[1].prompt, "1 or more emotions(s) were modified.  Save changes?");
+  EXPECT_EQ(Read("Macros.dat"), kMacros);
+  EXPECT_NE(Read("Emotions.dat").find("ZZZ_Emotion"), std::string::npos);
+  EXPECT_EQ(main_.calls, (std::vector<std::string>{"command RlE"}));
+}
+
+TEST_F(EditorTest, TheCommandLabelSwitchesPages) {
+  DATEdWindow& ed = Open();
+  ed.CMD.setCaption("2");
+  EXPECT_TRUE(ed.MCRO.Visible());
+  EXPECT_FALSE(ed.EMO.Visible());
+  EXPECT_EQ(ed.CMD.Caption(), "");
+  ed.CECE.Click();
+  EXPECT_TRUE(ed.EMO.Visible());
+  ed.MCPC.Click();
+  EXPECT_TRUE(ed.MCRO.Visible());
+}
+
+TEST_F(EditorTest, MacroViewsModifyAndSave) {
+  DATEdWindow& ed = Open();
+  EXPECT_EQ(Items(ed.Macr), (std::vector<std::string>{"bye", "hi"}));
+  Pick(ed.Macr, "hi");
+  EXPECT_EQ(ed.MCN.Text(), "hi");
+  EXPECT_EQ(ed.MCCr.Text(), "<b>Hello\r\nall\r\n");
+  EXPECT_EQ(ed.MCC.Text(), "Hello\r\nall") << "rendered into the formatted view";
+  EXPECT_EQ(ed.MacPend, 0);
+  EXPECT_TRUE(ed.MCe.Enabled());
+
+  // Unticking "EasyWP" shows the tag text made from the formatted view.
+  ed.Smrt.setValue(vbUnchecked);
+  EXPECT_TRUE(ed.MCCr.Visible());
+  const std::string tags = ed.MCCr.Text();
+  EXPECT_EQ(tags.substr(0, 3), "<B>");
+  EXPECT_NE(tags.find("Hello\r\n"), std::string::npos);
+  EXPECT_EQ(tags.find("</B>"), std::string::npos);
+
+  // An edit in the tag view is applied when the list gets the focus again.
+  ed.MCCr.setText("<red>Changed\r\nline two");
+  EXPECT_EQ(ed.MacPend, ed.Macr.ListIndex() + 1);
+  ed.Macr_GotFocus();
+  EXPECT_EQ(ed.MacData[0].text, "<red>Changed\r\nline two");
+  EXPECT_EQ(ed.MacMod, 2);
+
+  // "StripC" leaves plain text with ":" before the second line; "SpaceT" trims.
+  ed.MStrp.Click();
+  EXPECT_EQ(ed.MCCr.Text(), "Changed\r\n:line two");
+  ed.MCCr.setText("  <b>  a  \r\n\r\n<b>    b");
+  ed.MSpcT.Click();
+  EXPECT_EQ(ed.MCCr.Text(), "<b>a\r\n<b>  b");
+
+  // A line that would end the record is refused at Modify.
+  ed.MCCr.setText("one\r\n%ENDMACRO%\r\ntwo");
+  Script().AnswerMsgBox(vbOK);
+  ed.MCM.Click();
+  EXPECT_EQ(ed.MacData[0].text, "<red>Changed\r\nline two");
+
+  // 491 characters warn on Modify, 490 do not; both are stored.
+  ed.MCCr.setText(std::string(490, 'x'));
+  ed.MCM.Click();
+  ed.MCCr.setText(std::string(491, 'x'));
+  Script().AnswerMsgBox(vbOK);
+  ed.MCM.Click();
+  EXPECT_EQ(Script().Asked().back().prompt, "Warning: Macro may be too large to be displayed in chat!");
+  EXPECT_EQ(ed.MacData[0].text.size(), 491u);
+
+  ed.MCCr.setText("<red>Hi\r\nthere");
+  ed.MCM.Click();
+  ed.MCv.Click();
+  EXPECT_EQ(Read("Macros.dat"),
+            "%START%\r\nhi]<red>Hi\r\nthere\r\n%ENDMACRO%\r\nbye]See you\r\n%ENDMACRO%\r\n");
+  EXPECT_EQ(main_.calls, (std::vector<std::string>{"command RlM"}));
+
+  // Ticking "EasyWP" again renders the tag text, without a time stamp though they are on.
+  TheSettings().OptD |= 0x40;
+  ed.Smrt.setValue(vbChecked);
+  EXPECT_EQ(ed.MCC.Text(), "Hi\r\nthere");
+  EXPECT_TRUE(TheSettings().OptD & 0x40);
+
+  // Remove empties the name and the view and takes the row.
+  ed.MCe.Click();
+  EXPECT_EQ(Items(ed.Macr), (std::vector<std::string>{"bye"}));
+  EXPECT_EQ(ed.MCN.Text(), "");
+  EXPECT_EQ(ed.MacData.size(), 1u);
+}
+
+TEST_F(EditorTest, LengthAndLineWarningsWhenTheViewLosesTheFocus) {
+  DATEdWindow& ed = Open();
+  Pick(ed.Macr, "bye");
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += (i ? "\r\n" : "") + std::string("l");
+  ed.MCC.setText(ten);
+  ed.MCC_LostFocus();  // ten lines: nothing said
+  ed.MCC.setText(ten + "\r\nl");
+  Script().AnswerMsgBox(vbOK);
+  ed.MCC_LostFocus();
+  EXPECT_EQ(Script().Asked().back().prompt,
+            "This macro contains too many lines.  You are only allowed to use 10.");
+  ed.MCC.setText(std::string(513, 'x'));
+  Script().AnswerMsgBox(vbOK);
+  ed.MCC_LostFocus();
+  EXPECT_EQ(Script().Asked().back().prompt, "Warning:  Macro may be too large to be displayed completley");
+}
+
+TEST_F(EditorTest, ColourBoxPickerAndFormatBar) {
+  DATEdWindow& ed = Open();
+  Pick(ed.Macr, "bye");
+  ed.MCC.setSelStart(0);
+  ed.MCC.setSelLength(3);
+  ed.Clr.setListIndex(4);  // "Red"
+  EXPECT_EQ(ed.MCC.SelColor(), 0xC0L);
+  ed.Clr.setListIndex(4);  // the same entry again still acts
+  EXPECT_EQ(ed.MCC.SelColor(), 0xC0L);
+
+  // Typed text: a colour's name first, otherwise six hex digits, red first.
+  const std::pair<const char*, long> typed[] = {{"Orange", 0x0000FF}, {"12AB05", 0x05AB12}};
+  for (const auto& [text, colour] : typed) {
+    ed.Clr.setText(text);
+    int key = 13;
+    ed.Clr_KeyPress(key);
+    EXPECT_EQ(key, 0) << text;
+    EXPECT_EQ(ed.MCC.SelColor(), colour) << text;
+  }
+  ed.Clr.setText("FF80");
+  int key = 13;
+  ed.Clr_KeyPress(key);
+  EXPECT_EQ(ed.MCC.SelColor(), 0x05AB12L) << "anything else changes nothing";
+
+  // "OTHER...": the picker; red 255 and "Ok" colour the selection pure red.
+  ed.Clr.setListIndex(16);
+  EXPECT_TRUE(ed.CLF.Visible());
+  EXPECT_FALSE(ed.MCRO.Visible());
+  ed.SC[0].setValue(255);
+  EXPECT_EQ(ed.CS[0].Text(), "255");
+  ed.CxGO.Click();
+  EXPECT_EQ(ed.Clr.Text(), "FF0000");
+  EXPECT_TRUE(ed.MCRO.Visible());
+  EXPECT_EQ(ed.MCC.SelColor(), 0x0000FFL);
+
+  // The format bar shows the selection; a mixed selection shows grey.
+  ed.MCC.setSelStart(1);
+  ed.MCC.setSelLength(0);
+  ed.Bld.setValue(vbChecked);  // bold from here on
+  ed.MCC.setSelText("B");
+  ed.MCC.setSelStart(0);
+  ed.MCC.setSelLength(5);  // "SBee " ends in the view's own colour
+  ed.ShowSelState();
+  EXPECT_EQ(ed.Bld.Value(), vbGrayed);
+  EXPECT_EQ(ed.Clr.Text(), "Black") << "several colours";
+  ed.MCC.setSelLength(1);
+  ed.ShowSelState();
+  EXPECT_EQ(ed.Bld.Value(), vbUnchecked);
+  EXPECT_EQ(ed.Clr.Text(), "Orange");
+}
+
+TEST_F(EditorTest, BlendColoursTheSelectionFromTheQueue) {
+  DATEdWindow& ed = Open();
+  Pick(ed.Macr, "bye");
+  // "BLEND!" with a queue; `refused`: the limit message follows.
+  auto blend = [&ed](std::vector<std::string> items, bool refused = false) {
+    Script().AnswerModal([items](Form& form) {
+      auto& cb = static_cast<CBWindow&>(form);
+      cb.Colors.Clear();
+      for (const std::string& item : items) cb.Colors.AddItem(item);
+      cb.Qt.Click();
+    });
+    if (refused) Script().AnswerMsgBox(vbOK);
+    ed.Clr.setListIndex(17);
+  };
+  ASSERT_EQ(ed.MCC.Text(), "See you");
+  // An empty queue leaves the selection as it was.
+  ed.MCC.setSelStart(0);
+  ed.MCC.setSelLength(3);
+  blend({});
+  EXPECT_EQ(ed.MCC.Text(), "See you");
+
+  ed.MCC.setSelStart(0);
+  ed.MCC.setSelLength(3);
+  blend({"-255-000-000-", "-000-000-255-"});
+  EXPECT_EQ(ed.MCC.Text(), "See you");
+  const long colours[] = {0x0000FF, 0x800080, 0xFF0000};  // red, between, blue
+  for (int i = 0; i < 3; ++i) {
+    ed.MCC.setSelStart(i + 1);
+    ed.MCC.setSelLength(0);
+    EXPECT_EQ(ed.MCC.SelColor(), colours[i]) << i;
+  }
+  EXPECT_TRUE(ed.MCC.Visible());
+
+  // Too long for the chat's limit even in one colour a segment: said, and nothing changes.
+  ed.MCC.setText(std::string(491, 'y'));
+  ed.MCC.setSelStart(0);
+  ed.MCC.setSelLength(491);
+  blend({"-255-000-000-", "-000-000-255-"}, true);
+  EXPECT_EQ(ed.MCC.Text(), std::string(491, 'y'));
+  // 490 characters from ten colours: one colour a segment.
+  ed.MCC.setText(std::string(490, 'z'));
+  ed.MCC.setSelStart(0);
+  ed.MCC.setSelLength(490);
+  std::vector<std::string> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back(QueueItem({i * 25, 0, 0}));
+  blend(ten);
+  EXPECT_EQ(ed.MCC.Text(), std::string(490, 'z'));
+  ed.MCC.setSelStart(490);
+  EXPECT_EQ(ed.MCC.SelColor(), QueueColor({200, 0, 0}).Value());
+}
+
+// The stand-alone editor program's differences come in as options: its limits and captions, no
+// one to tell after a save, and its own reduced blender.
+TEST_F(EditorTest, TheWindowTakesAnotherProgramsOptions) {
+  Write("Emotions.dat", kEmotions);
+  Write("Macros.dat", kMacros);
+  FormHolder<CBWindow> blender([] { return std::make_unique<CBWindow>(BlenderOptions{true}); });
+  FormHolder<DATEdWindow> editor([this, &blender] {
+    EditorOptions o = ClientEditorOptions();
+    o.limits = {519, 497, 519};
+    o.selfLabel = "Singular (Self) emotion content:";
+    o.folder = [this] { return dir_.string() + "/"; };
+    o.fontName = [] { return std::string("Arial"); };
+    o.fontSize = [] { return 11; };
+    o.saved = nullptr;
+    o.blender = [&blender]() -> CBWindow& { return *blender; };
+    return std::make_unique<DATEdWindow>(std::move(o));
+  });
+  DATEdWindow& ed = *editor;
+  EXPECT_EQ(ed.LBL[1].Caption(), "Singular (Self) emotion content:");
+  EXPECT_EQ(ed.FtS.Text(), "11");
+  EXPECT_EQ(ed.FtN.Caption(), "Arial");
+  Pick(ed.Macr, "bye");
+  ed.Smrt.setValue(vbUnchecked);
+  ed.MCCr.setText(std::string(497, 'x'));
+  ed.MCM.Click();  // 497: no warning here
+  ed.MCv.Click();
+  EXPECT_TRUE(main_.calls.empty());
+  EXPECT_FALSE(blender->SavP.Visible());
+  EXPECT_FALSE(blender->Mdf.Visible());
+  ed.EmoMod = ed.MacMod = 0;
+  editor.Unload();
+  blender.Unload();
+}
+
+}  // namespace
+}  // namespace quilm::test

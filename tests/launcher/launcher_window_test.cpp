@@ -1,0 +1,250 @@
+// The launcher's window over a folder of its own: the account list, the password gate, New,
+// Remove and the client started with the account's file (a stand-in client records its
+// arguments).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "launcher/launcher_window.h"
+#include "mainwin/rules/prefs_file.h"
+#include "markup/text_utils.h"
+#include "platform/services/data_protection.h"
+#include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace quilm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(std::getenv("HOME")) /
+           ("launcher-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (holder_) holder_->Unload();
+  }
+
+  // The client's stand-in, under the client's name.
+  void PlaceClient() {
+    fs::create_symlink(QCoreApplication::applicationDirPath().toStdString() + "/quilm_args_recorder",
+                       dir_ / "quilm");
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  void Account(const std::string& file, const std::string& id, const std::string& password = "") {
+    PrefsRecord r;
+    r.ownID = id;
+    if (!password.empty()) r.sealedPass = ProtectForUser(password);
+    Write(file, WritePrefs(r));
+  }
+  QMMUWindow& Open() {
+    holder_ = std::make_unique<FormHolder<QMMUWindow>>(
+        [this] { return std::make_unique<QMMUWindow>(dir_.string()); });
+    QMMUWindow& w = **holder_;
+    w.EndProgram = [this] { ++ended_; };
+    return w;
+  }
+  std::vector<std::string> Entries(QMMUWindow& w) {
+    std::vector<std::string> out;
+    for (int i = 0; i < w.QMD.ListCount(); ++i) out.push_back(w.QMD.List(i));
+    return out;
+  }
+  // The arguments the client was started with, once it has written them.
+  std::optional<std::vector<std::string>> Launched() {
+    const fs::path file = dir_ / "launched-args.txt";
+    if (!PumpUntil([&] { return fs::exists(file); })) return std::nullopt;
+    std::ifstream in(file);
+    std::vector<std::string> args;
+    for (std::string line; std::getline(in, line);) args.push_back(line);
+    fs::remove(file);
+    return args;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<FormHolder<QMMUWindow>> holder_;
+  int ended_ = 0;
+};
+
+TEST_F(LauncherTest, ListsTheAccountFilesOfItsFolder) {
+  PlaceClient();
+  Account("zed.qmd", "zed");
+  Account("QuilmCL.dat", "mainuser", "pw");
+  // An older file keeps its password in field 7.
+  Write("old.dat",
+        std::string(kPrefsHeader) + std::string(8, '\0') + "\x03" + Inv("old") + "\x02" + Inv("pw"));
+  Account("blank.qmd", "  ");
+  Write("other.dat", "not an account file at all, and longer than the header is");
+  Account("notes.txt", "ignored");
+  Account(".hidden.qmd", "hidden");
+  QMMUWindow& w = Open();
+  EXPECT_EQ(Entries(w), (std::vector<std::string>{"hidden", "old", "mainuser (default)", "zed"}));
+  EXPECT_EQ(w.Rows()[1].password, "pw");
+  EXPECT_EQ(w.Rows()[2].password, "pw");
+  EXPECT_TRUE(Script().Asked().empty());
+  EXPECT_FALSE(w.LQM.Enabled());
+  EXPECT_FALSE(w.Rmv.Enabled());
+
+  w.QMD.setListIndex(3);
+  EXPECT_TRUE(w.LQM.Enabled());
+  EXPECT_TRUE(w.Rmv.Enabled());
+  EXPECT_EQ(w.STT.Caption().rfind("zed\r\n\r\nLast Used:\r\n", 0), 0u);
+  EXPECT_GT(w.STT.Caption().size(), std::string("zed\r\n\r\nLast Used:\r\n").size());
+}
+
+TEST_F(LauncherTest, SaysWhatIsMissing) {
+  Script().AnswerMsgBox(vbOK);
+  Script().AnswerMsgBox(vbOK);
+  QMMUWindow& w = Open();
+  ASSERT_EQ(Script().Asked().size(), 2u);
+  EXPECT_EQ(Script().Asked()[0].prompt,
+            "Quilm was not found.  This program is usless with out it.  Be sure this is in the same "
+            "directory as Quilm.");
+  EXPECT_EQ(Script().Asked()[1].prompt, "No users found.  Be sure this is in the same directory as Quilm.");
+  EXPECT_EQ(w.QMD.ListCount(), 0);
+
+  // Without the client a launch fails and the launcher stays.
+  Script().AnswerInput("solo");
+  Script().AnswerMsgBox(vbNo);
+  w.Nw.Click();
+  Script().AnswerMsgBox(vbOK);
+  w.LQM.Click();
+  EXPECT_EQ(Script().Asked().back().prompt, "Error launching Quilm!");
+  EXPECT_EQ(ended_, 0);
+}
+
+TEST_F(LauncherTest, TheStoredPasswordGuardsLaunch) {
+  PlaceClient();
+  Account("alice.QMD", "alice", "Secret");
+  QMMUWindow& w = Open();
+  w.QMD.setListIndex(0);
+
+  Script().AnswerInput(std::nullopt);  // cancelled: refused without a word
+  w.LQM.Click();
+  Script().AnswerInput("secret");
+  Script().AnswerMsgBox(vbOK);
+  w.QMD_DblClick();
+  EXPECT_EQ(Script().Asked().back().prompt, "Incorect password.");
+  EXPECT_EQ(Script().Asked()[0].kind, "password");
+  EXPECT_EQ(Script().Asked()[0].prompt, "Enter the password for this account:");
+  EXPECT_EQ(ended_, 0);
+  EXPECT_FALSE(fs::exists(dir_ / "launched-args.txt"));
+
+  Script().AnswerInput("Secret");
+  int enter = 13;
+  w.QMD.onKeyPress(enter);
+  EXPECT_EQ(enter, 0);
+  EXPECT_EQ(Launched(), (std::vector<std::string>{"alice.QMD"}));
+  EXPECT_EQ(ended_, 1);
+}
+
+TEST_F(LauncherTest, NewListsTheAccountAtOnceAndCanLaunchIt) {
+  PlaceClient();
+  Account("taken.qmd", "someone");
+  QMMUWindow& w = Open();
+
+  Script().AnswerInput("  my.name!  ");
+  Script().AnswerMsgBox(vbNo);
+  w.Nw.Click();
+  EXPECT_EQ(Entries(w), (std::vector<std::string>{"someone", "myname"}));
+  EXPECT_EQ(w.Rows()[1], (AccountRow{"myname.QMD", "myname", ""}));
+  EXPECT_EQ(w.QMD.ListIndex(), 1);
+  EXPECT_TRUE(w.LQM.Enabled());
+  EXPECT_EQ(
+      Script().Asked().back().prompt,
+      "You will need launch Quilm under this name to set the password and other options.\r\nDo you want to "
+      "now?");
+  EXPECT_FALSE(fs::exists(dir_ / "myname.QMD")) << "the client writes the file";
+
+  // The name of an account file already there, in another letter case: refused.
+  Script().AnswerInput("TAKEN");
+  Script().AnswerMsgBox(vbOK);
+  w.Nw.Click();
+  EXPECT_EQ(w.QMD.ListCount(), 2);
+  EXPECT_NE(Script().Asked().back().prompt.find("TAKEN.QMD already exists"), std::string::npos);
+
+  // A name of nothing but dropped characters: an empty entry that still launches.
+  Script().AnswerInput("???");
+  Script().AnswerMsgBox(vbYes);
+  w.Nw.Click();
+  EXPECT_EQ(w.QMD.List(2), "");
+  EXPECT_FALSE(w.LQM.Enabled());
+  EXPECT_EQ(Launched(), (std::vector<std::string>{".QMD"}));
+
+  Script().AnswerInput("   ");  // blank: nothing happens
+  w.Nw.Click();
+  EXPECT_EQ(w.QMD.ListCount(), 3);
+}
+
+TEST_F(LauncherTest, RemoveDeletesTheFileAndKeepsTheRowsInStep) {
+  PlaceClient();
+  Account("a.qmd", "a");
+  Account("b.qmd", "b", "pw");
+  Account("c.qmd", "c");
+  QMMUWindow& w = Open();
+
+  w.QMD.setListIndex(1);
+  Script().AnswerInput("wrong");
+  Script().AnswerMsgBox(vbOK);
+  w.Rmv.Click();
+  EXPECT_TRUE(fs::exists(dir_ / "b.qmd"));
+
+  w.QMD.setListIndex(0);
+  Script().AnswerMsgBox(vbOK);
+  w.Rmv.Click();
+  EXPECT_EQ(Script().Asked().back().prompt, "User 'a' removed.");
+  EXPECT_FALSE(fs::exists(dir_ / "a.qmd"));
+  EXPECT_EQ(Entries(w), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(w.QMD.ListIndex(), -1);
+  EXPECT_FALSE(w.LQM.Enabled());
+  EXPECT_FALSE(w.Rmv.Enabled());
+
+  // The entries behind it act on their own files.
+  w.QMD.setListIndex(1);
+  w.LQM.Click();
+  EXPECT_EQ(Launched(), (std::vector<std::string>{"c.qmd"}));
+
+  // A file that cannot be deleted: said so, and the entry stays.
+  fs::remove(dir_ / "c.qmd");
+  fs::create_directories(dir_ / "c.qmd" / "inside");
+  w.QMD.setListIndex(1);
+  Script().AnswerMsgBox(vbOK);
+  w.Rmv.Click();
+  EXPECT_EQ(Script().Asked().back().prompt, "User 'c' was not removed: its file could not be deleted.");
+  EXPECT_EQ(Entries(w), (std::vector<std::string>{"b", "c"}));
+
+  // An account made in this run has no file yet: it goes at once.
+  Script().AnswerInput("fresh");
+  Script().AnswerMsgBox(vbNo);
+  w.Nw.Click();
+  Script().AnswerMsgBox(vbOK);
+  w.Rmv.Click();
+  EXPECT_EQ(Script().Asked().back().prompt, "User 'fresh' removed.");
+  EXPECT_EQ(Entries(w), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(LauncherTest, TheTableHoldsTwoHundredFiftySixAccounts) {
+  PlaceClient();
+  for (int i = 0; i < 257; ++i)
+    Account("user" + std::to_string(1000 + i) + ".qmd", "user" + std::to_string(i));
+  QMMUWindow& w = Open();
+  EXPECT_EQ(w.QMD.ListCount(), 256);
+  EXPECT_EQ(w.Rows().size(), 256u);
+  EXPECT_EQ(w.QMD.List(255), "user255");
+  Script().AnswerInput("one more");
+  Script().AnswerMsgBox(vbOK);
+  w.Nw.Click();
+  EXPECT_EQ(Script().Asked().back().prompt, "No more accounts can be added.");
+  EXPECT_EQ(w.QMD.ListCount(), 256);
+}
+
+}  // namespace
+}  // namespace quilm::test

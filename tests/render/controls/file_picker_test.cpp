@@ -1,0 +1,206 @@
+// The file and folder picker, driven the way callers drive it: set it up, show it modally (the
+// scripted prompt service acts as the user), read the result, unload it.
+#include "render/controls/file_picker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/shared_state.h"
+#include "tests/render/controls/test_files.h"
+#include "tests/support/fake_main_link.h"
+#include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace quilm {
+namespace {
+
+class DirFTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    dir_ = test::FreshFolder("dirf");
+    std::filesystem::create_directories(dir_ / "sub");
+    for (const char* name : {"a.txt", "b.wav", "c.wav"}) std::ofstream(dir_ / name) << "x";
+  }
+  void TearDown() override {
+    DirF().Unload();
+    test::PumpPosted();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Dir() const { return dir_.string(); }
+
+  // The caller's side: mode, pattern, cleared file selection, optional presets; then the modal
+  // display with `user` acting in it; the result read afterwards.
+  std::string Pick(const std::string& mode, const std::string& folder, const std::string& name,
+                   std::function<void(DirFWindow&)> user, const std::string& pattern = "*.*") {
+    DirF()->MD.setCaption(mode);
+    DirF()->Fle.setFileName("");
+    DirF()->Fle.setPattern(pattern);
+    if (!name.empty()) DirF()->FleB.setText(name);
+    if (!folder.empty()) DirF()->SD.setPath(folder);
+    test::Script().AnswerModal([user](Form& form) {
+      auto& picker = static_cast<DirFWindow&>(form);
+      picker.Form_Activate();  // what showing it does on the desktop
+      user(picker);
+    });
+    DirF()->Show(vbModal);
+    return DirF()->cdr.Caption();
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(DirFTest, ModesShowTheirControlsAndWidth) {
+  struct Case {
+    const char* md;
+    bool files, folders;
+    int width;
+    int folderLeft;
+  };
+  const std::vector<Case> cases = {
+      {"A", true, true, 5835, 2 * 4 + 150}, {"F", true, false, 3855, 4}, {"", false, true, 3810, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.md);
+    const std::string result = Pick(c.md, Dir(), "", [&](DirFWindow& d) {
+      EXPECT_EQ(d.Fle.Visible(), c.files);
+      EXPECT_EQ(d.FleB.Visible(), c.files);
+      EXPECT_EQ(d.LBL1.Visible(), c.files);
+      EXPECT_EQ(d.SD.Visible(), c.folders);
+      EXPECT_EQ(d.Drv.Visible(), c.folders);
+      EXPECT_EQ(d.LBL.Visible(), c.folders);
+      EXPECT_EQ(d.Width(), c.width);
+      EXPECT_TRUE(d.TopMost());
+      EXPECT_EQ(d.Caption(), "File/Directory:");
+      EXPECT_EQ(d.SD.Left(), c.folderLeft);
+      EXPECT_EQ(d.Drv.Left(), c.folderLeft);
+      EXPECT_EQ(d.GO.Left(), d.SD.Width() + d.SD.Left() + d.Fle.Left());
+      EXPECT_TRUE(d.GO.Enabled());
+      d.Cncl.Click();
+    });
+    EXPECT_EQ(result, "") << "cancelled: the next touch finds a fresh dialog";
+    DirF().Unload();
+  }
+}
+
+TEST_F(DirFTest, ResultsOfOkAndCancel) {
+  struct Case {
+    const char* name;
+    const char* md;
+    bool presetFolder;
+    const char* typed;  // nullptr: leave the name box alone
+    bool ok;
+    std::string expected;
+  };
+  const std::string d = Dir();
+  const std::vector<Case> cases = {
+      {"name in the folder", "A", true, "new.txt", true, d + "/new.txt"},
+      {"mode F the same", "F", true, "log.rtf", true, d + "/log.rtf"},
+      {"a name with a folder part is taken as typed", "A", true, "/tmp/x.rtf", true, "/tmp/x.rtf"},
+      {"cancel after typing", "A", true, "new.txt", false, ""},
+      {"folder mode ends with a slash", "", true, nullptr, true, d + "/"},
+      {"untouched dialog gives the preset folder", "A", true, nullptr, true, d + "/"},
+      {"untouched dialog without presets gives nothing", "A", false, nullptr, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string result = Pick(c.md, c.presetFolder ? d : "", "", [&](DirFWindow& w) {
+      if (c.typed) w.FleB.setText(c.typed);
+      if (c.ok) {
+        w.GO.Click();
+      } else {
+        w.Cncl.Click();
+      }
+    });
+    EXPECT_EQ(result, c.expected);
+    DirF().Unload();
+  }
+}
+
+TEST_F(DirFTest, CancelLeavesNoResultInTheWindowThatClosed) {
+  // The transcript's save reads the result from the window it showed, after it closed.
+  DirFWindow& picker = *DirF();
+  picker.MD.setCaption("A");
+  picker.FleB.setText("Quilm.RTF");
+  picker.SD.setPath(Dir());
+  test::Script().AnswerModal([](Form& form) { static_cast<DirFWindow&>(form).Cncl.Click(); });
+  picker.Show(vbModal);
+  EXPECT_EQ(picker.cdr.Caption(), "");
+}
+
+TEST_F(DirFTest, FolderModeAtTheRoot) {
+  EXPECT_EQ(Pick("", "/", "", [](DirFWindow& w) { w.GO.Click(); }), "/");
+  DirF().Unload();
+  // Not moved from the folder it opened in, OK takes that folder (a file offer accepted this
+  // way was declined).
+  const std::string opened = std::filesystem::current_path().string();
+  EXPECT_EQ(Pick("", "", "", [](DirFWindow& w) { w.GO.Click(); }), opened == "/" ? "/" : opened + "/");
+  DirF().Unload();
+  // Opening a subfolder moves the file list along.
+  Pick("A", Dir(), "", [&](DirFWindow& w) {
+    w.SD.setPath(Dir() + "/sub");
+    EXPECT_EQ(w.Fle.Path(), Dir() + "/sub");
+    EXPECT_EQ(w.Fle.ListCount(), 0);
+    w.GO.Click();
+  });
+  EXPECT_EQ(DirF()->cdr.Caption(), Dir() + "/sub/");
+}
+
+TEST_F(DirFTest, OkFollowsTheNameBoxAndDoubleClickConfirmsOnlyInModeA) {
+  for (const char* md : {"A", "F"}) {
+    SCOPED_TRACE(md);
+    const bool modeA = std::string(md) == "A";
+    bool shownAfterDoubleClick = false;
+    const std::string result = Pick(
+        md, Dir(), "",
+        [&](DirFWindow& w) {
+          ASSERT_EQ(w.Fle.ListCount(), 2);  // the two wave files
+          w.FleB.setText("x");
+          w.FleB.setText("");
+          EXPECT_FALSE(w.GO.Enabled());
+          w.Fle.setFileName("c.wav");  // picking a file writes its name
+          EXPECT_EQ(w.FleB.Text(), "c.wav");
+          EXPECT_TRUE(w.GO.Enabled());
+          w.Fle.onDblClick();
+          shownAfterDoubleClick = w.Visible();
+          if (!modeA) w.GO.Click();
+        },
+        "*.WAV");
+    EXPECT_EQ(result, Dir() + "/c.wav");
+    EXPECT_EQ(shownAfterDoubleClick, !modeA);
+    DirF().Unload();
+  }
+  // A folder-mode dialog after a file dialog left OK off: OK works again.
+  Pick("A", Dir(), "", [](DirFWindow& w) {
+    w.FleB.setText("x");
+    w.GO.Click();
+  });
+  DirF()->FleB.setText("");
+  EXPECT_FALSE(DirF()->GO.Enabled());
+  EXPECT_EQ(Pick("", Dir(), "",
+                 [](DirFWindow& w) {
+                   EXPECT_TRUE(w.GO.Enabled());
+                   w.GO.Click();
+                 }),
+            Dir() + "/");
+}
+
+TEST_F(DirFTest, HintsGoToTheStatusLine) {
+  test::FakeMainLink main;
+  DirFWindow& w = *DirF();
+  w.Fle.onMouseMove(0, 0, 1, 1);
+  w.SD.onMouseMove(0, 0, 1, 1);
+  w.GO.onMouseMove(0, 0, 1, 1);
+  w.Cncl.onMouseMove(0, 0, 1, 1);
+  w.Drv.onGotFocus();
+  EXPECT_EQ(main.calls,
+            (std::vector<std::string>{"status Files in the directory.", "status Current directory.",
+                                      "status Ok", "status Oops!", "status Drives on your computer."}));
+}
+
+}  // namespace
+}  // namespace quilm

@@ -43,6 +43,10 @@ void FileTRWindow::Form_Resize() {
 
 int FileTRWindow::Ask(const std::string& question, Form* owner) {
   ST.setCaption(question);
+  // Every question starts on the same button, the one that changes no file: an Enter meant for
+  // the last question never replaces or extends this one's file.
+  OP[3].setDefault(true);
+  OP[3].SetFocus();
   Show(vbModal, owner);
   // Anything but a button's answer (the window closed, the question still standing) is Cancel.
   const std::string answer = ST.Caption();

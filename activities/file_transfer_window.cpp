@@ -49,6 +49,7 @@ FileTWindow::FileTWindow()
       Tmm(this),
       Skin(*this),
       ListenLimit(this),
+      AnswerLimit(this),
       ReadySettle(this),
       CloseLater(this),
       port_(CS),
@@ -99,6 +100,8 @@ FileTWindow::FileTWindow()
   Tmm.setEnabled(false);
   ListenLimit.setInterval(kListenMs);
   ListenLimit.setEnabled(false);
+  AnswerLimit.setInterval(kAnswerMs);
+  AnswerLimit.setEnabled(false);
   ReadySettle.setInterval(kSettleMs);
   ReadySettle.setEnabled(false);
   CloseLater.setInterval(1);
@@ -116,13 +119,22 @@ FileTWindow::FileTWindow()
   ST.onClick = [this] { Handle([this] { ST_Click(); }); };
   AOT.onClick = [this] { AOT_Click(); };
   PC.onChange = [this] { PC_Change(); };
-  Tmm.onTimer = [this] { Tmm_Timer(); };
+  Tmm.onTimer = [this] { Handle([this] { Tmm_Timer(); }); };
   ListenLimit.onTimer = [this] {
     Handle([this] {
       ListenLimit.setEnabled(false);
       if (CS.State() != TcpSocket::sckListening) return;
       link_.CloseLink();
       Message("Nobody connected to receive the file; the transfer was given up.", "");
+      CloseWindow();
+    });
+  };
+  AnswerLimit.onTimer = [this] {
+    Handle([this] {
+      AnswerLimit.setEnabled(false);
+      if (link_.Role() != LinkRole::None || ST.Caption() != kStWaiting) return;
+      // The other client may drop offers unseen ("Ignore File transfers"): the slot is freed.
+      Message("No answer came from " + Usr.Caption() + " to the offer of the file; it was given up.", "");
       CloseWindow();
     });
   };
@@ -190,6 +202,7 @@ void FileTWindow::Form_Unload(int&) {
   }
   Tmm.setEnabled(false);
   ListenLimit.setEnabled(false);
+  AnswerLimit.setEnabled(false);
   ReadySettle.setEnabled(false);
   port_.Close();
   file_.Close();
@@ -202,11 +215,14 @@ void FileTWindow::FS_Change() {
 
 void FileTWindow::Usr_Change() {
   setCaption(BaseCap + " " + Usr.Caption());
+  // The offering side is filled without a command: it waits for the answer, not for ever.
+  if (link_.Role() == LinkRole::None && ST.Caption() == kStWaiting) AnswerLimit.setEnabled(true);
 }
 
 void FileTWindow::CMD_Change() {
   const std::string command = CMD.Caption();
   if (command.empty()) return;
+  AnswerLimit.setEnabled(false);
   link_.path = FL.Caption();
   const int port = TheSettings().TransferPort;
   if (command == "RX") {
@@ -256,6 +272,7 @@ void FileTWindow::PC_Change() {
 
 void FileTWindow::Tmm_Timer() {
   UpDS();
+  link_.Tick();
 }
 
 void FileTWindow::UpDS() {

@@ -47,9 +47,10 @@ class FileTWindow : public Form, private LinkHost {
   TcpSocket CS;
   Skinned Skin;
 
-  // Not of the window's design: the give-up of a listening window, the moment a READY gets to
-  // finish its digits, and the deferred close.
+  // Not of the window's design: the give-up of a listening window and of an offer nobody
+  // answers, the moment a READY gets to finish its digits, and the deferred close.
   class Timer ListenLimit;
+  class Timer AnswerLimit;
   class Timer ReadySettle;
   class Timer CloseLater;
 
@@ -78,6 +79,9 @@ class FileTWindow : public Form, private LinkHost {
 
   // How long a receiving window listens for the sender (milliseconds).
   static constexpr int kListenMs = 60'000;
+  // How long an offer waits for the other user's answer: time to read the question and pick
+  // a folder (milliseconds).
+  static constexpr int kAnswerMs = 180'000;
 
  private:
   class Port : public LinkSocket {

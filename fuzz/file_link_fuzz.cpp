@@ -1,8 +1,10 @@
 // Fuzzes the file-transfer link's framing and dispatch with the bytes a hostile peer may send,
 // at both ends. The first byte picks the end, the offered size and how the bytes are cut; the
 // rest is what the peer sends. Whatever arrives: the receiving end never writes past the offered
-// size and sends only its own messages; the sending end never sends anything but its file's
-// bytes in its own messages and never takes anything but OK after DONE for a success.
+// size, sends only its own messages and never takes fewer bytes than offered for a whole file;
+// the sending end never sends anything but its file's bytes in its own messages, never counts
+// more bytes than its file has and never takes anything but OK after DONE for a success. Then
+// the peer falls silent for as long as the ends wait.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,10 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pick & 2) end.link.Settle(0);
   }
   end.link.Settle(0);
+  const std::int64_t counted = end.link.progress.xBytes;
+  for (int i = 0; i <= kStallTicks; ++i) end.link.Tick();
   end.link.PeerClosed();
 
+  const bool completed = !end.host.messages.empty() &&
+                         end.host.messages[0] == "File tranfer completed!\rDo you want to run/open the file?";
   if (receiving) {
     Check(static_cast<std::int64_t>(disk.files["/f"].size()) <= offered);
+    Check(!completed || static_cast<std::int64_t>(disk.files["/f"].size()) == offered);
     for (const std::string& m : end.socket.sent)
       Check(m == kMsgData || m == kMsgOk || m == kMsgAbort || m.rfind(kMsgReady, 0) == 0);
   } else {
@@ -62,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool sentDone = false;
     for (const std::string& m : end.socket.sent) sentDone = sentDone || m == kMsgDone;
     for (const std::string& m : end.host.messages) Check(m != "File sent." || sentDone);
+    Check(counted <= offered);
   }
   for (const std::string& m : end.host.messages)
     Check(m != "File tranfer completed!\rDo you want to run/open the file?" || receiving);

@@ -23,8 +23,9 @@ bool IsDigit(char c) {
 
 std::string ExistingFileQuestion(const std::string& path, std::int64_t existing,
                                  const std::string& offeredSize) {
-  return "File " + UCase(path) + " exists.\rExisting file: " + std::to_string(existing) +
-         "b\rReceiving file; " + offeredSize + "b\rWhat do you want to do?";
+  // The path as it is: upper-cased it would name a file that is not there.
+  return "File " + path + " exists.\rExisting file: " + std::to_string(existing) + "b\rReceiving file; " +
+         offeredSize + "b\rWhat do you want to do?";
 }
 
 void FileLink::SetSize(const std::string& text, double now) {
@@ -44,18 +45,26 @@ void FileLink::Connected(double now) {
   if (role_ != LinkRole::Sender) return;
   host_.Status(kStConnected);
   std::string error;
-  if (!file_.Open(path, false, error)) {
+  const bool opened = file_.Open(path, false, error);
+  fileLength_ = opened ? file_.Length() : 0;
+  if (!opened || fileLength_ != progress.size) {
+    // A file that is no longer the length offered would reach the peer short (or long): the
+    // peer accepted what the offer said, so nothing is sent.
+    const std::string text = opened
+                                 ? "The file was not sent: it has changed since it was offered (it holds " +
+                                       GroupedNumber(fileLength_) + " bytes, the offer said " +
+                                       GroupedNumber(progress.size) + ")."
+                                 : "Error opening file.\r" + error;
     SendWaited(kMsgAbort);
     file_.Close();
     const unsigned epoch = epoch_;
-    host_.Message("Error opening file.", error);
+    host_.Message(text, opened ? "" : error);
     if (epoch != epoch_) return;
     socket_.WaitSent();
     CloseLink();
     return;
   }
   fileOpen_ = true;
-  fileLength_ = file_.Length();
   position_ = 0;
   progress.prevTime = now;
   host_.Progress();
@@ -100,17 +109,42 @@ void FileLink::Accepted(double now) {
   file_.Seek(start - 1);
   SendWaited(kMsgReady + std::to_string(start));
   started_ = true;
+  moved_ = true;
   progress.xBytes = progress.prevBytes = start - 1;
   progress.prevTime = now;
   host_.Progress();
+  // The clock runs from here: a sender that never starts is given up like one that stops.
+  host_.ProgressTimer(true);
 }
 
 void FileLink::FailSaving(const std::string& error) {
   file_.Close();
   fileOpen_ = false;
+  // During a transfer the failure closes the window, with the reason and what came.
+  if (xState_ == kTransferring) return Fail("The file could not be saved: " + error + ".");
   const unsigned epoch = epoch_;
   Abort();
-  if (epoch_ == epoch + 1) host_.Message("Error saving file.", error);
+  if (epoch_ == epoch + 1) host_.Message("Error saving file.\r" + error, error);
+}
+
+void FileLink::Fail(const std::string& reason, bool figures) {
+  failure_ = reason;
+  failureFigures_ = figures;
+  Abort();
+}
+
+std::string FileLink::Transferred() const {
+  return GroupedNumber(progress.xBytes) + " of " + GroupedNumber(progress.size) + " bytes were transferred.";
+}
+
+void FileLink::Tick() {
+  if (role_ == LinkRole::None || !started_ || doneSeen_ || moved_) {
+    moved_ = false;
+    quietTicks_ = 0;
+    return;
+  }
+  if (++quietTicks_ < kStallTicks) return;
+  Fail("Nothing came from the other side for a minute.");
 }
 
 bool FileLink::HoldsReady() const {
@@ -177,7 +211,7 @@ bool FileLink::NextMessage(bool settle, double now) {
       const std::int64_t left = progress.size - progress.xBytes;
       if (left <= 0) {
         // More than was offered: the file stays as offered.
-        FailSaving("The other side sent more than it offered.");
+        FailSaving("the other side sent more than it offered");
         return false;
       }
       const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkBytes));
@@ -205,6 +239,11 @@ void FileLink::Dispatch(std::string_view message) {
     if (message == kMsgData && started_) return RequestArrived();
     if (message == kMsgOk && doneSent_) {
       xState_ = kIdle;
+      moved_ = true;
+      // The figures and the clock stop where the transfer ended, under the box.
+      host_.Progress();
+      host_.ProgressTimer(false);
+      host_.Status("File sent.");
       const unsigned epoch = epoch_;
       host_.Message("File sent.", "");
       if (epoch != epoch_) return;
@@ -219,6 +258,7 @@ void FileLink::Dispatch(std::string_view message) {
     host_.ProgressTimer(true);
     socket_.Send(kMsgData);
     xState_ = kTransferring;
+    moved_ = true;
     return;
   }
   if (message == kMsgDone && !doneSeen_) DoneArrived();
@@ -227,7 +267,10 @@ void FileLink::Dispatch(std::string_view message) {
 void FileLink::ReadyArrived(std::int64_t position, double now) {
   if (!fileOpen_) return;
   if (position < 1) position = 1;
+  // Past the end the file has nothing more to send: the transfer counts its bytes, no more.
+  if (position > fileLength_ + 1) position = fileLength_ + 1;
   started_ = true;
+  moved_ = true;
   position_ = position - 1;
   file_.Seek(position_);
   SendWaited(kMsgStart);
@@ -238,9 +281,13 @@ void FileLink::ReadyArrived(std::int64_t position, double now) {
 }
 
 void FileLink::RequestArrived() {
+  moved_ = true;
   const std::int64_t left = fileLength_ - position_;
+  const std::size_t want = left > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkBytes)) : 0;
   std::string chunk;
-  if (left > 0) chunk = file_.Read(static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkBytes)));
+  if (want > 0) chunk = file_.Read(want);
+  // A short chunk would make the receiver take the next message for file bytes.
+  if (chunk.size() < want) return Fail("The file could not be read to its end.");
   position_ += static_cast<std::int64_t>(chunk.size());
   progress.xBytes += static_cast<std::int64_t>(chunk.size());
   host_.Status(kStSending);
@@ -255,15 +302,23 @@ void FileLink::RequestArrived() {
 
 void FileLink::Received(std::string_view chunk) {
   if (!fileOpen_) return;
-  if (!file_.Write(chunk)) return FailSaving("The file could not be written.");
+  if (!file_.Write(chunk)) return FailSaving("a write failed");
+  moved_ = true;
   progress.xBytes += static_cast<std::int64_t>(chunk.size());
   SendWaited(kMsgData);
   host_.Status(kStReceiving);
 }
 
 void FileLink::DoneArrived() {
+  moved_ = true;
+  // Fewer bytes than offered is not a file to open: what came stays for a resume. A file that
+  // was already whole (a resume from its end) is complete as it is.
+  if (progress.xBytes < progress.size)
+    return Fail("The transfer ended early: " + GroupedNumber(progress.xBytes) + " of " +
+                    GroupedNumber(progress.size) + " bytes.",
+                false);
   // The sender hears OK only once every byte is in the file.
-  if (!file_.Flush()) return FailSaving("The file could not be written.");
+  if (!file_.Flush()) return FailSaving("a write failed");
   doneSeen_ = true;
   xState_ = kIdle;
   SendWaited(kMsgOk);
@@ -271,6 +326,9 @@ void FileLink::DoneArrived() {
   // Everything is on disk before the user may open it.
   file_.Close();
   fileOpen_ = false;
+  host_.Progress();
+  host_.ProgressTimer(false);
+  host_.Status("File received.");
   const unsigned epoch = epoch_;
   const bool open = host_.AskYesNo("File tranfer completed!\rDo you want to run/open the file?");
   if (open) host_.OpenReceived(path);
@@ -293,6 +351,8 @@ void FileLink::Abort() {
 
 void FileLink::Nudge() {
   if (role_ != LinkRole::Receiver || xState_ != kTransferring) return;
+  // With part of a chunk waiting, the answer to a second request would be read as its rest.
+  if (from_ < in_.size()) return;
   SendWaited(kMsgData);
 }
 
@@ -308,12 +368,20 @@ void FileLink::CloseLink() {
   host_.Status(kStClosed);
   const int state = xState_;
   xState_ = kIdle;
+  const std::string reason = std::move(failure_);
+  const bool figures = started_ && (reason.empty() || failureFigures_);
+  failure_.clear();
+  quietTicks_ = 0;
+  // The figures show where the transfer ended, and stay there.
+  if (started_) host_.Progress();
   host_.ProgressTimer(false);
-  const char* text = state == kTransferring  ? "Tranfer failed!"
-                     : state == kPeerAborted ? "Other side closed connection."
-                     : state == kUserStopped ? "You canceled the transfer"
-                                             : nullptr;
-  if (!text) return;
+  std::string text = !reason.empty() || state == kTransferring ? "Tranfer failed!"
+                     : state == kPeerAborted                   ? "Other side closed connection."
+                     : state == kUserStopped                   ? "You canceled the transfer"
+                                                               : "";
+  if (text.empty()) return;
+  if (!reason.empty()) text += "\r" + reason;
+  if (figures) text += "\r" + Transferred();
   host_.Message(text, "");
   host_.CloseWindow();
 }

@@ -99,6 +99,10 @@ inline constexpr const char* kStClosed = "Closed.";
 std::string ExistingFileQuestion(const std::string& path, std::int64_t existing,
                                  const std::string& offeredSize);
 
+// Ticks of the progress timer (one a second) without a message of the transfer after which a
+// started transfer is given up: a peer that stops answering never holds a window for ever.
+inline constexpr int kStallTicks = 60;
+
 class FileLink {
  public:
   // XState: 0 idle, -1 transferring, 1 the peer aborted, 2 the user stopped.
@@ -135,6 +139,9 @@ class FileLink {
   void Abort();  // a click on the status text
   void Nudge();  // asks the sender again for the next chunk (receiving end only)
   void CloseLink();
+  // A tick of the progress timer: a started transfer that has not moved for kStallTicks ticks
+  // is given up with a message.
+  void Tick();
 
  private:
   // One message taken from the front of the buffer; false when more bytes are needed.
@@ -146,6 +153,10 @@ class FileLink {
   void RequestArrived();
   void DoneArrived();
   void FailSaving(const std::string& error);
+  // Ends the transfer as failed, the peer told, with `reason` in the message.
+  void Fail(const std::string& reason, bool figures = true);
+  // "2,048 of 5,000 bytes were transferred."
+  std::string Transferred() const;
 
   LinkSocket& socket_;
   LinkFile& file_;
@@ -157,6 +168,10 @@ class FileLink {
   bool started_ = false;   // READY sent (receiver) or handled (sender)
   bool doneSent_ = false;  // the sender answered DONE
   bool doneSeen_ = false;  // the receiver handled DONE
+  bool moved_ = false;     // a message of the transfer was handled since the last tick
+  int quietTicks_ = 0;
+  std::string failure_;         // why the transfer failed, for the message at the close
+  bool failureFigures_ = true;  // the message adds how much was transferred
   std::int64_t fileLength_ = 0;
   std::int64_t position_ = 0;  // the sender's next byte, from 0
   std::string in_;             // received bytes not yet taken

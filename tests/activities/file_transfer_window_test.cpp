@@ -45,29 +45,41 @@ TEST_F(TransferTest, FilesArriveWholeHoweverTheStreamIsCut) {
 TEST_F(TransferTest, StoppedPartWayThenResumed) {
   const std::string content = Content(400'000, 2);
   WriteFile(From("big.bin"), content);
-  // The sender's user stops part-way.
-  Script().AnswerMsgBox(vbOK);  // "You canceled the transfer"
-  Script().AnswerMsgBox(vbOK);  // "Other side closed connection."
+  // READY and 49 requests pass, the 50th is held: the transfer stands at 49 chunks (50,176
+  // bytes) until the sender's user stops it, however fast the machine is.
+  Relay relay(listenPort_, [](std::size_t n) { return n; });
+  relay.HoldRequestsAfter(50);
   FileTWindow& r = Listen("big.bin", content.size());
-  FileTWindow& s = Send("big.bin");
-  ASSERT_TRUE(PumpUntil([&] { return r.Link().progress.xBytes > 50'000; }));
-  s.STX.Click();
+  FileTWindow& s = Send("big.bin", relay.Port());
+  ASSERT_TRUE(PumpUntil([&] { return relay.Holding(); }));
+  EXPECT_EQ(r.Link().progress.xBytes, 50'176);
+  // Each window shows where the transfer stopped, its clock stopped, under its box.
+  for (FileTWindow* w : {&s, &r})
+    Script().AnswerMsgBox(vbOK, [w] {
+      EXPECT_EQ(w->BT.Caption(), "50,176 Bytes");
+      EXPECT_EQ(w->PC.Caption(), "12%");
+      EXPECT_EQ(w->ST.Caption(), "Closed.");
+      EXPECT_FALSE(w->Tmm.Enabled());
+    });
+  ClickOn(s.STX);
   ASSERT_TRUE(PumpUntil([&] { return BothGone(); }));
-  EXPECT_EQ(Script().Asked()[0].prompt, "You canceled the transfer");
-  EXPECT_EQ(Script().Asked()[1].prompt, "Other side closed connection.");
+  ASSERT_EQ(Script().Asked().size(), 2u);
+  EXPECT_EQ(Script().Asked()[0].prompt,
+            "You canceled the transfer\r50,176 of 400,000 bytes were transferred.");
+  EXPECT_EQ(Script().Asked()[1].prompt,
+            "Other side closed connection.\r50,176 of 400,000 bytes were transferred.");
   const std::string partial = ReadFile(To("big.bin"));
-  ASSERT_GT(partial.size(), 50'000u);
-  ASSERT_LT(partial.size(), content.size());
-  EXPECT_TRUE(content.compare(0, partial.size(), partial) == 0);
+  EXPECT_TRUE(partial == content.substr(0, 50'176));
   Script().Reset();
 
-  // Offered again and resumed from what is there.
+  // Offered again and resumed from what is there. The question names the path as it is.
   Script().AnswerModal([&](Form& form) {
     auto& dialog = static_cast<FileTRWindow&>(form);
-    EXPECT_EQ(dialog.ST.Caption(), "File " + UCase(To("big.bin").string()) +
-                                       " exists.\rExisting file: " + std::to_string(partial.size()) +
-                                       "b\rReceiving file; 400000b\rWhat do you want to do?");
-    dialog.OP[1].Click();
+    EXPECT_EQ(dialog.ST.Caption(),
+              "File " + To("big.bin").string() +
+                  " exists.\rExisting file: 50176b\rReceiving file; 400000b\rWhat do you "
+                  "want to do?");
+    ClickOn(dialog.OP[1]);
   });
   Script().AnswerMsgBox(vbNo);
   Script().AnswerMsgBox(vbOK);
@@ -100,20 +112,63 @@ TEST_F(TransferTest, TheExistingFileDialogClosedOrCancelledWritesNothing) {
   }
 }
 
+// The dialog is shared and only hidden between questions: a button pressed for one question
+// must not be where the focus (and so an Enter) starts for the next.
+TEST_F(TransferTest, TheExistingFileDialogStartsOnCancelEveryTime) {
+  WriteFile(From("a.txt"), "new contents");
+  WriteFile(To("a.txt"), "old");
+  std::vector<QWidget*> focusAtStart;
+  for (int pressed : {1, 0, 2}) {
+    SCOPED_TRACE(pressed);
+    Script().AnswerModal([&, pressed](Form& form) {
+      auto& dialog = static_cast<FileTRWindow&>(form);
+      focusAtStart.push_back(dialog.Widget()->focusWidget());
+      // The user moves to a button, then leaves with Esc.
+      dialog.OP[pressed].Widget()->setFocus(Qt::TabFocusReason);
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(dialog.OP[pressed].Widget(), &esc);
+    });
+    // Then Enter on the next question, wherever the last one left the focus.
+    Script().AnswerModal([&](Form& form) {
+      auto& dialog = static_cast<FileTRWindow&>(form);
+      focusAtStart.push_back(dialog.Widget()->focusWidget());
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+      QApplication::sendEvent(
+          dialog.Widget()->focusWidget() ? dialog.Widget()->focusWidget() : dialog.Widget(), &enter);
+    });
+    for (int i = 0; i < 2; ++i) {
+      FileTWindow& r = Listen("a.txt", 12);
+      FileTWindow& s = Send("a.txt");
+      ASSERT_TRUE(PumpUntil([&] { return r.ST.Caption() == "Closed." && s.ST.Caption() == "Closed."; }));
+      receiver_.Unload();
+      sender_.Unload();
+      PumpPosted();
+    }
+    EXPECT_EQ(ReadFile(To("a.txt")), "old");
+    Script().Reset();
+  }
+  for (QWidget* w : focusAtStart) EXPECT_EQ(w, FileTR()->OP[3].Widget());
+}
+
 TEST_F(TransferTest, FailuresAreToldAndNoWindowWaitsForever) {
   const std::string content = Content(300'000, 5);
   WriteFile(From("f.bin"), content);
   {
     SCOPED_TRACE("the receiver clicks its status text");
+    Relay relay(listenPort_, [](std::size_t n) { return n; });
+    relay.HoldRequestsAfter(21);  // READY and 20 requests: 20 chunks, then the transfer stands
     Script().AnswerMsgBox(vbOK);
     Script().AnswerMsgBox(vbOK);
     FileTWindow& r = Listen("f.bin", content.size());
-    Send("f.bin");
-    ASSERT_TRUE(PumpUntil([&] { return r.Link().progress.xBytes > 20'000; }));
-    r.ST.onClick();
+    Send("f.bin", relay.Port());
+    ASSERT_TRUE(PumpUntil([&] { return relay.Holding(); }));
+    ClickOn(r.ST);
+    relay.Release();  // the abort reaches the sender
     ASSERT_TRUE(PumpUntil([&] { return BothGone(); }));
-    EXPECT_EQ(Script().Asked()[0].prompt, "Tranfer failed!");
-    EXPECT_EQ(Script().Asked()[1].prompt, "Other side closed connection.");
+    EXPECT_EQ(Script().Asked()[0].prompt, "Tranfer failed!\r20,480 of 300,000 bytes were transferred.");
+    // The held request reaches the sender ahead of the abort: it sent one chunk more.
+    EXPECT_EQ(Script().Asked()[1].prompt,
+              "Other side closed connection.\r21,504 of 300,000 bytes were transferred.");
     Script().Reset();
   }
   {
@@ -126,8 +181,62 @@ TEST_F(TransferTest, FailuresAreToldAndNoWindowWaitsForever) {
     Listen("f.bin", content.size());
     Send("f.bin", relay.Port());
     ASSERT_TRUE(PumpUntil([&] { return BothGone(); }));
-    EXPECT_EQ(Script().Asked()[0].prompt, "Tranfer failed!");
-    EXPECT_EQ(Script().Asked()[1].prompt, "Tranfer failed!");
+    EXPECT_EQ(Script().Asked()[0].prompt.substr(0, 16), "Tranfer failed!\r");
+    EXPECT_EQ(Script().Asked()[1].prompt.substr(0, 16), "Tranfer failed!\r");
+    Script().Reset();
+  }
+  {
+    SCOPED_TRACE("the sender stops part-way");
+    std::filesystem::remove(To("f.bin"));
+    const std::string chunk = "DATA" + std::string(1024, 'x');
+    Script().AnswerMsgBox(vbOK);
+    FileTWindow& r = Listen("f.bin", content.size());
+    ScriptedSender peer(listenPort_, {kMsgStart, chunk, chunk});
+    ASSERT_TRUE(PumpUntil([&] { return peer.Done() && r.Link().progress.xBytes == 2048; }));
+    // The sender is silent for good: the progress clock, fast now, counts the ticks to the give-up.
+    r.Tmm.setInterval(1);
+    ASSERT_TRUE(PumpUntil([&] { return !receiver_.Loaded(); }));
+    EXPECT_EQ(Script().Asked()[0].prompt,
+              "Tranfer failed!\rNothing came from the other side for a minute.\r2,048 of 300,000 bytes were "
+              "transferred.");
+    EXPECT_TRUE(peer.Done());
+    Script().Reset();
+  }
+  {
+    SCOPED_TRACE("the sender ends early");
+    std::filesystem::remove(To("f.bin"));
+    const std::string chunk = "DATA" + std::string(1024, 'x');
+    Script().AnswerMsgBox(vbOK);
+    Listen("f.bin", 5000);
+    ScriptedSender peer(listenPort_, {kMsgStart, chunk, chunk, kMsgDone});
+    ASSERT_TRUE(PumpUntil([&] { return !receiver_.Loaded(); }));
+    // A failure, never the question that offers to open the file.
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(Script().Asked()[0].prompt, "Tranfer failed!\rThe transfer ended early: 2,048 of 5,000 bytes.");
+    EXPECT_EQ(ReadFile(To("f.bin")), std::string(2048, 'x'));
+    Script().Reset();
+  }
+  {
+    SCOPED_TRACE("the sender's file is no longer the size offered");
+    std::filesystem::remove(To("f.bin"));
+    Script().AnswerMsgBox(vbOK);  // the sender's
+    Script().AnswerMsgBox(vbOK);  // "Other side closed connection."
+    Listen("f.bin", 400'000);
+    FileTWindow& s = *sender_;
+    s.FL.setCaption(From("f.bin").string());
+    s.FS.setCaption("400000");
+    TheSettings().TransferPort = listenPort_;
+    s.CMD.setCaption("RS127.0.0.1");
+    ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 2 && !receiver_.Loaded(); }));
+    EXPECT_EQ(
+        Script().Asked()[0].prompt,
+        "The file was not sent: it has changed since it was offered (it holds 300,000 bytes, the offer said "
+        "400,000).");
+    EXPECT_EQ(Script().Asked()[1].prompt.substr(0, 29), "Other side closed connection.");
+    EXPECT_EQ(s.ST.Caption(), "Closed.");
+    EXPECT_EQ(ReadFile(To("f.bin")), "");
+    sender_.Unload();
+    PumpPosted();
     Script().Reset();
   }
   {
@@ -146,6 +255,8 @@ TEST_F(TransferTest, FailuresAreToldAndNoWindowWaitsForever) {
     ASSERT_TRUE(PumpUntil([&] { return !Script().Asked().empty(); }));
     EXPECT_EQ(Script().Asked()[0].prompt, "Could not connect to the other side.");
     EXPECT_EQ(s.ST.Caption(), "Closed.");
+    sender_.Unload();
+    PumpPosted();
     Script().Reset();
   }
   {
@@ -159,9 +270,10 @@ TEST_F(TransferTest, FailuresAreToldAndNoWindowWaitsForever) {
     TheSettings().TransferPort = listenPort_;
     s.CMD.setCaption("RS127.0.0.1");
     ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 2; }));
-    EXPECT_EQ(Script().Asked()[0].prompt, "Error opening file.");
+    // The reason is in the box's text, not only in its title.
+    EXPECT_EQ(Script().Asked()[0].prompt, "Error opening file.\rNo such file or directory");
     EXPECT_EQ(Script().Asked()[0].title, "No such file or directory");
-    EXPECT_EQ(Script().Asked()[1].prompt, "Other side closed connection.");
+    EXPECT_EQ(Script().Asked()[1].prompt.substr(0, 29), "Other side closed connection.");
     EXPECT_EQ(s.ST.Caption(), "Closed.");
   }
 }

@@ -3,6 +3,11 @@
 // byte stream as the test likes. Files live in a fresh folder of the test's home.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "activities/file_transfer_window.h"
 #include "activities/file_exists_dialog.h"
@@ -51,8 +57,19 @@ inline int FreePort() {
 // Forwards one connection to a port on 127.0.0.1, cutting what passes in each direction into
 // pieces that go out one write at a time. `cut` gets the bytes waiting and says how many go.
 // `limit` bytes from the sender, when set, end both connections there (a vanishing peer).
+// HoldRequestsAfter(n) stops passing the receiver's messages once n of them went through, so the
+// transfer stands still at a known point for as long as the test likes, however fast the machine.
 class Relay {
  public:
+  void HoldRequestsAfter(int messages) { requestsLeft_ = messages; }
+  // The receiver asked once more than was let through: nothing moves any more.
+  bool Holding() const { return !toIn_.empty() && requestsLeft_ == 0; }
+  // Lets everything through again, what was held first.
+  void Release() {
+    requestsLeft_ = -1;
+    Flush(toIn_, in_);
+  }
+
   Relay(int targetPort, std::function<std::size_t(std::size_t)> cut, long limit = -1)
       : target_(targetPort), cut_(std::move(cut)), limit_(limit) {
     listener_.setLocalPort(0);
@@ -84,6 +101,23 @@ class Relay {
       std::string data;
       out_.GetData(data);
       toIn_ += data;
+      if (requestsLeft_ >= 0) {
+        // The receiver's messages are NUL-led words (READY's digits follow its word): whole
+        // ones go through while the count lasts, the rest waits here.
+        std::size_t at = 0;
+        while (at < toIn_.size() && std::isdigit(static_cast<unsigned char>(toIn_[at]))) ++at;
+        while (requestsLeft_ > 0 && at < toIn_.size() && toIn_[at] == '\0') {
+          const std::size_t close = toIn_.find('\0', at + 1);
+          if (close == std::string::npos) break;
+          at = close + 1;
+          while (at < toIn_.size() && std::isdigit(static_cast<unsigned char>(toIn_[at]))) ++at;
+          --requestsLeft_;
+        }
+        std::string pass = toIn_.substr(0, at);
+        toIn_.erase(0, at);
+        Flush(pass, in_);
+        return;
+      }
       Flush(toIn_, in_);
     };
     in_.onClose = [this] { out_.Close(); };
@@ -105,10 +139,53 @@ class Relay {
   std::function<std::size_t(std::size_t)> cut_;
   long limit_;
   long passed_ = 0;
+  int requestsLeft_ = -1;
   int port_ = 0;
   TcpSocket listener_, in_, out_;
   std::string toOut_, toIn_;
 };
+
+// A sending end the test writes for: it connects to the receiver, answers READY with the first
+// of its replies and each request with the next; when they run out it falls silent, and stays
+// so: a sender that stops, held still by the test.
+class ScriptedSender {
+ public:
+  ScriptedSender(int port, std::vector<std::string> replies) : replies_(std::move(replies)) {
+    socket_.onDataArrival = [this](long) {
+      std::string data;
+      socket_.GetData(data);
+      heard_ += data;
+      for (;;) {
+        const std::size_t ready = heard_.find(kMsgReady, from_), request = heard_.find(kMsgData, from_);
+        const std::size_t at = std::min(ready, request);
+        if (at == std::string::npos) return;
+        from_ = at + (at == ready ? kMsgReady.size() : kMsgData.size());
+        if (next_ < replies_.size()) socket_.SendData(replies_[next_++]);
+      }
+    };
+    socket_.Connect("127.0.0.1", port);
+  }
+  // Every reply has gone out.
+  bool Done() const { return next_ == replies_.size(); }
+
+ private:
+  TcpSocket socket_;
+  std::vector<std::string> replies_;
+  std::size_t next_ = 0;
+  std::string heard_;
+  std::size_t from_ = 0;
+};
+
+// A real press and release of the left button at the middle of a control.
+inline void ClickOn(Control& control) {
+  QWidget* w = control.Widget();
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  const QPointF global = w->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
 
 class TransferTest : public ::testing::Test {
  protected:

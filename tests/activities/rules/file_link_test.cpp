@@ -20,6 +20,14 @@ std::string Bytes(std::size_t n, unsigned stream = 1) {
 
 const char* kCompleted = "File tranfer completed!\rDo you want to run/open the file?";
 
+// The first line of each message: the box's own text, without the lines that give the reason
+// and the figures.
+std::vector<std::string> Heads(const std::vector<std::string>& messages) {
+  std::vector<std::string> heads;
+  for (const std::string& m : messages) heads.push_back(m.substr(0, m.find('\r')));
+  return heads;
+}
+
 struct Cut {
   const char* name;
   std::function<std::size_t(std::size_t)> cut;
@@ -99,11 +107,11 @@ TEST(FileLinkPair, AStopRightBehindAChunkIsNeverWrittenIntoTheFile) {
     p.sender.link.Arrived(p.receiver.socket.outbox, 0);
     p.receiver.socket.outbox.clear();
     p.sender.link.Stop();
-    EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"You canceled the transfer"});
+    EXPECT_EQ(Heads(p.sender.host.messages), std::vector<std::string>{"You canceled the transfer"});
     p.receiver.link.Arrived(p.sender.socket.outbox, 0);
     const std::size_t second = std::min<std::size_t>(1024, size - 1024);
     EXPECT_TRUE(p.disk.files["/b/f"] == content.substr(0, 1024 + second));
-    EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{"Other side closed connection."});
+    EXPECT_EQ(Heads(p.receiver.host.messages), std::vector<std::string>{"Other side closed connection."});
     EXPECT_EQ(p.receiver.host.closed, 1);
     EXPECT_EQ(p.sender.host.closed, 1);
   }
@@ -120,8 +128,8 @@ TEST(FileLinkPair, StoppedPartWayThenResumedGivesTheSameFile) {
   for (int i = 0; i < 7; ++i) p.Step();
   p.receiver.link.Stop();
   p.Run(cut);
-  EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{"You canceled the transfer"});
-  EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Other side closed connection."});
+  EXPECT_EQ(Heads(p.receiver.host.messages), std::vector<std::string>{"You canceled the transfer"});
+  EXPECT_EQ(Heads(p.sender.host.messages), std::vector<std::string>{"Other side closed connection."});
   const std::string partial = p.disk.files["/b/f"];
   ASSERT_GT(partial.size(), 0u);
   ASSERT_LT(partial.size(), content.size());
@@ -197,9 +205,10 @@ TEST(FileLinkPair, FilesThatCannotBeOpened) {
     p.Prepare("/a/f", "/b/f");
     p.Connect();
     p.RunWhole();
-    EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Error opening file."});
+    // The reason is in the text, not only in the title.
+    EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Error opening file.\rPermission denied"});
     EXPECT_EQ(p.sender.host.titles, std::vector<std::string>{"Permission denied"});
-    EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{"Other side closed connection."});
+    EXPECT_EQ(Heads(p.receiver.host.messages), std::vector<std::string>{"Other side closed connection."});
     EXPECT_EQ(p.sender.host.closed, 0);  // stays with "Closed."
     EXPECT_EQ(p.sender.host.status, kStClosed);
     EXPECT_EQ(p.receiver.host.closed, 1);
@@ -211,15 +220,15 @@ TEST(FileLinkPair, FilesThatCannotBeOpened) {
     p.Prepare("/a/f", "/b/f");
     p.Connect();
     p.RunWhole();
-    EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{"Error saving file."});
+    EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{"Error saving file.\rPermission denied"});
     EXPECT_EQ(p.receiver.host.titles, std::vector<std::string>{"Permission denied"});
     EXPECT_EQ(p.receiver.socket.sent, std::vector<std::string>{kMsgAbort});
-    EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Other side closed connection."});
+    EXPECT_EQ(Heads(p.sender.host.messages), std::vector<std::string>{"Other side closed connection."});
     EXPECT_EQ(p.receiver.host.closed, 0);
   }
   // The disk fills up part-way, or every chunk was taken but the last bytes written behind
   // cannot reach the disk: the transfer fails on both sides, never as a success, and the
-  // receiver's last word is an abort, never OK.
+  // receiver's last word is an abort, never OK. One box says why and how much came.
   for (std::set<std::string> MemDisk::*failing : {&MemDisk::full, &MemDisk::failsOnFlush}) {
     LinkPair p;
     p.disk.files["/a/f"] = Bytes(4000);
@@ -227,9 +236,12 @@ TEST(FileLinkPair, FilesThatCannotBeOpened) {
     p.Connect();
     (p.disk.*failing).insert("/b/f");
     p.RunWhole();
-    EXPECT_EQ(p.receiver.host.messages, (std::vector<std::string>{"Tranfer failed!", "Error saving file."}));
+    const std::string figures = failing == &MemDisk::full ? "0 of 4,000" : "4,000 of 4,000";
+    EXPECT_EQ(p.receiver.host.messages,
+              std::vector<std::string>{"Tranfer failed!\rThe file could not be saved: a write failed.\r" +
+                                       figures + " bytes were transferred."});
     EXPECT_EQ(p.receiver.socket.sent.back(), kMsgAbort);
-    EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"Other side closed connection."});
+    EXPECT_EQ(Heads(p.sender.host.messages), std::vector<std::string>{"Other side closed connection."});
   }
 }
 
@@ -269,8 +281,11 @@ TEST(FileLinkPair, StopAbortAndAVanishingPeer) {
     ASSERT_EQ(p.receiver.link.XState(), FileLink::kTransferring);
     row.act(p);
     if (std::string(row.name).find("vanishes") == std::string::npos) p.RunWhole();
-    EXPECT_EQ(p.sender.host.messages, row.sender);
-    EXPECT_EQ(p.receiver.host.messages, row.receiver);
+    EXPECT_EQ(Heads(p.sender.host.messages), row.sender);
+    EXPECT_EQ(Heads(p.receiver.host.messages), row.receiver);
+    // Every end says how much was transferred.
+    for (const std::string& m : p.receiver.host.messages)
+      EXPECT_NE(m.find(" of 8,000 bytes were transferred."), std::string::npos) << m;
     EXPECT_FALSE(p.receiver.file.IsOpen());
     EXPECT_FALSE(p.receiver.host.timer);
   }
@@ -419,6 +434,155 @@ TEST(FileLinkEnd, NudgeAsksAgainOnlyOnTheReceivingEndDuringATransfer) {
   // Two requests in flight: the chunks still land in order.
   p.RunWhole();
   EXPECT_TRUE(p.disk.files["/b/f"] == p.disk.files["/a/f"]);
+}
+
+TEST(FileLinkPair, AFileThatChangedSinceItWasOfferedIsNotSent) {
+  for (std::size_t length : {3000u, 7000u}) {
+    SCOPED_TRACE(length);
+    LinkPair p;
+    p.disk.files["/a/f"] = Bytes(length);
+    p.Prepare("/a/f", "/b/f");
+    p.sender.link.SetSize("5000", 0);
+    p.receiver.link.SetSize("5000", 0);
+    p.Connect();
+    p.RunWhole();
+    EXPECT_EQ(p.sender.host.messages,
+              std::vector<std::string>{
+                  "The file was not sent: it has changed since it was offered (it holds " +
+                  GroupedNumber(static_cast<std::int64_t>(length)) + " bytes, the offer said 5,000)."});
+    EXPECT_EQ(Heads(p.receiver.host.messages), std::vector<std::string>{"Other side closed connection."});
+    EXPECT_EQ(p.sender.host.closed, 0);  // stays with "Closed."
+    EXPECT_EQ(p.sender.host.status, kStClosed);
+    EXPECT_EQ(p.disk.files["/b/f"], "");
+  }
+}
+
+// A sender that ends before the size it offered: the receiver's file is never taken as whole.
+TEST(FileLinkEnd, AShortTransferIsAFailureAndIsNeverOpened) {
+  const std::string chunk = kChunkHead + std::string(1024, 'c');
+  struct Row {
+    const char* name;
+    std::string bytes;  // from the sender after READY
+    std::string message;
+    std::size_t written;
+  };
+  const std::vector<Row> rows = {
+      {"two chunks, then DONE", kMsgStart + chunk + chunk + kMsgDone,
+       "Tranfer failed!\rThe transfer ended early: 2,048 of 5,000 bytes.", 2048},
+      {"DONE at once", kMsgStart + kMsgDone, "Tranfer failed!\rThe transfer ended early: 0 of 5,000 bytes.",
+       0},
+      {"DONE without START", kMsgDone, "Tranfer failed!\rThe transfer ended early: 0 of 5,000 bytes.", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MemDisk disk;
+    LinkEnd end(disk);
+    end.link.SetRole(LinkRole::Receiver);
+    end.link.path = "/f";
+    end.link.SetSize("5000", 0);
+    end.link.Accepted(0);
+    end.link.Arrived(row.bytes, 0);
+    EXPECT_EQ(end.host.messages, std::vector<std::string>{row.message});
+    EXPECT_TRUE(end.host.opened.empty());
+    EXPECT_EQ(end.socket.sent.back(), kMsgAbort);
+    for (const std::string& m : end.socket.sent) EXPECT_NE(m, kMsgOk);
+    EXPECT_EQ(disk.files["/f"].size(), row.written);
+    EXPECT_EQ(end.host.closed, 1);
+  }
+}
+
+TEST(FileLinkEnd, AReadyPastTheEndCountsOnlyTheFile) {
+  for (const char* position : {"11", "12", "5000", "999999999999999999"}) {
+    SCOPED_TRACE(position);
+    MemDisk disk;
+    disk.files["/f"] = "abcdefghij";
+    LinkEnd end(disk);
+    end.link.SetRole(LinkRole::Sender);
+    end.link.path = "/f";
+    end.link.SetSize("10", 0);
+    end.link.Connected(0);
+    end.link.Arrived(kMsgReady + position + kMsgData, 0);
+    EXPECT_EQ(end.socket.sent, (std::vector<std::string>{kMsgStart, kMsgDone}));
+    end.link.Arrived(kMsgOk, 0);
+    EXPECT_EQ(end.host.messages, std::vector<std::string>{"File sent."});
+    EXPECT_EQ(end.link.progress.xBytes, 10);
+  }
+}
+
+// Counted in ticks of the progress timer, one a second.
+TEST(FileLinkPair, ATransferThatStopsMovingIsGivenUp) {
+  struct Row {
+    const char* name;
+    int steps;         // lock steps before the peer stops
+    bool senderStops;  // else the receiver stops asking
+  };
+  const Row rows[] = {{"the sender never starts", 0, true},
+                      {"the sender stops answering", 3, true},
+                      {"the receiver stops asking", 3, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    LinkPair p;
+    p.disk.files["/a/f"] = Bytes(8000);
+    p.Prepare("/a/f", "/b/f");
+    p.Connect();
+    if (row.steps == 0) p.receiver.socket.outbox.clear();  // READY never reaches the sender
+    for (int i = 0; i < row.steps; ++i) p.Step();
+    LinkEnd& waiting = row.senderStops ? p.receiver : p.sender;
+    LinkEnd& stopped = row.senderStops ? p.sender : p.receiver;
+    stopped.socket.outbox.clear();
+    // The tick that finds the last movement, then a minute of quiet.
+    for (int i = 0; i < kStallTicks; ++i) waiting.link.Tick();
+    EXPECT_TRUE(waiting.host.messages.empty());
+    waiting.link.Tick();
+    ASSERT_EQ(waiting.host.messages.size(), 1u);
+    EXPECT_EQ(Heads(waiting.host.messages), std::vector<std::string>{"Tranfer failed!"});
+    EXPECT_NE(waiting.host.messages[0].find("\rNothing came from the other side for a minute.\r"),
+              std::string::npos);
+    EXPECT_NE(waiting.host.messages[0].find(" of 8,000 bytes were transferred."), std::string::npos);
+    EXPECT_EQ(waiting.socket.sent.back(), kMsgAbort);
+    EXPECT_EQ(waiting.host.closed, 1);
+    EXPECT_FALSE(waiting.host.timer);
+  }
+  // A transfer that moves between ticks, and a sender whose peer's user is still choosing what
+  // happens to an existing file, are never given up.
+  LinkPair p;
+  p.disk.files["/a/f"] = Bytes(8000);
+  p.disk.files["/b/f"] = "old";
+  p.Prepare("/a/f", "/b/f");
+  p.sender.link.Connected(0);
+  for (int i = 0; i < 2 * kStallTicks; ++i) p.sender.link.Tick();
+  p.receiver.host.existingAnswers = {0};
+  p.receiver.link.Accepted(0);
+  for (int i = 0; i < 20; ++i) {
+    for (int t = 1; t < kStallTicks; ++t) {
+      p.sender.link.Tick();
+      p.receiver.link.Tick();
+    }
+    p.Step();
+  }
+  p.RunWhole();
+  EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{kCompleted});
+  EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"File sent."});
+}
+
+// A chunk shorter than its place in the file says (a lying or broken sender) is never completed
+// by the answer to a second request: no message of the link is written into the file.
+TEST(FileLinkEnd, NudgeNeverAsksWhilePartOfAChunkWaits) {
+  MemDisk disk;
+  LinkEnd end(disk);
+  end.link.SetRole(LinkRole::Receiver);
+  end.link.path = "/f";
+  end.link.SetSize("3000", 0);
+  end.link.Accepted(0);
+  end.link.Arrived(kMsgStart + kChunkHead + std::string(1024, 'a') + kChunkHead + std::string(500, 'b'), 0);
+  const std::size_t sent = end.socket.sent.size();
+  end.link.Nudge();
+  EXPECT_EQ(end.socket.sent.size(), sent);
+  end.link.Arrived(kMsgDone, 0);
+  EXPECT_EQ(disk.files["/f"], std::string(1024, 'a'));
+  for (int i = 0; i <= kStallTicks; ++i) end.link.Tick();
+  EXPECT_EQ(Heads(end.host.messages), std::vector<std::string>{"Tranfer failed!"});
+  EXPECT_EQ(disk.files["/f"], std::string(1024, 'a'));
 }
 
 TEST(FileLinkEnd, OffersOver4GiBKeepTheirSize) {

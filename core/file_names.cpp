@@ -15,6 +15,12 @@ bool IsBareFileName(std::string_view name) {
   return true;
 }
 
+std::string SavedFileName(std::string_view name) {
+  std::string saved(name);
+  if (!saved.empty() && saved[0] == '.') saved[0] = '_';
+  return saved;
+}
+
 std::string FileInFolderAnyCase(const std::string& folder, const std::string& name) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(folder + name, ec)) return folder + name;

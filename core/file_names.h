@@ -10,6 +10,11 @@ namespace quilm {
 // files, custom avatars) must pass this before they are joined to a folder.
 bool IsBareFileName(std::string_view name);
 
+// The name a received file is saved under: a name a desktop would hide (beginning with ".")
+// has that dot replaced by "_", so that a received file is never a hidden one, nor one that a
+// program reads as its settings (".bashrc", ".profile").
+std::string SavedFileName(std::string_view name);
+
 // The file `name` in `folder` (which ends in "/"), matched without regard to case when there is
 // no exact match: names come from people on systems whose files ignore case. `folder` + `name`
 // when nothing matches.

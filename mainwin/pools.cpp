@@ -4,9 +4,9 @@
 // together, file offers), which wait in a queue and are asked one at a time after the read
 // that brought them, so that a flood of requests never nests boxes and the transcript keeps
 // running while one is open.
-#include "activities/whiteboard_window.h"
-#include "activities/rules/disk_file.h"
 #include "activities/browse_together_window.h"
+#include "activities/rules/disk_file.h"
+#include "activities/whiteboard_window.h"
 #include "contacts/buddy_list_window.h"
 #include "contacts/member_search_window.h"
 #include "core/file_names.h"
@@ -15,8 +15,10 @@
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "platform/prompts.h"
+#include "platform/system.h"
 #include "render/controls/file_picker.h"
 #include "render/media.h"
+#include "render/transcript.h"
 
 namespace quilm {
 
@@ -194,8 +196,11 @@ void Quilm::OfferFile(const std::string& user) {
 }
 
 void Quilm::AcceptFile(const PMQuestion& q) {
-  // The offered name is used only as a bare name inside the chosen folder.
+  // The offered name is used only as a bare name inside the chosen folder. The refusal is
+  // said, or the user would never learn that an offer came.
   if (!IsBareFileName(q.fileName) || !IsOfferedSize(q.fileSize)) {
+    AddChat("\x1B[2m" + ShownFileName(q.sender) + " offered you a file that cannot be received (\"" +
+            ShownFileName(q.fileName) + "\", " + ShownFileName(q.fileSize) + " bytes); it was refused.\r\n");
     SendCtlPM(q.sender, "$FNO");
     return;
   }
@@ -210,9 +215,13 @@ void Quilm::AcceptFile(const PMQuestion& q) {
   }
   DirFWindow& picker = *DirF();
   picker.MD.setCaption("");
+  // An untouched OK takes the folder shown: the last one used or the download folder.
+  if (receiveFolder_.empty() || !picker.SD.setPath(receiveFolder_)) picker.SD.setPath(DownloadFolder());
   picker.Show(vbModal, this);
   const std::string folder = picker.cdr.Caption();
   DirF().Unload();
+  if (!folder.empty())
+    receiveFolder_ = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
   // A window may have been taken while the picker was open.
   const int slot = FreeTransferSlot(TransferSlots());
   if (folder.empty() || slot < 0) {
@@ -221,7 +230,7 @@ void Quilm::AcceptFile(const PMQuestion& q) {
   }
   // Listening before the answer goes out, so the sender always finds the window ready.
   FileTWindow& w = *FTWin[static_cast<size_t>(slot)];
-  w.FL.setCaption(folder + q.fileName);
+  w.FL.setCaption(folder + SavedFileName(q.fileName));
   w.FS.setCaption(q.fileSize);
   w.CMD.setCaption("RX");
   w.Usr.setCaption(q.sender);

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "core/strings.h"
@@ -109,6 +111,12 @@ std::string AppPath() {
   std::string dir = FromQString(QCoreApplication::applicationDirPath());
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
+}
+
+std::string DownloadFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  if (!folder.isEmpty() && QDir().mkpath(folder)) return FromQString(QDir::cleanPath(folder));
+  return FromQString(QDir::homePath());
 }
 
 ProgramFileFacts ProgramFile() {

@@ -42,6 +42,9 @@ void EndProgram();
 std::string AppPath();
 // The program's file name without its folder.
 std::string AppExeName();
+// The user's download folder (the desktop's own setting, else "Downloads" in the home folder),
+// made when it is not there yet; the home folder when it cannot be made. No trailing "/".
+std::string DownloadFolder();
 
 // The running program's own file: its local modification time and its size in bytes.
 struct ProgramFileFacts {

@@ -1,5 +1,6 @@
 #include "protocol/private_messages.h"
 
+#include "core/file_names.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -86,8 +87,10 @@ bool FileCode(const std::string& code, const std::string& sender, bool takeOffer
       q.fileName = Left(rest, sep - 1);
       q.fileSize = Trim(Mid(rest, sep + 1));
     }
+    // The name shown is the one the file will be saved under.
     q.text = "Request from " + sender + " to send you a file.  Be sure " + sender +
-             " is someone you trust!\r" + "File: " + q.fileName + "\rSize: " + q.fileSize + "b\rAccept it?";
+             " is someone you trust!\r" + "File: " + ShownFileName(SavedFileName(q.fileName)) +
+             "\rSize: " + q.fileSize + "b\rAccept it?";
     plan.question = std::move(q);
     return true;
   }
@@ -125,6 +128,22 @@ std::string EncodeAddress(std::string_view dotted) {
 
 std::string DecodeAddress(std::string_view encoded) {
   return Replace(SimpDeCode(encoded), "X", ".");
+}
+
+std::string ShownFileName(std::string_view name) {
+  // About what the question's width shows of a name without blanks.
+  constexpr std::size_t kMost = 60, kHead = 24;
+  std::string shown;
+  if (name.size() <= kMost) {
+    shown = name;
+  } else {
+    shown.append(name.substr(0, kHead));
+    shown.append("...");
+    shown.append(name.substr(name.size() - (kMost - kHead - 3)));
+  }
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return shown;
 }
 
 std::string WireTarget(std::string_view target) {

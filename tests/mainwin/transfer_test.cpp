@@ -145,11 +145,16 @@ TEST_F(FileTransfers, BobOffersAndAliceReceivesIntoTheChosenFolder) {
 }
 
 TEST_F(FileTransfers, OffersAreRefusedWithAnAnswer) {
-  // A name that is not a bare file name is refused without a question.
+  // A name that is not a bare file name is refused without a question, and the transcript says
+  // that it came.
   BobSends(
       "$FILE.../evil\x02"
       "5");
   EXPECT_EQ(BobGets(), "$FNO");
+  EXPECT_NE(
+      Shown().find("bob offered you a file that cannot be received (\"../evil\", 5 bytes); it was refused."),
+      std::string::npos)
+      << Shown();
   // Declined.
   Script().AnswerMsgBox(vbNo);
   BobSends(
@@ -211,6 +216,85 @@ TEST_F(FileTransfers, WithThreeTransfersGoingNoOfferGoesOut) {
   EXPECT_EQ(Script().Asked().back().prompt, "Too many sessions going on.");
   Flush(alice_);
   EXPECT_EQ(Sent(alice_, SvcPM), 0);
+}
+
+TEST_F(FileTransfers, AnOfferNobodyAnswersIsGivenUp) {
+  std::ofstream(dir_ / "alice" / "a.txt") << "abc";
+  ASSERT_EQ(AliceOffers(dir_ / "alice" / "a.txt"),
+            "$FILE.a.txt\x02"
+            "3");
+  ASSERT_TRUE(AliceWindow(0));
+  ASSERT_TRUE(AliceWindow(0)->AnswerLimit.Enabled());
+  // bob never answers (his client drops offers unseen); the wait, running, is made short here.
+  Script().AnswerMsgBox(vbOK);
+  AliceWindow(0)->AnswerLimit.setInterval(20);
+  ASSERT_TRUE(PumpUntil([&] { return !q_->FTWin[0].Loaded(); }));
+  EXPECT_EQ(Script().Asked().back().prompt,
+            "No answer came from bob to the offer of the file; it was given up.");
+  // The slot is free again: the next offer takes the first window.
+  Pick((dir_ / "alice" / "a.txt").string());
+  q_->USF_Click();
+  EXPECT_EQ(BobGets(),
+            "$FILE.a.txt\x02"
+            "3");
+  ASSERT_TRUE(AliceWindow(0));
+  EXPECT_EQ(AliceWindow(0)->ST.Caption(), "Waiting...");
+}
+
+TEST_F(FileTransfers, TheQuestionShowsTheNameTheFileIsSavedUnder) {
+  struct Row {
+    std::string offered, shown, saved;
+  };
+  const std::string longName = std::string(100, 'n') + ".pdf";
+  const Row rows[] = {
+      {"notes.txt", "notes.txt", "notes.txt"},
+      // A name a desktop would hide is never saved hidden (nor as a settings file).
+      {".bashrc", "_bashrc", "_bashrc"},
+      {".hidden.tar.gz", "_hidden.tar.gz", "_hidden.tar.gz"},
+      // A long name shows its end, the kind of file.
+      {longName, std::string(24, 'n') + "..." + std::string(29, 'n') + ".pdf", longName},
+  };
+  const std::string folder = (dir_ / "alice").string() + "/";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.offered);
+    Script().AnswerMsgBox(vbYes);
+    Pick(folder);
+    BobSends("$FILE." + row.offered + "\x02" + "5");
+    ASSERT_EQ(BobGets().substr(0, 4), "$FGO");
+    EXPECT_EQ(Script().Asked()[0].prompt,
+              "Request from bob to send you a file.  Be sure bob is someone you trust!\rFile: " + row.shown +
+                  "\rSize: 5b\rAccept it?");
+    ASSERT_TRUE(AliceWindow(0));
+    EXPECT_EQ(AliceWindow(0)->FL.Caption(), folder + row.saved);
+    q_->FTWin[0].Unload();
+    PumpPosted();
+    Script().Reset();
+  }
+}
+
+TEST_F(FileTransfers, TheReceiveFolderStartsInTheDownloadFolderThenInTheLastOneUsed) {
+  const std::string downloads = std::string(getenv("HOME")) + "/Downloads";
+  const std::string chosen = (dir_ / "alice").string();
+  std::vector<std::string> startedIn;
+  for (const std::string& moveTo : {std::string(), chosen, std::string()}) {
+    Script().AnswerMsgBox(vbYes);
+    Script().AnswerModal([&](Form& form) {
+      auto& picker = static_cast<DirFWindow&>(form);
+      startedIn.push_back(picker.SD.Path());
+      if (!moveTo.empty()) picker.SD.setPath(moveTo);
+      picker.GO.Click();  // OK, the folder shown untouched or the one moved to
+    });
+    BobSends(
+        "$FILE.a.txt\x02"
+        "5");
+    ASSERT_EQ(BobGets().substr(0, 4), "$FGO");
+    ASSERT_TRUE(AliceWindow(0));
+    EXPECT_EQ(AliceWindow(0)->FL.Caption(), (moveTo.empty() ? startedIn.back() : moveTo) + "/a.txt");
+    q_->FTWin[0].Unload();
+    PumpPosted();
+    Script().Reset();
+  }
+  EXPECT_EQ(startedIn, (std::vector<std::string>{downloads, downloads, chosen}));
 }
 
 }  // namespace

@@ -24,8 +24,19 @@ TEST_F(TransferTest, FilesArriveWholeHoweverTheStreamIsCut) {
       relay = std::make_unique<Relay>(listenPort_, [](std::size_t) { return std::size_t{1}; });
     if (std::string(row.cut) == "random")
       relay = std::make_unique<Relay>(listenPort_, [gen](std::size_t n) { return 1 + (*gen)() % n; });
-    Script().AnswerMsgBox(vbNo);  // the completion question: nothing is opened
-    Script().AnswerMsgBox(vbOK);  // "File sent."
+    // Under each end's box the figures are final and the clock stands: the rate no longer
+    // falls, and "Sending file..." is not left under "File sent.".
+    const std::string all = GroupedNumber(static_cast<std::int64_t>(row.size)) + " Bytes";
+    Script().AnswerMsgBox(vbNo, [&] {  // the completion question: nothing is opened
+      EXPECT_EQ(receiver_->ST.Caption(), "File received.");
+      EXPECT_EQ(receiver_->BT.Caption(), all);
+      EXPECT_FALSE(receiver_->Tmm.Enabled());
+    });
+    Script().AnswerMsgBox(vbOK, [&] {  // "File sent."
+      EXPECT_EQ(sender_->ST.Caption(), "File sent.");
+      EXPECT_EQ(sender_->BT.Caption(), all);
+      EXPECT_FALSE(sender_->Tmm.Enabled());
+    });
     FileTWindow& r = Listen(name, row.size);
     EXPECT_EQ(r.ST.Caption(), "Listening...");
     EXPECT_EQ(r.Caption(), "File Transfer: alice");

@@ -165,13 +165,7 @@ std::vector<TransferSlotView> Quilm::TransferSlots() {
 }
 
 void Quilm::OfferFile(const std::string& user) {
-  DirFWindow& picker = *DirF();
-  picker.MD.setCaption("A");
-  picker.FleB.setText("");
-  picker.Fle.setPattern("*.*");
-  picker.Show(vbModal, this);
-  const std::string path = picker.cdr.Caption();
-  DirF().Unload();
+  const std::string path = PickPath({PickerMode::kAll, "", "*.*", ""}, this);
   if (path.empty()) return;
   DiskFile file;
   const std::optional<std::int64_t> length = file.Measure(path);
@@ -208,11 +202,7 @@ void Quilm::AcceptFile(const PMQuestion& q) {
     SendCtlPM(q.sender, "$FNO");
     return;
   }
-  DirFWindow& picker = *DirF();
-  picker.MD.setCaption("");
-  picker.Show(vbModal, this);
-  const std::string folder = picker.cdr.Caption();
-  DirF().Unload();
+  const std::string folder = PickPath({PickerMode::kFolders, "", "", ""}, this);
   // A window may have been taken while the picker was open.
   const int slot = FreeTransferSlot(TransferSlots());
   if (folder.empty() || slot < 0) {

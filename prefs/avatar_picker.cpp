@@ -173,14 +173,8 @@ void AvatarsWindow::BIAS_Change() {
 void AvatarsWindow::CAChoose_Click() {
   Settings& set = TheSettings();
   for (;;) {
-    DirFWindow& picker = *DirF();
-    picker.FleB.setText("");
-    picker.MD.setCaption("F");
-    picker.Fle.setPattern("*.BMP;*.JPG;*.GIF;*.RLE");
-    picker.SD.setPath(AvatarsFolder());
-    picker.Show(vbModal, this);
-    const std::string picked = picker.cdr.Caption();
-    DirF().Unload();
+    const std::string picked =
+        PickPath({PickerMode::kFiles, "", "*.BMP;*.JPG;*.GIF;*.RLE", AvatarsFolder()}, this);
     const std::string name = CustomAvatarName(picked);
     if (name.empty()) {
       // Cancelled (or a name that is not a file of the avatars folder): the previous choice.

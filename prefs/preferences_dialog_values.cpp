@@ -107,14 +107,7 @@ void OptsWindow::BKP_LostFocus() {
 }
 
 void OptsWindow::FNP_Click() {
-  DirFWindow& picker = *DirF();
-  picker.MD.setCaption("A");
-  picker.FleB.setText("");
-  picker.Fle.setFileName("");
-  picker.Fle.setPattern("*.BMP;*.JPG;*.GIF;*.RLE");
-  picker.Show(vbModal, this);
-  const std::string chosen = DirF().IfLoaded() ? DirF()->cdr.Caption() : std::string();
-  DirF().Unload();
+  const std::string chosen = PickPath({PickerMode::kAll, "", "*.BMP;*.JPG;*.GIF;*.RLE", ""}, this);
   // A cancelled chooser keeps the picture there is.
   if (chosen.empty()) return;
   BKP.setText(chosen);

@@ -131,13 +131,8 @@ void SoundSetWindow::PresetPicker(const std::string& text) {
 
 void SoundSetWindow::PSF_Click() {
   PresetPicker(Snd.Text());
-  DirFWindow& picker = *DirF();
-  picker.Fle.setFileName("");
-  picker.MD.setCaption("A");
-  picker.Fle.setPattern("*.WAV");
-  picker.Show(vbModal, this);
-  const std::string path = DirF().IfLoaded() ? DirF()->cdr.Caption() : std::string();
-  DirF().Unload();
+  // The picker already shows the sound's folder: no start folder of the request's.
+  const std::string path = PickPath({PickerMode::kAll, "", "*.WAV", ""}, this);
   if (path.empty()) return;
   Snd.setText(path);
   UPo(row_);
@@ -145,11 +140,8 @@ void SoundSetWindow::PSF_Click() {
 
 void SoundSetWindow::SndP_Click() {
   PresetPicker(SoundP.Text());
-  DirFWindow& picker = *DirF();
-  picker.MD.setCaption("");
-  picker.Show(vbModal, this);
-  const std::string path = DirF().IfLoaded() ? DirF()->cdr.Caption() : std::string();
-  DirF().Unload();
+  // The picker already shows the folder of the path: no start folder of the request's.
+  const std::string path = PickPath({PickerMode::kFolders, "", "", ""}, this);
   if (!path.empty()) SoundP.setText(path);
 }
 

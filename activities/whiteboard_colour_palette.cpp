@@ -31,7 +31,8 @@ int Whole(float v) {
 
 void GrafWindow::SetUpColorFrame() {
   CLF.setVisible(false);
-  CLF.Move(0, 0, 1620, 4155);
+  // The frame is placed in the window's pixels; its controls are placed in twips inside it.
+  CLF.Move(0, 0, 1620 / kTwipsPerPixel, 4155 / kTwipsPerPixel);
   constexpr std::array<int, 3> barLeft = {150, 675, 1200};
   for (int i = 0; i < 3; ++i) {
     const size_t k = static_cast<size_t>(i);

@@ -150,13 +150,16 @@ void GrafWindow::Form_Load() {
   DrawToolPicture(TlB);
   PaintPalettes();
   MarkCell(ColumnWidth() / 4, RowHeight() + RowHeight() / 4, ColumnWidth() / 2, RowHeight() / 2);
+  // The window's first size is given with its frame, which a menu bar and a desktop's own frame
+  // can make taller than the design's: the window grows until the palette's last row shows.
+  const int hidden = CL.Top() + CL.Height() + CL.Left() - static_cast<int>(ScaleHeight());
+  if (hidden > 0) Move(Left(), Top(), Width(), Height() + hidden * kTwipsPerPixel);
   Form_Resize();
 }
 
 void GrafWindow::Form_Resize() {
   const int sw = static_cast<int>(ScaleWidth()), sh = static_cast<int>(ScaleHeight());
-  const int fw = CLF.Width() / kTwipsPerPixel, fh = CLF.Height() / kTwipsPerPixel;
-  CLF.Move((sw - fw) / 2, (sh - fh) / 2);
+  CLF.Move((sw - CLF.Width()) / 2, (sh - CLF.Height()) / 2);
   const int left = 2 * TlB.Left() + TlB.Width();
   WD.Move(left, TlB.Top(), std::max(0, sw - TlB.Width() - 2 * TlB.Left()), std::max(0, sh - TlB.Top()));
   CLF.ZOrder(0);

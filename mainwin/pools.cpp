@@ -14,6 +14,7 @@
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
+#include "markup/tags.h"
 #include "platform/prompts.h"
 #include "render/controls/file_picker.h"
 #include "render/media.h"
@@ -47,9 +48,12 @@ void Quilm::PMU_Click() {
 
 void Quilm::SendCtlPM(const std::string& target, const std::string& code) {
   if (quilm::Left(code, 5) == "$SURF") {
+    // The name as it is asked (the packet goes to it without display codes): its "$SGO" comes
+    // from that name.
+    const std::string asked = StripCodes(target);
     bool known = false;
-    for (const std::string& name : SurfAsked) known = known || EqualsCI(name, target);
-    if (!known) SurfAsked.push_back(target);
+    for (const std::string& name : SurfAsked) known = known || EqualsCI(name, asked);
+    if (!known) SurfAsked.push_back(asked);
   }
   SendPkt(CtlPMBody(TheSession().OwnID, target, code), "E");
 }

@@ -54,6 +54,8 @@ SoundSetWindow::SoundSetWindow()
   PSB.Move(2760, 3240, 2500, 255);
   LBL.Move(120, 3600, 1500, 255);
   SoundP.Move(1620, 3540, 3120, 315);
+  // The preferences file keeps the folder in one length byte.
+  SoundP.setMaxLength(255);
   SndP.Move(4800, 3540, 375, 315);
   for (Control* c : std::initializer_list<Control*>{&Op[0], &Op[1], &Snd, &Tst, &PSF}) c->setEnabled(false);
 

@@ -15,6 +15,7 @@
 #include "contacts/private_message_window.h"
 #include "core/options.h"
 #include "core/shared_state.h"
+#include "editor/colour_blender.h"
 #include "editor/rules/data_files.h"
 #include "loopback/service.h"
 #include "mainwin/splash_window.h"
@@ -196,6 +197,32 @@ TEST_F(StartupTest, TheCommandLineNamesTheFile) {
     TheSession().AppDir = dir_.string() + "/";
   }
   EXPECT_FALSE(fs::exists(dir_ / "QuilmCL.dat"));
+}
+
+TEST_F(StartupTest, TheBlendBoxIsRestoredWhenTheBlendersQueueHoldsColours) {
+  // The Blend box is kept from the file when the blender, made as the file is read, holds
+  // colours (here those of its "(Default)" scheme); with an empty queue it goes off.
+  const struct {
+    std::string colours;
+    int box;
+  } cases[] = {{std::string("\xFF\x00\x00\x00\x00\xFF", 6), vbChecked}, {"", vbUnchecked}};
+  for (const auto& c : cases) {
+    PrefsRecord r;
+    r.ownID = "alice";
+    r.sealedPass = ProtectForUser("pw");
+    r.optB = static_cast<std::int16_t>(optB::kBlend);
+    r.defaultBlend = c.colours;
+    WriteBytes(dir_ / "QuilmCL.dat", WritePrefs(r));
+    Quilm& q = Start("", true);
+    EXPECT_EQ(q.Blnd.Value(), c.box) << c.colours.size();
+    EXPECT_EQ(q.CLC[0].Enabled(), c.box == vbUnchecked) << c.colours.size();
+    EXPECT_FALSE(CB()->Visible()) << "the blender is never shown at start-up";
+    MainForm().Unload();
+    PumpPosted();
+    CB().Unload();
+    ResetSharedState();
+    TheSession().AppDir = dir_.string() + "/";
+  }
 }
 
 TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {

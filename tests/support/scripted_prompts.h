@@ -32,6 +32,12 @@ class ScriptedPrompts : public PromptService {
   // Acts on the menu while it pops up (choose an item with Click, or nothing to dismiss it).
   void AnswerPopup(std::function<void(Menu&)> act);
 
+  // With real boxes on, every scripted message box, input box and colour dialog is also shown as
+  // the toolkit's own box: it is activated, then closed, and the window that was active before
+  // is activated again, as a window manager does. Windows meet the focus and activation events a
+  // box brings, and a handler that those events run again asks again. Off after each test.
+  void ShowRealBoxes(bool on) { realBoxes_ = on; }
+
   const std::vector<PromptRecord>& Asked() const { return asked_; }
   std::size_t Pending() const { return answers_.size(); }
   void Reset();
@@ -55,8 +61,10 @@ class ScriptedPrompts : public PromptService {
   };
   // The next answer when it is of `kind`; a failure otherwise.
   std::optional<Answer> Take(const PromptRecord& record, const std::string& kind);
+  void ShowRealBox(const std::string& kind, const std::string& prompt);
   std::vector<PromptRecord> asked_;
   std::vector<Answer> answers_;
+  bool realBoxes_ = false;
 };
 
 // The scripted prompts of the running test.

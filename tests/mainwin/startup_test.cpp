@@ -260,8 +260,8 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   // The format bar is set as the user sets it, and no line is sent before the end.
   for (CheckBox* box : {&q.Bold, &q.Italic, &q.NCL, &q.BackW, &q.AC, &q.CLC[2], &q.CLC[15]}) box->setValue(1);
   q.LCD.setText("3");
-  set.BlendColors = std::string("\xFF\x00\x00", 3);             // the blender holds colours, so Blend stays
-  Script().AnswerModal([](Form& blender) { blender.Hide(); });  // ticking Blend shows the blender
+  // Ticking Blend shows the blender, whose queue holds the "(Default)" scheme's colour: Blend stays.
+  Script().AnswerModal([](Form& blender) { blender.Hide(); });
   q.Blnd.setValue(1);
   q.URLs.AddItem("http://a.example/");
   q.FSz.setListIndex(5);
@@ -315,9 +315,10 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   EXPECT_EQ(next.CLC[15].Value(), 0) << "box 15 is not kept";
   EXPECT_EQ(next.LCD.Text(), "3");
   EXPECT_TRUE(next.IPt.FontBold() && next.IPt.FontItalic()) << "the input line took the style";
-  // The blender starts empty, so the restored Blend unchecks itself and frees the colours.
-  EXPECT_EQ(next.Blnd.Value(), 0);
-  EXPECT_TRUE(next.CLC[0].Enabled());
+  // The blender, made as the file is read, holds the "(Default)" scheme's colour, so the restored
+  // Blend stays on and the colour boxes stay off.
+  EXPECT_EQ(next.Blnd.Value(), 1);
+  EXPECT_FALSE(next.CLC[0].Enabled());
   // A line sent now goes out in that style, and the next end keeps it again.
   next.ReadFmt();
   EXPECT_TRUE(next.Fmt.Bold && next.Fmt.Italic && next.Fmt.NCL && next.Fmt.BackW && next.Fmt.AC &&

@@ -2,9 +2,9 @@
 #include "activities/browse_together_window.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "core/shared_state.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "protocol/private_messages.h"
 #include "render/main_link.h"
@@ -21,12 +21,8 @@ std::function<void()>& UserFinder() {
 // Opens the start page file and writes it when it is missing or empty; a file that cannot be
 // written is not reported (the browser is sent to its path all the same).
 void EnsureStartPage(const std::string& path) {
-  {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (in && in.tellg() > 0) return;
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << SurfStartPage(TheSettings().HomeURL) << "\r\n";
+  if (FileLength(path).value_or(0) > 0) return;
+  SaveFileReplacing(path, SurfStartPage(TheSettings().HomeURL) + "\r\n");
 }
 
 constexpr const char* kNoBrowser =

@@ -2,9 +2,9 @@
 #include "contacts/ignore_list_window.h"
 
 #include "contacts/rules/ignore_file.h"
-#include "core/file_save.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "protocol/filters.h"
 #include "protocol/text_file.h"

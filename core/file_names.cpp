@@ -1,9 +1,5 @@
 #include "core/file_names.h"
 
-#include <filesystem>
-
-#include "core/strings.h"
-
 namespace quilm {
 
 bool IsBareFileName(std::string_view name) {
@@ -13,17 +9,6 @@ bool IsBareFileName(std::string_view name) {
     if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
   }
   return true;
-}
-
-std::string FileInFolderAnyCase(const std::string& folder, const std::string& name) {
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(folder + name, ec)) return folder + name;
-  std::filesystem::directory_iterator it(folder, ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const std::string file = it->path().filename().string();
-    if (EqualsCI(file, name)) return folder + file;
-  }
-  return folder + name;
 }
 
 }  // namespace quilm

@@ -1,5 +1,6 @@
 #pragma once
-// The one rule for names that other people chose and that we join to a folder.
+// The one rule for names that other people chose and that we join to a folder (finding such a
+// file in its folder is the platform's: platform/files.h).
 #include <string>
 #include <string_view>
 
@@ -9,10 +10,5 @@ namespace quilm {
 // "\", ":", no ".." and no control bytes. Names taken from received text (sound tags, offered
 // files, custom avatars) must pass this before they are joined to a folder.
 bool IsBareFileName(std::string_view name);
-
-// The file `name` in `folder` (which ends in "/"), matched without regard to case when there is
-// no exact match: names come from people on systems whose files ignore case. `folder` + `name`
-// when nothing matches.
-std::string FileInFolderAnyCase(const std::string& folder, const std::string& name);
 
 }  // namespace quilm

@@ -9,6 +9,7 @@
 #include "editor/rules/blend.h"
 #include "editor/rules/tag_text.h"
 #include "platform/colors.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
 #include "protocol/text_file.h"

@@ -2,6 +2,7 @@
 #include "launcher/launcher_window.h"
 
 #include "core/strings.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/services/data_protection.h"
 #include "platform/system.h"

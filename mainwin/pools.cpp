@@ -4,9 +4,9 @@
 // together, file offers), which wait in a queue and are asked one at a time after the read
 // that brought them, so that a flood of requests never nests boxes and the transcript keeps
 // running while one is open.
-#include "activities/whiteboard_window.h"
-#include "activities/rules/disk_file.h"
 #include "activities/browse_together_window.h"
+#include "activities/disk_file.h"
+#include "activities/whiteboard_window.h"
 #include "contacts/buddy_list_window.h"
 #include "contacts/member_search_window.h"
 #include "core/file_names.h"

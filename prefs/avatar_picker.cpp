@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "platform/colors.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/services/avatar_library.h"
 #include "prefs/rules/avatar_grid.h"
@@ -85,7 +86,9 @@ void AvatarsWindow::Form_Load() {
   BIA.setBackColor(Has(set.OptC, optC::kSystemBackColor) ? vbWindowBackground : set.ChatBackColor);
   if (!set.AvatarTag.empty()) {
     CAN.setText(set.AvatarTag);
-    const quilm::Picture picture = LoadPicture(CustomAvatarFile(AvatarsFolder(), set.AvatarTag));
+    const std::string file = CustomAvatarFileName(set.AvatarTag);
+    const quilm::Picture picture =
+        LoadPicture(file.empty() ? file : FileInFolderAnyCase(AvatarsFolder(), file));
     if (picture.Empty()) {
       set.AvatarTag.clear();
     } else {

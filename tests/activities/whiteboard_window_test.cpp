@@ -391,6 +391,27 @@ TEST_F(GrafTest, SaveAsBmpWritesABitmapWhateverTheName) {
   EXPECT_EQ(Script().Asked().back().prompt, "Error: I had a problen saving the bitmap.");
 }
 
+TEST_F(GrafTest, SaveAsBmpIntoAnAccentedFolder) {
+  g_->GrafDraw(S("4|-16731648|0|0|true|50|30"), 1);
+  // "Téléchargements" on disk (UTF-8); the picker gives the program's 8-bit path.
+  const fs::path folder = dir_ /
+                          "T\xC3\xA9l\xC3\xA9"
+                          "chargements";
+  fs::create_directories(folder);
+  Script().AnswerModal([this](Form& form) {
+    auto& picker = static_cast<DirFWindow&>(form);
+    picker.Form_Activate();
+    ASSERT_TRUE(picker.SD.setPath(dir_.string() + "/T\xE9l\xE9"
+                                                  "chargements"));
+    picker.FleB.setText("\xE9t\xE9");
+    picker.GO.Click();
+  });
+  g_->ESB_Click();  // a failure would show a box nobody scripted
+  const std::string bytes = Read(folder / "\xC3\xA9t\xC3\xA9.BMP");
+  ASSERT_GT(bytes.size(), 54u);
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+}
+
 TEST_F(GrafTest, ClosingHidesAndKeepsEverything) {
   g_->Show();
   g_->GrafDraw(S("2|0|1|1|9|9"), 1);

@@ -2,6 +2,7 @@
 // Remove and the client started with the account's file (a stand-in client records its
 // arguments).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <filesystem>
@@ -100,6 +101,19 @@ TEST_F(LauncherTest, ListsTheAccountFilesOfItsFolder) {
   EXPECT_TRUE(w.Rmv.Enabled());
   EXPECT_EQ(w.STT.Caption().rfind("zed\r\n\r\nLast Used:\r\n", 0), 0u);
   EXPECT_GT(w.STT.Caption().size(), std::string("zed\r\n\r\nLast Used:\r\n").size());
+}
+
+TEST_F(LauncherTest, ADeviceOrAPipeAmongTheAccountFilesIsPassedOver) {
+  PlaceClient();
+  Account("real.dat", "real");
+  // Read as files, the first would fill memory without end and the second wait for ever.
+  fs::create_symlink("/dev/zero", dir_ / "zero.dat");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.dat").c_str(), 0600), 0);
+  QMMUWindow& w = Open();
+  w.Show();
+  EXPECT_TRUE(w.Visible());
+  EXPECT_EQ(Entries(w), (std::vector<std::string>{"real"}));
+  EXPECT_TRUE(Script().Asked().empty());
 }
 
 TEST_F(LauncherTest, SaysWhatIsMissing) {

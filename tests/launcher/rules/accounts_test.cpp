@@ -57,6 +57,8 @@ TEST(LauncherAccounts, WhichFilesAreListedAndWhatTheyHold) {
       {"header differs", "h.qmd", oneByteOff, std::nullopt, ""},
       {"short file", "s.qmd", std::string(kPrefsHeader.substr(0, 45)), std::nullopt, ""},
       {"empty file", "e.qmd", "", std::nullopt, ""},
+      // All a device like /dev/zero could give before the reader's cap stops it.
+      {"device bytes", "zero.dat", std::string(16 << 20, '\0'), std::nullopt, ""},
   };
   for (const Case& c : cases) {
     const auto row = ReadAccount(c.file, c.bytes, Unseal);

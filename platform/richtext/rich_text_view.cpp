@@ -265,6 +265,7 @@ long RichTextBox::FramesHeldForTests() const {
 
 void RichTextBox::setFrameForTests(int ms) {
   d_->frameMs = ms;
+  if (d_->frameEnd && d_->frameEnd->isActive()) d_->frameEnd->start(ms);
 }
 
 }  // namespace quilm

@@ -441,7 +441,8 @@ TEST(RichTextBoxCost, ALazyTranscriptLaysOutOnlyWhatIsShown) {
 
 TEST(RichTextBoxCost, ALazyTranscriptDrawsAtMostOnceAFrame) {
   LazyTranscript t(1);
-  t.box.setFrameForTests(1000);
+  // A frame that lasts until the test ends it: the loop below takes as long as it takes.
+  t.box.setFrameForTests(std::numeric_limits<int>::max());
   t.box.Widget()->repaint();
   const long paints = t.box.PaintsForTests();
   const long held = t.box.FramesHeldForTests();
@@ -454,6 +455,7 @@ TEST(RichTextBoxCost, ALazyTranscriptDrawsAtMostOnceAFrame) {
   }
   EXPECT_EQ(t.box.PaintsForTests(), paints);
   EXPECT_EQ(t.box.FramesHeldForTests() - held, 1);
+  t.box.setFrameForTests(0);
   ASSERT_TRUE(test::PumpUntil([&] { return t.box.PaintsForTests() > paints; }));
   t.Settle();
   EXPECT_EQ(t.LineAt(5, 190), "one more line 39");

@@ -6,6 +6,7 @@
 
 #include "mainwin/quilm.h"
 #include "platform/caret_rest.h"
+#include "platform/end_signals.h"
 #include "platform/exit_when_exposed.h"
 #include "platform/services/voice_chat.h"
 #include "platform/system.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
   quilm::BeginStartup();
   quilm::Quilm& main = *quilm::MainForm();
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, [] { quilm::MainForm().Unload(); });
+  // Ended by the desktop (log-out, a closed terminal): as if the user closed the main window.
+  quilm::EndOnSignals([] { quilm::MainForm().Unload(); });
   main.Form_Load(quilm::CommandLine());
   const int result = app.exec();
   quilm::UnloadAllForms();

@@ -141,10 +141,13 @@ TEST_F(PrivateMessages, PMUserOpensAWindowForThePickedUser) {
   EXPECT_TRUE(Window(0)->Visible());
   EXPECT_EQ(Window(0)->Users.Text(), "carol");
   EXPECT_EQ(q_->PMs.PMSlot[0], 0);  // only a message marks the slot
-  // With no row picked the window opens for a name to be typed.
+  // With no row picked a window opens for a name to be typed: not carol's, which is on screen.
   q_->Users.setListIndex(-1);
   q_->PMU_Click();
-  EXPECT_EQ(Window(0)->Users.Text(), "");
+  EXPECT_EQ(Window(0)->Users.Text(), "carol");
+  ASSERT_NE(Window(1), nullptr);
+  EXPECT_TRUE(Window(1)->Visible());
+  EXPECT_EQ(Window(1)->Users.Text(), "");
   // The mouse over the button shows its hint.
   QWidget* button = q_->PMU.Widget();
   const QPointF inside(3, 3);

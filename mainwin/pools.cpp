@@ -87,7 +87,7 @@ void Quilm::ApplyPM(const std::string& sender, PMPlan plan, std::string& result)
     FTWin[static_cast<size_t>(answered)]->CMD.setCaption("RS" + address);
   if (!plan.surfCommand.empty()) WriteLabel("WebSurf.CMD", plan.surfCommand);
   if (plan.typing) PMs.Typing(sender, *plan.typing);
-  if (!plan.replyTo.empty()) {
+  if (!plan.replyTo.empty() && link_.Admit(plan.replyTo)) {
     WaitAck();
     SendPkt(PMBody(TheSession().OwnID, plan.replyTo, plan.replyText), "E");
   }
@@ -120,17 +120,21 @@ void Quilm::QueueQuestion(std::string key, std::function<void()> ask) {
   for (const WaitingQuestion& waiting : questions_)
     if (waiting.key == key) return;
   questions_.push_back({std::move(key), std::move(ask)});
-  QTmr.setEnabled(true);
+  // While a question is open the loop that asks it takes the new one next: a timer set now
+  // could only tick in vain, a thousand times a second, until the box is closed.
+  if (!asking_) QTmr.setEnabled(true);
 }
 
 void Quilm::AskQueued() {
   QTmr.setEnabled(false);
+  asking_ = true;
   // Questions that arrive while one is open join the queue and are asked by this loop.
   while (!questions_.empty()) {
     const std::function<void()> ask = std::move(questions_.front().ask);
     questions_.pop_front();
     ask();
   }
+  asking_ = false;
 }
 
 void Quilm::Ask(const PMQuestion& q) {

@@ -161,6 +161,8 @@ void Quilm::ApplyLogin(LoginPlan login, std::string& result) {
       if (!listed) names.AddItem(login.aliasToAdd);
     }
     setCaption(kCapPrefix + s.OwnID);
+    // The hints of the log-on and account windows were about logging on, which is done now.
+    ST.setCaption("");
     if (login.replaceEmotions) {
       Emote.Clear();
       for (const std::string& verb : login.emotions) Emote.AddItem(verb);

@@ -150,7 +150,22 @@ void SetPrompts(PromptService* service) {
   g_override = service;
 }
 
+namespace {
+
+std::string& ProgramTitle() {
+  static std::string title;
+  return title;
+}
+
+}  // namespace
+
+void SetAppTitle(const std::string& title) {
+  ProgramTitle() = title;
+}
+
 std::string AppTitle() {
+  // The file's name ("quilm") only until the program has said what it is called.
+  if (!ProgramTitle().empty()) return ProgramTitle();
   return FromQString(QCoreApplication::applicationName());
 }
 

@@ -7,6 +7,7 @@
 #include "core/shared_state.h"
 #include "platform/colors.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "platform/prompts.h"
 #include "platform/services/avatar_library.h"
 #include "prefs/rules/avatar_grid.h"
@@ -75,7 +76,22 @@ AvatarsWindow::AvatarsWindow()
   BIAS.onScroll = [this] { BIAS_Change(); };
   CAChoose.onClick = [this] { CAChoose_Click(); };
   Cst.onClick = [this] { Cst_Click(); };
+  // The dialog has no buttons to cancel with; Esc closes it, as it closes any dialog.
+  onKeyDown = [this](int& key, int) {
+    if (key != vbKeyEscape) return;
+    key = 0;
+    Unload();
+  };
 }
+
+namespace {
+
+// The choice shows on the user's own entry at once, while the dialog is still open.
+void ShowOnOwnEntry() {
+  TheMainLink().Command(kShowOwnAvatar);
+}
+
+}  // namespace
 
 int AvatarsWindow::Scroll() const {
   return std::max(0, BIAS.Value());
@@ -157,6 +173,7 @@ void AvatarsWindow::BIA_MouseDown(int, int, float x, float y) {
   }
   TheSettings().AvatarIdx = index;
   UpdateList();
+  ShowOnOwnEntry();
 }
 
 void AvatarsWindow::BIA_MouseMove(int, int, float x, float y) {
@@ -201,6 +218,7 @@ void AvatarsWindow::CAChoose_Click() {
     break;
   }
   Cst.setValue(set.AvatarTag.empty() ? vbUnchecked : vbChecked);
+  ShowOnOwnEntry();
 }
 
 void AvatarsWindow::Cst_Click() {
@@ -210,6 +228,7 @@ void AvatarsWindow::Cst_Click() {
     if (CAN.Text().empty()) CAChoose_Click();
   } else {
     TheSettings().AvatarTag.clear();
+    ShowOnOwnEntry();
   }
 }
 

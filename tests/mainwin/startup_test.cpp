@@ -2,8 +2,10 @@
 // end and read at the next start, the secrets kept only in protected form, and a save that
 // fails.
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 #include <csignal>
 #include <cstdlib>
@@ -18,13 +20,14 @@
 #include "editor/colour_blender.h"
 #include "editor/rules/data_files.h"
 #include "loopback/service.h"
-#include "mainwin/splash_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/prefs_file.h"
+#include "mainwin/splash_window.h"
 #include "markup/text_utils.h"
 #include "platform/colors.h"
 #include "platform/form.h"
 #include "platform/services/data_protection.h"
+#include "platform/services/url_opener.h"
 #include "platform/system.h"
 #include "protocol/typed_input.h"
 #include "tests/support/fake_main_link.h"
@@ -533,6 +536,37 @@ TEST_F(StartupTest, TheEndSavesThenTellsTheLinkedProgramThenClosesTheWindows) {
   EXPECT_FALSE(q.PMs.PMWin[2].Loaded());
   EXPECT_FALSE(q.PMs.PMWin[5].Loaded());
   EXPECT_FALSE(Lod().Loaded());
+}
+
+// "Help topics" opens the help page the build puts beside the program, through the desktop.
+TEST_F(StartupTest, HelpTopicsOpensTheProgramsOwnHelpPage) {
+  const fs::path built = QCoreApplication::applicationDirPath().toStdString() + "/quilm.html";
+  std::ifstream in(built, std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(page.find("<title>Quilm help</title>"), std::string::npos) << built;
+  // This program's own name, as the client's is "quilm".
+  const fs::path own = dir_ / (AppExeName() + ".html");
+  WriteBytes(own, page);
+  std::vector<std::string> opened;
+  SetUrlOpenerForTests([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Quilm& q = Start("");
+  const size_t asked = Script().Asked().size();
+  q.HT.Click();
+  SetUrlOpenerForTests({});
+  EXPECT_EQ(opened, std::vector<std::string>{"file://" + own.string()});
+  EXPECT_EQ(Script().Asked().size(), asked) << "no \"Failed to launch\" box";
+}
+
+// Message boxes carry the program's proper name, not its file's name.
+TEST_F(StartupTest, MessageBoxesAreCaptionedWithTheProgramsName) {
+  Start("");
+  Script().AnswerMsgBox(vbOK);
+  MsgBox("hello");
+  ASSERT_FALSE(Script().Asked().empty());
+  EXPECT_EQ(Script().Asked().back().title, "Quilm");
 }
 
 }  // namespace

@@ -46,6 +46,13 @@ void ScriptedPrompts::AnswerMsgBox(int result) {
   a.result = result;
   answers_.push_back(std::move(a));
 }
+void ScriptedPrompts::AnswerMsgBox(int result, std::function<void()> whileOpen) {
+  Answer a;
+  a.kind = "msgbox";
+  a.result = result;
+  a.whileOpen = std::move(whileOpen);
+  answers_.push_back(std::move(a));
+}
 void ScriptedPrompts::AnswerInput(std::optional<std::string> text) {
   Answer a;
   a.kind = "input";
@@ -127,6 +134,7 @@ std::optional<ScriptedPrompts::Answer> ScriptedPrompts::Take(const PromptRecord&
 int ScriptedPrompts::MessageBox(const std::string& prompt, int style, const std::string& title) {
   auto a = Take({"msgbox", prompt, title, style, ""}, "msgbox");
   if (a) ShowRealBox("msgbox", prompt);
+  if (a && a->whileOpen) a->whileOpen();
   return a ? a->result : UnscriptedMsgBoxResult(style);
 }
 

@@ -23,6 +23,8 @@ class ScriptedPrompts : public PromptService {
  public:
   // Answers are used in the order given; each must meet a prompt of its kind.
   void AnswerMsgBox(int result);
+  // Runs `whileOpen` while the box is open (the program waits in it), then answers `result`.
+  void AnswerMsgBox(int result, std::function<void()> whileOpen);
   void AnswerInput(std::optional<std::string> text);  // nothing: cancelled
   void AnswerColor(std::optional<long> color);        // nothing: cancelled
   void AnswerFile(std::string path);                  // "": cancelled
@@ -58,6 +60,7 @@ class ScriptedPrompts : public PromptService {
     std::optional<long> color;
     std::function<void(Form&)> modal;
     std::function<void(Menu&)> popup;
+    std::function<void()> whileOpen;
   };
   // The next answer when it is of `kind`; a failure otherwise.
   std::optional<Answer> Take(const PromptRecord& record, const std::string& kind);

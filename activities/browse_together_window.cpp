@@ -2,9 +2,9 @@
 #include "activities/browse_together_window.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "core/shared_state.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "protocol/private_messages.h"
 #include "render/main_link.h"
@@ -21,12 +21,8 @@ std::function<void()>& UserFinder() {
 // Opens the start page file and writes it when it is missing or empty; a file that cannot be
 // written is not reported (the browser is sent to its path all the same).
 void EnsureStartPage(const std::string& path) {
-  {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (in && in.tellg() > 0) return;
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << SurfStartPage(TheSettings().HomeURL) << "\r\n";
+  if (FileLength(path).value_or(0) > 0) return;
+  SaveFileReplacing(path, SurfStartPage(TheSettings().HomeURL) + "\r\n");
 }
 
 constexpr const char* kNoBrowser =
@@ -51,7 +47,8 @@ WebSurfWindow::WebSurfWindow()
       WDB(TB, "<"),
       WDF(TB, ">"),
       WDR(TB, "R"),
-      CMD(*this) {
+      CMD(*this),
+      AskTmr(this) {
   setCaption("Surf The Web Together!");
   setScaleMode(vbPixels);
   setStartUpPosition(vbStartUpScreen);
@@ -70,6 +67,9 @@ WebSurfWindow::WebSurfWindow()
   WDF.setToolTipText("Go forward a page");
   WDR.setToolTipText("Reload page");
   CMD.setVisible(false);
+  AskTmr.setInterval(1);
+  AskTmr.setEnabled(false);
+  AskTmr.onTimer = [this] { AskTmr_Timer(); };
 
   onLoad = [this] { Form_Load(); };
   onResize = [this] { Form_Resize(); };
@@ -171,8 +171,45 @@ void WebSurfWindow::CMD_Change() {
   if (plan.partnersChanged) ShowPartners(std::string(plan.select));
   if (!plan.sendSurxTo.empty()) TellPartners({std::string(plan.sendSurxTo)}, "$SURX");
   if (plan.refused) ST.setText("Not followed (only web pages are): " + std::string(*plan.refused));
-  if (!plan.navigate.empty()) WebDoc.Navigate(std::string(plan.navigate));
+  if (plan.fromPartner)
+    FollowPartner(std::string(plan.partner), std::string(plan.navigate));
+  else if (!plan.navigate.empty())
+    WebDoc.Navigate(std::string(plan.navigate));
   if (plan.clearLabel) CMD.setCaption("");
+}
+
+void WebSurfWindow::FollowPartner(const std::string& partner, const std::string& address) {
+  const std::string host = AddressHost(address);
+  if (IsLocalNetworkAddress(address) &&
+      std::find(localHostsAllowed_.begin(), localHostsAllowed_.end(), host) == localHostsAllowed_.end()) {
+    askPartner_ = partner;
+    askAddress_ = address;
+    AskTmr.setEnabled(true);
+    return;
+  }
+  state_.Following(address);
+  WebDoc.Navigate(address);
+}
+
+void WebSurfWindow::AskTmr_Timer() {
+  AskTmr.setEnabled(false);
+  const std::string partner = std::move(askPartner_), address = std::move(askAddress_);
+  askPartner_.clear();
+  askAddress_.clear();
+  // A partner who left meanwhile is followed no more.
+  if (address.empty() || !state_.IsPartner(partner)) return;
+  const std::string question = partner + " wants this browser to open " + address +
+                               ", an address on this computer or its local network. Open it?";
+  if (MsgBox(question, vbYesNo + vbQuestion + vbDefaultButton2) != vbYes) {
+    ST.setText("Not followed (on this computer or its network): " + address);
+    return;
+  }
+  // One question a host: its other pages follow as any others do.
+  if (localHostsAllowed_.size() < SurfState::kMaxPartners) localHostsAllowed_.push_back(AddressHost(address));
+  // Still this window's partner's page, unless it opened meanwhile.
+  if (!state_.IsPartner(partner) || address == state_.LastURL()) return;
+  state_.Following(address);
+  WebDoc.Navigate(address);
 }
 
 void WebSurfWindow::GO_Click() {

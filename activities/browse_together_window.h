@@ -5,6 +5,7 @@
 // activities/rules/surf_rules.h for what each does.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "activities/rules/surf_rules.h"
 #include "platform/buttons.h"
@@ -13,6 +14,7 @@
 #include "platform/list_box.h"
 #include "platform/picture_box.h"
 #include "platform/text_box.h"
+#include "platform/timer.h"
 #include "platform/web_browser.h"
 
 namespace quilm {
@@ -32,6 +34,9 @@ class WebSurfWindow : public Form {
   PictureBox TB;  // the tool bar
   CommandButton WDX, WDB, WDF, WDR;
   Label CMD;
+  // Asks about a partner's page on this computer or its local network after the read that
+  // brought it, never inside it.
+  Timer AskTmr;
 
   void Form_Load();
   void Form_Resize();
@@ -45,6 +50,7 @@ class WebSurfWindow : public Form {
   void WebDoc_NavigateComplete2(const std::string& address);
   void WebDoc_StatusTextChange(const std::string& text);
   void WebDoc_TitleChange(const std::string& title);
+  void AskTmr_Timer();
 
   const SurfState& State() const { return state_; }
   // The start page's full path (in the user's own data folder).
@@ -54,8 +60,15 @@ class WebSurfWindow : public Form {
   void TellPartners(const std::vector<std::string>& names, const std::string& code);
   void ShowPartners(const std::string& select);
   void ShowHistory(const std::string& text);
+  // Opens a partner's page, asking first when its host is on this computer or its local network
+  // and the user has not said yes to that host yet.
+  void FollowPartner(const std::string& partner, const std::string& address);
   SurfState state_;
   std::string startPage_;
+  // The partner's local page waiting for the question (the newest one; an older one waiting is
+  // dropped), and the hosts the user said yes to while the window is open.
+  std::string askPartner_, askAddress_;
+  std::vector<std::string> localHostsAllowed_;
 };
 
 FormHolder<WebSurfWindow>& WebSurf();

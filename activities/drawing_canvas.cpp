@@ -1,5 +1,6 @@
 #include "activities/drawing_canvas.h"
 
+#include <algorithm>
 #include <string>
 
 namespace quilm {
@@ -65,6 +66,14 @@ void DrawingCanvas::Ellipse(double x, double y, double radius, long color, doubl
 
 void DrawingCanvas::Arc(double x, double y, double radius, long color, double start, double end,
                         double aspect) {
+  // An arc drawn while the fill is solid shows the area it closes with its two radii filled:
+  // for the filled half ellipse, the half between its arc and its diameter. The surface draws
+  // those radii for negative angles, so 0 goes as the least negative one.
+  if (pc_.FillStyle() == vbFSSolid) {
+    const auto withRadius = [](double angle) { return -std::max(F(angle), 1e-6f); };
+    pc_.Circle(F(x), F(y), F(radius), color, withRadius(start), withRadius(end), F(aspect));
+    return;
+  }
   pc_.Circle(F(x), F(y), F(radius), color, F(start), F(end), F(aspect));
 }
 

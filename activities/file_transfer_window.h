@@ -9,7 +9,7 @@
 // waits until the outermost handler of the window has returned.
 #include <string>
 
-#include "activities/rules/disk_file.h"
+#include "activities/disk_file.h"
 #include "activities/rules/file_link.h"
 #include "platform/buttons.h"
 #include "platform/control_array.h"

@@ -1,13 +1,14 @@
-// The whiteboard window (Graf).
+// The whiteboard window (Graf): its layout, the canvas in its scrolling viewport, the mouse
+// and text box that build strokes, and the menu. The tool icons and the colour choice have
+// files of their own.
 #include "activities/whiteboard_window.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "activities/rules/graf_draw.h"
 #include "activities/rules/graf_save.h"
-#include "core/numbers.h"
+#include "activities/whiteboard_tool_icons.h"
 #include "core/shared_state.h"
 #include "platform/colors.h"
 #include "platform/prompts.h"
@@ -19,83 +20,11 @@ namespace quilm {
 
 namespace {
 
-constexpr int kCell = 26;     // the tool palette's cells, in pixels
 constexpr int kBar = 16;      // the viewport's scroll bars, in pixels
-constexpr int kOther = 10;    // "OTHER..." in the colour menu
 constexpr int kTextPad = 20;  // the text box is this much wider than its text
-
-// The tool of each palette cell (column + 2 x row) and whether it is the filled variant.
-constexpr std::array<int, 12> kCellTool = {kToolPen,         kToolEraser,      kToolLine,    kToolText,
-                                           kToolRectangle,   kToolRectangle,   kToolEllipse, kToolEllipse,
-                                           kToolHalfEllipse, kToolHalfEllipse, kToolSmiley,  kToolStamp};
-constexpr bool FilledCell(int cell) {
-  return cell == 5 || cell == 7 || cell == 9;
-}
-
-// The classic 16-colour console palette, in palette order.
-constexpr std::array<long, 16> kConsoleColors = {
-    RGB(0, 0, 0),       RGB(0, 0, 128),   RGB(0, 128, 0),   RGB(0, 128, 128),
-    RGB(128, 0, 0),     RGB(128, 0, 128), RGB(128, 128, 0), RGB(192, 192, 192),
-    RGB(128, 128, 128), RGB(0, 0, 255),   RGB(0, 255, 0),   RGB(0, 255, 255),
-    RGB(255, 0, 0),     RGB(255, 0, 255), RGB(255, 255, 0), RGB(255, 255, 255)};
 
 int Whole(float v) {
   return static_cast<int>(std::floor(v));
-}
-
-// The tool palette's picture: each tool drawn in its cell.
-void DrawToolPicture(PictureBox& box) {
-  box.setBackColor(vbButtonFace);
-  DrawingCanvas pen(box);
-  auto cell = [](int n, int& x, int& y) {
-    x = (n % 2) * kCell;
-    y = (n / 2) * kCell;
-  };
-  int x = 0, y = 0;
-  for (int n = 0; n < 12; ++n) {
-    cell(n, x, y);
-    box.Line(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + kCell - 1),
-             static_cast<float>(y + kCell - 1), RGB(128, 128, 128), kBox);
-  }
-  const long ink = vbBlack;
-  cell(0, x, y);  // pen: a scribble
-  box.Line(x + 6, y + 18, x + 12, y + 8, ink);
-  box.Line(x + 12, y + 8, x + 19, y + 16, ink);
-  cell(1, x, y);  // eraser: a white block
-  box.Line(x + 6, y + 8, x + 19, y + 17, vbWhite, kFilledBox);
-  box.Line(x + 6, y + 8, x + 19, y + 17, ink, kBox);
-  cell(2, x, y);
-  box.Line(x + 5, y + 20, x + 20, y + 5, ink);
-  cell(3, x, y);
-  box.setFontName("Arial");
-  box.setFontSize(11);
-  box.setFontBold(true);
-  box.setForeColor(ink);
-  box.setCurrentX(x + 8);
-  box.setCurrentY(y + 4);
-  box.Print("A");
-  cell(4, x, y);
-  box.Line(x + 5, y + 7, x + 20, y + 18, ink, kBox);
-  cell(5, x, y);
-  box.Line(x + 5, y + 7, x + 20, y + 18, ink, kFilledBox);
-  for (int n : {6, 7, 8, 9}) {
-    cell(n, x, y);
-    const bool whole = n < 8;
-    const int top = whole ? y + 7 : y + 10;
-    GrafOval(pen, x + 4, top, x + 21, whole ? y + 19 : y + 22, ink,
-             (whole ? kOvalWhole : 0) | (FilledCell(n) ? kOvalFilled : 0));
-  }
-  cell(10, x, y);
-  GrafDraw(pen,
-           "7\x01"
-           "0\x01" +
-               std::to_string(x + 5) + "\x01" + std::to_string(y + 5),
-           1);
-  cell(11, x, y);
-  box.setForeColor(RGB(255, 0, 0));
-  box.setCurrentX(x + 5);
-  box.setCurrentY(y + 4);
-  box.Print("Y!");
 }
 
 }  // namespace
@@ -174,39 +103,12 @@ GrafWindow::GrafWindow()
   Lin.setVisible(false);
   Crc.setVisible(false);
 
-  CLF.setVisible(false);
-  CLF.Move(0, 0, 1620, 4155);
-  constexpr std::array<int, 3> barLeft = {150, 675, 1200};
-  for (int i = 0; i < 3; ++i) {
-    const size_t k = static_cast<size_t>(i);
-    VScrollBar& bar = SC.Add(i);
-    bar.setMin(255);
-    bar.setMax(0);
-    bar.setLargeChange(30);
-    bar.setValue(0);
-    bar.Move(barLeft[k], 810, 270, 2625);
-    TextBox& box = CS.Add(i);
-    box.setMaxLength(3);
-    box.setAlignment(vbCenter);
-    box.setText("0");
-    box.Move(std::array{15, 540, 1065}[k], 3480, i == 2 ? 525 : 540, 200);
-    SCL.Add(i).Move(barLeft[k] + 60, 585, 200, 200);
-  }
-  for (int i = 0; i < 3; ++i) {
-    SC[i].onChange = SC[i].onScroll = [this, i] { SC_Change(i); };
-    CS[i].onChange = [this, i] { CS_Change(i); };
-  }
-  ST.Move(165, 270, 1305, 255);
-  ST.setBackColor(vbBlack);
-  GO.Move(120, 3735, 1365, 330);
+  SetUpColorFrame();
 
   EID.setChecked(false);
   ELV.setEnabled(false);
   ESV.setEnabled(false);
-  for (int i = 0; i <= kOther; ++i) {
-    Clr.Add(i).onClick = [this, i] { Clr_Click(i); };
-  }
-  Clr[0].setChecked(true);
+  SetUpColorMenu();
 
   onLoad = [this] { Form_Load(); };
   onResize = [this] { Form_Resize(); };
@@ -248,44 +150,16 @@ void GrafWindow::Form_Load() {
   DrawToolPicture(TlB);
   PaintPalettes();
   MarkCell(ColumnWidth() / 4, RowHeight() + RowHeight() / 4, ColumnWidth() / 2, RowHeight() / 2);
+  // The window's first size is given with its frame, which a menu bar and a desktop's own frame
+  // can make taller than the design's: the window grows until the palette's last row shows.
+  const int hidden = CL.Top() + CL.Height() + CL.Left() - static_cast<int>(ScaleHeight());
+  if (hidden > 0) Move(Left(), Top(), Width(), Height() + hidden * kTwipsPerPixel);
   Form_Resize();
-}
-
-int GrafWindow::RowHeight() const {
-  return std::max(1, CL.Height() / 9);
-}
-
-int GrafWindow::ColumnWidth() const {
-  return std::max(1, static_cast<int>(std::lround(CL.Width() / 2.0)));
-}
-
-void GrafWindow::PaintPalettes() {
-  const int h = RowHeight(), w = ColumnWidth(), all = CL.Width();
-  // The custom row: bands of colour that say "any colour".
-  constexpr std::array<long, 6> bands = {RGB(255, 0, 0),   RGB(255, 255, 0), RGB(0, 255, 0),
-                                         RGB(0, 255, 255), RGB(0, 0, 255),   RGB(255, 0, 255)};
-  for (size_t i = 0; i < bands.size(); ++i) {
-    const float left = static_cast<float>(all * static_cast<int>(i) / 6);
-    const float right = static_cast<float>(all * static_cast<int>(i + 1) / 6);
-    CL.Line(left, 0, right, static_cast<float>(h - 1), bands[i], kFilledBox);
-  }
-  for (int row = 1; row <= 8; ++row) {
-    const float top = static_cast<float>(row * h), bottom = static_cast<float>(row * h + h);
-    CL.Line(0, top, static_cast<float>(w), bottom, kConsoleColors[static_cast<size_t>(2 * (row - 1))],
-            kFilledBox);
-    CL.Line(static_cast<float>(w + 1), top, static_cast<float>(all), bottom,
-            kConsoleColors[static_cast<size_t>(2 * (row - 1) + 1)], kFilledBox);
-  }
-}
-
-void GrafWindow::MarkCell(int left, int top, int width, int height) {
-  CSel.Move(left, top, width, height);
 }
 
 void GrafWindow::Form_Resize() {
   const int sw = static_cast<int>(ScaleWidth()), sh = static_cast<int>(ScaleHeight());
-  const int fw = CLF.Width() / kTwipsPerPixel, fh = CLF.Height() / kTwipsPerPixel;
-  CLF.Move((sw - fw) / 2, (sh - fh) / 2);
+  CLF.Move((sw - CLF.Width()) / 2, (sh - CLF.Height()) / 2);
   const int left = 2 * TlB.Left() + TlB.Width();
   WD.Move(left, TlB.Top(), std::max(0, sw - TlB.Width() - 2 * TlB.Left()), std::max(0, sh - TlB.Top()));
   CLF.ZOrder(0);
@@ -326,74 +200,6 @@ void GrafWindow::TlB_MouseDown(int, int, float x, float y) {
   FillOn = FilledCell(cell);
   if (cell >= 0 && cell < static_cast<int>(kCellTool.size()))
     GrafTool = kCellTool[static_cast<size_t>(cell)] - 1;
-}
-
-void GrafWindow::CheckColorItem(int index) {
-  for (int i = 0; i <= kOther; ++i) Clr[i].setChecked(i == index);
-}
-
-void GrafWindow::ShowColor(long drawColor) {
-  GrafDrawColor = drawColor;
-  CLB.setBackColor(drawColor);
-}
-
-void GrafWindow::CL_MouseDown(int, int, float x, float y) {
-  const int w = ColumnWidth(), h = RowHeight();
-  const int col = Whole(x / static_cast<float>(w)), row = Whole(y / static_cast<float>(h));
-  if (col + 2 * row <= 1) {
-    MarkCell(w / 4, h / 4, CL.Width() - w / 2, h / 2);
-    CLF.setVisible(true);
-    CLF.ZOrder(0);
-    return;
-  }
-  MarkCell(col * w + w / 4, row * h + h / 4, w / 2, h / 2);
-  const long picked = CL.Point(x, y);
-  ShowColor(picked < 0 ? vbBlack : picked);
-  GrafColor = WireColor(GrafDrawColor);
-  CheckColorItem(kOther);
-}
-
-void GrafWindow::Clr_Click(int index) {
-  CheckColorItem(index);
-  const int w = ColumnWidth(), h = RowHeight();
-  MarkCell(w / 4, h / 4, CL.Width() - w / 2, h / 2);
-  if (index == kOther) {
-    CLF.setVisible(true);
-    CLF.ZOrder(0);
-    return;
-  }
-  GrafColor = kGrafPresets[static_cast<size_t>(index)].wire;
-  CLF.setVisible(false);
-  ShowColor(ARGB2Clr(GrafColor));
-}
-
-void GrafWindow::SC_Change(int index) {
-  CS[index].setText(std::to_string(SC[index].Value()));
-  ST.setBackColor(RGB(SC[0].Value(), SC[1].Value(), SC[2].Value()));
-}
-
-void GrafWindow::CS_Change(int index) {
-  // The bars hold 0 to 255; a typed number beyond them takes the nearest end.
-  const int value = std::clamp(static_cast<int>(CLng(Val(CS[index].Text()))), 0, 255);
-  SC[index].setValue(value);
-}
-
-void GrafWindow::ST_Click() {
-  const std::optional<long> chosen = ChooseColor(ResolveColor(ST.BackColor()), this);
-  if (!chosen) return;
-  const long c = *chosen;
-  ST.setBackColor(c);
-  SC[0].setValue(static_cast<int>(c % 256));
-  SC[1].setValue(static_cast<int>(c / 256 % 256));
-  SC[2].setValue(static_cast<int>(c / 65536 % 256));
-}
-
-void GrafWindow::GO_Click() {
-  const long sample = ResolveColor(ST.BackColor());
-  CLB.setBackColor(sample);
-  GrafColor = WireColor(sample);
-  CLF.setVisible(false);
-  GrafDrawColor = ARGB2Clr(GrafColor);
 }
 
 void GrafWindow::Send(const std::string& stroke) {

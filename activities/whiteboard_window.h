@@ -26,6 +26,9 @@ class GrafWindow : public Form {
  public:
   GrafWindow();
 
+  // "OTHER..." in the colour menu, after the ten presets.
+  static constexpr int kOther = 10;
+
   // --- Controls ---
   ControlArray<Label> LBL;  // 0 "Tools:", 4 "Colors"
   PictureBox TlB;           // the tool palette: 2 columns x 6 rows of 26-pixel cells
@@ -87,6 +90,9 @@ class GrafWindow : public Form {
   void VS_Change();
 
  private:
+  // The custom-colour frame's bars, boxes and sample, and the colour menu's items.
+  void SetUpColorFrame();
+  void SetUpColorMenu();
   void Send(const std::string& stroke);
   void PaintPalettes();
   void MarkCell(int left, int top, int width, int height);

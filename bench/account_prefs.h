@@ -6,9 +6,9 @@
 // with the environment the client will run in.
 #include <string>
 
-#include "core/file_save.h"
 #include "core/shared_state.h"
 #include "mainwin/rules/prefs_file.h"
+#include "platform/files.h"
 #include "platform/services/data_protection.h"
 
 namespace quilm::bench {

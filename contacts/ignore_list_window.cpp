@@ -2,9 +2,9 @@
 #include "contacts/ignore_list_window.h"
 
 #include "contacts/rules/ignore_file.h"
-#include "core/file_save.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "protocol/filters.h"
 #include "protocol/text_file.h"
@@ -119,12 +119,7 @@ void IgnoreWindow::CAN_Click() {
 }
 
 void IgnoreWindow::mnuE_Click() {
-  DirF()->MD.setCaption("A");
-  DirF()->FleB.setText(kIgnoredFile);
-  DirF()->SD.setPath(TheSession().AppDir);
-  DirF()->Show(vbModal, this);
-  std::string path = DirF()->cdr.Caption();
-  DirF().Unload();
+  std::string path = PickPath({PickerMode::kAll, kIgnoredFile, "", TheSession().AppDir}, this);
   if (path.empty()) return;
   path = ExportPath(path);
   std::string old;
@@ -136,12 +131,7 @@ void IgnoreWindow::mnuE_Click() {
 }
 
 void IgnoreWindow::mnuI_Click() {
-  DirF()->Fle.setFileName("");
-  DirF()->MD.setCaption("A");
-  DirF()->Fle.setPattern("*.*");
-  DirF()->Show(vbModal, this);
-  const std::string path = DirF()->cdr.Caption();
-  DirF().Unload();
+  const std::string path = PickPath({PickerMode::kAll, "", "*.*", ""}, this);
   if (path.empty()) return;
   std::string text;
   if (!ReadTextFile(path, text)) return;

@@ -11,8 +11,10 @@ std::vector<PMSlotView> PMPool::Views() const {
   std::vector<PMSlotView> views(kSlots);
   for (int i = 0; i < kSlots; ++i) {
     views[static_cast<size_t>(i)].inUse = PMSlot[static_cast<size_t>(i)] != 0;
-    if (const PMEnWindow* w = PMWin[static_cast<size_t>(i)].IfLoaded())
+    if (const PMEnWindow* w = PMWin[static_cast<size_t>(i)].IfLoaded()) {
       views[static_cast<size_t>(i)].partner = w->Users.Text();
+      views[static_cast<size_t>(i)].shown = w->Visible();
+    }
   }
   return views;
 }
@@ -37,6 +39,9 @@ bool PMPool::Deliver(const std::string& sender, const std::string& line) {
     w.SetFocus();
   }
   w.ShowIncoming(line);
+  // The caret waits in the compose box, also for a window restored later: the user answers,
+  // and a reply typed into "Send to" would rename the partner.
+  w.MSG.SetFocus();
   if ((flags & optD::kFlashPm) != 0) w.Flash();
   return true;
 }
@@ -51,7 +56,10 @@ void PMPool::PickFor(const std::string& wanted) {
   const int slot = PickPMUSlot(Views(), wanted);
   if (slot < 0) return;
   PMEnWindow& w = *PMWin[static_cast<size_t>(slot)];
+  // A minimized window would stay out of sight: it comes back as the user left it.
+  if (w.WindowState() == vbMinimized) w.setWindowState(vbNormal);
   w.Show();
+  w.SetFocus();
   if (!wanted.empty()) {
     w.MSG.SetFocus();
     w.Users.setText(wanted);

@@ -269,15 +269,15 @@ void PMEnWindow::GO_Click() {
       typing_.lastTime = 0.0;
       return;
     }
+    // The target may be a sender's name from a received message: the door checks it on both
+    // roads, and a message it refuses stays in the compose box.
     if (Has(set.OptB, optB::kTwoWayPm)) {
       std::string text = compose;
       if (UCL.Value() != 0) text = link.StyleOut(text);
       text = TagsToCodes(text, 0);
+      if (!link.SendPacketWith(PMBody(TheSession().OwnID, target, text), "E", target)) return;
       ShowNotice(EchoLine(text));
-      link.SendPacket(PMBody(TheSession().OwnID, target, text), "E");
     } else {
-      // The target may be a sender's name from a received message: the door checks it, and
-      // a message it refuses stays in the compose box.
       if (!link.CommandWith(TellCommand(target, compose, UCL.Value() != 0), target)) return;
     }
   }
@@ -306,9 +306,9 @@ void PMEnWindow::MSG_Change() {
   if (!state) return;
   MSG.setTag(*state ? "1" : "0");
   MainLink& link = TheMainLink();
-  if (!link.ChatOpen()) return;
+  if (!link.ChatOpen() || !link.Admit(Users.Text())) return;
   link.WaitAck();
-  link.SendPacket(TypingBody(TheSession().OwnID, Users.Text(), *state), "E");
+  link.SendPacketWith(TypingBody(TheSession().OwnID, Users.Text(), *state), "E", Users.Text());
 }
 
 void PMEnWindow::Cncl_Click() {
@@ -341,8 +341,7 @@ void PMEnWindow::mVP_Click() {
 void PMEnWindow::SFl_Click() {
   // The main window owns the transfer windows: it picks the file and makes the offer.
   const std::string partner = Trim(Users.Text());
-  if (partner.empty() || partner.find_first_of("\r\n") != std::string::npos) return;
-  TheMainLink().Command("SFL" + partner);
+  if (!partner.empty()) TheMainLink().CommandWith("SFL" + partner, partner);
 }
 
 void PMEnWindow::AOT_Click() {

@@ -1,5 +1,6 @@
 #pragma once
-// The one rule for names that other people chose and that we join to a folder.
+// The one rule for names that other people chose and that we join to a folder (finding such a
+// file in its folder is the platform's: platform/files.h).
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,5 @@ bool IsBareFileName(std::string_view name);
 // has that dot replaced by "_", so that a received file is never a hidden one, nor one that a
 // program reads as its settings (".bashrc", ".profile").
 std::string SavedFileName(std::string_view name);
-
-// The file `name` in `folder` (which ends in "/"), matched without regard to case when there is
-// no exact match: names come from people on systems whose files ignore case. `folder` + `name`
-// when nothing matches.
-std::string FileInFolderAnyCase(const std::string& folder, const std::string& name);
 
 }  // namespace quilm

@@ -24,7 +24,8 @@ double RadixVal(std::string_view t, std::size_t i, int radix) {
       d = c - 'A' + 10;
     if (d < 0 || d >= radix) break;
     v = v * radix + static_cast<std::uint64_t>(d);
-    if (v > 0xFFFFFFFFull) return 0;  // overflow is an error in the original; nothing sensible
+    // Overflow: no number fits (Val reads it as 0).
+    if (v > 0xFFFFFFFFull) return std::numeric_limits<double>::infinity();
   }
   // Up to four hex digits read as a 16-bit value, up to eight as 32-bit: both are signed.
   if (v <= 0xFFFF && radix == 16 && v >= 0x8000) return static_cast<double>(static_cast<std::int16_t>(v));
@@ -33,9 +34,8 @@ double RadixVal(std::string_view t, std::size_t i, int radix) {
   return static_cast<double>(v);
 }
 
-}  // namespace
-
-double Val(std::string_view t) {
+// The leading number as strtod reads it: infinite when it does not fit a double.
+double LeadingNumber(std::string_view t) {
   std::size_t i = 0;
   while (i < t.size() && IsBlank(t[i])) ++i;
   if (i + 1 < t.size() && t[i] == '&') {
@@ -66,8 +66,20 @@ double Val(std::string_view t) {
   }
   if (!digits) return 0;
   while (!num.empty() && (num.back() == 'e' || num.back() == '+' || num.back() == '-')) num.pop_back();
-  const double v = std::strtod(num.c_str(), nullptr);
+  return std::strtod(num.c_str(), nullptr);
+}
+
+}  // namespace
+
+double Val(std::string_view t) {
+  const double v = LeadingNumber(t);
   return std::isfinite(v) ? v : 0;
+}
+
+std::optional<double> FiniteVal(std::string_view t) {
+  const double v = LeadingNumber(t);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 std::int32_t CLng(double value) {

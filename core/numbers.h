@@ -11,6 +11,9 @@ namespace quilm {
 // Leading blanks, tabs and line breaks are skipped, blanks inside the number are ignored,
 // "&H" and "&O" prefixes read hexadecimal and octal.
 double Val(std::string_view text);
+// Val's number, or nothing where the number does not fit ("1e999", "&H100000000"), which Val
+// reads as 0: for readers that keep their previous value then.
+std::optional<double> FiniteVal(std::string_view text);
 
 // Rounds half to even (2.5 -> 2, 3.5 -> 4), clamped to the 32-bit range; NaN gives 0.
 std::int32_t CLng(double value);

@@ -64,7 +64,7 @@ struct Session {
   // --- Start-up, preferences file and the link to other programs (mainwin/) ---
   std::string PrefsPath;  // the preferences file of this run (the command line's, or the default)
   std::string AppVer;     // the program's version: major.minor.revision
-  std::string HelpFile;   // the program's file name + ".hlp", no folder
+  std::string HelpFile;   // the help page beside the program: AppDir + its file name + ".html"
   std::string SepLine;    // CR LF, "-", forty "=", "-", CR LF
   int ThoughtCount = 0;   // the lines of "Thoughts.dat" a random thought is drawn from
   int PluginWnd = 0;      // the linked program's command box (0: none)

@@ -123,6 +123,9 @@ CBWindow::CBWindow(BlenderOptions options)
 void CBWindow::LayOutFull() {
   Move(Left(), Top(), 4035, 5550);
   UFT.Move(225, 4680, 3450, 195);
+  // The check box lies over the frame's lower edge: above it, so that the frame made after it
+  // neither hides it nor takes its clicks.
+  UFT.ZOrder(0);
   Qt.Move(1395, 5055, 1245, 405);
   FRM.Move(105, 60, 3765, 4875);
   LBL[3].Move(225, 330, 1200, 255);

@@ -2,9 +2,9 @@
 // emotion page. The macro page is in emotion_macro_editor_macros.cpp.
 #include "editor/emotion_macro_editor.h"
 
-#include "core/file_save.h"
 #include "core/numbers.h"
 #include "core/strings.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "protocol/text_file.h"
 

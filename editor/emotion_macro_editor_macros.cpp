@@ -9,6 +9,7 @@
 #include "editor/rules/blend.h"
 #include "editor/rules/tag_text.h"
 #include "platform/colors.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
 #include "protocol/text_file.h"
@@ -392,6 +393,8 @@ void DATEdWindow::MCM_Click() {
   if (MacMod == 1) MacMod = 2;
   Macr.setList(index, name);
   MacData[static_cast<std::size_t>(MacRow)] = {name, text};
+  // The pending change is applied now: the list's next focus has nothing more to apply.
+  MacPend = 0;
   if (Len(text) > options_.limits.tagText) MsgBox("Warning: Macro may be too large to be displayed in chat!");
 }
 

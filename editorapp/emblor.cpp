@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/numbers.h"
 #include "editorapp/rules/preview_runs.h"
+#include "platform/prompts.h"
 #include "platform/richtext/rich_text_box.h"
 #include "platform/system.h"
 
@@ -16,6 +18,7 @@ EmblorGbl& Gbl() {
 void Render(std::string& text, RichTextBox& scratch, RichTextBox& target) {
   const std::vector<PreviewRun> runs = PreviewRuns(text);
   if (text.empty()) return;
+  const bool cut = HasOverlongLine(text);
   // Emptying the box would drop the font its caller gave it; the runs keep it.
   const std::optional<std::string> font = scratch.SelFontName();
   const std::optional<double> size = scratch.SelFontSize();
@@ -33,6 +36,13 @@ void Render(std::string& text, RichTextBox& scratch, RichTextBox& target) {
   target.setSelStart(target.TextLength());
   target.setSelRTF(scratch.TextRTF());
   target.setSelStart(std::max(0L, target.TextLength() - 1));
+  // What the view shows is what Modify keeps: the user must know that part of a line is missing.
+  if (cut)
+    MsgBox("A line of this macro is longer than " + NumText(static_cast<long>(kMaxPreviewLine)) +
+               " characters, more than the editor can show: only its first " +
+               NumText(static_cast<long>(kMaxPreviewLine)) +
+               " are shown, and Modify would keep only what is shown.",
+           vbExclamation);
 }
 
 EditorOptions EmblorEditorOptions(std::string programFolder) {

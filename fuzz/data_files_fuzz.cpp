@@ -1,7 +1,7 @@
 // Fuzzes the one reader and writer of "Emotions.dat" and "Macros.dat" together: any bytes read,
 // written and read again give the same records (names trimmed, a macro's last line without its
-// end spaces unless they keep it from reading as a marker), and the written file is written
-// again byte for byte.
+// end spaces unless they keep a line of its own from reading as a marker), and the written file
+// is written again byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -70,7 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Only a line of the marker's length can be the marker: no upper-cased copy of others.
         const bool endMarker =
             last.size() == std::string_view("%ENDMACRO%").size() && UCase(last) == "%ENDMACRO%";
-        if (last != "%START%" && !endMarker) line = last;
+        // The first line is written behind the name on the name line, where it can never read as
+        // a marker: only a later line keeps its end spaces to stay apart from one.
+        const bool ownLine = j > 0;
+        if (!ownLine || (last != "%START%" && !endMarker)) line = last;
       }
       Check(got.lines[j] == line);
       CheckOneLine(line);

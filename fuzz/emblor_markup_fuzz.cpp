@@ -1,7 +1,7 @@
 // Fuzzes the stand-alone editor's markup procedures and preview scanner over any macro text a
 // file may hold: tags to codes (with and without the leading byte 00), stripping, and the runs
-// of the preview, which never hold more text than they were given, never an empty run, and
-// only colours of three bytes.
+// of the preview, which never hold more text than they were given, never an empty run, only
+// colours of three bytes, and no line longer than the preview's limit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,10 +21,15 @@ void Check(bool ok) {
 void Preview(std::string& text) {
   const std::size_t given = text.size();
   std::size_t shown = 0;
+  std::size_t line = 0;  // the shown line's characters so far, its line break not counted
   for (const quilm::emblor::PreviewRun& run : quilm::emblor::PreviewRuns(text)) {
     Check(!run.text.empty());
     Check(run.color >= 0 && run.color <= 0xFFFFFF);
     shown += run.text.size();
+    const bool ends = run.text.size() >= 2 && run.text.compare(run.text.size() - 2, 2, "\r\n") == 0;
+    line += run.text.size() - (ends ? 2 : 0);
+    Check(line <= quilm::emblor::kMaxPreviewLine);
+    if (ends) line = 0;
   }
   Check(shown <= given);
 }

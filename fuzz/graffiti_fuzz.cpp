@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "activities/drawing_canvas.h"
+#include "activities/rules/graf_draw.h"
+#include "activities/rules/graf_stroke.h"
 #include "core/shared_state.h"
 #include "platform/form.h"
 #include "platform/picture_box.h"
@@ -26,24 +29,42 @@ struct Board {
   std::unique_ptr<quilm::DrawingCanvas> canvas;
 };
 
+Board* board = nullptr;
+
+// The run ends as the program ends: the windows go, then the application object, while the
+// toolkit's font caches (kept for the main thread until the application object goes) still
+// exist. At the process's exit, after the caches' own holders, they would be left behind.
+void EndRun() {
+  board->canvas.reset();
+  board->pc.reset();
+  board->form.reset();
+  board->app.reset();
+  delete board;
+  board = nullptr;
+}
+
 Board& Setup() {
-  static Board board = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "graffiti_fuzz";
-    static char* argv[] = {name, nullptr};
-    Board b;
-    b.app = std::make_unique<QApplication>(argc, argv);
-    quilm::TheSession().OwnID = "me";
-    b.form = std::make_unique<quilm::Form>();
-    b.pc = std::make_unique<quilm::PictureBox>(*b.form);
-    b.pc->setScaleMode(quilm::vbPixels);
-    b.pc->setAutoRedraw(true);
-    b.pc->Move(0, 0, 64 * 15, 48 * 15);
-    b.canvas = std::make_unique<quilm::DrawingCanvas>(*b.pc);
-    return b;
-  }();
-  return board;
+  if (board != nullptr) return *board;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "graffiti_fuzz";
+  static char* argv[] = {name, nullptr};
+  board = new Board;
+  board->app = std::make_unique<QApplication>(argc, argv);
+  quilm::TheSession().OwnID = "me";
+  board->form = std::make_unique<quilm::Form>();
+  board->pc = std::make_unique<quilm::PictureBox>(*board->form);
+  board->pc->setScaleMode(quilm::vbPixels);
+  board->pc->setAutoRedraw(true);
+  board->pc->Move(0, 0, 64 * 15, 48 * 15);
+  board->canvas = std::make_unique<quilm::DrawingCanvas>(*board->pc);
+  // The toolkit makes its font caches when text is first drawn; drawn here, before EndRun is
+  // registered, they are still there when it runs (exit runs the last registered first).
+  const std::string text = std::string("1") + quilm::kListSep + "0" + quilm::kListSep + "0" +
+                           quilm::kListSep + "0" + quilm::kListSep + "Y!";
+  quilm::GrafDraw(*board->canvas, text, 1);
+  std::atexit(EndRun);
+  return *board;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The browse-together window's command label and navigation rules over arbitrary commands, as
-// received codes make them ("+name", "-name", "~name,.address"): one command per line.
+// received codes make them ("+name", "-name", "~name,.address"): one command per line; each line
+// is also read as an address whose host may be on this computer or its network.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end == std::string_view::npos) end = input.size();
     const std::string_view line = input.substr(start, end - start);
     const quilm::SurfCommandPlan plan = state.Command(line);
+    // The host of a partner's page is read whatever the address holds.
+    if (quilm::IsLocalNetworkAddress(line) && quilm::AddressHost(line).size() > line.size()) std::abort();
+    if (plan.fromPartner) state.Following(plan.navigate);
     // Only web pages are ever followed from a partner.
     if (!line.empty() && line[0] == '~' && !plan.navigate.empty() && !quilm::IsWebAddress(plan.navigate))
       std::abort();

@@ -2,6 +2,7 @@
 #include "launcher/launcher_window.h"
 
 #include "core/strings.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/services/data_protection.h"
 #include "platform/system.h"
@@ -64,6 +65,7 @@ QMMUWindow::QMMUWindow(std::string folder)
   DAT.setPattern(std::string(kAccountPattern));
 
   onLoad = [this] { Form_Load(); };
+  onUnload = [this](int&) { Form_Unload(); };
   QMD.onClick = [this] { QMD_Click(); };
   QMD.onDblClick = [this] { QMD_DblClick(); };
   QMD.onKeyPress = [this](int& key) { QMD_KeyPress(key); };
@@ -87,6 +89,11 @@ void QMMUWindow::Form_Load() {
     }
   }
   if (QMD.ListCount() == 0) MsgBox(std::string("No users found.  ") + kSameFolder);
+}
+
+void QMMUWindow::Form_Unload() {
+  // Closing the window ends the launcher: nothing else of it is left for the user to reach.
+  if (EndProgram) EndProgram();
 }
 
 void QMMUWindow::QMD_Click() {
@@ -115,17 +122,22 @@ void QMMUWindow::LQM_Click() {
 
 bool QMMUWindow::GotPW(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return false;
-  const Gate gate = PasswordGate(rows_[static_cast<size_t>(row)].password,
+  const Gate gate = PasswordGate(rows_[static_cast<size_t>(row)],
                                  [] { return PasswordBox("Enter the password for this account:"); });
   if (gate == Gate::kWrongPassword) MsgBox("Incorect password.");
+  if (gate == Gate::kSealedAway)
+    MsgBox(
+        "This account's password is stored protected and cannot be opened here: it was saved by another "
+        "user, or the key that protects it is gone.  Without it the account cannot be used.",
+        vbExclamation);
   return gate == Gate::kAllowed;
 }
 
 void QMMUWindow::Launch(int row) {
   if (!GotPW(row)) return;
-  // The account's file goes as one argument: the client takes it as its preferences path and
-  // finds a bare name in its own folder.
-  if (StartProgram(folder_ + std::string(kClientProgram), {rows_[static_cast<size_t>(row)].file})) {
+  // The account's file goes as one argument, by its full path: a bare name that begins with "-"
+  // would be taken for one of the toolkit's own options.
+  if (StartProgram(folder_ + std::string(kClientProgram), {folder_ + rows_[static_cast<size_t>(row)].file})) {
     if (EndProgram) EndProgram();
     return;
   }

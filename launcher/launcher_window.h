@@ -1,7 +1,8 @@
 #pragma once
 // The multi-user launcher's window: the accounts of the program folder (the client's
 // preferences files), each behind its stored password, with New, Remove and Launch. Launch
-// starts the client with the account's file as its one argument and ends the launcher.
+// starts the client with the account's file as its one argument and ends the launcher; so does
+// closing the window.
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ class QMMUWindow : public Form {
   FileListBox DAT;
 
   void Form_Load();
+  void Form_Unload();
   void QMD_Click();
   void QMD_DblClick();
   void QMD_KeyPress(int& keyAscii);
@@ -39,7 +41,8 @@ class QMMUWindow : public Form {
 
   const std::string& Folder() const { return folder_; }
   const std::vector<AccountRow>& Rows() const { return rows_; }
-  // Ends the program once the client has started (tests keep the launcher).
+  // Ends the program once the client has started or the window is closed (tests keep the
+  // launcher).
   std::function<void()> EndProgram;
 
  private:

@@ -1,5 +1,8 @@
 // The loopback service's chat side: what it does with each packet a client sends (log-in, joins,
 // talk, private messages, away, commands, whiteboard) and the buddy notices that follow.
+#include <optional>
+#include <string_view>
+
 #include "core/strings.h"
 #include "loopback/packets.h"
 #include "loopback/service_parts.h"
@@ -7,6 +10,41 @@
 namespace quilm::loopback {
 
 using namespace service_parts;
+
+namespace {
+
+// The markers a sender puts around an emotion's target name; the receiving client turns them
+// into its name style (and "you" for itself).
+constexpr std::string_view kTargetOpen = "\x1B[%m\x1B[38m\x1B[1m";
+constexpr std::string_view kTargetClose = "\x1B[*m\x1B[36m\x1B[x1m";
+
+// What the room reads for one of the service's emotions: "waves", "waves at friend".
+std::optional<std::string> EmotionText(const std::string& verbs, std::string_view verb,
+                                       std::string_view target) {
+  bool known = false;
+  for (const std::string& v : Split(verbs, ",")) known = known || (!v.empty() && EqualsCI(Trim(v), verb));
+  if (!known) return std::nullopt;
+  struct Phrase {
+    std::string_view verb, alone, toward;
+  };
+  static constexpr Phrase kPhrases[] = {
+      {"agree", "agrees", "agrees with "}, {"bow", "bows", "bows to "},
+      {"cheer", "cheers", "cheers for "},  {"hug", "hugs everyone", "hugs "},
+      {"laugh", "laughs", "laughs at "},   {"grin", "grins", "grins at "},
+  };
+  std::string alone = LCase(verb) + "s";
+  std::string toward = alone + " at ";
+  for (const Phrase& p : kPhrases) {
+    if (EqualsCI(p.verb, verb)) {
+      alone = p.alone;
+      toward = p.toward;
+    }
+  }
+  if (target.empty()) return alone;
+  return toward + std::string(kTargetOpen) + std::string(target) + std::string(kTargetClose);
+}
+
+}  // namespace
 
 void LoopbackService::Fail(Connection& c, uint8_t service, uint16_t status) {
   Send(c, ErrorReply(service, status));
@@ -182,9 +220,13 @@ void LoopbackService::HandleLine(Connection& c, const Packet& p) {
   if (c.room.empty() || !EqualsCI(WireDecode(p.body.substr(0, sep)), c.room)) {
     return Fail(c, p.service, kStatusNotInRoom);
   }
+  std::string text = p.body.substr(sep + 1);
+  // An emotion packet names one of the service's emotions; the room reads what it does.
+  if (p.service == kSvcEmotion)
+    if (const auto phrase = EmotionText(options_.emotionVerbs, WireDecode(text), ""))
+      text = WireEncode(*phrase);
   // The line goes back to its sender too: the client shows its own lines as the service echoes them.
-  const std::string packet =
-      TalkLine(p.service, WireEncode(c.room), WireEncode(c.chatId), std::string_view(p.body).substr(sep + 1));
+  const std::string packet = TalkLine(p.service, WireEncode(c.room), WireEncode(c.chatId), text);
   for (Connection* m : Members(c.room)) Send(*m, packet);
 }
 
@@ -245,6 +287,14 @@ void LoopbackService::HandleCommand(Connection& c, const Packet& p) {
     for (auto& [id, e] : connections_) {
       if (e->socket && e->event && e->eventId == room->eventId) Send(*e, packet);
     }
+    return;
+  }
+  // "/wave", "/hug friend": the service's own emotions, performed in the user's room.
+  if (const auto phrase = EmotionText(options_.emotionVerbs, word, arg)) {
+    if (c.room.empty()) return Fail(c, kSvcCommand, kStatusYouAreNotInRoom);
+    const std::string packet =
+        TalkLine(kSvcEmotion, WireEncode(c.room), WireEncode(c.chatId), WireEncode(*phrase));
+    for (Connection* m : Members(c.room)) Send(*m, packet);
     return;
   }
   Log(Label(c) + ": command \"" + Printable(word) + "\" not known here; ignored");

@@ -8,6 +8,7 @@
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "platform/canvas.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "prefs/rules/avatar_grid.h"
 #include "protocol/wire.h"
@@ -55,7 +56,9 @@ void Quilm::SetMyA() {
   Settings& set = TheSettings();
   if (!set.AvatarTag.empty()) {
     // Only a bare name inside the avatars folder; any other name does not load and is dropped.
-    const std::string path = CustomAvatarFile(s.AppDir + "Avatars/", set.AvatarTag);
+    // A picture picked as "cat.BMP" is kept as "cat": its file is found whatever the case.
+    const std::string file = CustomAvatarFileName(set.AvatarTag);
+    const std::string path = file.empty() ? file : FileInFolderAnyCase(s.AppDir + "Avatars/", file);
     if (path.empty() || LoadPicture(path).Empty())
       set.AvatarTag.clear();
     else

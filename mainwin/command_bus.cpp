@@ -13,6 +13,7 @@
 #include "mainwin/quilm.h"
 #include "mainwin/rules/command_words.h"
 #include "markup/tags.h"
+#include "prefs/avatar_picker.h"
 #include "render/transcript.h"
 
 namespace quilm {
@@ -105,6 +106,7 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       {"RlM", M::Exact, [](Quilm& q, const std::string&) { q.IntMacro(); }},
       {"RlE", M::Exact, [](Quilm& q, const std::string&) { q.IntEmotion(); }},
       {"FRSZ", M::Exact, [](Quilm& q, const std::string&) { q.Form_Resize(); }},
+      {kShowOwnAvatar, M::Exact, [](Quilm& q, const std::string&) { q.SetMyA(); }},
       // A linked program registers its command box ("@0": it goes).
       {"@", M::Prefix,
        [](Quilm& q, const std::string& arg) {

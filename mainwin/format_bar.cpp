@@ -143,8 +143,10 @@ void Quilm::LCD_LostFocus() {
 void Quilm::Blnd_Click() {
   if (Blnd.Value() != 0) {
     if (Visible()) ShowWindowNamed("CB", vbModal);
-    // Blending needs colours: without any the box unchecks itself (and runs this again).
-    if (TheSettings().BlendColors.empty()) Blnd.setValue(0);
+    // Blending needs colours: without any in the blender's queue the box unchecks itself (and
+    // runs this again). The queue, not the published colours: at start-up the blender already
+    // holds the stored colours, while nothing has been published from it yet.
+    if (CB()->Colors.ListCount() == 0) Blnd.setValue(0);
   }
   const bool colours = Blnd.Value() == 0;
   for (int i = 0; i < 16; ++i) CLC[i].setEnabled(colours);

@@ -18,6 +18,7 @@
 #include "markup/styles.h"
 #include "markup/tags.h"
 #include "markup/text_utils.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/services/avatar_library.h"
 #include "protocol/packet.h"
@@ -216,6 +217,11 @@ SlashContext Quilm::SlashNow() {
   ReadFmt();
   c.bar = Fmt;
   c.thoughtCount = s.ThoughtCount;
+  c.readThoughts = []() -> std::optional<std::string> {
+    std::string bytes;
+    if (!ReadTextFile("Thoughts.dat", bytes)) return std::nullopt;
+    return bytes;
+  };
   c.remoteHost = CS.RemoteHost();
   c.remoteIp = CS.RemoteHostIP();
   c.remotePort = CS.RemotePort();

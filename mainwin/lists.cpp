@@ -10,6 +10,7 @@
 #include "mainwin/full_screen_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/transcript_panel.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "protocol/text_file.h"
 #include "protocol/wire.h"

@@ -91,6 +91,10 @@ void QuilmLink::Beep() {
 }
 
 bool QuilmLink::OpenAddress(const std::string& address) {
+  // A "file://" address is one of the program's own documents (its help page), which the link
+  // rules admit only from the program folder and only of a kind that is shown, never run.
+  constexpr std::string_view kFile = "file://";
+  if (address.starts_with(kFile)) return OpenFileInDesktop(address.substr(kFile.size()));
   return OpenUrlInDesktop(address);
 }
 

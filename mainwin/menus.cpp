@@ -177,9 +177,9 @@ void Quilm::RomS_Click() {
 void Quilm::FRI_Click(int index) {
   const Settings& set = TheSettings();
   if (index < 0 || index >= set.FavCount) return;
-  // Room names may have come from the server: never a second line or a control byte.
-  if (const auto room = CommandArgument(set.FavRooms[static_cast<size_t>(index)].Room))
-    ProcInput("/join " + *room);
+  // Room names may have come from the server: they pass the door for received values.
+  const std::string& room = set.FavRooms[static_cast<size_t>(index)].Room;
+  if (link_.Admit(room)) ProcInput("/join " + room);
 }
 
 void Quilm::AddR_Click() {

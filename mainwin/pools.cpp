@@ -5,7 +5,7 @@
 // that brought them, so that a flood of requests never nests boxes and the transcript keeps
 // running while one is open.
 #include "activities/browse_together_window.h"
-#include "activities/rules/disk_file.h"
+#include "activities/disk_file.h"
 #include "activities/whiteboard_window.h"
 #include "contacts/buddy_list_window.h"
 #include "contacts/member_search_window.h"
@@ -14,6 +14,7 @@
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
+#include "markup/tags.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
 #include "render/controls/file_picker.h"
@@ -49,9 +50,12 @@ void Quilm::PMU_Click() {
 
 void Quilm::SendCtlPM(const std::string& target, const std::string& code) {
   if (quilm::Left(code, 5) == "$SURF") {
+    // The name as it is asked (the packet goes to it without display codes): its "$SGO" comes
+    // from that name.
+    const std::string asked = StripCodes(target);
     bool known = false;
-    for (const std::string& name : SurfAsked) known = known || EqualsCI(name, target);
-    if (!known) SurfAsked.push_back(target);
+    for (const std::string& name : SurfAsked) known = known || EqualsCI(name, asked);
+    if (!known) SurfAsked.push_back(asked);
   }
   SendPkt(CtlPMBody(TheSession().OwnID, target, code), "E");
 }
@@ -85,7 +89,7 @@ void Quilm::ApplyPM(const std::string& sender, PMPlan plan, std::string& result)
     FTWin[static_cast<size_t>(answered)]->CMD.setCaption("RS" + address);
   if (!plan.surfCommand.empty()) WriteLabel("WebSurf.CMD", plan.surfCommand);
   if (plan.typing) PMs.Typing(sender, *plan.typing);
-  if (!plan.replyTo.empty()) {
+  if (!plan.replyTo.empty() && link_.Admit(plan.replyTo)) {
     WaitAck();
     SendPkt(PMBody(TheSession().OwnID, plan.replyTo, plan.replyText), "E");
   }
@@ -118,17 +122,21 @@ void Quilm::QueueQuestion(std::string key, std::function<void()> ask) {
   for (const WaitingQuestion& waiting : questions_)
     if (waiting.key == key) return;
   questions_.push_back({std::move(key), std::move(ask)});
-  QTmr.setEnabled(true);
+  // While a question is open the loop that asks it takes the new one next: a timer set now
+  // could only tick in vain, a thousand times a second, until the box is closed.
+  if (!asking_) QTmr.setEnabled(true);
 }
 
 void Quilm::AskQueued() {
   QTmr.setEnabled(false);
+  asking_ = true;
   // Questions that arrive while one is open join the queue and are asked by this loop.
   while (!questions_.empty()) {
     const std::function<void()> ask = std::move(questions_.front().ask);
     questions_.pop_front();
     ask();
   }
+  asking_ = false;
 }
 
 void Quilm::Ask(const PMQuestion& q) {
@@ -167,13 +175,7 @@ std::vector<TransferSlotView> Quilm::TransferSlots() {
 }
 
 void Quilm::OfferFile(const std::string& user) {
-  DirFWindow& picker = *DirF();
-  picker.MD.setCaption("A");
-  picker.FleB.setText("");
-  picker.Fle.setPattern("*.*");
-  picker.Show(vbModal, this);
-  const std::string path = picker.cdr.Caption();
-  DirF().Unload();
+  const std::string path = PickPath({PickerMode::kAll, "", "*.*", ""}, this);
   if (path.empty()) return;
   DiskFile file;
   const std::optional<std::int64_t> length = file.Measure(path);
@@ -213,13 +215,12 @@ void Quilm::AcceptFile(const PMQuestion& q) {
     SendCtlPM(q.sender, "$FNO");
     return;
   }
-  DirFWindow& picker = *DirF();
-  picker.MD.setCaption("");
-  // An untouched OK takes the folder shown: the last one used or the download folder.
-  if (receiveFolder_.empty() || !picker.SD.setPath(receiveFolder_)) picker.SD.setPath(DownloadFolder());
-  picker.Show(vbModal, this);
-  const std::string folder = picker.cdr.Caption();
-  DirF().Unload();
+  // An untouched OK takes the folder shown: the last one used or the download folder, never the
+  // program's current folder.
+  const std::string folder =
+      PickPath({PickerMode::kFolders, "", "", receiveFolder_.empty() ? DownloadFolder() : receiveFolder_,
+                DownloadFolder()},
+               this);
   if (!folder.empty())
     receiveFolder_ = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
   // A window may have been taken while the picker was open.

@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/file_save.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "editor/colour_blender.h"
 #include "mainwin/account_window_hooks.h"
-#include "mainwin/splash_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/prefs_file.h"
+#include "mainwin/splash_window.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/services/data_protection.h"
 #include "platform/system.h"

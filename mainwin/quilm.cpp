@@ -4,7 +4,9 @@
 #include "mainwin/quilm.h"
 
 #include "core/shared_state.h"
+#include "platform/files.h"
 #include "platform/services/avatar_library.h"
+#include "protocol/filters.h"
 
 namespace quilm {
 
@@ -162,6 +164,10 @@ Quilm::Quilm()
   // Wide enough on the first start for the whole button row beside the format bar.
   Move(Left(), Top(), 10500, 7200);
 
+  // The pattern filter reads its file through the platform, which alone knows file names.
+  SetPatternFileAccess(
+      {[](const std::string& path) { return StampFile(path); },
+       [](const std::string& path, std::string& contents) { return ReadTextFile(path, contents); }});
   WireSession();
   WireTranscript();
   WireVoicePanel();

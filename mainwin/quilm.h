@@ -80,6 +80,8 @@ class QMFullWindow;
 
 // The fixed part of the main window's caption; a linked program finds the client by it.
 inline constexpr const char* kCapPrefix = "Quilm - ";
+// The program's proper name: the title of its message boxes.
+inline constexpr const char* kProgramTitle = "Quilm";
 
 // The availability items AWY: 0 available, 1 to 9 the away modes, then the custom message and
 // auto-away.
@@ -632,6 +634,7 @@ class Quilm : public Form {
     std::function<void()> ask;
   };
   std::deque<WaitingQuestion> questions_;
+  bool asking_ = false;  // AskQueued's loop is asking (a box is open)
   // What the window installs as the program's MainLink.
   QuilmLink link_{*this};
   // The window published for other programs, with CMD as its command box, and the DDE source

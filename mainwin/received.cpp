@@ -7,7 +7,6 @@
 // protocol/ (a function from the packet, and the run and counts it needs, to a plan), add its
 // case below as `case Handler::X: return ApplyX(Rule(p, ...), result);`, and write ApplyX here
 // (or Finish directly when the rule's plan is plain PacketValues).
-#include <filesystem>
 #include <utility>
 
 #include "activities/whiteboard_window.h"
@@ -19,6 +18,7 @@
 #include "mainwin/quilm.h"
 #include "markup/styles.h"
 #include "platform/canvas.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/services/avatar_library.h"
 #include "platform/services/voice_chat.h"
@@ -161,6 +161,8 @@ void Quilm::ApplyLogin(LoginPlan login, std::string& result) {
       if (!listed) names.AddItem(login.aliasToAdd);
     }
     setCaption(kCapPrefix + s.OwnID);
+    // The hints of the log-on and account windows were about logging on, which is done now.
+    ST.setCaption("");
     if (login.replaceEmotions) {
       Emote.Clear();
       for (const std::string& verb : login.emotions) Emote.AddItem(verb);

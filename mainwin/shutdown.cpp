@@ -54,7 +54,13 @@ void Quilm::WireShutdown() {
   onUnload = [this](int& cancel) { Form_Unload(cancel); };
 }
 
-void Quilm::Form_Unload(int&) {
+void Quilm::Form_Unload(int& cancel) {
+  // The editor keeps its window when a save the user asked for on closing failed, so that the
+  // edits are not lost; the program goes on running then, as when the editor itself is closed.
+  if (!DATEd().Unload()) {
+    cancel = 1;
+    return;
+  }
   Session& s = TheSession();
   s.ReconnLeft = 0;
   Tmr.setEnabled(false);

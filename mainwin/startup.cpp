@@ -10,12 +10,14 @@
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/account_window_hooks.h"
-#include "mainwin/splash_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/data_files.h"
 #include "mainwin/rules/startup_rules.h"
+#include "mainwin/splash_window.h"
 #include "markup/outgoing.h"
 #include "markup/styles.h"
+#include "platform/files.h"
+#include "platform/prompts.h"
 #include "platform/services/avatar_library.h"
 #include "platform/system.h"
 #include "protocol/text_file.h"
@@ -54,8 +56,10 @@ void Quilm::Form_Load(const std::string& commandLine) {
   Settings& set = TheSettings();
   LodWindow& lod = *Lod();
 
+  SetAppTitle(kProgramTitle);
   if (s.AppDir.empty()) s.AppDir = AppPath();  // a test may have put the program folder elsewhere
-  s.HelpFile = AppExeName() + ".hlp";
+  // The help page is a web page of our own beside the program, which any desktop opens.
+  s.HelpFile = s.AppDir + AppExeName() + ".html";
   // Every stored setting starts from its default (the values the file's absence leaves).
   SetStartupDefaults();
   CMD.setText("?");

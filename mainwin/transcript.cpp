@@ -220,13 +220,8 @@ void Quilm::Tst_Click() {
              vbYesNoCancel | vbQuestion, "Save transcript.");
   if (answer != vbYes && answer != vbNo) return;
   const std::string extension = answer == vbYes ? "RTF" : "TXT";
-  DirFWindow& picker = *DirF();
-  picker.MD.setCaption("A");
-  picker.FleB.setText("Quilm." + extension);
-  picker.SD.setPath(TheSession().AppDir);
-  picker.Show(vbModal, this);
-  const std::string chosen = picker.cdr.Caption();
-  DirF().Unload();
+  const std::string chosen =
+      PickPath({PickerMode::kAll, "Quilm." + extension, "", TheSession().AppDir}, this);
   const std::string path = SavePath(chosen, extension);
   if (path.empty()) return;
   // The box writes a complete new file before it replaces an old one.

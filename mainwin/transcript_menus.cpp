@@ -68,7 +68,7 @@ void Quilm::UBR_Click() {
 void Quilm::UBP_Click() {
   // The links came from other users' lines: one goes out as typed only as one clean line.
   if (URLs.ListIndex() < 0) return;
-  if (const auto link = CommandArgument(URLs.Text())) ProcInput(*link);
+  if (link_.Admit(URLs.Text())) ProcInput(URLs.Text());
 }
 
 void Quilm::UBED_Click() {

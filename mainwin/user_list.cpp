@@ -10,16 +10,17 @@
 #include "mainwin/quilm.h"
 #include "mainwin/rules/transcript_panel.h"
 #include "platform/prompts.h"
+#include "render/main_link.h"
 #include "render/transcript.h"
 
 namespace quilm {
 
 namespace {
 
-// Names in the user list came from the server: one goes into a typed command only when it
-// cannot start a second line or carry a control byte.
+// Names in the user list came from the server: one goes into a typed command only through the
+// door for received values.
 bool Typeable(const std::string& name) {
-  return CommandArgument(name).has_value();
+  return TheMainLink().Admit(name);
 }
 
 }  // namespace
@@ -202,6 +203,8 @@ void Quilm::UPM_Click() {
 }
 
 void Quilm::USF_Click() {
+  // The offer is a packet to the user: his name passes the door first.
+  if (!Typeable(TheSession().CurUser)) return;
   OfferFile(TheSession().CurUser);
 }
 

@@ -128,6 +128,12 @@ void Quilm::ApplyVoiceRoom(const RoomPlan& plan) {
     vcT.setTop(0);
     vcT.setTag("False");
   }
+  // Without the service's voice control the room gets no talk button: the user hears only that
+  // voice failed, not how to use the button.
+  if (Voice.Visible() && !TheVoiceChat().Available()) {
+    if (!plan.alreadyIn) JoinVoice(".");
+    return;
+  }
   if (Voice.Visible()) {
     AddChat(
         "\x1B[2mThis appears to be a voice chat room. \x1B[x2m\x1B[1mHold down 'Talk' while you want to talk "

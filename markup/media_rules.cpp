@@ -1,8 +1,5 @@
 #include "markup/media_rules.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -23,7 +20,7 @@ std::string WebAddress(std::string_view url) {
 
 // A document of the program's own (its help file) that the client opens through the shell:
 // an existing file directly inside the program folder, of a kind that is only ever shown.
-std::string ProgramDocument(std::string_view path) {
+std::string ProgramDocument(std::string_view path, const std::function<bool(const std::string&)>& isFile) {
   const std::string& appDir = TheSession().AppDir;
   if (appDir.empty() || path.size() <= appDir.size() || path.substr(0, appDir.size()) != appDir) return {};
   const std::string_view name = path.substr(appDir.size());
@@ -32,8 +29,7 @@ std::string ProgramDocument(std::string_view path) {
   for (std::string_view ext : {".hlp", ".htm", ".html", ".txt", ".pdf"})
     shown = shown || EndsWithCI(name, ext);
   if (!shown) return {};
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(std::string(path)), ec)) return {};
+  if (!isFile || !isFile(std::string(path))) return {};
   return std::string("file://").append(path);
 }
 
@@ -61,12 +57,13 @@ std::string SoundTagFile(std::string_view soundDir, std::string_view name) {
   return file;
 }
 
-LinkDecision DecideLink(std::string_view url, long optB) {
+LinkDecision DecideLink(std::string_view url, long optB,
+                        const std::function<bool(const std::string&)>& isFile) {
   const bool fromClient = !url.empty() && url[0] == '\0';
   if (fromClient) url.remove_prefix(1);
   LinkDecision d;
   d.address = WebAddress(url);
-  if (d.address.empty() && fromClient) d.address = ProgramDocument(url);
+  if (d.address.empty() && fromClient) d.address = ProgramDocument(url, isFile);
   if (d.address.empty()) {
     d.route = LinkRoute::Refuse;
   } else if (!fromClient && Has(optB, optB::kLinksInSurfBox)) {

@@ -1,6 +1,7 @@
 #pragma once
 // What an event sound, a sound tag and a clicked link mean: pure decisions over the settings.
 // Playing and opening them is the renderer's business (render/media.h).
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,9 @@ struct LinkDecision {
 // Where a clicked link goes. Only web, file-transfer and mail addresses are ever opened
 // ("http://", "https://", "ftp://", "mailto:", and "www." / "ftp." ones, which get their
 // scheme put in front); a leading byte 00 (set by the client itself) skips the browse-together
-// window and also admits a help or web page lying directly in the program folder. Nothing is
-// ever run as a program: anything else is refused.
-LinkDecision DecideLink(std::string_view url, long optB);
+// window and also admits a help or web page lying directly in the program folder (one that
+// `isFile` finds there). Nothing is ever run as a program: anything else is refused.
+LinkDecision DecideLink(std::string_view url, long optB,
+                        const std::function<bool(const std::string& path)>& isFile = {});
 
 }  // namespace quilm

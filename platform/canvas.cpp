@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/file_save.h"
 #include "platform/colors.h"
+#include "platform/files.h"
 #include "platform/qt_text.h"
 
 namespace quilm {

@@ -1,7 +1,9 @@
 #include "platform/control.h"
 
 #include <optional>
+#include <utility>
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -22,6 +24,19 @@ int ButtonFromQt(Qt::MouseButtons b) {
   if (b & Qt::RightButton) out |= kRightButton;
   if (b & Qt::MiddleButton) out |= kMiddleButton;
   return out;
+}
+
+// The control that holds the focus as the program sees it. The toolkit takes the focus from a
+// window whenever the window stops being the active one: one of the program's own message boxes,
+// input boxes or colour dialogs opens, a menu or a drop-down list pops up, the user switches to
+// another program. The control keeps the focus through all of these, and loses it only when it
+// really moves on to another of the program's controls, so that its handlers run once, when the
+// user leaves it, and a box a handler shows does not raise its handler again when it closes.
+Control* g_focusHolder = nullptr;
+
+bool KeepsFocus(Qt::FocusReason reason) {
+  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+         reason == Qt::MenuBarFocusReason;
 }
 
 }  // namespace
@@ -103,10 +118,19 @@ class ControlEventFilter : public QObject {
         }
         return false;
       }
-      case QEvent::FocusIn:
+      case QEvent::FocusIn: {
+        if (g_focusHolder == &c) return false;  // back from a box, a menu or another program
+        if (Control* before = std::exchange(g_focusHolder, nullptr))
+          if (before->onLostFocus) before->onLostFocus();
+        // The LostFocus handler may have moved the focus on, or given it back to its own control.
+        if (g_focusHolder != nullptr || QApplication::focusWidget() != watched) return false;
+        g_focusHolder = &c;
         if (c.onGotFocus) c.onGotFocus();
         return false;
+      }
       case QEvent::FocusOut:
+        if (KeepsFocus(static_cast<QFocusEvent*>(event)->reason()) || g_focusHolder != &c) return false;
+        g_focusHolder = nullptr;
         if (c.onLostFocus) c.onLostFocus();
         return false;
       default:
@@ -137,6 +161,7 @@ Control::Control(QWidget* widget) : widget_(widget), filter_(std::make_unique<Co
 }
 
 Control::~Control() {
+  if (g_focusHolder == this) g_focusHolder = nullptr;
   if (widget_) {
     // Nothing the widget does while it is torn down may reach this half-destroyed control.
     widget_->blockSignals(true);

@@ -82,8 +82,9 @@ void FileListBox::Refresh() {
   if (system_) filters |= QDir::System;
   std::vector<std::string> names;
   for (const QString& name : QDir(ToQString(path_)).entryList(filters, QDir::NoSort)) {
-    const std::string n = FromQString(name);
-    if (MatchesFilePattern(n, pattern_)) names.push_back(n);
+    // A name the program cannot write could only be opened garbled: it is left out.
+    const std::optional<std::string> n = FromQStringExact(name);
+    if (n && MatchesFilePattern(*n, pattern_)) names.push_back(*n);
   }
   std::sort(names.begin(), names.end(), LessNoCase);
   ++quiet_;
@@ -167,7 +168,7 @@ void DirListBox::Fill() {
   }
   std::vector<std::string> names;
   for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
-    names.push_back(FromQString(name));
+    if (std::optional<std::string> n = FromQStringExact(name)) names.push_back(std::move(*n));
   std::sort(names.begin(), names.end(), LessNoCase);
   const std::string base = path_ == "/" ? "" : path_;
   for (const auto& n : names) children_.push_back(base + "/" + n);

@@ -27,6 +27,17 @@
 
 namespace quilm {
 
+class FormWindow;
+
+namespace {
+// The program's active form. The toolkit deactivates a window whenever one of the program's own
+// message boxes, input boxes or colour dialogs opens, and when the user switches to another
+// program; the form stays the active one through both, and is deactivated only when another of
+// the program's forms becomes active (or it is hidden), so that its Activate handler does not
+// run again, undoing what the user chose meanwhile, when a box closes.
+QPointer<FormWindow> g_activeForm;
+}  // namespace
+
 // The top-level widget of a form: turns window events into the form's events.
 class FormWindow : public QWidget {
  public:
@@ -36,9 +47,10 @@ class FormWindow : public QWidget {
 
  protected:
   bool event(QEvent* e) override {
-    if (form) {
-      if (e->type() == QEvent::WindowActivate && form->onActivate) form->onActivate();
-      if (e->type() == QEvent::WindowDeactivate && form->onDeactivate) form->onDeactivate();
+    if (e->type() == QEvent::WindowActivate) Activated();
+    if (e->type() == QEvent::Hide && !e->spontaneous() && g_activeForm == this) {
+      g_activeForm = nullptr;
+      Deactivated(this);
     }
     const bool handled = QWidget::event(e);
     // A window is laid out again when it is shown and when it is minimized, restored or
@@ -53,6 +65,18 @@ class FormWindow : public QWidget {
     if (!form) return;
     form->SyncCanvas();
     if (form->onResize) form->onResize();
+  }
+  void Activated() {
+    if (g_activeForm == this) return;
+    QPointer<FormWindow> before = g_activeForm;
+    g_activeForm = this;
+    Deactivated(before);
+    if (g_activeForm == this && form && form->onActivate) form->onActivate();
+  }
+  // An unloaded form is not told (it is on its way out).
+  static void Deactivated(FormWindow* window) {
+    if (window && window->form && !window->form->unloaded_ && window->form->onDeactivate)
+      window->form->onDeactivate();
   }
   void closeEvent(QCloseEvent* e) override {
     // The window's close box asks the form; the form hides itself when it agrees.

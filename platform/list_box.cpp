@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include "core/strings.h"
@@ -27,16 +28,36 @@ class DropDownCombo : public QComboBox {
     QComboBox::showPopup();
   }
 };
+// A list that tells of a click on an item that left the selection as it was (the selected item
+// clicked again): a list's Click comes for every click on an item, not only for a new selection.
+class ClickList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  std::function<void()> clickedSelection;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    const QModelIndexList before = selectedIndexes();
+    QListWidget::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton && indexAt(e->position().toPoint()).isValid() &&
+        selectedIndexes() == before && clickedSelection)
+      clickedSelection();
+  }
+};
+
 }  // namespace
 
 ListBox::ListBox(Control& parent, bool sorted)
-    : Control(new QListWidget(parent.ContainerWidget())), sorted_(sorted) {
+    : Control(new ClickList(parent.ContainerWidget())), sorted_(sorted) {
   setContainer(&parent);
   initColors(vbWindowBackground, vbWindowText);
   auto* list = static_cast<QListWidget*>(Widget());
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   ListenTo(list->viewport());
   QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] { SelectionChanged(); });
+  static_cast<ClickList*>(list)->clickedSelection = [this] {
+    if (quiet_ == 0 && onClick) onClick();
+  };
 }
 
 void ListBox::SelectionChanged() {

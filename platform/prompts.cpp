@@ -13,6 +13,7 @@
 
 #include "core/strings.h"
 #include "platform/colors.h"
+#include "platform/files.h"
 #include "platform/form.h"
 #include "platform/menu.h"
 #include "platform/qt_text.h"
@@ -120,7 +121,13 @@ class DesktopPrompts : public PromptService {
                                                              start, filters.join(";;"))
                               : QFileDialog::getOpenFileName(ActiveParent(owner), ToQString(choice.title),
                                                              start, filters.join(";;"));
-    return FromQString(path);
+    // A name the program cannot write would be read, or written, under another name.
+    const std::optional<std::string> chosen = FromQStringExact(path);
+    if (!chosen) {
+      MessageBox(UnusableNameMessage(path.toStdString()), vbOKOnly + vbExclamation, AppTitle());
+      return {};
+    }
+    return *chosen;
   }
 
   void RunModal(Form& form, Form* owner) override { form.RunModalLoop(owner); }
@@ -143,7 +150,22 @@ void SetPrompts(PromptService* service) {
   g_override = service;
 }
 
+namespace {
+
+std::string& ProgramTitle() {
+  static std::string title;
+  return title;
+}
+
+}  // namespace
+
+void SetAppTitle(const std::string& title) {
+  ProgramTitle() = title;
+}
+
 std::string AppTitle() {
+  // The file's name ("quilm") only until the program has said what it is called.
+  if (!ProgramTitle().empty()) return ProgramTitle();
   return FromQString(QCoreApplication::applicationName());
 }
 

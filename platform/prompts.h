@@ -58,8 +58,10 @@ PromptService& Prompts();
 // Puts a service in place (not owned); nullptr restores the desktop's.
 void SetPrompts(PromptService* service);
 
-// The program's own name, the default title of message and input boxes.
+// The program's own name, the default title of message and input boxes: the one the program set
+// (its proper name), else its file's name.
 std::string AppTitle();
+void SetAppTitle(const std::string& title);
 
 int MsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = "");
 // "" when cancelled.

@@ -26,4 +26,10 @@ std::string FromQString(const QString& text) {
   return out;
 }
 
+std::optional<std::string> FromQStringExact(const QString& text) {
+  std::string out = FromQString(text);
+  if (ToQString(out) != text) return std::nullopt;
+  return out;
+}
+
 }  // namespace quilm

@@ -176,28 +176,4 @@ bool StartProgram(const std::string& path, const std::vector<std::string>& argum
   return QProcess::startDetached(ToQString(path), args);
 }
 
-bool FileExists(const std::string& path) {
-  return QFileInfo(ToQString(path)).isFile();
-}
-
-bool ReadFileBytes(const std::string& path, std::string& bytes, long long maxBytes) {
-  QFile file(ToQString(path));
-  if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes) return false;
-  const QByteArray all = file.readAll();
-  bytes.assign(all.constData(), static_cast<size_t>(all.size()));
-  return file.error() == QFileDevice::NoError;
-}
-
-std::string FileModifiedText(const std::string& path) {
-  const QFileInfo info(ToQString(path));
-  if (!info.exists()) return {};
-  return FromQString(QLocale::system().toString(info.lastModified(), QLocale::ShortFormat));
-}
-
-bool DeleteFileIfPresent(const std::string& path) {
-  const QString name = ToQString(path);
-  if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) return true;
-  return QFile::remove(name);
-}
-
 }  // namespace quilm

@@ -68,14 +68,4 @@ std::string CommandLine();
 // it; false when it could not be started.
 bool StartProgram(const std::string& path, const std::vector<std::string>& arguments);
 
-// Files by path, named in the program's 8-bit text as the file lists give them.
-bool FileExists(const std::string& path);
-// The whole file; false when it cannot be read or is larger than `maxBytes`.
-bool ReadFileBytes(const std::string& path, std::string& bytes, long long maxBytes);
-// The last-modification date and time in the desktop's short date-and-time form; "" when the
-// file is not there.
-std::string FileModifiedText(const std::string& path);
-// False when the file is there and could not be deleted.
-bool DeleteFileIfPresent(const std::string& path);
-
 }  // namespace quilm

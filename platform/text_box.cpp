@@ -1,5 +1,8 @@
 #include "platform/text_box.h"
 
+#include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -41,12 +44,34 @@ std::string FromEditorText(const QString& text) {
   return FromQString(s);
 }
 
+// The editors keep some keys for themselves (Ctrl+U erases the line, say) and would take them
+// from the window's menus. A key that a menu item of the window shows as its shortcut is the
+// menu's, wherever the caret stands.
+class MenuKeysFirst : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* action : widget->window()->actions()) {
+      if (action->isEnabled() && action->isVisible() && action->shortcut() == pressed) {
+        event->ignore();
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 TextBox::TextBox(Control& parent, bool multiLine)
     : Control(MakeEdit(parent, multiLine)), multiLine_(multiLine) {
   setContainer(&parent);
   initColors(vbWindowBackground, vbWindowText);
+  Widget()->installEventFilter(new MenuKeysFirst(Widget()));
   if (auto* line = qobject_cast<QLineEdit*>(Widget())) {
     QObject::connect(line, &QLineEdit::textChanged, line, [this] { Changed(); });
   } else if (auto* edit = qobject_cast<QPlainTextEdit*>(Widget())) {

@@ -6,6 +6,8 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "platform/colors.h"
+#include "platform/files.h"
+#include "platform/keys.h"
 #include "platform/prompts.h"
 #include "platform/services/avatar_library.h"
 #include "prefs/rules/avatar_grid.h"
@@ -74,7 +76,22 @@ AvatarsWindow::AvatarsWindow()
   BIAS.onScroll = [this] { BIAS_Change(); };
   CAChoose.onClick = [this] { CAChoose_Click(); };
   Cst.onClick = [this] { Cst_Click(); };
+  // The dialog has no buttons to cancel with; Esc closes it, as it closes any dialog.
+  onKeyDown = [this](int& key, int) {
+    if (key != vbKeyEscape) return;
+    key = 0;
+    Unload();
+  };
 }
+
+namespace {
+
+// The choice shows on the user's own entry at once, while the dialog is still open.
+void ShowOnOwnEntry() {
+  TheMainLink().Command(kShowOwnAvatar);
+}
+
+}  // namespace
 
 int AvatarsWindow::Scroll() const {
   return std::max(0, BIAS.Value());
@@ -85,7 +102,9 @@ void AvatarsWindow::Form_Load() {
   BIA.setBackColor(Has(set.OptC, optC::kSystemBackColor) ? vbWindowBackground : set.ChatBackColor);
   if (!set.AvatarTag.empty()) {
     CAN.setText(set.AvatarTag);
-    const quilm::Picture picture = LoadPicture(CustomAvatarFile(AvatarsFolder(), set.AvatarTag));
+    const std::string file = CustomAvatarFileName(set.AvatarTag);
+    const quilm::Picture picture =
+        LoadPicture(file.empty() ? file : FileInFolderAnyCase(AvatarsFolder(), file));
     if (picture.Empty()) {
       set.AvatarTag.clear();
     } else {
@@ -154,6 +173,7 @@ void AvatarsWindow::BIA_MouseDown(int, int, float x, float y) {
   }
   TheSettings().AvatarIdx = index;
   UpdateList();
+  ShowOnOwnEntry();
 }
 
 void AvatarsWindow::BIA_MouseMove(int, int, float x, float y) {
@@ -173,14 +193,8 @@ void AvatarsWindow::BIAS_Change() {
 void AvatarsWindow::CAChoose_Click() {
   Settings& set = TheSettings();
   for (;;) {
-    DirFWindow& picker = *DirF();
-    picker.FleB.setText("");
-    picker.MD.setCaption("F");
-    picker.Fle.setPattern("*.BMP;*.JPG;*.GIF;*.RLE");
-    picker.SD.setPath(AvatarsFolder());
-    picker.Show(vbModal, this);
-    const std::string picked = picker.cdr.Caption();
-    DirF().Unload();
+    const std::string picked =
+        PickPath({PickerMode::kFiles, "", "*.BMP;*.JPG;*.GIF;*.RLE", AvatarsFolder()}, this);
     const std::string name = CustomAvatarName(picked);
     if (name.empty()) {
       // Cancelled (or a name that is not a file of the avatars folder): the previous choice.
@@ -204,6 +218,7 @@ void AvatarsWindow::CAChoose_Click() {
     break;
   }
   Cst.setValue(set.AvatarTag.empty() ? vbUnchecked : vbChecked);
+  ShowOnOwnEntry();
 }
 
 void AvatarsWindow::Cst_Click() {
@@ -213,6 +228,7 @@ void AvatarsWindow::Cst_Click() {
     if (CAN.Text().empty()) CAChoose_Click();
   } else {
     TheSettings().AvatarTag.clear();
+    ShowOnOwnEntry();
   }
 }
 

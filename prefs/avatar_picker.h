@@ -1,7 +1,8 @@
 #pragma once
 // The avatar picker: a scrolling grid of the avatar library's pictures and a custom avatar from
-// the "Avatars" folder. Every choice takes effect at once in AvatarIdx and AvatarTag; the opener
-// shows it on the user's own list entry when the dialog has closed.
+// the "Avatars" folder. Every choice takes effect at once in AvatarIdx and AvatarTag and shows on
+// the user's own list entry at once (the command word kShowOwnAvatar); the opener shows it again
+// when the dialog has closed.
 #include "platform/buttons.h"
 #include "platform/form.h"
 #include "platform/label.h"
@@ -10,6 +11,9 @@
 #include "platform/text_box.h"
 
 namespace quilm {
+
+// The main window's command word that shows the current avatar choice on the own entry.
+inline constexpr const char* kShowOwnAvatar = "MYA";
 
 class AvatarsWindow : public Form {
  public:

@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "editor/emotion_macro_editor.h"
 #include "platform/prompts.h"
+#include "prefs/about_box.h"
 #include "prefs/preferences_dialog.h"
 #include "render/controls/file_picker.h"
 #include "render/main_link.h"
@@ -101,20 +102,15 @@ void OptsWindow::BKP_LostFocus() {
   Settings& set = TheSettings();
   if (BKP.Text() == set.SkinFile) return;
   set.SkinFile = BKP.Text();
-  // The main window reloads its own, the log-on dialog's and the account window's skins.
+  // The main window reloads its own, the log-on dialog's and the account window's skins; the
+  // About box, which may be open beside this dialog, shows the new picture too.
   TheMainLink().Command("SKN");
   Skin.Reload();
+  if (AboutBoxWindow* about = AboutBox().IfLoaded()) about->Skin.Reload();
 }
 
 void OptsWindow::FNP_Click() {
-  DirFWindow& picker = *DirF();
-  picker.MD.setCaption("A");
-  picker.FleB.setText("");
-  picker.Fle.setFileName("");
-  picker.Fle.setPattern("*.BMP;*.JPG;*.GIF;*.RLE");
-  picker.Show(vbModal, this);
-  const std::string chosen = DirF().IfLoaded() ? DirF()->cdr.Caption() : std::string();
-  DirF().Unload();
+  const std::string chosen = PickPath({PickerMode::kAll, "", "*.BMP;*.JPG;*.GIF;*.RLE", ""}, this);
   // A cancelled chooser keeps the picture there is.
   if (chosen.empty()) return;
   BKP.setText(chosen);

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "core/file_save.h"
+#include "platform/files.h"
 #include "prefs/rules/raw_log.h"
 
 namespace quilm {

@@ -54,6 +54,8 @@ SoundSetWindow::SoundSetWindow()
   PSB.Move(2760, 3240, 2500, 255);
   LBL.Move(120, 3600, 1500, 255);
   SoundP.Move(1620, 3540, 3120, 315);
+  // The preferences file keeps the folder in one length byte.
+  SoundP.setMaxLength(255);
   SndP.Move(4800, 3540, 375, 315);
   for (Control* c : std::initializer_list<Control*>{&Op[0], &Op[1], &Snd, &Tst, &PSF}) c->setEnabled(false);
 
@@ -131,13 +133,8 @@ void SoundSetWindow::PresetPicker(const std::string& text) {
 
 void SoundSetWindow::PSF_Click() {
   PresetPicker(Snd.Text());
-  DirFWindow& picker = *DirF();
-  picker.Fle.setFileName("");
-  picker.MD.setCaption("A");
-  picker.Fle.setPattern("*.WAV");
-  picker.Show(vbModal, this);
-  const std::string path = DirF().IfLoaded() ? DirF()->cdr.Caption() : std::string();
-  DirF().Unload();
+  // The picker already shows the sound's folder: no start folder of the request's.
+  const std::string path = PickPath({PickerMode::kAll, "", "*.WAV", ""}, this);
   if (path.empty()) return;
   Snd.setText(path);
   UPo(row_);
@@ -145,11 +142,8 @@ void SoundSetWindow::PSF_Click() {
 
 void SoundSetWindow::SndP_Click() {
   PresetPicker(SoundP.Text());
-  DirFWindow& picker = *DirF();
-  picker.MD.setCaption("");
-  picker.Show(vbModal, this);
-  const std::string path = DirF().IfLoaded() ? DirF()->cdr.Caption() : std::string();
-  DirF().Unload();
+  // The picker already shows the folder of the path: no start folder of the request's.
+  const std::string path = PickPath({PickerMode::kFolders, "", "", ""}, this);
   if (!path.empty()) SoundP.setText(path);
 }
 

@@ -1,7 +1,5 @@
 #include "protocol/filters.h"
 
-#include <sys/stat.h>
-
 #include <ctime>
 #include <optional>
 #include <string>
@@ -94,13 +92,18 @@ namespace {
 int holds = 0;
 bool lookedAtInHold = false;
 
+PatternFileAccess& Access() {
+  static PatternFileAccess access;
+  return access;
+}
+
 // The pattern file's lines, read again only when the file has changed (another path, size,
 // modification time or file): every received line is checked against it, and a flood must
 // not open and read the file once per line.
 const std::vector<std::string>* PatternLines(const std::string& path) {
   struct Cache {
     std::string path;
-    struct stat info {};
+    FileStamp info{};
     std::vector<std::string> lines;
     bool valid = false;
   };
@@ -110,30 +113,32 @@ const std::vector<std::string>* PatternLines(const std::string& path) {
     return cache.valid && cache.path == path ? &cache.lines : nullptr;
   lookedAtInHold = holds > 0;
   if (lookedAtInHold) heldPath = path;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
+  const PatternFileAccess& files = Access();
+  const std::optional<FileStamp> info = files.stamp && !path.empty() ? files.stamp(path) : std::nullopt;
+  if (!info) {
     cache.valid = false;
     return nullptr;
   }
-  const bool same = cache.valid && cache.path == path && cache.info.st_size == info.st_size &&
-                    cache.info.st_ino == info.st_ino && cache.info.st_dev == info.st_dev &&
-                    cache.info.st_mtim.tv_sec == info.st_mtim.tv_sec &&
-                    cache.info.st_mtim.tv_nsec == info.st_mtim.tv_nsec;
+  const bool same = cache.valid && cache.path == path && cache.info == *info;
   // A file changed in the last moments may change again within the clock's step, keeping its
   // time and size: such a file is read again until it has been left alone for a while.
-  const bool settled = info.st_mtim.tv_sec + 2 < std::time(nullptr);
+  const bool settled = info->seconds + 2 < std::time(nullptr);
   if (same && settled) return &cache.lines;
   std::string contents;
   cache.valid = false;
-  if (!ReadTextFile(path, contents)) return nullptr;
+  if (!files.read || !files.read(path, contents)) return nullptr;
   cache.path = path;
-  cache.info = info;
+  cache.info = *info;
   cache.lines = TextFileLines(contents);
   cache.valid = true;
   return &cache.lines;
 }
 
 }  // namespace
+
+void SetPatternFileAccess(PatternFileAccess access) {
+  Access() = std::move(access);
+}
 
 PatternFileHold::PatternFileHold() {
   ++holds;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_stamp.h"
+
 namespace quilm {
 
 // An icon of a user-list entry: left alone, the list's default icon, or a library picture.
@@ -82,6 +84,16 @@ bool InFilter(std::string_view text, const std::string& patternFile = "IggyFilt.
 // The same for a text that `makeText` gives, made only when the file holds a line to compare it
 // with (most users have no pattern file).
 bool InFilter(const std::function<std::string()>& makeText, const std::string& patternFile);
+
+// How the pattern file is looked at: its stamp (nothing when it is not there as a regular file)
+// and its bytes. The rules here never open a file by its name (only the platform converts the
+// program's 8-bit names to the system's); the window layer puts the platform's file calls in
+// place as the program starts. Without them there is no pattern file.
+struct PatternFileAccess {
+  std::function<std::optional<FileStamp>(const std::string& path)> stamp;
+  std::function<bool(const std::string& path, std::string& contents)> read;
+};
+void SetPatternFileAccess(PatternFileAccess access);
 
 // While one is open, the pattern file is looked at once: the lines of one read from the
 // connection are all checked against the file as it was when the first of them was.

@@ -214,6 +214,8 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   PacketValues& v = plan.values;
   // A failure report reaches this handler with any first status byte: the second one tells.
   if ((packet.status & 0xFF) == 0x01) {
+    // Still the sender's text: the filters of the finishing step look at it.
+    v.text = text;
     v.linkMessage = Joined({"MS", text});
     v.displayLine = text;
     plan.finish = true;

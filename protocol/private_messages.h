@@ -85,6 +85,7 @@ std::string PMWindowLine(std::string_view sender, std::string_view text);
 struct PMSlotView {
   bool inUse = false;
   std::string partner;  // the window's target
+  bool shown = false;   // the window is on screen
 };
 
 // The slot an arriving message goes to: the first that is free or in use with the sender (any

@@ -59,10 +59,11 @@ void UserLoop(const std::string& list, const RosterTexts& entries, RoomPlan& pla
     const std::string name = FromUTF8(sep > 0 ? Left(item, sep - 1) : item);
     const std::string attribute = sep > 0 ? Mid(item, sep + 1, 1) : std::string();
     if (name.empty() || name == session.OwnID || listed.contains(LCase(name))) continue;
-    // A user without an attribute gets a placeholder: the linked program reads the character
-    // after "EW" as the attribute, and would take a name's own "X" or "1" for one.
+    // The linked program reads the character after "EW" as the attribute: "1" adds the user,
+    // "X" empties its whole list. Any other attribute, or none (where it would take a name's own
+    // "X" or "1" for one), goes as "0", which it reads as a user without a cam.
     if (Has(optD, optD::kForwardUserList))
-      plan.immediateLinks.push_back("EW" + (attribute.empty() ? std::string("0") : attribute) + name);
+      plan.immediateLinks.push_back("EW" + std::string(attribute == "1" ? "1" : "0") + name);
     const bool ignored = IsIgnored(name);
     if (Has(optD, optD::kRemoveIgnored) && ignored) {
       plan.leftOut.push_back(name);

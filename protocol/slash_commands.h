@@ -3,6 +3,8 @@
 // line. Each test decides what the line does next (goes on, sends, ends) and what the client
 // must do on the way; the decision is pure, and the main window carries out the actions in
 // the order they are listed.
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,7 +62,8 @@ struct SlashContext {
   std::vector<std::string> macros;  // the macro list's entries, in list order
   FormatBar bar;                    // the format bar, for the outgoing style of "/tell" and "/think"
   int thoughtCount = 0;             // the non-empty lines "Thoughts.dat" had at start-up
-  std::string thoughtsFile = "Thoughts.dat";
+  // The bytes of "Thoughts.dat" as "/think" finds it; nothing when it cannot be read.
+  std::function<std::optional<std::string>()> readThoughts;
   // The chat connection's remote end, for "/conn".
   std::string remoteHost, remoteIp;
   int remotePort = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// Reading the small text files the client keeps beside it ("IggyFilt.txt", "Emotions.dat").
+// The lines of the small text files the client keeps beside it ("IggyFilt.txt", "Emotions.dat");
+// the files themselves are read by the platform (platform/files.h).
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace quilm {
-
-// The whole file as bytes; false when it cannot be opened.
-bool ReadTextFile(const std::string& path, std::string& contents);
 
 // The lines of a text one at a time, as views into it, split at CR LF, a lone CR or a lone LF
 // as the system's line reader does; a line break at the very end does not start one more line.

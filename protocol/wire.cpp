@@ -134,13 +134,16 @@ std::string EventHello(std::string_view eventID) {
 std::string RawFeedText(std::string_view bytes) {
   // Each packet start, five bytes, grows by two, so the text takes at most that many more bytes
   // than a fifth of the bytes: reserved once, without a first search for the starts.
-  constexpr std::string_view kStart{"YCHT\0", 5};
+  constexpr size_t kStart = 5;  // "YCHT" in any letter case, then a byte 00
   std::string text;
-  text.reserve(bytes.size() + 2 * (bytes.size() / kStart.size()));
+  text.reserve(bytes.size() + 2 * (bytes.size() / kStart));
   size_t from = 0;
-  for (size_t at = bytes.find(kStart); at != std::string_view::npos; at = bytes.find(kStart, from)) {
-    text.append(bytes.substr(from, at - from)).append("\r\nYCHT*");
-    from = at + kStart.size();
+  // Each byte 00 that ends the letters of a start: letters hold no 00, so starts never overlap.
+  for (size_t zero = bytes.find('\0', kStart - 1); zero != std::string_view::npos;
+       zero = bytes.find('\0', zero + 1)) {
+    if (!EqualsCI(bytes.substr(zero - 4, 4), "YCHT")) continue;
+    text.append(bytes.substr(from, zero - 4 - from)).append("\r\nYCHT*");
+    from = zero + 1;
   }
   text.append(bytes.substr(from));
   // Every byte 00 becomes "*" eight bytes at a time, without a test per byte: received bytes are

@@ -41,12 +41,21 @@ MainLink*& Installed() {
 
 }  // namespace
 
+bool MainLink::Admit(std::string_view received) {
+  if (CommandArgument(received)) return true;
+  SetStatusText(std::string(kRefusedReceivedValue));
+  return false;
+}
+
 bool MainLink::CommandWith(const std::string& command, std::string_view received) {
-  if (!CommandArgument(received)) {
-    SetStatusText(std::string(kRefusedReceivedValue));
-    return false;
-  }
+  if (!Admit(received)) return false;
   Command(command);
+  return true;
+}
+
+bool MainLink::SendPacketWith(const std::string& body, const std::string& kind, std::string_view received) {
+  if (!Admit(received)) return false;
+  SendPacket(body, kind);
   return true;
 }
 

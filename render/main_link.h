@@ -25,12 +25,19 @@ class MainLink {
   // --- Command box and chat session ---
   // Writes `command` into the main window's command box; the command has run when this returns.
   virtual void Command(const std::string& command) = 0;
-  // The command box's door for text that came from outside: `command` carries `received`, a
-  // name, room or ID from the server, another user or a web host, and is written into the
-  // command box only when that value holds no line break or other control byte, so that a
-  // received value can never end a typed line and start a command of its own. Otherwise
-  // nothing runs, the status line says why, and the answer is false.
+  // The one door for values that came from outside (a name, room or ID from the server,
+  // another user or a web host) on their way into a command or an outgoing packet: a value
+  // with a line break or another control byte could end a typed line and start a command of
+  // its own, or carry its bytes into a packet for someone else. Admit says whether `received`
+  // may pass; when not, the status line says why. Every such road passes here: the two below,
+  // and the main window's own uses of names from its lists.
+  bool Admit(std::string_view received);
+  // `command` carries `received` and is written into the command box only when the door
+  // admits it; false when it did not.
   bool CommandWith(const std::string& command, std::string_view received);
+  // `body` carries `received` (a packet to a user named by the server or another user) and
+  // is sent only when the door admits it; false when it did not.
+  bool SendPacketWith(const std::string& body, const std::string& kind, std::string_view received);
   // Encodes, frames and sends one packet on the chat connection; the service is the first byte
   // of `kind`. A packet for a connection that is not open is lost, as on a closed socket.
   virtual void SendPacket(const std::string& body, const std::string& kind) = 0;

@@ -1,6 +1,7 @@
 #include "render/media.h"
 
 #include "core/shared_state.h"
+#include "platform/files.h"
 #include "render/main_link.h"
 
 namespace quilm {
@@ -25,7 +26,7 @@ void PlayWav(const std::string& path) {
 
 void OpenURL(std::string_view url) {
   MainLink& link = TheMainLink();
-  const LinkDecision d = DecideLink(url, TheSettings().OptB);
+  const LinkDecision d = DecideLink(url, TheSettings().OptB, FileExists);
   if (d.route == LinkRoute::Surf) {
     link.SurfTo(d.address);
     return;

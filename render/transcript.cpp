@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "markup/tags.h"
 #include "markup/text_utils.h"
 #include "markup/transcript_rules.h"
+#include "platform/files.h"
 #include "platform/list_box.h"
 #include "platform/richtext/rich_text_box.h"
 #include "render/main_link.h"
@@ -68,9 +68,7 @@ DateTimeParts Now() {
 }
 
 bool FileOpens(const std::string& path) {
-  if (path.empty()) return false;
-  std::ifstream file(path, std::ios::binary);
-  return file.is_open();
+  return !path.empty() && FileExists(path);
 }
 
 void Beep() {

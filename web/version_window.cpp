@@ -111,6 +111,7 @@ void UpdateWindow::LGO_DblClick() {
   MSG.setText("");
   DLN.setCaption("");
   RecvText.clear();
+  failed_ = false;
   // The maker's web space is always reached directly, whatever the proxy option says.
   fetch_.Start(TheSettings().VersionHost, WebRoute::kDirect);
 }
@@ -128,6 +129,8 @@ void UpdateWindow::CS_Error(const std::string& description) {
   ShownMeansVisible();
   if (CMD.Caption().empty()) MsgBox(std::string("Error:") + kCrLf + description, vbOKOnly, kTitle);
   if (Unloaded()) return;
+  // A check that failed has learnt nothing about the latest version: it ends with the error.
+  failed_ = true;
   CS_Close();
 }
 
@@ -161,7 +164,7 @@ void UpdateWindow::CS_Close() {
   const std::string extra = UpdMsg.empty() ? std::string() : kCrLf + UpdMsg;
   const bool newer = IsNewerVersion({MV.Caption(), MD.Caption(), MS.Caption()},
                                     {LV.Caption(), LD.Caption(), LS.Caption()}) &&
-                     (Visible() || (TheSettings().OptA & kCheckUpdatesOnStartup) != 0);
+                     (Visible() || (TheSettings().OptA & kCheckUpdatesOnStartup) != 0) && !failed_;
   if (newer) {
     const int answer = MsgBox(std::string(kNewerVersion) + extra + kCrLf + kChooseDownload,
                               vbOKCancel | vbInformation, kTitle);
@@ -171,7 +174,7 @@ void UpdateWindow::CS_Close() {
       if (!Visible()) Show(vbModal);
       return;
     }
-  } else if (CMD.Caption().empty()) {
+  } else if (CMD.Caption().empty() && !failed_) {
     MsgBox(kUpToDate + extra, vbOKOnly, kTitle);
     if (run != run_ || Unloaded()) return;
   }

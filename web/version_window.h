@@ -61,7 +61,8 @@ class UpdateWindow : public Form {
   bool logoDrawn_ = false;
   void ReadD(const std::string& inpp);
   void ShownMeansVisible();
-  unsigned run_ = 0;  // counts the checks, so that a box left open by an older one ends it
+  unsigned run_ = 0;     // counts the checks, so that a box left open by an older one ends it
+  bool failed_ = false;  // the current check's connection failed
   std::string mouseURL_;
   WebFetch fetch_;
 };

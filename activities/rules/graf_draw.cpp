@@ -82,14 +82,20 @@ void GrafDraw(GrafCanvas& pc, std::string_view data, int /*kind*/) {
   long color = kBlack;
   int x = 0, y = 0, px = 0, py = 0;
   bool fill = false, fillRead = false;
-  int last = 0;    // the numeric field read last: what a field that does not fit takes
-  int width = -1;  // the line width this stroke has set
+  int last = 0;                    // the numeric field read last: what a field that does not fit takes
+  int width = -1;                  // the line width this stroke has set
+  int budget = kStrokeDrawBudget;  // what is left of this stroke's budget of points
   std::string_view field;
   // The stroke's head (tool, colour, first point, a shape's fill flag), and every field of the
   // tools that draw at each one.
   for (;; ++i) {
     if (i >= 4 && DrawsSegments(tool) && (fillRead || !IsShapeTool(tool))) break;
     if (!fields.Next(field)) return;
+    // The face and the stamp draw at every field from their point's y on, the text at every
+    // field after it.
+    const bool draws =
+        (i >= 3 && (tool == kToolSmiley || tool == kToolStamp)) || (i >= 4 && tool == kToolText);
+    if (draws && budget-- == 0) return;
     if (i == 1) {
       color = ARGB2Clr(ReadColorField(field));
       pc.SetCopyMode();
@@ -128,13 +134,14 @@ void GrafDraw(GrafCanvas& pc, std::string_view data, int /*kind*/) {
     px = x;
     py = y;
   }
-  // The points of a stroke drawn as segments, each from the point before: read in pairs, the
-  // colour and width already set by the head.
   int v = 0;
-  while (fields.NextCoordinate(v, last)) {
+  // A shape is drawn once, from its end point to its first one: all a sender writes. Points
+  // past the end point are not read.
+  if (IsShapeTool(tool)) {
+    if (!fields.NextCoordinate(v, last)) return;
     x = last = v;
     if (!fields.NextCoordinate(v, last)) return;
-    y = last = v;
+    y = v;
     switch (tool) {
       case kToolRectangle:
         if (fill) pc.Box(x, y, px, py, color, true);
@@ -146,10 +153,19 @@ void GrafDraw(GrafCanvas& pc, std::string_view data, int /*kind*/) {
       case kToolHalfEllipse:
         GrafOval(pc, x, y, px, py, color, fill ? kOvalFilled : 0);
         break;
-      default:  // pen, line, eraser
+      default:  // the line
         pc.Line(x, y, px, py, color);
         break;
     }
+    return;
+  }
+  // A pen or eraser stroke: one segment per point, each from the point before, read in pairs
+  // (the colour and width already set by the head), up to the budget.
+  for (; budget > 0 && fields.NextCoordinate(v, last); --budget) {
+    x = last = v;
+    if (!fields.NextCoordinate(v, last)) return;
+    y = last = v;
+    pc.Line(x, y, px, py, color);
     px = x;
     py = y;
   }

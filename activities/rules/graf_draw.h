@@ -35,6 +35,12 @@ class GrafCanvas {
                    double aspect) = 0;
 };
 
+// The most points one received stroke draws at: a segment of a pen or eraser stroke, a face, a
+// stamp or a text. A sender cuts its pen strokes at 500 characters, so none holds more than
+// about 125 points; whatever a stroke holds past the budget is not drawn, so one packet never
+// stalls the client. A shape stroke draws once, at its first end point.
+inline constexpr int kStrokeDrawBudget = 256;
+
 // Draws one received stroke (fields joined by the byte 01) on the canvas. `kind` is the
 // packet's kind and is not used. Strokes that do not read draw what their fields allow. Every
 // stroke sets the colour, width and font it uses; what it sets stays set for the next one.

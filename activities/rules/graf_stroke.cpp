@@ -148,7 +148,10 @@ int ReadCoordinate(std::string_view field, int previous) {
       return value >= -32768 && value <= 32767 ? value : previous;
     }
   }
-  const double rounded = std::nearbyint(Val(field));
+  // A number too large to read at all ("1e999") does not fit either.
+  const std::optional<double> number = FiniteVal(field);
+  if (!number) return previous;
+  const double rounded = std::nearbyint(*number);
   return rounded >= -32768 && rounded <= 32767 ? static_cast<int>(rounded) : previous;
 }
 

@@ -106,8 +106,9 @@ class StrokeFields {
   bool done_;
 };
 
-// A tool number or coordinate: the field's leading number rounded half to even; when it does
-// not fit 16 bits (or reads no number that fits), `previous`.
+// A tool number or coordinate: the field's leading number rounded half to even (0 when the
+// field does not begin with a number); `previous` when that number does not fit 16 bits, a
+// number too large for any reading ("1e999") included.
 int ReadCoordinate(std::string_view field, int previous);
 // A colour field: the leading number rounded into 32 bits; black (0) when it does not fit.
 int32_t ReadColorField(std::string_view field);

@@ -1,6 +1,7 @@
 #include "activities/rules/surf_rules.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/strings.h"
 
@@ -35,6 +36,161 @@ bool IsWebAddress(std::string_view address) {
   for (const char c : address)
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
   return true;
+}
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One part of an IPv4 host as a browser reads it: decimal, "0x" hex or "0" octal; nothing when
+// it is not a number or exceeds 32 bits.
+std::optional<uint64_t> Ipv4Part(std::string_view part) {
+  int radix = 10;
+  if (part.size() >= 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
+    radix = 16;
+    part.remove_prefix(2);
+  } else if (part.size() >= 2 && part[0] == '0') {
+    radix = 8;
+    part.remove_prefix(1);
+  }
+  uint64_t value = 0;
+  for (const char c : part) {
+    const int d = HexDigit(c);
+    if (d < 0 || d >= radix) return std::nullopt;
+    value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return value;
+}
+
+// An IPv4 host in one to four parts, the last filling the bytes the others leave.
+std::optional<uint32_t> Ipv4(std::string_view host) {
+  if (!host.empty() && host.back() == '.') host.remove_suffix(1);
+  std::vector<uint64_t> parts;
+  for (size_t at = 0;;) {
+    const size_t dot = host.find('.', at);
+    const std::string_view part = host.substr(at, dot == std::string_view::npos ? host.npos : dot - at);
+    const std::optional<uint64_t> value = Ipv4Part(part);
+    if (part.empty() || !value || parts.size() == 4) return std::nullopt;
+    parts.push_back(*value);
+    if (dot == std::string_view::npos) break;
+    at = dot + 1;
+  }
+  uint64_t address = 0;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (parts[i] > 255) return std::nullopt;
+    address |= parts[i] << (8 * (3 - i));
+  }
+  const uint64_t last = parts.back();
+  if (last >= (1ull << (8 * (5 - parts.size())))) return std::nullopt;
+  return static_cast<uint32_t>(address | last);
+}
+
+bool LocalIpv4(uint32_t a) {
+  return (a >> 24) == 127 || (a >> 24) == 10 || (a >> 24) == 0 || (a >> 20) == 0xAC1 ||  // 172.16/12
+         (a >> 16) == 0xC0A8 || (a >> 16) == 0xA9FE;  // 192.168/16, 169.254/16
+}
+
+// An IPv6 host (without its brackets) as eight groups; a dotted IPv4 tail counts as two.
+std::optional<std::array<uint16_t, 8>> Ipv6(std::string_view host) {
+  std::vector<uint16_t> head, tail;
+  std::vector<uint16_t>* groups = &head;
+  bool gap = false;
+  if (host.substr(0, 2) == "::") {
+    gap = true;
+    groups = &tail;
+    host.remove_prefix(2);
+  }
+  while (!host.empty()) {
+    const size_t colon = host.find(':');
+    const std::string_view group = host.substr(0, colon);
+    if (group.find('.') != std::string_view::npos && colon == std::string_view::npos) {
+      const std::optional<uint32_t> v4 = Ipv4(group);
+      if (!v4 || std::count(group.begin(), group.end(), '.') != 3) return std::nullopt;
+      groups->push_back(static_cast<uint16_t>(*v4 >> 16));
+      groups->push_back(static_cast<uint16_t>(*v4 & 0xFFFF));
+      break;
+    }
+    if (group.empty() || group.size() > 4) return std::nullopt;
+    uint16_t value = 0;
+    for (const char c : group) {
+      const int d = HexDigit(c);
+      if (d < 0) return std::nullopt;
+      value = static_cast<uint16_t>(value * 16 + d);
+    }
+    groups->push_back(value);
+    if (colon == std::string_view::npos) break;
+    host.remove_prefix(colon + 1);
+    if (host.substr(0, 1) == ":") {
+      if (gap) return std::nullopt;
+      gap = true;
+      groups = &tail;
+      host.remove_prefix(1);
+    } else if (host.empty()) {
+      return std::nullopt;
+    }
+  }
+  const size_t count = head.size() + tail.size();
+  if (count > 8 || (!gap && count != 8) || (gap && count == 8)) return std::nullopt;
+  std::array<uint16_t, 8> out{};
+  std::copy(head.begin(), head.end(), out.begin());
+  std::copy(tail.begin(), tail.end(), out.end() - static_cast<std::ptrdiff_t>(tail.size()));
+  return out;
+}
+
+bool LocalIpv6(const std::array<uint16_t, 8>& g) {
+  bool zeroHead = true;  // the first five groups
+  for (size_t i = 0; i < 5; ++i) zeroHead = zeroHead && g[i] == 0;
+  if (zeroHead && g[5] == 0 && g[6] == 0 && g[7] <= 1) return true;  // "::" and "::1"
+  // An IPv4 address written as IPv6 (mapped, or the old compatible form).
+  if (zeroHead && (g[5] == 0xFFFF || g[5] == 0) && LocalIpv4(static_cast<uint32_t>(g[6]) << 16 | g[7]))
+    return true;
+  return (g[0] & 0xFE00) == 0xFC00 || (g[0] & 0xFFC0) == 0xFE80;  // unique local, link-local
+}
+
+}  // namespace
+
+std::string AddressHost(std::string_view address) {
+  const size_t scheme = address.find("://");
+  if (scheme == std::string_view::npos) return {};
+  std::string_view rest = address.substr(scheme + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#\\"));
+  const size_t at = rest.rfind('@');
+  if (at != std::string_view::npos) rest.remove_prefix(at + 1);
+  std::string host;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && HexDigit(rest[i + 1]) >= 0 && HexDigit(rest[i + 2]) >= 0) {
+      host += static_cast<char>(HexDigit(rest[i + 1]) * 16 + HexDigit(rest[i + 2]));
+      i += 2;
+    } else {
+      host += rest[i];
+    }
+  }
+  // The port goes; an IPv6 host keeps its brackets.
+  if (!host.empty() && host[0] == '[')
+    host = host.substr(0, host.find(']') == std::string::npos ? host.npos : host.find(']') + 1);
+  else
+    host = host.substr(0, host.find(':'));
+  return LCase(host);
+}
+
+bool IsLocalNetworkAddress(std::string_view address) {
+  std::string host = AddressHost(address);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    std::string_view inner = std::string_view(host).substr(1, host.size() - 2);
+    inner = inner.substr(0, inner.find('%'));  // a zone names a link-local interface
+    const auto v6 = Ipv6(inner);
+    return v6 && LocalIpv6(*v6);
+  }
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  if (host == "localhost" || (host.size() > 10 && host.ends_with(".localhost"))) return true;
+  const std::optional<uint32_t> v4 = Ipv4(host);
+  return v4 && LocalIpv4(*v4);
 }
 
 // The partners are sorted by their lower-cased names, so a name is found by halving the list.
@@ -84,10 +240,13 @@ SurfCommandPlan SurfState::Command(std::string_view text) {
         return plan;
       }
       // The label keeps the text, so the same announcement written again is not handled again.
-      if (!IsWebAddress(address))
+      if (!IsWebAddress(address)) {
         plan.refused = address;
-      else if (!EqualsCI(address, lastURL_))
+      } else if (!EqualsCI(address, lastURL_) && !EqualsCI(address, announced_)) {
         plan.navigate = address;
+        plan.fromPartner = true;
+        plan.partner = name;
+      }
       return plan;
     }
     case '*':
@@ -119,8 +278,13 @@ std::vector<std::string> SurfState::BeforeNavigate(std::string_view address, boo
   }
   HistoryAt(historySize_).assign(address);
   ++historySize_;
-  if (address == lastURL_ || !mainFrame || !IsWebAddress(address)) return {};
+  if (!mainFrame) return {};
+  // A partner's page that starts opening here is theirs: it goes back to nobody.
+  const bool followed = !followed_.empty() && EqualsCI(address, followed_);
+  followed_.clear();
+  if (followed || address == lastURL_ || !IsWebAddress(address)) return {};
   if (!startPage.empty() && EqualsCI(address, startPage)) return {};
+  announced_.assign(address);
   return partners_;
 }
 

@@ -20,6 +20,14 @@ inline constexpr const char* kSurfStartPage = "WebSurfStart.htm";
 // after the scheme and no control bytes or blanks in it.
 bool IsWebAddress(std::string_view address);
 
+// Whether an address's host lies on this computer or its local network: a loopback, private
+// or link-local address, "localhost", or the unspecified address, written in any of the forms a
+// browser reads (IPv4 in one to four parts of decimal, octal or hex, IPv6 in brackets, escapes
+// in the host). Names that only resolve to such an address are not told apart.
+bool IsLocalNetworkAddress(std::string_view address);
+// The host of an address, lower-cased, escapes decoded: what a user's answer is kept for.
+std::string AddressHost(std::string_view address);
+
 // What one command of the label does. The window applies it in this order. The texts are parts
 // of the command's own text, so they last as long as that text does.
 struct SurfCommandPlan {
@@ -29,6 +37,8 @@ struct SurfCommandPlan {
   std::string_view navigate;                // the browser opens this address
   std::string_view sendSurxTo;              // this user is told "$SURX"
   std::optional<std::string_view> refused;  // a partner's address that is not followed, for the status line
+  bool fromPartner = false;                 // `navigate` is a partner's page, not the user's choice
+  std::string_view partner;                 // who announced it
 };
 
 class SurfState {
@@ -48,6 +58,8 @@ class SurfState {
   std::vector<std::string> BeforeNavigate(std::string_view address, bool mainFrame,
                                           std::string_view startPage);
   void NavigateComplete(std::string_view address) { lastURL_ = address; }
+  // The browser is sent to a partner's page: its navigation is not announced back.
+  void Following(std::string_view address) { followed_ = address; }
   // Esc in the address box: the next navigation to the current page is announced again.
   void ForgetLastURL() { lastURL_.clear(); }
   // "Alone Here" and closing: every partner, in list order, to be told "$SURX"; the list empties.
@@ -74,6 +86,11 @@ class SurfState {
   size_t historyHead_ = 0;
   size_t historySize_ = 0;
   std::string lastURL_;
+  // The partner's page the browser was last sent to, until its navigation starts; the page this
+  // client last announced, until the next one starts. Neither travels back: a page goes out once
+  // and is loaded once on each side, also when the partner's echo comes before it completes.
+  std::string followed_;
+  std::string announced_;
 };
 
 }  // namespace quilm

@@ -6,6 +6,7 @@
 
 #include "mainwin/quilm.h"
 #include "platform/caret_rest.h"
+#include "platform/end_signals.h"
 #include "platform/exit_when_exposed.h"
 #include "platform/services/voice_chat.h"
 #include "platform/system.h"
@@ -35,6 +36,14 @@ int main(int argc, char** argv) {
   // The browse-together window's engine, loaded later, needs this set first.
   quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);
+  // Ended by the desktop (log-out, a closed terminal): as if the user closed the main window.
+  // From the first moment on, since other programs can find the client as soon as it starts.
+  quilm::EndOnSignals([&app] {
+    if (quilm::MainForm().Loaded()) quilm::MainForm().Unload();
+    // The shut-down ends the program; a dialog of the start-up that was open then has already
+    // returned, so the ending is asked for once more from the main loop.
+    QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+  });
   quilm::RestCaretsWhenIdle();
   // The start-up benchmark ends the program once the first window to type into is drawn,
   // instead of waiting for the user.

@@ -54,8 +54,12 @@ int PickPMUSlot(const std::vector<PMSlotView>& slots, std::string_view wanted) {
   if (!wanted.empty())
     for (size_t i = 0; i < slots.size(); ++i)
       if (EqualsCI(slots[i].partner, wanted)) return static_cast<int>(i);
-  for (size_t i = 0; i < slots.size(); ++i)
-    if (!slots[i].inUse || slots[i].partner.empty()) return static_cast<int>(i);
+  // A window on screen with a target is the user's own conversation in the making, even before
+  // its first message marks the slot: it is never pointed at someone else.
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const PMSlotView& s = slots[i];
+    if (s.partner.empty() || (!s.inUse && !s.shown)) return static_cast<int>(i);
+  }
   return -1;
 }
 

@@ -39,8 +39,8 @@ std::optional<bool> TypingChange(TypingState& state, int windowTag, bool notify,
                                  double now);
 
 // The "PM User" picker: the slot whose window talks with `wanted` (any case, when a user is
-// wanted), wherever it stands; else the lowest slot that is free or has no target; -1 when all
-// ten talk with others.
+// wanted), wherever it stands; else the lowest slot that has no target, or is free and hidden
+// (a window shown with a target is busy before its first message); -1 when all ten are busy.
 int PickPMUSlot(const std::vector<PMSlotView>& slots, std::string_view wanted);
 
 // The "/tell" road of a window without two-way boxes: the line for the main window's command

@@ -78,12 +78,19 @@ std::string DecodeProfileText(std::string_view text) {
       i = i + 1 < text.size() && text[i + 1] == '&' ? i + 1 : text.find('&', i + 1);
       continue;
     }
-    out.append(text.substr(copied, i - copied));
     const std::string_view name = text.substr(start, length);
-    if (number) {
-      int code = 0;
+    int code = 0;
+    if (number)
       for (const char d : name) code = std::min(1000, code * 10 + (d - '0'));
-      if (code >= 1 && code <= 255) out += static_cast<char>(code);
+    // "&#0;" would be the byte 00, which no text holds: it stays as written, as everywhere else
+    // the pages' references are read, and so the line still begins with its "&".
+    if (number && code == 0) {
+      i = text.find('&', j + 1);
+      continue;
+    }
+    out.append(text.substr(copied, i - copied));
+    if (number) {
+      if (code <= 255) out += static_cast<char>(code);
     } else {
       out += NamedReference(LCase(name));
     }

@@ -14,7 +14,7 @@ std::optional<std::string> ProfileRequestStart(std::string_view id);
 
 // The page's character references decoded: only "&" + a name of letters and digits (at most 10)
 // or "&#" + digits, directly followed by ";", is a reference; any other "&" stays as it is. A
-// name outside the table, or a number outside 1 to 255, gives nothing.
+// name outside the table, or a number above 255, gives nothing; "&#0;" stays as it is written.
 std::string DecodeProfileText(std::string_view text);
 
 // What a page fills in. `user` holds the ID as typed before the read; the reader may replace it

@@ -1,3 +1,7 @@
+// "Emotions.dat" and "Macros.dat". The format comes first: where the header ends, what makes a
+// record when a file is read and how each record is written. The public readers and writers
+// follow it, and last come the fast paths that keep a big file cheap: a bound that sizes the
+// lists of a file once, and the buffer a writer measures before it writes into it.
 #include "editor/rules/data_files.h"
 
 #include <algorithm>
@@ -16,54 +20,21 @@ namespace {
 
 constexpr std::string_view kStart = "%START%";
 constexpr std::string_view kEndMacro = "%ENDMACRO%";
+// What ends every written macro.
+constexpr std::string_view kEndRecord = "\r\n%ENDMACRO%\r\n";
 
-// The text without its spaces at the ends, as a view into it.
-std::string_view TrimmedView(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+// Small text helpers of the rules, defined further down.
+std::string_view TrimmedView(std::string_view text);
+bool Blank(std::string_view text);
+std::string_view Span(std::string_view text, std::size_t from, std::size_t to);
+bool IsEndMacro(std::string_view line);
+bool HeadHasStart(std::string_view head);
+template <typename Drop>
+std::size_t SizeWithout(std::string_view text, Drop drop);
+std::size_t LastLineEnd(std::string_view text);
+bool HasLineBreak(std::string_view text);
 
-bool Blank(std::string_view text) {
-  for (const char c : text)
-    if (c != ' ') return false;
-  return true;
-}
-
-// The part of `text` from `from` (at most its size) to `to` (at most its size, not below `from`).
-std::string_view Span(std::string_view text, std::size_t from, std::size_t to) {
-  return std::string_view(text.data() + from, to - from);
-}
-
-// "%ENDMACRO%" in any case, compared byte by byte so that no upper-cased copy is made.
-bool IsEndMacro(std::string_view line) {
-  if (line.size() != kEndMacro.size()) return false;
-  for (std::size_t i = 0; i < line.size(); ++i)
-    if (UpperByte(static_cast<unsigned char>(line[i])) != static_cast<unsigned char>(kEndMacro[i]))
-      return false;
-  return true;
-}
-
-// An emotion entry takes a line with a "]" and a "|" of its own, so the fewest of those bound
-// the entries, and a list of them is sized once instead of grown and moved. All four bytes are
-// counted in one pass, eight bytes to a load.
-std::size_t EmotionsBound(std::string_view contents) {
-  const char* s = contents.data();
-  const std::size_t n = contents.size();
-  std::size_t ends = 0, brackets = 0, bars = 0, i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const std::uint64_t w = LoadWord(s + i);
-    ends += static_cast<std::size_t>(std::popcount(EqualBytes(w, '\n') | EqualBytes(w, '\r')));
-    brackets += static_cast<std::size_t>(std::popcount(EqualBytes(w, ']')));
-    bars += static_cast<std::size_t>(std::popcount(EqualBytes(w, '|')));
-  }
-  for (; i < n; ++i) {
-    ends += s[i] == '\n' || s[i] == '\r';
-    brackets += s[i] == ']';
-    bars += s[i] == '|';
-  }
-  return std::min({ends + 1, brackets, bars, kMaxDataRecords});
-}
+// --- reading -----------------------------------------------------------------------------------
 
 // Walks a file's lines: the header lines go to `onHead`, the lines behind the first "%START%"
 // line to `onLine`; a further "%START%" line is no record and is skipped wherever it stands.
@@ -79,7 +50,9 @@ void WalkFile(std::string_view contents, OnHead onHead, OnLine onLine) {
     if (line != kStart) onLine(line);
 }
 
-// Hands each emotion line that makes an entry to `onEntry` as its name, self and at-user text.
+// An emotion is one line: name + "]" + self text + "|" + at-user text, with a name that is not
+// blank and both texts not empty; any other line is no record. `onEntry` gets each one's name,
+// self and at-user text.
 template <typename OnHead, typename OnEntry>
 void WalkEmotions(std::string_view contents, OnHead onHead, OnEntry onEntry) {
   std::size_t count = 0;
@@ -98,8 +71,10 @@ void WalkEmotions(std::string_view contents, OnHead onHead, OnEntry onEntry) {
   });
 }
 
-// Hands each macro to `onName` as its name when its first line is read, and each of its content
-// lines that is not blank to `onLine`.
+// A macro starts at a line with a "]": its name before it, its first content line behind it.
+// Content lines follow until a line "%ENDMACRO%" in any case; blank ones are dropped. A
+// "%ENDMACRO%" line outside a macro and a line without "]" there are no records. `onName` gets
+// each macro's name when its first line is read, `onLine` each content line that is kept.
 template <typename OnHead, typename OnName, typename OnLine>
 void WalkMacros(std::string_view contents, OnHead onHead, OnName onName, OnLine onLine) {
   bool open = false;  // inside a record
@@ -136,14 +111,11 @@ auto HeadInto(DataFile<Entry>& file) {
 
 constexpr auto kNoHead = [](std::string_view) {};
 
-// The header as written: a header that no "%START%" line ends gets one.
-bool HeadHasStart(std::string_view head) {
-  TextLines lines(head);
-  for (std::string_view line; lines.Next(line);)
-    if (line == kStart) return true;
-  return false;
-}
+// --- writing -----------------------------------------------------------------------------------
 
+// The header as written: its last line end and (for emotions) the spaces at its end go, then it
+// ends with a line end; a header that no "%START%" line ends gets one. An empty header is the
+// "%START%" line alone.
 void WriteHead(std::string& out, std::string_view head, bool trimSpaces) {
   if (head.empty()) {
     out += kStart;
@@ -165,38 +137,53 @@ void WriteHead(std::string& out, std::string_view head, bool trimSpaces) {
   }
 }
 
-// Copies `text` to `at` and gives the place after it.
-char* Put(char* at, std::string_view text) {
-  if (!text.empty()) std::memcpy(at, text.data(), text.size());
-  return at + text.size();
+// Records are written through `out`, which takes each piece in order: a text, a byte, or a name
+// to be written without the spaces at its ends (see RecordBuffer).
+
+// An emotion: its name without the spaces at its ends, "]", the self text, "|", the at-user
+// text, and a line end.
+template <typename Out>
+void WriteEmotion(Out& out, const EmoEntry& e) {
+  out.PutTrimmed(e.name);
+  out.Put(']');
+  out.Put(e.self);
+  out.Put('|');
+  out.Put(e.at);
+  out.Put(kCrLf);
 }
 
-// The size of `text` without the bytes at its end for which `drop` holds.
-template <typename Drop>
-std::size_t SizeWithout(std::string_view text, Drop drop) {
-  std::size_t n = text.size();
-  while (n > 0 && drop(text[n - 1])) --n;
-  return n;
+// How much of a written macro record stays: the line ends at its end go, and so do the spaces
+// there, unless without them its last line would read as a marker line.
+std::size_t MacroRecordKept(std::string_view record) {
+  const std::string_view written =
+      record.substr(0, SizeWithout(record, [](char c) { return c == '\r' || c == '\n'; }));
+  const std::string_view trimmed = written.substr(0, SizeWithout(written, [](char c) { return c == ' '; }));
+  const std::size_t lineStart = LastLineEnd(trimmed);
+  const std::string_view lastLine =
+      lineStart == std::string_view::npos ? std::string_view() : trimmed.substr(lineStart + 1);
+  return (lastLine == kStart || IsEndMacro(lastLine) ? written : trimmed).size();
 }
 
-// Where the last CR or LF of `text` stands, or npos.
-std::size_t LastLineEnd(std::string_view text) {
-  std::size_t last = std::string_view::npos;
-  for (const char end : {'\r', '\n'}) {
-    const void* at = memrchr(text.data(), end, text.size());
-    if (at == nullptr) continue;
-    const auto where = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
-    if (last == std::string_view::npos || where > last) last = where;
+// A macro: its name without the spaces at its ends, "]", its lines each followed by a line end
+// (the record then cut back as MacroRecordKept says), and a line "%ENDMACRO%".
+template <typename Out>
+void WriteMacro(Out& out, const MacEntry& m) {
+  const auto record = out.Mark();
+  out.PutTrimmed(m.name);
+  out.Put(']');
+  for (const std::string& line : m.lines) {
+    out.Put(line);
+    out.Put(kCrLf);
   }
-  return last;
+  out.CutBack(record, MacroRecordKept);
+  out.Put(kEndRecord);
 }
 
-// What ends every written macro.
-constexpr std::string_view kEndRecord = "\r\n%ENDMACRO%\r\n";
-
-bool HasLineBreak(std::string_view text) {
-  return text.find_first_of("\r\n") != std::string_view::npos;
-}
+// Fast paths, defined at the end.
+std::size_t EmotionsBound(std::string_view contents);
+std::vector<std::size_t> MacroLineCounts(std::string_view contents);
+template <typename Entry, typename Record>
+std::string WriteFile(std::string_view head, bool trimHead, const std::vector<Entry>& entries, Record record);
 
 }  // namespace
 
@@ -211,20 +198,15 @@ EmotionFile ReadEmotions(std::string_view contents) {
 }
 
 MacroFile ReadMacros(std::string_view contents) {
-  // A first walk counts the macros and each one's lines, so that every list is allocated once
-  // at its size instead of grown and moved.
-  std::vector<std::size_t> sizes;
-  WalkMacros(
-      contents, kNoHead, [&sizes](std::string_view) { sizes.push_back(0); },
-      [&sizes](std::string_view) { ++sizes.back(); });
+  const std::vector<std::size_t> lineCounts = MacroLineCounts(contents);
   MacroFile file;
-  file.entries.reserve(sizes.size());
+  file.entries.reserve(lineCounts.size());
   WalkMacros(
       contents, HeadInto(file),
-      [&file, &sizes](std::string_view name) {
+      [&file, &lineCounts](std::string_view name) {
         MacEntry& m = file.entries.emplace_back();
         m.name = name;
-        m.lines.reserve(sizes[file.entries.size() - 1]);
+        m.lines.reserve(lineCounts[file.entries.size() - 1]);
       },
       [&file](std::string_view line) { file.entries.back().lines.emplace_back(line); });
   return file;
@@ -246,63 +228,11 @@ std::optional<MacEntry> FindMacro(std::string_view contents, std::string_view na
 }
 
 std::string WriteEmotions(std::string_view head, const std::vector<EmoEntry>& entries) {
-  std::size_t size = head.size() + 2 * (kStart.size() + 2);
-  for (const EmoEntry& e : entries) size += e.name.size() + e.self.size() + e.at.size() + 4;
-  std::string out;
-  out.reserve(size);
-  WriteHead(out, head, true);
-  // The records are copied into room made for them at once, then the room left over is cut.
-  const std::size_t from = out.size();
-  out.resize(size);
-  char* at = out.data() + from;
-  for (const EmoEntry& e : entries) {
-    at = Put(at, TrimmedView(e.name));
-    *at++ = ']';
-    at = Put(at, e.self);
-    *at++ = '|';
-    at = Put(at, e.at);
-    *at++ = '\r';
-    *at++ = '\n';
-  }
-  out.resize(static_cast<std::size_t>(at - out.data()));
-  return out;
+  return WriteFile(head, true, entries, [](auto& out, const EmoEntry& e) { WriteEmotion(out, e); });
 }
 
 std::string WriteMacros(std::string_view head, const std::vector<MacEntry>& entries) {
-  std::size_t size = head.size() + 2 * (kStart.size() + 2);
-  for (const MacEntry& m : entries) {
-    size += m.name.size() + 1 + kEndMacro.size() + 4;
-    for (const std::string& line : m.lines) size += line.size() + 2;
-  }
-  std::string out;
-  out.reserve(size);
-  WriteHead(out, head, false);
-  // The records are copied into room made for them at once, then the room left over is cut.
-  const std::size_t from = out.size();
-  out.resize(size);
-  char* at = out.data() + from;
-  for (const MacEntry& m : entries) {
-    // The record is written in place and then cut back.
-    char* const record = at;
-    at = Put(at, TrimmedView(m.name));
-    *at++ = ']';
-    for (const std::string& line : m.lines) {
-      at = Put(at, line);
-      *at++ = '\r';
-      *at++ = '\n';
-    }
-    std::string_view written(record, static_cast<std::size_t>(at - record));
-    written = written.substr(0, SizeWithout(written, [](char c) { return c == '\r' || c == '\n'; }));
-    // The spaces at the end go, unless that would turn the last line into a marker line.
-    const std::string_view trimmed = written.substr(0, SizeWithout(written, [](char c) { return c == ' '; }));
-    const std::size_t lineStart = LastLineEnd(trimmed);
-    const std::string_view lastLine =
-        lineStart == std::string_view::npos ? std::string_view() : trimmed.substr(lineStart + 1);
-    at = record + (lastLine == kStart || IsEndMacro(lastLine) ? written : trimmed).size();
-    at = Put(at, kEndRecord);
-  }
-  out.resize(static_cast<std::size_t>(at - out.data()));
-  return out;
+  return WriteFile(head, false, entries, [](auto& out, const MacEntry& m) { WriteMacro(out, m); });
 }
 
 std::string MacroTextOf(const MacEntry& entry) {
@@ -367,5 +297,159 @@ std::string MacroProblem(std::string_view name, std::string_view text) {
   }
   return {};
 }
+
+namespace {
+
+// --- text helpers ------------------------------------------------------------------------------
+
+// The text without its spaces at the ends, as a view into it.
+std::string_view TrimmedView(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool Blank(std::string_view text) {
+  for (const char c : text)
+    if (c != ' ') return false;
+  return true;
+}
+
+// The part of `text` from `from` (at most its size) to `to` (at most its size, not below `from`).
+std::string_view Span(std::string_view text, std::size_t from, std::size_t to) {
+  return std::string_view(text.data() + from, to - from);
+}
+
+// "%ENDMACRO%" in any case, compared byte by byte so that no upper-cased copy is made.
+bool IsEndMacro(std::string_view line) {
+  if (line.size() != kEndMacro.size()) return false;
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (UpperByte(static_cast<unsigned char>(line[i])) != static_cast<unsigned char>(kEndMacro[i]))
+      return false;
+  return true;
+}
+
+bool HeadHasStart(std::string_view head) {
+  TextLines lines(head);
+  for (std::string_view line; lines.Next(line);)
+    if (line == kStart) return true;
+  return false;
+}
+
+// The size of `text` without the bytes at its end for which `drop` holds.
+template <typename Drop>
+std::size_t SizeWithout(std::string_view text, Drop drop) {
+  std::size_t n = text.size();
+  while (n > 0 && drop(text[n - 1])) --n;
+  return n;
+}
+
+// Where the last CR or LF of `text` stands, or npos.
+std::size_t LastLineEnd(std::string_view text) {
+  std::size_t last = std::string_view::npos;
+  for (const char end : {'\r', '\n'}) {
+    const void* at = memrchr(text.data(), end, text.size());
+    if (at == nullptr) continue;
+    const auto where = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    if (last == std::string_view::npos || where > last) last = where;
+  }
+  return last;
+}
+
+bool HasLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// --- fast paths --------------------------------------------------------------------------------
+
+// An emotion entry takes a line with a "]" and a "|" of its own, so the fewest of those bound
+// the entries, and a list of them is sized once instead of grown and moved. All four bytes are
+// counted in one pass, eight bytes to a load.
+std::size_t EmotionsBound(std::string_view contents) {
+  const char* s = contents.data();
+  const std::size_t n = contents.size();
+  std::size_t ends = 0, brackets = 0, bars = 0, i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t w = LoadWord(s + i);
+    ends += static_cast<std::size_t>(std::popcount(EqualBytes(w, '\n') | EqualBytes(w, '\r')));
+    brackets += static_cast<std::size_t>(std::popcount(EqualBytes(w, ']')));
+    bars += static_cast<std::size_t>(std::popcount(EqualBytes(w, '|')));
+  }
+  for (; i < n; ++i) {
+    ends += s[i] == '\n' || s[i] == '\r';
+    brackets += s[i] == ']';
+    bars += s[i] == '|';
+  }
+  return std::min({ends + 1, brackets, bars, kMaxDataRecords});
+}
+
+// How many lines each macro of a file keeps, in file order: a first walk, so that every list of
+// a macro file is allocated once at its size instead of grown and moved.
+std::vector<std::size_t> MacroLineCounts(std::string_view contents) {
+  std::vector<std::size_t> counts;
+  WalkMacros(
+      contents, kNoHead, [&counts](std::string_view) { counts.push_back(0); },
+      [&counts](std::string_view) { ++counts.back(); });
+  return counts;
+}
+
+// Takes the pieces of records and only counts them: the size a file's records take at most.
+struct RecordMeasure {
+  std::size_t size = 0;
+  void Put(std::string_view text) { size += text.size(); }
+  void Put(char) { ++size; }
+  void PutTrimmed(std::string_view text) { size += text.size(); }  // not trimmed: the most
+  int Mark() const { return 0; }
+  template <typename Kept>
+  void CutBack(int, Kept) {}  // the most is the record uncut
+};
+
+// Copies the pieces of records into room made for them at once; Finish cuts the room left over.
+class RecordBuffer {
+ public:
+  RecordBuffer(std::string& out, std::size_t room) : out_(out), from_(out.size()) {
+    out_.resize(from_ + room);
+    at_ = out_.data() + from_;
+  }
+  void Put(std::string_view text) {
+    if (!text.empty()) std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  void Put(char c) { *at_++ = c; }
+  // The text without the spaces at its ends.
+  void PutTrimmed(std::string_view text) { Put(TrimmedView(text)); }
+  char* Mark() const { return at_; }
+  // Cuts what was written since `record` to the size `kept` gives for it.
+  template <typename Kept>
+  void CutBack(char* record, Kept kept) {
+    at_ = record + kept(std::string_view(record, static_cast<std::size_t>(at_ - record)));
+  }
+  void Finish() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+
+ private:
+  std::string& out_;
+  std::size_t from_;
+  char* at_ = nullptr;
+};
+
+// The header and the records, written into one string allocated once: the records are measured
+// first, then written where they go.
+template <typename Entry, typename Record>
+std::string WriteFile(std::string_view head, bool trimHead, const std::vector<Entry>& entries,
+                      Record record) {
+  RecordMeasure measure;
+  for (const Entry& e : entries) record(measure, e);
+  // The header as written takes at most its own size, a line end and a "%START%" line.
+  const std::size_t headMost = head.size() + 2 * (kStart.size() + std::string_view(kCrLf).size());
+  std::string out;
+  out.reserve(headMost + measure.size);
+  WriteHead(out, head, trimHead);
+  RecordBuffer buffer(out, measure.size);
+  for (const Entry& e : entries) record(buffer, e);
+  buffer.Finish();
+  return out;
+}
+
+}  // namespace
 
 }  // namespace quilm

@@ -174,13 +174,49 @@ void WalkRuns(std::string_view t, Emit emit) {
   append(n);
 }
 
+// Hands the start and end of each line of `t` (ending at CR LF, or at the end) to `line`.
+template <class Line>
+void ForEachLine(std::string_view t, Line line) {
+  for (std::size_t from = 0; from < t.size();) {
+    const std::size_t end = FindPair(t, '\r', '\n', from);
+    line(from, end);
+    from = end + 2;
+  }
+}
+
+// `t` with every line longer than kMaxPreviewLine cut to that length, its line break kept; made
+// once at its size.
+std::string CutOverlongLines(std::string_view t) {
+  std::size_t size = 0;
+  ForEachLine(t, [&](std::size_t from, std::size_t end) {
+    size += std::min(end - from, kMaxPreviewLine) + (end < t.size() ? 2 : 0);
+  });
+  std::string cut;
+  cut.reserve(size);
+  ForEachLine(t, [&](std::size_t from, std::size_t end) {
+    cut.append(t, from, std::min(end - from, kMaxPreviewLine));
+    if (end < t.size()) cut += "\r\n";
+  });
+  return cut;
+}
+
 }  // namespace
+
+bool HasOverlongLine(std::string_view text) {
+  bool overlong = false;
+  ForEachLine(
+      text, [&](std::size_t from, std::size_t end) { overlong = overlong || end - from > kMaxPreviewLine; });
+  return overlong;
+}
 
 std::vector<PreviewRun> PreviewRuns(std::string& text) {
   if (!text.empty() && text.front() == '\0') text.erase(0, 1);
   std::vector<PreviewRun> runs;
   if (text.empty()) return runs;
-  const std::string_view t = text;
+  // Only a text with an overlong line is copied; the caller's text stays whole.
+  std::string cut;
+  if (HasOverlongLine(text)) cut = CutOverlongLines(text);
+  const std::string_view t = cut.empty() ? std::string_view(text) : std::string_view(cut);
   // The runs are counted by a first walk, so the list is allocated once at its size: neither
   // grown step by step over a long text nor reserved for every tag and code it holds.
   std::size_t count = 0;

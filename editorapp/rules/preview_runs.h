@@ -23,8 +23,19 @@ struct PreviewRun {
 // reverse as one unsigned hexadecimal number up to the first character that is no hex digit.
 long HexDigitsColor(std::string_view digits);
 
-// The runs of `text` in order. A leading byte 00 is removed from `text` itself; an empty text gives
-// no runs. A line break stays at the end of its line's last run.
+// The procedures count positions in 16 bits, so a line longer than this is previewed only up to
+// this many characters, as the client's renderer cuts it; its line break still ends it. Drawing
+// a longer line would cost the rich box's line layout time that grows with the square of the
+// line's length.
+inline constexpr std::size_t kMaxPreviewLine = 32767;
+
+// Whether a line of `text` (lines end at CR LF, which is not counted) is longer than
+// kMaxPreviewLine.
+bool HasOverlongLine(std::string_view text);
+
+// The runs of `text` in order, each line cut to kMaxPreviewLine characters. A leading byte 00 is
+// removed from `text` itself; an empty text gives no runs. A line break stays at the end of its
+// line's last run.
 std::vector<PreviewRun> PreviewRuns(std::string& text);
 
 }  // namespace quilm::emblor

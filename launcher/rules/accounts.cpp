@@ -9,8 +9,9 @@ std::optional<AccountRow> ReadAccount(std::string_view file, std::string_view by
                                       const std::function<std::string(std::string_view)>& unprotect) {
   const AccountFields fields = ReadAccountFields(bytes);
   if (!fields.isAccountFile || Trim(fields.ownID).empty()) return std::nullopt;
-  return AccountRow{std::string(file), fields.ownID,
-                    StoredSecret(fields.sealedPass, fields.legacyPass, unprotect)};
+  std::string password = StoredSecret(fields.sealedPass, fields.legacyPass, unprotect);
+  const bool sealedAway = password.empty() && !fields.sealedPass.empty();
+  return AccountRow{std::string(file), fields.ownID, std::move(password), sealedAway};
 }
 
 std::string AccountEntryText(const AccountRow& row) {
@@ -56,11 +57,12 @@ bool FileNameTaken(std::string_view file, const std::vector<std::string>& files)
   return false;
 }
 
-Gate PasswordGate(std::string_view stored, const std::function<std::string()>& ask) {
-  if (stored.empty()) return Gate::kAllowed;
+Gate PasswordGate(const AccountRow& row, const std::function<std::string()>& ask) {
+  if (row.passwordSealedAway) return Gate::kSealedAway;
+  if (row.password.empty()) return Gate::kAllowed;
   const std::string answer = ask();
   if (answer.empty()) return Gate::kRefused;
-  return answer == stored ? Gate::kAllowed : Gate::kWrongPassword;
+  return answer == row.password ? Gate::kAllowed : Gate::kWrongPassword;
 }
 
 }  // namespace quilm

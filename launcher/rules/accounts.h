@@ -24,6 +24,10 @@ struct AccountRow {
   std::string file;      // bare file name
   std::string loginID;   // as stored (not trimmed)
   std::string password;  // empty when none is stored
+  // A protected password is stored but does not open for this user (another user's key, or a
+  // key that is gone), and no older plain one stands in for it: the account's password is
+  // unknown, not absent.
+  bool passwordSealedAway = false;
   friend bool operator==(const AccountRow&, const AccountRow&) = default;
 };
 
@@ -50,9 +54,10 @@ std::string NewAccountFile(std::string_view cleanName);
 bool FileNameTaken(std::string_view file, const std::vector<std::string>& files);
 
 // The password gate's verdict for an answer to the password question.
-enum class Gate { kAllowed, kRefused, kWrongPassword };
-// With no stored password the action is allowed without calling `ask`. An empty answer refuses
-// without a word; a different one (letter case counts) is a wrong password.
-Gate PasswordGate(std::string_view stored, const std::function<std::string()>& ask);
+enum class Gate { kAllowed, kRefused, kWrongPassword, kSealedAway };
+// With no stored password the action is allowed without calling `ask`; a password that cannot be
+// opened refuses it without asking (nothing could be compared). An empty answer refuses without a
+// word; a different one (letter case counts) is a wrong password.
+Gate PasswordGate(const AccountRow& row, const std::function<std::string()>& ask);
 
 }  // namespace quilm

@@ -130,7 +130,8 @@ class RichTextBox : public Control {
   long LayoutsForTests() const;
   long PaintsForTests() const;
   long FramesHeldForTests() const;
-  // A longer frame, so that a slow test machine still makes its changes within one.
+  // The length of a frame. A frame being held then ends that long from now: a test holds a frame
+  // open for as long as its changes take, however slow the machine, and ends it with 0.
   void setFrameForTests(int ms);
 
  private:

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -236,6 +237,34 @@ std::string Hub::Folder() {
   return folder_;
 }
 
+namespace {
+
+// A socket file whose program was killed stays behind, and the other programs would keep
+// finding it: nobody listens on it any more, so a connection to it is refused.
+void RemoveLeftSockets(const std::string& folder, int ownPid) {
+  const QDir dir(QFile::decodeName(folder.c_str()));
+  for (const QString& name : dir.entryList({"*.sock"}, QDir::System | QDir::Files)) {
+    bool ok = false;
+    const int pid = name.chopped(5).toInt(&ok);
+    if (!ok || pid == ownPid) continue;
+    const std::string path = folder + "/" + QFile::encodeName(name).toStdString();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    sockaddr_un address{};
+    if (path.size() >= sizeof(address.sun_path)) continue;
+    address.sun_family = AF_UNIX;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
+                         errno == ECONNREFUSED;
+    ::close(fd);
+    if (refused) ::unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
 bool Hub::EnsureServing() {
   if (server_) return true;
   if (triedServing_ || !QCoreApplication::instance()) return false;
@@ -245,6 +274,7 @@ bool Hub::EnsureServing() {
   const QString path = QFile::decodeName((folder + "/" + std::to_string(OwnPid()) + ".sock").c_str());
   // A socket named after this process can only be left over from an ended one.
   QLocalServer::removeServer(path);
+  RemoveLeftSockets(folder, OwnPid());
   auto server = std::make_unique<QLocalServer>();
   server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server->listen(path)) return false;

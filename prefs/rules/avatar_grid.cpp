@@ -67,13 +67,12 @@ std::string CustomAvatarName(std::string_view pickedPath) {
   return name;
 }
 
-std::string CustomAvatarFile(std::string_view folder, std::string_view name) {
+std::string CustomAvatarFileName(std::string_view name) {
   if (!IsBareFileName(name)) return {};
   std::string file(name);
   const std::string_view tail = name.size() > 4 ? name.substr(name.size() - 4) : name;
   if (tail.find('.') == std::string_view::npos) file += ".bmp";
-  // A picture picked as "cat.BMP" is kept as "cat": its file is found whatever the case.
-  return FileInFolderAnyCase(std::string(folder), file);
+  return file;
 }
 
 }  // namespace quilm

@@ -42,9 +42,9 @@ void AvatarPictureCorner(int x, int y, int w, int h, int& px, int& py);
 // The name a picked file is kept under: its bare file name, without ".bmp" (any case); empty
 // when the pick is empty or is not a bare file name inside the avatars folder.
 std::string CustomAvatarName(std::string_view pickedPath);
-// The file a custom avatar's name stands for inside `folder` (ending in "/"): ".bmp" is added
-// when the name's last four characters hold no ".", and an existing file is matched without
-// regard to case; empty for a name that is not a bare name.
-std::string CustomAvatarFile(std::string_view folder, std::string_view name);
+// The file name a custom avatar's name stands for inside the avatars folder: ".bmp" is added
+// when the name's last four characters hold no "."; empty for a name that is not a bare name.
+// (The file there is matched without regard to case: FileInFolderAnyCase.)
+std::string CustomAvatarFileName(std::string_view name);
 
 }  // namespace quilm

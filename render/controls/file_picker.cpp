@@ -162,4 +162,32 @@ FormHolder<DirFWindow>& DirF() {
   return holder;
 }
 
+std::string PickPath(const PickRequest& request, Form* owner) {
+  DirFWindow& picker = *DirF();
+  // The mode first: a change of the name box works out the result and OK's state by it.
+  switch (request.mode) {
+    case PickerMode::kAll:
+      picker.MD.setCaption("A");
+      break;
+    case PickerMode::kFiles:
+      picker.MD.setCaption("F");
+      break;
+    case PickerMode::kFolders:
+      picker.MD.setCaption("");
+      break;
+  }
+  picker.Fle.setFileName("");
+  if (!request.pattern.empty()) picker.Fle.setPattern(request.pattern);
+  picker.FleB.setText(request.name);
+  if (!request.folder.empty() && !picker.SD.setPath(request.folder) && !request.orElse.empty())
+    picker.SD.setPath(request.orElse);
+  picker.Show(vbModal, owner);
+  // OK only hides the picker; Cancel and the close box unload it, and what the result label
+  // held then is no choice.
+  const DirFWindow* chosen = DirF().IfLoaded();
+  std::string result = chosen ? chosen->cdr.Caption() : std::string();
+  DirF().Unload();
+  return result;
+}
+
 }  // namespace quilm

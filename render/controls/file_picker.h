@@ -1,9 +1,8 @@
 #pragma once
-// The file and folder picker: one modal dialog for every caller. A caller sets the mode label
-// MD ("A": files and folders, "F": files of one folder, anything else: folders only), the file
-// list's pattern and selection, and optionally the name box and the folder; shows the dialog
-// modally; reads the result label cdr (a full path, a folder ending in "/", or "" when the user
-// cancelled); and unloads it.
+// The file and folder picker: one modal dialog for every caller, which callers reach through
+// PickPath. The window keeps its mode in the label MD ("A": files and folders, "F": files of one
+// folder, anything else: folders only) and its result in the label cdr (a full path, a folder
+// ending in "/", or "" when the user cancelled).
 #include <string>
 
 #include "platform/buttons.h"
@@ -52,5 +51,18 @@ class DirFWindow : public Form {
 
 // The one picker of the program, loaded on first touch.
 FormHolder<DirFWindow>& DirF();
+
+// What a caller asks the picker for. The picker's own caption is the same for every caller.
+struct PickRequest {
+  PickerMode mode = PickerMode::kFolders;
+  std::string name;     // the name box's text to start with
+  std::string pattern;  // the file list's ";"-separated masks; "" keeps "*.*"
+  std::string folder;   // the folder to start in; "" keeps the one the picker shows
+  std::string orElse;   // the folder to start in when `folder` is gone; "" keeps the one shown
+};
+
+// Sets the picker up as asked, shows it modally over `owner` and unloads it again. The result: a
+// full path, a folder ending in "/", or "" when the user cancelled or closed the picker.
+std::string PickPath(const PickRequest& request, Form* owner);
 
 }  // namespace quilm

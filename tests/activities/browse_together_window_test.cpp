@@ -114,6 +114,67 @@ TEST_F(SurfWindow, PartnersFollowEachOtherAndStrangersAreSentAway) {
   EXPECT_EQ(Sends(), std::vector<std::string>{Sent("bob", "$SURX")});
 }
 
+TEST_F(SurfWindow, APageGoesOutOnceAndLoadsOnceOnEachSide) {
+  WebSurfWindow& w = Open();
+  w.CMD.setCaption("+bob");
+  browsers_.Opens("http://a.example/");
+  link_.calls.clear();
+  browsers_.calls.clear();
+  // bob's page opens here and is not announced back to him.
+  w.CMD.setCaption("~bob,.http://b.example/");
+  EXPECT_EQ(browsers_.calls, std::vector<std::string>{"navigate http://b.example/"});
+  browsers_.Starts("http://b.example/");
+  EXPECT_TRUE(Sends().empty());
+  browsers_.Completes("http://b.example/");
+  // The user's own page goes out once; bob's echo of it, come before it completed, opens nothing.
+  browsers_.calls.clear();
+  browsers_.Starts("http://c.example/");
+  EXPECT_EQ(Sends(), std::vector<std::string>{Sent("bob", "$SURL.http://c.example/")});
+  w.CMD.setCaption("~bob,.http://c.example/");
+  browsers_.Completes("http://c.example/");
+  EXPECT_TRUE(browsers_.calls.empty());
+  // A page the user opens again after following bob's is announced as ever.
+  w.CMD.setCaption("~bob,.http://d.example/");
+  browsers_.Opens("http://d.example/");
+  browsers_.Starts("http://b.example/");
+  EXPECT_EQ(Sends().back(), Sent("bob", "$SURL.http://b.example/"));
+  EXPECT_EQ(Sends().size(), 2u);
+}
+
+TEST_F(SurfWindow, APartnersPageOnThisComputerOrItsNetworkIsOpenedOnlyWhenTheUserSaysYes) {
+  WebSurfWindow& w = Open();
+  w.CMD.setCaption("+bob");
+  browsers_.calls.clear();
+  // Asked after the command that brought it, one question a host.
+  Script().AnswerMsgBox(vbYes);
+  w.CMD.setCaption("~bob,.http://127.0.0.1:8080/surf/");
+  EXPECT_TRUE(browsers_.calls.empty());
+  EXPECT_TRUE(Script().Asked().empty());
+  ASSERT_TRUE(PumpUntil([&] { return !browsers_.calls.empty(); }));
+  EXPECT_EQ(browsers_.calls, std::vector<std::string>{"navigate http://127.0.0.1:8080/surf/"});
+  ASSERT_EQ(Script().Asked().size(), 1u);
+  EXPECT_EQ(Script().Asked()[0].prompt,
+            "bob wants this browser to open http://127.0.0.1:8080/surf/, an address on this computer or its "
+            "local network. Open it?");
+  EXPECT_EQ(Script().Asked()[0].style, vbYesNo + vbQuestion + vbDefaultButton2);
+  browsers_.Opens("http://127.0.0.1:8080/surf/");
+  w.CMD.setCaption("~bob,.http://127.0.0.1:8080/surf/hills.htm");
+  EXPECT_EQ(browsers_.calls.back(), "navigate http://127.0.0.1:8080/surf/hills.htm");
+  // No: nothing opens, and the status line says why.
+  browsers_.calls.clear();
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,.http://192.168.1.1/admin");
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 2; }));
+  EXPECT_TRUE(browsers_.calls.empty());
+  EXPECT_EQ(w.ST.Text(), "Not followed (on this computer or its network): http://192.168.1.1/admin");
+  // A partner who leaves before the question is not followed, and nothing is asked.
+  w.CMD.setCaption("~bob,.http://[::1]/");
+  w.CMD.setCaption("-bob");
+  ASSERT_TRUE(PumpTimerTicks(1, 3));
+  EXPECT_EQ(Script().Asked().size(), 2u);
+  EXPECT_TRUE(browsers_.calls.empty());
+}
+
 TEST_F(SurfWindow, TheAddressBoxAndTheToolBar) {
   WebSurfWindow& w = Open();
   w.CMD.setCaption("+bob");

@@ -1,5 +1,7 @@
 // Two transfer windows over real sockets on 127.0.0.1: whole files however the stream is cut,
 // stop and resume, the existing-file dialog, and every way a transfer can fail.
+#include <sys/stat.h>
+
 #include "core/strings.h"
 #include "tests/activities/transfer_fixture.h"
 
@@ -159,6 +161,31 @@ TEST_F(TransferTest, TheExistingFileDialogStartsOnCancelEveryTime) {
     Script().Reset();
   }
   for (QWidget* w : focusAtStart) EXPECT_EQ(w, FileTR()->OP[3].Widget());
+}
+
+TEST_F(TransferTest, AReceivedFileIsNeverExecutable) {
+  const std::string content = Content(3000, 4);
+  WriteFile(From("run.sh"), content);
+  ASSERT_EQ(::chmod(From("run.sh").c_str(), 0755), 0);
+  // A new file, then an executable one already there replaced (0) and resumed (1).
+  for (int choice : {-1, 0, 1}) {
+    SCOPED_TRACE(choice);
+    if (choice >= 0) {
+      WriteFile(To("run.sh"), choice == 0 ? "#!/bin/sh\nrm -rf ~\n" : content.substr(0, 1000));
+      ASSERT_EQ(::chmod(To("run.sh").c_str(), 0755), 0);
+      Script().AnswerModal([choice](Form& form) { static_cast<FileTRWindow&>(form).OP[choice].Click(); });
+    }
+    Script().AnswerMsgBox(vbNo);  // not opened
+    Script().AnswerMsgBox(vbOK);  // "File sent."
+    Listen("run.sh", content.size());
+    Send("run.sh");
+    ASSERT_TRUE(PumpUntil([&] { return BothGone(); }));
+    EXPECT_TRUE(ReadFile(To("run.sh")) == content);
+    struct stat st {};
+    ASSERT_EQ(::stat(To("run.sh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0111, 0u) << std::oct << st.st_mode;
+    Script().Reset();
+  }
 }
 
 TEST_F(TransferTest, FailuresAreToldAndNoWindowWaitsForever) {

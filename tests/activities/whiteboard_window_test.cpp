@@ -2,9 +2,12 @@
 // with the recording stand-in for the main window catching the strokes it sends.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,6 +81,29 @@ class GrafTest : public ::testing::Test {
       picker.FleB.setText(name);
       picker.GO.Click();
     });
+  }
+
+  // Real mouse events at a point of a control, delivered to the window as the window system
+  // delivers them: to whatever lies under the point, the pressed control keeping the mouse
+  // until the release.
+  QPoint At(const Control& c, int x, int y) const {
+    return c.Widget()->mapTo(g_->Widget()->window(), QPoint(x, y));
+  }
+  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QWidget* top = g_->Widget()->window();
+    QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(top->mapToGlobal(at)), button, held,
+                  Qt::NoModifier);
+    QGuiApplication::sendEvent(top->windowHandle(), &e);
+  }
+  void Click(QPoint at) {
+    Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  }
+  void DragOver(QPoint from, QPoint to) {
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   }
 
   FakeMainLink link_;
@@ -248,6 +274,48 @@ TEST_F(GrafTest, Colours) {
   EXPECT_EQ(g_->ST.BackColor(), RGB(1, 2, 3));
 }
 
+TEST_F(GrafTest, TheColourChoiceShowsWholeAndLeavesTheCanvasToDrawOn) {
+  g_->Show();
+  ASSERT_TRUE(PumpUntil([&] { return g_->Widget()->window()->windowHandle()->isExposed(); }));
+  // At its first size the window shows the whole palette: a click on its last row takes that
+  // row's colour (bright white, on the right).
+  EXPECT_LE(g_->CL.Top() + g_->CL.Height(), static_cast<int>(g_->ScaleHeight()));
+  const int w = g_->CL.Width() / 2, h = g_->CL.Height() / 9;
+  Click(At(g_->CL, w + w / 2, 8 * h + h / 2));
+  EXPECT_EQ(g_->GrafColor, -1);
+  // The custom row opens "Pick a color:"; the canvas around it still takes strokes.
+  Click(At(g_->CL, w, h / 2));
+  ASSERT_TRUE(g_->CLF.Visible());
+  const QRect frame = g_->CLF.Widget()->geometry();
+  EXPECT_LT(frame.width(), g_->WD.Width());
+  EXPECT_LT(frame.height(), g_->WD.Height());
+  const QRect view(At(g_->WD, 0, 0), QSize(g_->WD.Width() - 16, g_->WD.Height() - 16));
+  const QPoint corners[] = {view.topLeft() + QPoint(5, 5), view.topRight() + QPoint(-25, 5),
+                            view.bottomLeft() + QPoint(5, -25), view.bottomRight() + QPoint(-25, -25)};
+  for (const QPoint& at : corners) {
+    ASSERT_FALSE(frame.contains(at));
+    link_.calls.clear();
+    DragOver(at, at + QPoint(20, 20));
+    EXPECT_EQ(Strokes().size(), 1u) << at.x() << "," << at.y();
+  }
+  // Its bars and "Ok" answer real clicks: the frame closes with the colour it shows.
+  Click(At(g_->GO, 5, 5));
+  EXPECT_FALSE(g_->CLF.Visible());
+  EXPECT_EQ(g_->GrafColor, -16777216);
+}
+
+TEST_F(GrafTest, AFilledHalfEllipseIsDrawnFilled) {
+  g_->Show();
+  Click(At(g_->TlB, 26 + 13, 4 * 26 + 13));  // the filled half ellipse
+  DragOver(At(g_->PC, 100, 100), At(g_->PC, 180, 140));
+  ASSERT_EQ(Strokes(), std::vector<std::string>{S("6|0|100|100|true|180|140")});
+  g_->GrafDraw(Strokes()[0], 1);  // as the relay draws it
+  // Dragged down: the lower half, filled between its arc and its diameter.
+  EXPECT_EQ(Pixel(140, 130), vbBlack);
+  EXPECT_EQ(Pixel(120, 125), vbBlack);
+  EXPECT_EQ(Pixel(140, 110), Background());
+}
+
 TEST_F(GrafTest, ReceivedStrokesOnTheRealCanvas) {
   const long bg = Background();
   g_->GrafDraw(S("2|-16777038|10|10|20|10|20|20"), 1);
@@ -321,6 +389,27 @@ TEST_F(GrafTest, SaveAsBmpWritesABitmapWhateverTheName) {
   Script().AnswerMsgBox(vbOK);
   g_->ESB_Click();
   EXPECT_EQ(Script().Asked().back().prompt, "Error: I had a problen saving the bitmap.");
+}
+
+TEST_F(GrafTest, SaveAsBmpIntoAnAccentedFolder) {
+  g_->GrafDraw(S("4|-16731648|0|0|true|50|30"), 1);
+  // "Téléchargements" on disk (UTF-8); the picker gives the program's 8-bit path.
+  const fs::path folder = dir_ /
+                          "T\xC3\xA9l\xC3\xA9"
+                          "chargements";
+  fs::create_directories(folder);
+  Script().AnswerModal([this](Form& form) {
+    auto& picker = static_cast<DirFWindow&>(form);
+    picker.Form_Activate();
+    ASSERT_TRUE(picker.SD.setPath(dir_.string() + "/T\xE9l\xE9"
+                                                  "chargements"));
+    picker.FleB.setText("\xE9t\xE9");
+    picker.GO.Click();
+  });
+  g_->ESB_Click();  // a failure would show a box nobody scripted
+  const std::string bytes = Read(folder / "\xC3\xA9t\xC3\xA9.BMP");
+  ASSERT_GT(bytes.size(), 54u);
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
 }
 
 TEST_F(GrafTest, ClosingHidesAndKeepsEverything) {

@@ -1,12 +1,15 @@
 #include "contacts/private_message_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <filesystem>
 
 #include "contacts/private_message_pool.h"
+#include "core/options.h"
 #include "core/strings.h"
 #include "platform/colors.h"
 #include "tests/contacts/contacts_fixture.h"
+#include "tests/support/keys.h"
 #include "tests/support/twips_at.h"
 
 namespace quilm {
@@ -186,6 +189,50 @@ TEST_F(PMWindow, PoolDeliveryAndPicker) {
   pool_.UnloadAll();
 }
 
+// An arriving message leaves the caret in the compose box, whether the window takes the focus at
+// once or opens minimized and is restored later: what the user types is the reply, and Enter
+// sends it to the partner.
+TEST_F(PMWindow, TheCaretWaitsInTheComposeBoxOfAnArrivingConversation) {
+  TheSettings().OptB |= 0x80;  // two-way windows send from the window itself
+  for (const long optD : {optD::kPmTakesFocus, 0L}) {
+    SCOPED_TRACE(optD);
+    TheSettings().OptD = optD;
+    PMPool pool;
+    ASSERT_TRUE(pool.Deliver("friend", "friend, \"are you there?\"\r\n"));
+    PMEnWindow& w = *pool.PMWin[0];
+    w.LMH.setValue(1);
+    w.UCL.setValue(0);
+    if (optD == 0) {
+      ASSERT_EQ(w.WindowState(), vbMinimized);
+      w.setWindowState(vbNormal);  // the user restores it from the task bar
+      w.Widget()->activateWindow();
+    }
+    ASSERT_TRUE(test::PumpUntil([&] { return QApplication::activeWindow() == w.Widget(); }));
+    EXPECT_EQ(QApplication::focusWidget(), w.MSG.Widget());
+    test::TypeKeys("yes I am");
+    test::PressEnter();
+    EXPECT_EQ(w.Users.Text(), "friend");
+    ASSERT_FALSE(Calls("send").empty());
+    EXPECT_EQ(Calls("send").back(), "E me\x01" + std::string("friend\x01yes I am"));
+    pool.UnloadAll();
+    test::PumpPosted();
+    link_.calls.clear();
+  }
+}
+
+// "PM User" for a partner whose window waits minimized brings it back on screen.
+TEST_F(PMWindow, PMUserRestoresAMinimizedConversation) {
+  TheSettings().OptD = 0;
+  ASSERT_TRUE(pool_.Deliver("friend", "friend, \"hi\"\r\n"));
+  PMEnWindow& w = *pool_.PMWin[0];
+  ASSERT_EQ(w.WindowState(), vbMinimized);
+  pool_.PickFor("friend");
+  EXPECT_EQ(w.WindowState(), vbNormal);
+  ASSERT_TRUE(test::PumpUntil([&] { return QApplication::activeWindow() == w.Widget(); }));
+  EXPECT_EQ(QApplication::focusWidget(), w.MSG.Widget());
+  pool_.UnloadAll();
+}
+
 // "PM User" for a partner who already has a window brings that one up, also with a lower slot
 // free; a new partner gets the lowest free slot.
 TEST_F(PMWindow, PMUserFindsThePartnersWindowFirst) {
@@ -262,11 +309,17 @@ TEST_F(PMWindow, PMUserPicksTheLowestFreeWindow) {
   pool_.PickFor("ann");
   EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "ann");
   EXPECT_EQ(pool_.PMSlot[0], 0);
-  // A second pick before any message takes the same window again.
+  // A second pick before any message leaves ann's window alone: it is on screen for her.
   pool_.PickFor("bob");
-  EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "bob");
+  EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "ann");
+  EXPECT_EQ(pool_.PMWin[1]->Users.Text(), "bob");
+  EXPECT_TRUE(pool_.PMWin[0]->Visible());
+  // Once ann's window is closed, its slot is free again.
+  pool_.PMWin[0]->Cncl_Click();
+  test::PumpPosted();
   pool_.PickFor("");
   EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "");
+  pool_.UnloadAll();
 }
 
 TEST_F(PMWindow, CheckBoxCaptionsAreShownWhole) {
@@ -306,13 +359,22 @@ TEST_F(PMWindow, AMessageWithoutARecipientIsKept) {
 
 TEST_F(PMWindow, ASendersNameReachesTheCommandBoxOnlyWithoutControlBytes) {
   // The name comes from the packet into the window's name box; every road from there into the
-  // command box goes through its door.
+  // command box or into an outgoing packet goes through the one door.
   const auto roads = [](PMEnWindow& w) {
     w.LMH.setValue(1);
+    w.STN.setValue(0);
+    w.UCL.setValue(0);
     w.PYU_Click();  // "Post Quilm URL"
     w.mIg_Click();  // "Ignore user"
+    w.SFl_Click();  // "Send File..."
     w.MSG.setText("hi");
     w.GO_Click();  // Send, without two-way windows
+    TheSettings().OptB |= 0x80;
+    w.MSG.setText("hi");
+    w.GO_Click();  // Send, with two-way windows: the packet itself
+    TheSettings().OptB &= ~0x80L;
+    w.STN.setValue(1);
+    w.MSG.setText("hi!");  // a typing notice to the partner
   };
   for (const std::string sender : {"bob\r\nquit", "bob\x01/quit", "bob\x7F"}) {
     SCOPED_TRACE(sender);
@@ -322,7 +384,10 @@ TEST_F(PMWindow, ASendersNameReachesTheCommandBoxOnlyWithoutControlBytes) {
     ASSERT_NE(w.Users.Text().find("bob"), std::string::npos);
     roads(w);
     EXPECT_TRUE(Calls("command").empty());
-    EXPECT_EQ(w.MSG.Text(), "hi");  // a message that could not go is kept
+    EXPECT_TRUE(Calls("send").empty());
+    EXPECT_EQ(w.TXT.Text().find("You, "), std::string::npos);  // nothing echoed as sent
+    EXPECT_EQ(w.MSG.Text(), "hi!");
+    EXPECT_EQ(link_.status, std::string(kRefusedReceivedValue));
     pool.UnloadAll();
     link_.calls.clear();
   }
@@ -330,10 +395,15 @@ TEST_F(PMWindow, ASendersNameReachesTheCommandBoxOnlyWithoutControlBytes) {
   ASSERT_TRUE(pool.Deliver("bob smith", "hello\r\n"));
   roads(*pool.PMWin[0]);
   const std::vector<std::string> commands = Calls("command");
-  ASSERT_EQ(commands.size(), 3u);
+  ASSERT_EQ(commands.size(), 4u);
   EXPECT_EQ(commands[0].rfind("*\x01/tell bob+smith \x1B[32m", 0), 0u);
   EXPECT_EQ(commands[1], "*/ignore add bob smith");
-  EXPECT_EQ(commands[2], "*/tell bob+smith hi");
+  EXPECT_EQ(commands[2], "SFLbob smith");
+  EXPECT_EQ(commands[3], "*\x01/tell bob+smith hi");
+  const std::vector<std::string> sent = Calls("send");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0], "E me\x01" + std::string("bob+smith\x01hi"));
+  EXPECT_NE(sent[1].find("bob+smith\x01\xC0\x80 \xC0\x80T1"), std::string::npos);
   pool.UnloadAll();
 }
 

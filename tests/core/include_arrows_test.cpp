@@ -87,6 +87,47 @@ TEST(IncludeArrows, EveryIncludePointsDownAnAllowedArrow) {
   for (const auto& f : faults) ADD_FAILURE() << f;
 }
 
+// The program's file names are 8-bit text and the system's are UTF-8: only the platform converts,
+// so only the platform (and the programs, the service and the tests around them) may hand a path
+// to the system. Everything else goes through platform/files.h or is given an open file.
+TEST(IncludeArrows, OnlyThePlatformNamesFilesToTheSystem) {
+  static const std::set<std::string> kMayNameFiles = {"platform", "apps",  "tools", "loopback",
+                                                      "tests",    "bench", "fuzz"};
+  static const char* const kPathCalls[] = {"#include <fstream>",
+                                           "#include <filesystem>",
+                                           "#include <dirent.h>",
+                                           "#include <fcntl.h>",
+                                           "fopen(",
+                                           "::open(",
+                                           "mkstemp(",
+                                           "opendir(",
+                                           "::stat(",
+                                           "lstat(",
+                                           "unlink(",
+                                           "rename(",
+                                           "::mkdir(",
+                                           "::chmod(",
+                                           "QFile",
+                                           "QDir"};
+  const fs::path root(QUILM_SOURCE_DIR);
+  std::vector<std::string> faults;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const fs::path& path = entry.path();
+    const std::string relative = fs::relative(path, root).generic_string();
+    if (relative.rfind("build", 0) == 0 || relative[0] == '.') continue;
+    if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+    if (kMayNameFiles.count(PlaceOf(relative).top)) continue;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+      const auto code = line.substr(0, line.find("//"));
+      for (const char* call : kPathCalls)
+        if (code.find(call) != std::string::npos) faults.push_back(relative + ": " + line);
+    }
+  }
+  for (const auto& f : faults) ADD_FAILURE() << f;
+}
+
 TEST(IncludeArrows, TheRulesThemselves) {
   struct Case {
     const char* from;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace quilm {
 namespace {
@@ -18,7 +20,16 @@ TEST(Numbers, ValReadsTheLeadingNumber) {
       {"&HFFFF", -1}, {"&O17", 15},   {"&Hzz", 0},   {"\t\n5", 5}, {"+8", 8},
       {"-", 0},       {".5", 0.5},    {"1e999", 0},  {"12,5", 12}, {"99999999999", 99999999999.0},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.want) << '"' << c.text << '"';
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(Val(c.text), c.want) << '"' << c.text << '"';
+    // FiniteVal reads the same number wherever one fits.
+    if (std::string_view(c.text) != "1e999") {
+      EXPECT_EQ(FiniteVal(c.text), c.want) << '"' << c.text << '"';
+    }
+  }
+  // A number that does not fit is told apart from 0.
+  for (const char* none : {"1e999", "-1e999", " 1 e 999", "&H100000000", "&O77777777777"})
+    EXPECT_EQ(FiniteVal(none), std::nullopt) << '"' << none << '"';
 }
 
 TEST(Numbers, RoundsHalfToEvenAndClamps) {

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "tests/support/fake_main_link.h"
@@ -28,6 +33,31 @@ class BlenderTest : public ::testing::Test {
   }
   FakeMainLink main_;
 };
+
+// A left click at the centre of `control`, given to its window as the window system gives it, so
+// that the window finds the widget under the point itself.
+void ClickAtCentreOf(Control& control) {
+  QWidget* widget = control.Widget();
+  QWidget* top = widget->window();
+  QWindow* window = top->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPointF at = widget->mapTo(top, widget->rect().center());
+  const QPointF global = top->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &release);
+}
+
+TEST_F(BlenderTest, TheFadeTagBoxTakesAClickAtItsCentre) {
+  CBWindow& cb = *CB();
+  cb.Show();
+  ASSERT_EQ(cb.UFT.Value(), vbUnchecked);
+  ClickAtCentreOf(cb.UFT);
+  EXPECT_EQ(cb.UFT.Value(), vbChecked);
+  ClickAtCentreOf(cb.UFT);
+  EXPECT_EQ(cb.UFT.Value(), vbUnchecked);
+}
 
 TEST_F(BlenderTest, EditingTheQueue) {
   CBWindow& cb = *CB();

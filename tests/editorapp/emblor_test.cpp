@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "editor/rules/data_files.h"
+#include "editorapp/rules/preview_runs.h"
 #include "platform/richtext/rich_text_box.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -149,6 +150,25 @@ TEST_F(EmblorTest, ItsOwnLimits) {
   ed.MCM.Click();
   EXPECT_EQ(Script().Asked().back().prompt, "Warning: Macro may be too large to be displayed in chat!");
   EXPECT_EQ(Script().Asked().size(), 2u);
+}
+
+TEST_F(EmblorTest, AnOverlongLineIsShownCutAndSaidSo) {
+  // A line three times the limit: the formatted view shows its start at once, says so, and the
+  // macro is saved whole when it was not modified.
+  const std::string line = std::string(3 * emblor::kMaxPreviewLine, 'a');
+  Write("Macros.dat", "%START%\r\nlong]" + line + "\r\nend\r\n%ENDMACRO%\r\n");
+  DATEdWindow& ed = *editor_;
+  Script().AnswerMsgBox(vbOK);
+  Pick(ed.Macr, "long");
+  ASSERT_EQ(Script().Asked().size(), 1u);
+  EXPECT_NE(Script().Asked()[0].prompt.find("longer than 32767 characters"), std::string::npos);
+  EXPECT_EQ(ed.MCC.Text(), std::string(emblor::kMaxPreviewLine, 'a') + "\r\nend");
+
+  ed.MacMod = 2;
+  ed.MCv.Click();
+  const MacroFile saved = ReadMacros(Read("Macros.dat"));
+  ASSERT_EQ(saved.entries.size(), 1u);
+  EXPECT_EQ(saved.entries[0].lines, (std::vector<std::string>{line, "end"}));
 }
 
 TEST_F(EmblorTest, BlendGoesThroughTheReducedBlender) {

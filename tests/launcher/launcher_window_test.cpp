@@ -2,6 +2,7 @@
 // Remove and the client started with the account's file (a stand-in client records its
 // arguments).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <filesystem>
@@ -58,7 +59,9 @@ class LauncherTest : public ::testing::Test {
     for (int i = 0; i < w.QMD.ListCount(); ++i) out.push_back(w.QMD.List(i));
     return out;
   }
-  // The arguments the client was started with, once it has written them.
+  std::string Path(const std::string& file) const { return (dir_ / file).string(); }
+  // The arguments the client was started with, as the toolkit left them to it, once it has
+  // written them.
   std::optional<std::vector<std::string>> Launched() {
     const fs::path file = dir_ / "launched-args.txt";
     if (!PumpUntil([&] { return fs::exists(file); })) return std::nullopt;
@@ -98,6 +101,19 @@ TEST_F(LauncherTest, ListsTheAccountFilesOfItsFolder) {
   EXPECT_TRUE(w.Rmv.Enabled());
   EXPECT_EQ(w.STT.Caption().rfind("zed\r\n\r\nLast Used:\r\n", 0), 0u);
   EXPECT_GT(w.STT.Caption().size(), std::string("zed\r\n\r\nLast Used:\r\n").size());
+}
+
+TEST_F(LauncherTest, ADeviceOrAPipeAmongTheAccountFilesIsPassedOver) {
+  PlaceClient();
+  Account("real.dat", "real");
+  // Read as files, the first would fill memory without end and the second wait for ever.
+  fs::create_symlink("/dev/zero", dir_ / "zero.dat");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.dat").c_str(), 0600), 0);
+  QMMUWindow& w = Open();
+  w.Show();
+  EXPECT_TRUE(w.Visible());
+  EXPECT_EQ(Entries(w), (std::vector<std::string>{"real"}));
+  EXPECT_TRUE(Script().Asked().empty());
 }
 
 TEST_F(LauncherTest, SaysWhatIsMissing) {
@@ -142,7 +158,51 @@ TEST_F(LauncherTest, TheStoredPasswordGuardsLaunch) {
   int enter = 13;
   w.QMD.onKeyPress(enter);
   EXPECT_EQ(enter, 0);
-  EXPECT_EQ(Launched(), (std::vector<std::string>{"alice.QMD"}));
+  EXPECT_EQ(Launched(), (std::vector<std::string>{Path("alice.QMD")}));
+  EXPECT_EQ(ended_, 1);
+}
+
+TEST_F(LauncherTest, APasswordThatCannotBeOpenedRefusesTheAccount) {
+  PlaceClient();
+  // Sealed with a key this user does not have: the account is listed, but neither launched nor
+  // removed, and the user is told why.
+  PrefsRecord r;
+  r.ownID = "locked";
+  r.sealedPass = "sealed for somebody else";
+  Write("locked.qmd", WritePrefs(r));
+  QMMUWindow& w = Open();
+  ASSERT_EQ(Entries(w), (std::vector<std::string>{"locked"}));
+  w.QMD.setListIndex(0);
+  for (CommandButton* button : {&w.LQM, &w.Rmv}) {
+    Script().AnswerMsgBox(vbOK);
+    button->Click();
+    EXPECT_NE(Script().Asked().back().prompt.find("password is stored protected and cannot be opened"),
+              std::string::npos);
+  }
+  EXPECT_EQ(Script().Asked().size(), 2u) << "no password was asked for";
+  EXPECT_TRUE(fs::exists(dir_ / "locked.qmd"));
+  EXPECT_FALSE(fs::exists(dir_ / "launched-args.txt"));
+  EXPECT_EQ(ended_, 0);
+}
+
+TEST_F(LauncherTest, AFileNamedLikeAnOptionReachesTheClientAsAFile) {
+  PlaceClient();
+  Account("-stylesheet=evil.dat", "evil");
+  QMMUWindow& w = Open();
+  ASSERT_EQ(Entries(w), (std::vector<std::string>{"evil"}));
+  w.QMD.setListIndex(0);
+  w.LQM.Click();
+  EXPECT_EQ(Launched(), (std::vector<std::string>{Path("-stylesheet=evil.dat")}));
+}
+
+TEST_F(LauncherTest, ClosingTheWindowEndsTheLauncher) {
+  PlaceClient();
+  Account("a.qmd", "a");
+  QMMUWindow& w = Open();
+  w.Show();
+  ASSERT_TRUE(PumpUntil([&] { return w.Widget()->isVisible(); }));
+  w.Widget()->close();
+  EXPECT_TRUE(w.Unloaded());
   EXPECT_EQ(ended_, 1);
 }
 
@@ -177,7 +237,7 @@ TEST_F(LauncherTest, NewListsTheAccountAtOnceAndCanLaunchIt) {
   w.Nw.Click();
   EXPECT_EQ(w.QMD.List(2), "");
   EXPECT_FALSE(w.LQM.Enabled());
-  EXPECT_EQ(Launched(), (std::vector<std::string>{".QMD"}));
+  EXPECT_EQ(Launched(), (std::vector<std::string>{Path(".QMD")}));
 
   Script().AnswerInput("   ");  // blank: nothing happens
   w.Nw.Click();
@@ -210,7 +270,7 @@ TEST_F(LauncherTest, RemoveDeletesTheFileAndKeepsTheRowsInStep) {
   // The entries behind it act on their own files.
   w.QMD.setListIndex(1);
   w.LQM.Click();
-  EXPECT_EQ(Launched(), (std::vector<std::string>{"c.qmd"}));
+  EXPECT_EQ(Launched(), (std::vector<std::string>{Path("c.qmd")}));
 
   // A file that cannot be deleted: said so, and the entry stays.
   fs::remove(dir_ / "c.qmd");

@@ -110,7 +110,28 @@ TEST_F(LoopbackChat, TwoClientsChatInARoomAndPrivately) {
   const auto emotion = bob->Next(kSvcEmotion);
   ASSERT_TRUE(emote && emotion);
   EXPECT_EQ(F(*emote), (std::vector<std::string>{"Lobby:1", "alice", "waves"}));
-  EXPECT_EQ(F(*emotion), (std::vector<std::string>{"Lobby:1", "alice", "smile"}));
+  EXPECT_EQ(F(*emotion), (std::vector<std::string>{"Lobby:1", "alice", "smiles"}));
+
+  // The service's emotions typed as commands ("/wave", "/hug bob") reach the whole room, the
+  // target's name between the markers the clients turn into their name style.
+  struct Case {
+    std::string command, text;
+  };
+  ASSERT_TRUE(alice->Next(kSvcEmotion));  // her own "smiles" first
+  const Case cases[] = {
+      {"wave", "waves"},
+      {"WAVE bob", "waves at \x1B[%m\x1B[38m\x1B[1mbob\x1B[*m\x1B[36m\x1B[x1m"},
+      {"hug bob", "hugs \x1B[%m\x1B[38m\x1B[1mbob\x1B[*m\x1B[36m\x1B[x1m"},
+      {"hug", "hugs everyone"},
+  };
+  for (const Case& c : cases) {
+    alice->Send(kSvcCommand, c.command);
+    for (RawClient* to : {alice.get(), bob.get()}) {
+      const auto line = to->Next(kSvcEmotion);
+      ASSERT_TRUE(line) << c.command;
+      EXPECT_EQ(F(*line), (std::vector<std::string>{"Lobby:1", "alice", c.text})) << c.command;
+    }
+  }
 
   // Private messages reach users in the room and elsewhere; the sender is the session's ID.
   auto carol = InRoom("carol", "Elsewhere");

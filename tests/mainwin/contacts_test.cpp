@@ -1,9 +1,12 @@
 // The main window and the contact windows: the recent users it feeds from the room, and the
 // command words the contact windows write.
+#include <functional>
+
 #include "contacts/ignore_list_window.h"
+#include "contacts/member_search_window.h"
 #include "contacts/profile_viewer_window.h"
 #include "contacts/recent_users_window.h"
-#include "contacts/member_search_window.h"
+#include "render/main_link.h"
 #include "tests/mainwin/room_fixture.h"
 
 namespace quilm::test {
@@ -124,6 +127,42 @@ TEST_F(ContactsInMain, MenuItemsAndTheUsersButton) {
   EXPECT_TRUE(UserL()->Visible());
   UserL().Unload();
   Profile().Unload();
+}
+
+// A name from the room list reaches a command or a packet only through the door for received
+// values: each road of the user menu refuses a name with control bytes and says so.
+TEST_F(ContactsInMain, EveryUserMenuRoadPassesTheDoorForReceivedNames) {
+  struct Road {
+    const char* name;
+    std::function<void()> take;
+  };
+  const Road roads[] = {
+      {"emotion", [&] { q_->UEM.Click(); }},
+      {"follow", [&] { q_->UFU.Click(); }},
+      {"highlight", [&] { q_->UHU.Click(); }},
+      {"ignore", [&] { q_->UIM.Click(); }},
+      {"surf", [&] { q_->USW.Click(); }},
+      {"send file", [&] { q_->USF.Click(); }},
+      {"favourite room", [&] { q_->FRI_Click(0); }},
+      {"link", [&] { q_->UBP_Click(); }},
+  };
+  const std::string bad = "bob\r\n/log";
+  TheSession().CurUser = bad;
+  TheSession().CurEmotion = "wave";
+  TheSettings().FavRooms[0] = {bad, bad};
+  TheSettings().FavCount = 1;
+  q_->URLs.AddItem(bad);
+  q_->URLs.setListIndex(q_->URLs.ListCount() - 1);
+  const size_t before = service_->Received(id_).size();
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    q_->ST.setCaption("");
+    road.take();
+    EXPECT_EQ(q_->ST.Caption(), std::string(kRefusedReceivedValue));
+  }
+  ASSERT_TRUE(PumpRoundTrip());
+  EXPECT_EQ(service_->Received(id_).size(), before) << "nothing went out";
+  EXPECT_TRUE(Script().Asked().empty());
 }
 
 }  // namespace

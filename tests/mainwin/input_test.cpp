@@ -1,6 +1,12 @@
 // Typed lines, from the input line to the loopback service: styling, emotions, the 512 limit,
 // the client tag block, "/" lines, the input line's own commands, "BCK" while away, and a
 // conversation with a second client.
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <utility>
+
 #include "markup/tags.h"
 #include "protocol/packet.h"
 #include "tests/mainwin/room_fixture.h"
@@ -227,6 +233,33 @@ TEST_F(InputTest, TwoClientsSeeEachOthersStyledLines) {
   EXPECT_EQ(BoldOf("bold"), true);
   EXPECT_EQ(BoldOf(" plain"), false);
   bob.Close();
+}
+
+// The caret lives in the input line: every shortcut the menus show works from there, and the
+// half-typed line stays as it was (Ctrl+U shows the recent users instead of erasing the line).
+TEST_F(InputTest, EveryMenuShortcutWorksFromTheInputLine) {
+  q_->Show();
+  q_->Widget()->activateWindow();
+  q_->IPt.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == q_->IPt.Widget(); }));
+  Menu* const items[] = {&q_->FSV, &q_->BST, &q_->CCR, &q_->CPg, &q_->CGs, &q_->CCrm,
+                         &q_->CPR, &q_->UIU, &q_->BCF, &q_->CO,  &q_->UBA};
+  // Every item with a shortcut is in the table.
+  int withShortcut = 0;
+  for (const QAction* action : q_->Widget()->actions()) withShortcut += action->shortcut().isEmpty() ? 0 : 1;
+  EXPECT_EQ(withShortcut, static_cast<int>(std::size(items)));
+  for (Menu* item : items) {
+    const QKeySequence keys = item->Action()->shortcut();
+    SCOPED_TRACE(keys.toString().toStdString());
+    ASSERT_FALSE(keys.isEmpty());
+    int clicks = 0;
+    const std::function<void()> handler = std::exchange(item->onClick, [&] { ++clicks; });
+    q_->IPt.setText("half typed");
+    QTest::keyClick(q_->IPt.Widget(), keys[0].key(), keys[0].keyboardModifiers());
+    item->onClick = handler;
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(q_->IPt.Text(), "half typed");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main window as a user works in it: its layout and splitter bars, the availability menu,
 // the transcript's pause states, the input line's history, name completion and talk keys.
+#include "editor/colour_blender.h"
 #include "platform/services/voice_chat.h"
 #include "tests/mainwin/room_fixture.h"
 
@@ -287,12 +288,15 @@ TEST_F(MainWindowTest, FormatBarStylesTheInputLine) {
     q_->LCD.onLostFocus();
     EXPECT_EQ(q_->LCD.Text(), kept) << typed;
   }
-  // Blending needs colours; it and the colour boxes exclude each other.
-  TheSettings().BlendColors.clear();
+  // Blending needs colours in the blender's queue (what has been published from it does not
+  // count); it and the colour boxes exclude each other.
+  CB()->Colors.Clear();
+  TheSettings().BlendColors = std::string("\xFF\x00\x00", 3);
   q_->Blnd.setValue(1);
   EXPECT_EQ(q_->Blnd.Value(), 0);
   EXPECT_TRUE(q_->CLC[0].Enabled());
-  TheSettings().BlendColors = std::string("\xFF\x00\x00", 3);
+  TheSettings().BlendColors.clear();
+  CB()->Colors.AddItem("-255-000-000-");
   q_->Blnd.setValue(1);
   EXPECT_EQ(q_->Blnd.Value(), 1);
   EXPECT_FALSE(q_->CLC[0].Enabled());

@@ -3,6 +3,7 @@
 // the loopback chat service.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "contacts/buddy_list_window.h"
 #include "loopback/notices.h"
@@ -140,10 +141,13 @@ TEST_F(PrivateMessages, PMUserOpensAWindowForThePickedUser) {
   EXPECT_TRUE(Window(0)->Visible());
   EXPECT_EQ(Window(0)->Users.Text(), "carol");
   EXPECT_EQ(q_->PMs.PMSlot[0], 0);  // only a message marks the slot
-  // With no row picked the window opens for a name to be typed.
+  // With no row picked a window opens for a name to be typed: not carol's, which is on screen.
   q_->Users.setListIndex(-1);
   q_->PMU_Click();
-  EXPECT_EQ(Window(0)->Users.Text(), "");
+  EXPECT_EQ(Window(0)->Users.Text(), "carol");
+  ASSERT_NE(Window(1), nullptr);
+  EXPECT_TRUE(Window(1)->Visible());
+  EXPECT_EQ(Window(1)->Users.Text(), "");
   // The mouse over the button shows its hint.
   QWidget* button = q_->PMU.Widget();
   const QPointF inside(3, 3);
@@ -206,6 +210,36 @@ TEST_F(PrivateMessages, RequestsAreAskedOneAtATimeAfterTheRead) {
                                                "dee\x01\xC0\x80$SNO"}));
   EXPECT_EQ(links_.front().substr(0, 2), "LN");
   EXPECT_NE(std::find(links_.begin(), links_.end(), "SS$SURF"), links_.end());
+}
+
+// Counts the ticks of the program's timers that run at the smallest interval.
+struct FastTicks : QObject {
+  int ticks = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Timer)
+      if (auto* timer = qobject_cast<QTimer*>(watched); timer && timer->interval() <= 1) ++ticks;
+    return false;
+  }
+};
+
+// While one question is open and another waits, the client is idle: no timer ticks meanwhile.
+TEST_F(PrivateMessages, AWaitingQuestionLeavesTheClientIdle) {
+  TheSettings().OptB = 0;
+  FastTicks count;
+  Script().AnswerMsgBox(vbNo, [&] {
+    Inject("cy", std::string(WireSep) + "$SURF");
+    ASSERT_TRUE(PumpUntil([&] { return q_->QuestionsWaiting() == 1; }));
+    QCoreApplication::instance()->installEventFilter(&count);
+    ASSERT_TRUE(PumpTimerTicks(20, 5));
+    QCoreApplication::instance()->removeEventFilter(&count);
+  });
+  Script().AnswerMsgBox(vbNo);
+  Inject("ann", std::string(WireSep) + "$SURF");
+  ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0; }));
+  EXPECT_EQ(count.ticks, 0);
+  // The waiting question was asked when the first was answered.
+  ASSERT_EQ(Script().Asked().size(), 2u);
+  EXPECT_EQ(Script().Asked()[1].prompt, "Request from cy to surf the Web with you, Accept?");
 }
 
 TEST_F(PrivateMessages, FileOffersAreRefusedWithAnAnswer) {

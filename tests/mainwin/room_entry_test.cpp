@@ -76,6 +76,9 @@ TEST_F(SessionTest, WithoutTheVoiceControlAVoiceRoomSaysSoAndHidesThePanel) {
   ASSERT_TRUE(PumpUntil([&] { return Shows("Voice chat failed to initialize!"); }));
   EXPECT_FALSE(q_->Voice.Visible());
   EXPECT_EQ(VCWnd().IfLoaded(), nullptr);
+  // Only the failure: no advice on a "Talk" button that is not there.
+  EXPECT_FALSE(Shows("Hold down 'Talk'"));
+  EXPECT_FALSE(Shows("voice chat room"));
   ResetVoiceChat();
 }
 

@@ -14,6 +14,8 @@ TEST_F(SessionTest, LogOnWithAGoodCookieJoinsTheRoom) {
   logon.Host.setText(" 127.0.0.1 ");
   logon.Port.setText(std::to_string(service_->ChatPort()));
   logon.Cookie.setText(service_->IssueCookie("alice"));
+  // The last hint of the account window, as the pointer left it.
+  q_->ST.setCaption("Enter the password for the account of the name entered");
   ASSERT_TRUE(logon.GO.Enabled());
   logon.GO.Click();
 
@@ -24,6 +26,7 @@ TEST_F(SessionTest, LogOnWithAGoodCookieJoinsTheRoom) {
   EXPECT_EQ(TheSession().ReconnLeft, 3);
   EXPECT_EQ(TheSession().ChatHost, "127.0.0.1");
   EXPECT_EQ(q_->Caption(), "Quilm - alice");
+  EXPECT_EQ(q_->ST.Caption(), "") << "the log-on hints are over";
   ASSERT_GE(q_->Users.ListCount(), 1);
   EXPECT_EQ(q_->Users.List(0), "alice");
   EXPECT_TRUE(q_->Users.ItemFontBold(0));
@@ -261,6 +264,24 @@ TEST_F(SessionTest, TheServerClosingGivesThreeReconnectsThenTheLogOnDialog) {
   EXPECT_EQ(q_->Users.ListCount(), 0);
   EXPECT_FALSE(q_->Tmr.Enabled());
   EXPECT_EQ(CountShown("You have disconnected."), 4);
+}
+
+// The whole service going away: the reconnections are refused, each says so once, and one
+// log-on dialog opens.
+TEST_F(SessionTest, TheServiceGoingAwayOpensOneLogOnDialog) {
+  LogIn();
+  int shown = 0;
+  Script().AnswerModal([&](Form& form) {
+    ++shown;
+    // Whatever was still to come from the sockets arrives while the dialog is open.
+    ASSERT_TRUE(PumpRoundTrip());
+    static_cast<LogonWindow&>(form).Qt.Click();
+  });
+  service_->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return shown > 0; }));
+  ASSERT_TRUE(PumpRoundTrip());
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(CountShown("Connection error #10061; "), 3);
 }
 
 TEST_F(SessionTest, AConnectionErrorShowsItsNumberAndOpensTheLogOn) {

@@ -2,8 +2,10 @@
 // end and read at the next start, the secrets kept only in protected form, and a save that
 // fails.
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 #include <csignal>
 #include <cstdlib>
@@ -15,15 +17,17 @@
 #include "contacts/private_message_window.h"
 #include "core/options.h"
 #include "core/shared_state.h"
+#include "editor/colour_blender.h"
 #include "editor/rules/data_files.h"
 #include "loopback/service.h"
-#include "mainwin/splash_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/prefs_file.h"
+#include "mainwin/splash_window.h"
 #include "markup/text_utils.h"
 #include "platform/colors.h"
 #include "platform/form.h"
 #include "platform/services/data_protection.h"
+#include "platform/services/url_opener.h"
 #include "platform/system.h"
 #include "protocol/typed_input.h"
 #include "tests/support/fake_main_link.h"
@@ -198,6 +202,32 @@ TEST_F(StartupTest, TheCommandLineNamesTheFile) {
   EXPECT_FALSE(fs::exists(dir_ / "QuilmCL.dat"));
 }
 
+TEST_F(StartupTest, TheBlendBoxIsRestoredWhenTheBlendersQueueHoldsColours) {
+  // The Blend box is kept from the file when the blender, made as the file is read, holds
+  // colours (here those of its "(Default)" scheme); with an empty queue it goes off.
+  const struct {
+    std::string colours;
+    int box;
+  } cases[] = {{std::string("\xFF\x00\x00\x00\x00\xFF", 6), vbChecked}, {"", vbUnchecked}};
+  for (const auto& c : cases) {
+    PrefsRecord r;
+    r.ownID = "alice";
+    r.sealedPass = ProtectForUser("pw");
+    r.optB = static_cast<std::int16_t>(optB::kBlend);
+    r.defaultBlend = c.colours;
+    WriteBytes(dir_ / "QuilmCL.dat", WritePrefs(r));
+    Quilm& q = Start("", true);
+    EXPECT_EQ(q.Blnd.Value(), c.box) << c.colours.size();
+    EXPECT_EQ(q.CLC[0].Enabled(), c.box == vbUnchecked) << c.colours.size();
+    EXPECT_FALSE(CB()->Visible()) << "the blender is never shown at start-up";
+    MainForm().Unload();
+    PumpPosted();
+    CB().Unload();
+    ResetSharedState();
+    TheSession().AppDir = dir_.string() + "/";
+  }
+}
+
 TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   Quilm& q = Start("");
   Session& s = TheSession();
@@ -233,8 +263,8 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   // The format bar is set as the user sets it, and no line is sent before the end.
   for (CheckBox* box : {&q.Bold, &q.Italic, &q.NCL, &q.BackW, &q.AC, &q.CLC[2], &q.CLC[15]}) box->setValue(1);
   q.LCD.setText("3");
-  set.BlendColors = std::string("\xFF\x00\x00", 3);             // the blender holds colours, so Blend stays
-  Script().AnswerModal([](Form& blender) { blender.Hide(); });  // ticking Blend shows the blender
+  // Ticking Blend shows the blender, whose queue holds the "(Default)" scheme's colour: Blend stays.
+  Script().AnswerModal([](Form& blender) { blender.Hide(); });
   q.Blnd.setValue(1);
   q.URLs.AddItem("http://a.example/");
   q.FSz.setListIndex(5);
@@ -288,9 +318,10 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   EXPECT_EQ(next.CLC[15].Value(), 0) << "box 15 is not kept";
   EXPECT_EQ(next.LCD.Text(), "3");
   EXPECT_TRUE(next.IPt.FontBold() && next.IPt.FontItalic()) << "the input line took the style";
-  // The blender starts empty, so the restored Blend unchecks itself and frees the colours.
-  EXPECT_EQ(next.Blnd.Value(), 0);
-  EXPECT_TRUE(next.CLC[0].Enabled());
+  // The blender, made as the file is read, holds the "(Default)" scheme's colour, so the restored
+  // Blend stays on and the colour boxes stay off.
+  EXPECT_EQ(next.Blnd.Value(), 1);
+  EXPECT_FALSE(next.CLC[0].Enabled());
   // A line sent now goes out in that style, and the next end keeps it again.
   next.ReadFmt();
   EXPECT_TRUE(next.Fmt.Bold && next.Fmt.Italic && next.Fmt.NCL && next.Fmt.BackW && next.Fmt.AC &&
@@ -505,6 +536,37 @@ TEST_F(StartupTest, TheEndSavesThenTellsTheLinkedProgramThenClosesTheWindows) {
   EXPECT_FALSE(q.PMs.PMWin[2].Loaded());
   EXPECT_FALSE(q.PMs.PMWin[5].Loaded());
   EXPECT_FALSE(Lod().Loaded());
+}
+
+// "Help topics" opens the help page the build puts beside the program, through the desktop.
+TEST_F(StartupTest, HelpTopicsOpensTheProgramsOwnHelpPage) {
+  const fs::path built = QCoreApplication::applicationDirPath().toStdString() + "/quilm.html";
+  std::ifstream in(built, std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(page.find("<title>Quilm help</title>"), std::string::npos) << built;
+  // This program's own name, as the client's is "quilm".
+  const fs::path own = dir_ / (AppExeName() + ".html");
+  WriteBytes(own, page);
+  std::vector<std::string> opened;
+  SetUrlOpenerForTests([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Quilm& q = Start("");
+  const size_t asked = Script().Asked().size();
+  q.HT.Click();
+  SetUrlOpenerForTests({});
+  EXPECT_EQ(opened, std::vector<std::string>{"file://" + own.string()});
+  EXPECT_EQ(Script().Asked().size(), asked) << "no \"Failed to launch\" box";
+}
+
+// Message boxes carry the program's proper name, not its file's name.
+TEST_F(StartupTest, MessageBoxesAreCaptionedWithTheProgramsName) {
+  Start("");
+  Script().AnswerMsgBox(vbOK);
+  MsgBox("hello");
+  ASSERT_FALSE(Script().Asked().empty());
+  EXPECT_EQ(Script().Asked().back().title, "Quilm");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // browse-together window over a fake browser engine) and a raw peer (bob) that speaks the
 // private-message codes as a client does.
 #include "activities/browse_together_window.h"
+#include "markup/styles.h"
 #include "protocol/private_messages.h"
 #include "tests/loopback/raw_client.h"
 #include "tests/mainwin/session_fixture.h"
@@ -63,11 +64,15 @@ TEST_F(Surfing, AskAcceptFollowAndLeave) {
   browsers_.Opens(Page("harbour.htm"));
   EXPECT_EQ(CodeForBob(), "$SURL." + Page("harbour.htm"));
   // bob opens another: alice's browser opens it; bob's echo of alice's own page is not.
+  // The service's pages lie on this computer: the first one asks.
   browsers_.calls.clear();
+  Script().AnswerMsgBox(vbYes);
   BobSends("$SURL." + Page("harbour.htm"));
   BobSends("$SURL." + Page("hills.htm"));
   ASSERT_TRUE(PumpUntil([&] { return !browsers_.calls.empty(); }));
   EXPECT_EQ(browsers_.calls, std::vector<std::string>{"navigate " + Page("hills.htm")});
+  // Opening bob's page here tells him nothing: the next code he gets is the one below.
+  browsers_.Opens(Page("hills.htm"));
 
   // "Alone Here" ends it on both sides.
   Window()->AH.Click();
@@ -88,8 +93,9 @@ TEST_F(Surfing, AcceptingARequestAndClosingTheWindow) {
   EXPECT_TRUE(Window()->Visible());
   ASSERT_EQ(Window()->Users.ListCount(), 1);
   EXPECT_EQ(Script().Asked()[0].prompt, "Request from bob to surf the Web with you, Accept?");
-  // A page bob opens is opened here.
+  // A page bob opens is opened here (after one question: it is on this computer).
   browsers_.calls.clear();
+  Script().AnswerMsgBox(vbYes);
   BobSends("$SURL." + Page("market.htm"));
   ASSERT_TRUE(PumpUntil([&] { return !browsers_.calls.empty(); }));
   EXPECT_EQ(browsers_.calls, std::vector<std::string>{"navigate " + Page("market.htm")});
@@ -113,6 +119,14 @@ TEST_F(Surfing, DeniedRequestsAndUninvitedAcceptances) {
   EXPECT_EQ(Script().Asked()[0].prompt, "Web surf was denied");
   // A "$SGO" from a user never asked makes nobody a partner.
   service_->Inject(alice_, loopback::PrivateMessage("mallory", "alice", std::string(WireSep) + "$SGO"));
+  BobSends("$SGO");
+  ASSERT_TRUE(PumpUntil([&] { return Window()->Users.ListCount() == 1; }));
+  EXPECT_EQ(Window()->Users.List(0), "bob");
+}
+
+TEST_F(Surfing, ANameAskedWithDisplayCodesIsRecordedAsAsked) {
+  q_->ProcInput("/surf " + StyleCode(4) + "bob\x1B[0m");
+  EXPECT_EQ(CodeForBob(), "$SURF");
   BobSends("$SGO");
   ASSERT_TRUE(PumpUntil([&] { return Window()->Users.ListCount() == 1; }));
   EXPECT_EQ(Window()->Users.List(0), "bob");

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "activities/file_transfer_window.h"
+#include "platform/files.h"
+#include "platform/services/url_opener.h"
 #include "protocol/private_messages.h"
 #include "render/controls/file_picker.h"
 #include "tests/loopback/raw_client.h"
@@ -295,6 +297,66 @@ TEST_F(FileTransfers, TheReceiveFolderStartsInTheDownloadFolderThenInTheLastOneU
     Script().Reset();
   }
   EXPECT_EQ(startedIn, (std::vector<std::string>{downloads, downloads, chosen}));
+}
+
+TEST_F(FileTransfers, AccentedFolderAndFileNamesAreOfferedReceivedAndOpened) {
+  // Folders and files as the system names them (UTF-8), and as the program does (8-bit).
+  const std::string folder8 =
+                        "T\xE9l\xE9"
+                        "chargements",
+                    file8 = "r\xE9sum\xE9.pdf";
+  const std::string folder =
+                        "T\xC3\xA9l\xC3\xA9"
+                        "chargements",
+                    file = "r\xC3\xA9sum\xC3\xA9.pdf";
+  std::filesystem::create_directories(dir_ / "alice" / folder);
+  std::filesystem::create_directories(dir_ / "bob" / folder);
+  const std::string content = Content(5000);
+
+  // alice offers a file from her "Téléchargements": its length is found, the offer goes out.
+  std::ofstream(dir_ / "alice" / folder / file, std::ios::binary) << content;
+  TheSession().CurUser = "bob";
+  Pick((dir_ / "alice").string() + "/" + folder8 + "/" + file8);
+  q_->USF_Click();
+  EXPECT_EQ(BobGets(), "$FILE." + file8 +
+                           "\x02"
+                           "5000");
+  ASSERT_TRUE(AliceWindow(0));
+  EXPECT_EQ(AliceWindow(0)->ST.Caption(), "Waiting...");
+  q_->FTWin[0].Unload();
+
+  // bob offers "résumé.pdf"; alice saves it into her "Téléchargements" and opens it.
+  std::ofstream(dir_ / "bob" / folder / file, std::ios::binary) << content;
+  std::filesystem::remove(dir_ / "alice" / folder / file);
+  std::string opened;
+  SetUrlOpenerForTests([&](const std::string& url) {
+    opened = url;
+    return true;
+  });
+  Script().AnswerMsgBox(vbYes);
+  Pick((dir_ / "alice").string() + "/" + folder8 + "/");
+  BobSends("$FILE." + file8 +
+           "\x02"
+           "5000");
+  const std::string answer = BobGets();
+  ASSERT_EQ(answer.substr(0, 4), "$FGO");
+  FileTWindow& b = *bobWindow_;
+  b.FL.setCaption((dir_ / "bob").string() + "/" + folder8 + "/" + file8);
+  b.FS.setCaption("5000");
+  b.Usr.setCaption("alice");
+  b.Show();
+  Script().AnswerMsgBox(vbYes);  // alice: open the file
+  Script().AnswerMsgBox(vbOK);   // bob: "File sent."
+  b.CMD.setCaption("RS" + DecodeAddress(answer.substr(4)));
+  ASSERT_TRUE(PumpUntil([&] { return !bobWindow_.Loaded() && !q_->FTWin[0].Loaded(); }));
+  SetUrlOpenerForTests({});
+  // On disk under its proper name, nothing under the 8-bit bytes, and what is opened is there.
+  EXPECT_TRUE(ReadAll(dir_ / "alice" / folder / file) == content);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "alice" / folder),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_EQ(opened, "file://" + (dir_ / "alice").string() + "/" + folder8 + "/" + file8);
+  EXPECT_TRUE(FileExists(opened.substr(7)));
 }
 
 }  // namespace

@@ -117,5 +117,20 @@ TEST_F(WhiteboardTest, IgnoringOneUsersDrawingsHidesTheirsAndNobodyElses) {
   for (int x : {35, 125, 225}) EXPECT_EQ(bobBoard_->PC.Point(static_cast<float>(x), 35), vbBlack) << x;
 }
 
+TEST_F(WhiteboardTest, AHostileStrokeDrawsItsFirstEndPointOnlyAlsoOnAWhiteboardNeverOpened) {
+  Graf().ForceRelease();
+  board_ = nullptr;
+  // A filled box from (10, 10) to (20, 20), then as many canvas-sized boxes as a packet holds.
+  std::string stroke = S("4|-16777216|10|10|true|20|20");
+  while (stroke.size() < 60000) stroke += S("|0|0|1900|1000");
+  ASSERT_TRUE(loopback::SendStroke(*service_, "alice", "carol", stroke));
+  ASSERT_TRUE(PumpUntil([&] { return Graf().IfLoaded() != nullptr && Graf()->PC.Point(15, 15) == vbBlack; }));
+  GrafWindow& board = *Graf();
+  EXPECT_FALSE(board.Visible());
+  const long background = ResolveColor(vbWindowBackground);
+  for (const int at : {25, 300, 600})
+    EXPECT_EQ(board.PC.Point(static_cast<float>(at), static_cast<float>(at)), background) << at;
+}
+
 }  // namespace
 }  // namespace quilm::test

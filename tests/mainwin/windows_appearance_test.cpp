@@ -1,5 +1,8 @@
 // The main window's routes to the avatar picker, the character map, the about box and the
 // raw-data window, logged in to the loopback service.
+#include <QApplication>
+#include <QTest>
+
 #include "prefs/about_box.h"
 #include "prefs/avatar_picker.h"
 #include "prefs/character_map_window.h"
@@ -28,6 +31,28 @@ TEST_F(AppearanceRoutes, TheAvatarChosenInThePickerIsOnTheOwnEntryAndInThePrefer
   TheSettings().AvatarIdx = 0;
   q_->LoadPrefs();
   EXPECT_EQ(TheSettings().AvatarIdx, 5);
+}
+
+// A click on the grid shows the avatar on the own entry while the picker is still open; Esc
+// closes the picker.
+TEST_F(AppearanceRoutes, AClickedAvatarShowsAtOnceAndEscClosesThePicker) {
+  TheSettings().AvatarIdx = 0;
+  int iconWhileOpen = -1;
+  bool openAfterEsc = true;
+  Script().AnswerModal([&](Form& form) {
+    form.Widget()->activateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == form.Widget(); }));
+    AvatarsWindow& picker = *Avatars();
+    QTest::mouseClick(picker.BIA.Widget(), Qt::LeftButton, {}, QPoint(28 * 5 + 8, 6));
+    iconWhileOpen = q_->Users.ItemIcon(0);
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : form.Widget();
+    QTest::keyClick(keys, Qt::Key_Escape);
+    openAfterEsc = !form.Unloaded();
+  });
+  q_->ChF.Click();
+  EXPECT_EQ(TheSettings().AvatarIdx, 5);
+  EXPECT_EQ(iconWhileOpen, 5);
+  EXPECT_FALSE(openAfterEsc);
 }
 
 TEST_F(AppearanceRoutes, TheCharacterMapTypesIntoTheInputLineAtTheCaret) {

@@ -3,11 +3,15 @@
 // and colour choosers and the windows it opens.
 #include "prefs/preferences_dialog.h"
 
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "contacts/ignore_list_window.h"
 #include "core/options.h"
+#include "prefs/about_box.h"
 #include "prefs/sound_settings_window.h"
 #include "render/controls/file_picker.h"
 #include "tests/prefs/prefs_fixture.h"
@@ -250,6 +254,26 @@ TEST_F(OptsTest, BackgroundPictureAppliesAtOnceAndACancelledChooserKeepsIt) {
   EXPECT_EQ(w.BKP.Text(), "/pics/new.bmp");
   w.Cncl.Click();
   EXPECT_EQ(set.SkinFile, "/pics/new.bmp") << "Cancel does not undo it";
+}
+
+TEST_F(OptsTest, ANewBackgroundPictureReachesTheOpenAboutBox) {
+  const std::string picture = std::string(std::getenv("HOME")) + "/skin.bmp";
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  ASSERT_TRUE(red.save(QString::fromStdString(picture), "BMP"));
+  AboutBoxWindow& about = *AboutBox();
+  about.Show();
+  ASSERT_TRUE(about.Skin.BK().Empty());
+  OptsWindow& w = *Opts();
+  w.Show();
+  w.SHF_Click(2);
+  // The user types the picture's name and leaves the field.
+  w.BKP.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return w.BKP.Widget()->hasFocus(); }));
+  w.BKP.setText(picture);
+  w.FNP.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return TheSettings().SkinFile == picture; }));
+  EXPECT_EQ(about.Skin.BK().Width(), 8);
 }
 
 TEST_F(OptsTest, TranscriptColourRefusesBlack) {

@@ -1,14 +1,16 @@
 // The sound settings and the sound picker driven through their handlers: rows shown and edited,
 // the enabled controls, the file and folder choosers, Test and Stop, OK and Cancel, the picker's
 // list and name, and the picker closed by the settings' OK while it is shown.
+#include <QApplication>
+#include <QKeyEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "contacts/private_message_window.h"
 #include "core/options.h"
-#include "prefs/sound_settings_window.h"
 #include "prefs/sound_picker.h"
+#include "prefs/sound_settings_window.h"
 #include "render/controls/file_picker.h"
 #include "tests/prefs/prefs_fixture.h"
 
@@ -104,6 +106,22 @@ TEST_F(SoundsTest, EditingAnEntryKeepsWhatItDoesNotChange) {
   EXPECT_EQ(set.SoundDir, "/typed/without/slash");
   EXPECT_FALSE(set.OptA & optA::kPlaySentSounds);
   EXPECT_TRUE(set.OptB & optB::kBeepMissingSounds);
+}
+
+TEST_F(SoundsTest, TheSoundFolderTakesNoMoreThanThePreferencesFileKeeps) {
+  SoundSetWindow& w = *SoundSet();
+  w.Show();
+  w.SoundP.setText("");
+  w.SoundP.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() != nullptr; }));
+  // Typed, one key at a time, into the focused field.
+  for (int i = 0; i < 300; ++i) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(QApplication::focusWidget(), &key);
+  }
+  EXPECT_EQ(w.SoundP.Text(), std::string(255, 'a'));
+  w.GO.Click();
+  EXPECT_EQ(TheSettings().SoundDir, std::string(255, 'a'));
 }
 
 TEST_F(SoundsTest, ChoosersStartAtTheDeepestFolderOfThePath) {

@@ -3,6 +3,7 @@
 #include "core/options.h"
 #include "core/strings.h"
 #include "protocol/dispatch.h"
+#include "protocol/private_messages.h"
 #include "tests/protocol/rules_fixture.h"
 
 namespace quilm {
@@ -184,6 +185,21 @@ TEST_F(ChatLines, PatternAutoIgnore) {
   // Still put in the list (then marked as ignored); the user's own lines are never tested.
   EXPECT_EQ(r.ensureInList, "Bob");
   EXPECT_FALSE(Talk("me", "cheap pills").dropped);
+}
+
+// A failure report (second status byte 01) is filtered on its text like any private message.
+TEST_F(ChatLines, FailureReportPMIsFilteredOnItsText) {
+  WriteFile("IggyFilt.txt", "*cheap*\r\n");
+  PMContext pm;
+  for (const int status : {0x0101, 0x0000}) {
+    SCOPED_TRACE(status);
+    IgnoreU("bob", NameListOp::Remove);
+    const PMPlan plan = PrivateMessage(Received(SvcPM, {"bob", "me", "buy cheap pills"}, status), pm, run_);
+    const FinishResult r = FinishPacket(plan.values, run_, counts_, context_);
+    EXPECT_TRUE(r.dropped);
+    ASSERT_EQ(r.ignores.size(), 1u);
+    EXPECT_TRUE(IsIgnored("bob"));
+  }
 }
 
 TEST_F(ChatLines, RecentTalkers) {

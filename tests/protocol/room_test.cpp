@@ -59,6 +59,23 @@ TEST_F(Room, LoginReply) {
             (std::vector<std::string>{"a", "bcde"}));
 }
 
+TEST_F(Room, TheLinkedProgramIsSentOnlyTheAttributesItKnows) {
+  // An attribute "X" would read as the message that empties the plug-in's list.
+  TheSettings().OptD = 0x8;
+  const RoomPlan plan = Join("abcd",
+                             "me\x02"
+                             "A\x01"
+                             "Xena\x02"
+                             "X\x01"
+                             "Cam\x02"
+                             "1\x01"
+                             "Ann\x02"
+                             "B\x01"
+                             "Bob");
+  EXPECT_EQ(plan.immediateLinks,
+            (std::vector<std::string>{"EWXcam", "EW0Xena", "EW1Cam", "EW0Ann", "EW0Bob"}));
+}
+
 TEST_F(Room, OwnEntry) {
   TheSettings().OptD = 0x8;
   const RoomPlan plan = Join("abcd", kMeAnnBob);
@@ -70,7 +87,7 @@ TEST_F(Room, OwnEntry) {
   ASSERT_EQ(plan.adds.size(), 2u);
   EXPECT_EQ(plan.adds[0].name, "Ann");
   EXPECT_EQ(plan.adds[1].name, "Bob");
-  EXPECT_EQ(plan.immediateLinks, (std::vector<std::string>{"EWXcam", "EWBAnn", "EW0Bob"}));
+  EXPECT_EQ(plan.immediateLinks, (std::vector<std::string>{"EWXcam", "EW0Ann", "EW0Bob"}));
   EXPECT_EQ(plan.values.linkMessage,
             "RMMusic\x01Tunes\x01"
             "Ann\x02"

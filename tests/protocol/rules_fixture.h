@@ -3,16 +3,20 @@
 // default display styles, a clock the test sets, received packets built from their fields, and
 // a scratch folder for the files the rules read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/clock.h"
 #include "core/shared_state.h"
 #include "markup/styles.h"
+#include "protocol/filters.h"
 #include "protocol/packet.h"
 #include "protocol/wire.h"
 #include "tests/protocol/bytes.h"
@@ -41,8 +45,21 @@ class RulesTest : public ::testing::Test {
     dir_ = std::filesystem::path(std::getenv("HOME")) /
            ("rules-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir_);
+    // The program reads the pattern file through its platform; these tests name plain files.
+    SetPatternFileAccess(
+        {[](const std::string& path) -> std::optional<FileStamp> {
+           struct stat st {};
+           if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+           return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+         },
+         [](const std::string& path, std::string& contents) {
+           const std::optional<std::string> bytes = ReadFile(path);
+           if (bytes) contents = *bytes;
+           return bytes.has_value();
+         }});
   }
   void TearDown() override {
+    SetPatternFileAccess({});
     SetClockForTests({});
     ResetSharedState();
     std::filesystem::remove_all(dir_);
@@ -55,6 +72,11 @@ class RulesTest : public ::testing::Test {
     return path.string();
   }
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  static std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 
   double now_ = 36000.0;  // 10:00 in the morning, in seconds since midnight
   std::filesystem::path dir_;

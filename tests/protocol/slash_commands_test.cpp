@@ -44,7 +44,7 @@ class SlashCommandsTest : public test::RulesTest {
     c_.awayMsg = "<b>gone";
     c_.verLine = "v1 | Quilm";
     c_.macros = {"Hello", "bye"};
-    c_.thoughtsFile = PathOf("Thoughts.dat");
+    c_.readThoughts = [this] { return ReadFile(PathOf("Thoughts.dat")); };
     c_.remoteHost = "localhost";
     c_.remoteIp = "127.0.0.1";
     c_.remotePort = 8002;

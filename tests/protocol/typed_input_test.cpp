@@ -25,8 +25,8 @@ class TypedInput : public test::RulesTest {
   // The lookup reads the file at every use, as the main window gives it.
   void UseEmotionFile(const std::string& name) {
     sources_.customText = [path = PathOf(name)](std::string_view word, bool atUser) {
-      std::string contents;
-      return ReadTextFile(path, contents) ? EmotionText(contents, word, atUser) : std::string();
+      const std::optional<std::string> contents = ReadFile(path);
+      return contents ? EmotionText(*contents, word, atUser) : std::string();
     };
   }
   LineState Lookup(std::string_view line, EmotionMatch expected) {

@@ -114,6 +114,16 @@ TEST(Wire, RawFeedText) {
   EXPECT_EQ(RawFeedText(read),
             "\r\nYCHT**\x01}***A***\x03"
             "a*b\r\nYCHT**\x01}***b****");
+  // A start in any letter case begins a line; letters without their byte 00 do not.
+  const struct {
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {std::string("ycht\0x", 6), "\r\nYCHT*x"},          {std::string("a yChT\0\0", 8), "a \r\nYCHT**"},
+      {std::string("YCHTycht\0", 9), "YCHT\r\nYCHT*"},    {std::string("\0CHT\0YCH", 8), "*CHT*YCH"},
+      {std::string("ycht ycht\0", 10), "ycht \r\nYCHT*"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RawFeedText(c.bytes), c.text) << c.bytes;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/files.h"
 #include "tests/markup/markup_fixture.h"
 #include "tests/support/fake_main_link.h"
 
@@ -104,12 +105,12 @@ TEST_F(Media, HelpPageInTheProgramFolderOpensOnlyFromTheClient) {
   for (const char* name : {"quilm.hlp", "quilm"}) std::ofstream(appDir + name) << "x";
   const std::string z(1, '\0');
 
-  EXPECT_EQ(DecideLink(z + appDir + "quilm.hlp", 0x100).route, LinkRoute::Shell);
-  EXPECT_EQ(DecideLink(z + appDir + "quilm.hlp", 0).address, "file://" + appDir + "quilm.hlp");
-  EXPECT_EQ(DecideLink(appDir + "quilm.hlp", 0).route, LinkRoute::Refuse);      // not from the client
-  EXPECT_EQ(DecideLink(z + appDir + "quilm", 0).route, LinkRoute::Refuse);      // the program itself
-  EXPECT_EQ(DecideLink(z + appDir + "other.hlp", 0).route, LinkRoute::Refuse);  // missing
-  EXPECT_EQ(DecideLink(z + appDir + "../x.hlp", 0).route, LinkRoute::Refuse);
+  EXPECT_EQ(DecideLink(z + appDir + "quilm.hlp", 0x100, FileExists).route, LinkRoute::Shell);
+  EXPECT_EQ(DecideLink(z + appDir + "quilm.hlp", 0, FileExists).address, "file://" + appDir + "quilm.hlp");
+  EXPECT_EQ(DecideLink(appDir + "quilm.hlp", 0, FileExists).route, LinkRoute::Refuse);  // not from the client
+  EXPECT_EQ(DecideLink(z + appDir + "quilm", 0, FileExists).route, LinkRoute::Refuse);  // the program itself
+  EXPECT_EQ(DecideLink(z + appDir + "other.hlp", 0, FileExists).route, LinkRoute::Refuse);  // missing
+  EXPECT_EQ(DecideLink(z + appDir + "../x.hlp", 0, FileExists).route, LinkRoute::Refuse);
   std::filesystem::remove_all(dir);
 }
 

@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <memory>
+
 #include "platform/form.h"
 #include "platform/menu.h"
+#include "platform/qt_text.h"
+#include "tests/support/pump.h"
 
 namespace quilm::test {
 
@@ -37,11 +46,11 @@ void ScriptedPrompts::AnswerMsgBox(int result) {
   a.result = result;
   answers_.push_back(std::move(a));
 }
-void ScriptedPrompts::AnswerMsgBox(int result, std::function<void()> whileShown) {
+void ScriptedPrompts::AnswerMsgBox(int result, std::function<void()> whileOpen) {
   Answer a;
   a.kind = "msgbox";
   a.result = result;
-  a.whileShown = std::move(whileShown);
+  a.whileOpen = std::move(whileOpen);
   answers_.push_back(std::move(a));
 }
 void ScriptedPrompts::AnswerInput(std::optional<std::string> text) {
@@ -78,6 +87,31 @@ void ScriptedPrompts::AnswerPopup(std::function<void(Menu&)> act) {
 void ScriptedPrompts::Reset() {
   asked_.clear();
   answers_.clear();
+  realBoxes_ = false;
+}
+
+void ScriptedPrompts::ShowRealBox(const std::string& kind, const std::string& prompt) {
+  if (!realBoxes_) return;
+  const QPointer<QWidget> before = QApplication::activeWindow();
+  std::unique_ptr<QDialog> box;
+  if (kind == "input") {
+    auto* input = new QInputDialog(before);
+    input->setLabelText(ToQString(prompt));
+    box.reset(input);
+  } else if (kind == "color") {
+    box = std::make_unique<QColorDialog>(before);
+  } else {
+    box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QString(), ToQString(prompt), QMessageBox::Ok,
+                                        before);
+  }
+  box->show();
+  box->activateWindow();
+  EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == box.get(); })) << kind << " box";
+  box->reject();
+  if (before) {
+    before->activateWindow();
+    EXPECT_TRUE(PumpUntil([&] { return !before || QApplication::activeWindow() == before; }));
+  }
 }
 
 std::optional<ScriptedPrompts::Answer> ScriptedPrompts::Take(const PromptRecord& record,
@@ -99,18 +133,21 @@ std::optional<ScriptedPrompts::Answer> ScriptedPrompts::Take(const PromptRecord&
 
 int ScriptedPrompts::MessageBox(const std::string& prompt, int style, const std::string& title) {
   auto a = Take({"msgbox", prompt, title, style, ""}, "msgbox");
-  if (a && a->whileShown) a->whileShown();
+  if (a) ShowRealBox("msgbox", prompt);
+  if (a && a->whileOpen) a->whileOpen();
   return a ? a->result : UnscriptedMsgBoxResult(style);
 }
 
 std::optional<std::string> ScriptedPrompts::Input(const std::string& prompt, const std::string& title,
                                                   const std::string& defaultText, bool masked) {
   auto a = Take({masked ? "password" : "input", prompt, title, 0, defaultText}, "input");
+  if (a) ShowRealBox("input", prompt);
   return a ? a->text : std::nullopt;
 }
 
 std::optional<long> ScriptedPrompts::ChooseColor(long initial, Form*) {
   auto a = Take({"color", "", "", static_cast<int>(initial), ""}, "color");
+  if (a) ShowRealBox("color", "");
   return a ? a->color : std::nullopt;
 }
 

@@ -23,8 +23,8 @@ class ScriptedPrompts : public PromptService {
  public:
   // Answers are used in the order given; each must meet a prompt of its kind.
   void AnswerMsgBox(int result);
-  // The same, after looking at the windows behind the box while it is shown.
-  void AnswerMsgBox(int result, std::function<void()> whileShown);
+  // Runs `whileOpen` while the box is open (the program waits in it), then answers `result`.
+  void AnswerMsgBox(int result, std::function<void()> whileOpen);
   void AnswerInput(std::optional<std::string> text);  // nothing: cancelled
   void AnswerColor(std::optional<long> color);        // nothing: cancelled
   void AnswerFile(std::string path);                  // "": cancelled
@@ -33,6 +33,12 @@ class ScriptedPrompts : public PromptService {
   void AnswerModal(std::function<void(Form&)> act);
   // Acts on the menu while it pops up (choose an item with Click, or nothing to dismiss it).
   void AnswerPopup(std::function<void(Menu&)> act);
+
+  // With real boxes on, every scripted message box, input box and colour dialog is also shown as
+  // the toolkit's own box: it is activated, then closed, and the window that was active before
+  // is activated again, as a window manager does. Windows meet the focus and activation events a
+  // box brings, and a handler that those events run again asks again. Off after each test.
+  void ShowRealBoxes(bool on) { realBoxes_ = on; }
 
   const std::vector<PromptRecord>& Asked() const { return asked_; }
   std::size_t Pending() const { return answers_.size(); }
@@ -54,12 +60,14 @@ class ScriptedPrompts : public PromptService {
     std::optional<long> color;
     std::function<void(Form&)> modal;
     std::function<void(Menu&)> popup;
-    std::function<void()> whileShown;
+    std::function<void()> whileOpen;
   };
   // The next answer when it is of `kind`; a failure otherwise.
   std::optional<Answer> Take(const PromptRecord& record, const std::string& kind);
+  void ShowRealBox(const std::string& kind, const std::string& prompt);
   std::vector<PromptRecord> asked_;
   std::vector<Answer> answers_;
+  bool realBoxes_ = false;
 };
 
 // The scripted prompts of the running test.

@@ -275,8 +275,10 @@ TEST_F(VersionTest, TheMenuTurnsASilentCheckVisibleAndErrorsAreShownOnlyThen) {
   Script().AnswerMsgBox(vbOK);
   Script().AnswerMsgBox(vbOK);
   ShowVersionCheck();
-  ASSERT_TRUE(PumpUntil([] { return Script().Pending() == 0; }));
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Error:\r\nConnection refused", kUpToDate}));
+  ASSERT_TRUE(PumpUntil([] { return Script().Pending() == 1; }));
+  ASSERT_TRUE(PumpRoundTrip());
+  // A failure ends with the failure: no word of being up to date.
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Error:\r\nConnection refused"}));
   Update().Unload();
   Script().Reset();
   StartSilentVersionCheck();

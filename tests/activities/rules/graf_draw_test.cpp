@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "activities/rules/graf_stroke.h"
 #include "core/numbers.h"
 #include "core/shared_state.h"
+#include "protocol/wire.h"
 #include "tests/activities/stroke_text.h"
 
 namespace quilm {
@@ -151,8 +154,11 @@ TEST_F(GrafDrawTest, StrokesThatDoNotReadDrawWhatTheyCan) {
        Colour("0") + Calls{"width 1", "line 3,4 1,2 0"}},
       {"after the fill flag, a coordinate out of range takes the flag's 0", S("3|0|5|6|true|70000|8"),
        Colour("0") + Calls{"width 1", "line 0,8 5,6 0"}},
-      {"a shape with more points draws one per point", S("4|0|0|0|false|10|10|20|5"),
-       Colour("0") + Calls{"width 1", "box 10,10 0,0 0", "box 20,5 10,10 0"}},
+      {"a shape with more points draws at its first end point only", S("4|0|0|0|false|10|10|20|5|30|30"),
+       Colour("0") + Calls{"width 1", "box 10,10 0,0 0"}},
+      {"a line too", S("3|0|0|0|false|10|10|20|5"), Colour("0") + Calls{"width 1", "line 10,10 0,0 0"}},
+      {"a coordinate too large to read takes the field before it", S("2|0|5|6|1e999|8|9|-1e999"),
+       Colour("0") + Calls{"width 1", "line 6,8 5,6 0", "line 9,9 6,8 0"}},
       {"a colour out of range reads black", S("2|99999999999|0|0|1|1"),
        Colour("0") + Calls{"width 1", "line 1,1 0,0 0"}},
       {"a face corner past 32767 leaves that oval out", S("7|0|32760|0"),
@@ -161,13 +167,88 @@ TEST_F(GrafDrawTest, StrokesThatDoNotReadDrawWhatTheyCan) {
   for (const auto& c : cases) EXPECT_EQ(Draw(c.stroke), c.calls) << c.what;
 }
 
-TEST_F(GrafDrawTest, AStrokeOfAnyLengthDrawsOneSegmentPerPoint) {
-  std::string stroke = S("2|0|0|0");
-  const int points = 50000;
-  for (int i = 1; i < points; ++i) stroke += S("|" + std::to_string(i % 3000) + "|" + std::to_string(i % 7));
-  const Calls calls = Draw(stroke);
-  // The colour step, the width, then one line per point after the first.
-  EXPECT_EQ(calls.size(), 3u + 1u + static_cast<size_t>(points - 1));
+TEST_F(GrafDrawTest, EveryPointASenderWritesIsDrawn) {
+  // The longest pen strokes a sender writes: points as short as they come, until the cut.
+  for (const int tool : {kToolPen, kToolEraser}) {
+    StrokeBuilder builder;
+    builder.Press(tool, -16777216, false, 0, 0);
+    std::optional<std::string> sent;
+    for (int i = 1; !sent; ++i) sent = builder.Move(true, i % 2, i % 3);
+    const size_t points = static_cast<size_t>(std::count(sent->begin(), sent->end(), kListSep) - 1) / 2;
+    ASSERT_GT(points, 120u);
+    const Calls calls = Draw(*sent);
+    // The colour step, the width, then one line per point after the first.
+    EXPECT_EQ(calls.size(), 3u + 1u + (points - 1)) << tool;
+  }
+}
+
+// The work one received stroke causes, however it is made: the drawing calls on the canvas, and
+// the part of a 1920 x 1080 canvas that each shape among them covers.
+struct Work {
+  size_t draws = 0;
+  size_t canvasSizedShapes = 0;
+};
+class CountingCanvas : public RecordingCanvas {
+ public:
+  Work work;
+  void Print(double x, double y, std::string_view text) override {
+    ++work.draws;
+    RecordingCanvas::Print(x, y, text);
+  }
+  void Line(double, double, double, double, long) override { ++work.draws; }
+  void Box(double x1, double y1, double x2, double y2, long, bool) override { Shape(x1, y1, x2, y2); }
+  void Ellipse(double x, double y, double r, long, double) override { Shape(x - r, y - r, x + r, y + r); }
+  void Arc(double x, double y, double r, long, double, double, double) override {
+    Shape(x - r, y - r, x + r, y + r);
+  }
+
+ private:
+  void Shape(double x1, double y1, double x2, double y2) {
+    ++work.draws;
+    const auto span = [](double a, double b, double size) {
+      return std::max(0.0, std::min(std::max(a, b), size) - std::max(std::min(a, b), 0.0));
+    };
+    if (span(x1, x2, 1920) * span(y1, y2, 1080) >= 1920.0 * 1080 / 2) ++work.canvasSizedShapes;
+  }
+};
+
+TEST_F(GrafDrawTest, TheWorstStrokeAPacketCanHoldCostsBoundedWork) {
+  // As many fields as the largest packet body holds (less room for the room, sender and kind
+  // fields around the stroke): points as far apart as coordinates go, or as short as fields go.
+  const size_t room = static_cast<size_t>(MaxBodySize) - 64;
+  const auto fill = [room](std::string head, const std::string& repeat) {
+    head = S(head);
+    const std::string unit = S(repeat);
+    while (head.size() + unit.size() <= room) head += unit;
+    return head;
+  };
+  const struct {
+    const char* what;
+    std::string stroke;
+    size_t maxDraws;
+  } cases[] = {
+      {"pen, far points", fill("2|0|-32768|-32768", "|32767|32767|-32768|-32768"), kStrokeDrawBudget},
+      {"pen, short points", fill("2|0|0|0", "|1|1"), kStrokeDrawBudget},
+      {"eraser", fill("9|0|0|0", "|1999|1|1|1"), kStrokeDrawBudget},
+      {"line", fill("3|0|0|0|true", "|1919|1079|0|0"), 1},
+      {"rectangle", fill("4|0|0|0|true", "|1919|1079|0|0"), 2},
+      {"ellipse", fill("5|0|0|0|true", "|1919|1079|0|0"), 1},
+      {"half ellipse", fill("6|0|0|0|true", "|1919|1079|0|0"), 2},
+      {"smiley", fill("7|0|0|0", "|0"), 5 * kStrokeDrawBudget},
+      {"stamp", fill("8|0|0|0", "|0"), kStrokeDrawBudget},
+      {"text", fill("1|0|0|0|hello", "|a"), kStrokeDrawBudget},
+      {"text, empty fields", fill("1|0|0|0", "|"), kStrokeDrawBudget},
+  };
+  for (const auto& c : cases) {
+    ASSERT_GT(c.stroke.size(), room - 32) << c.what;
+    CountingCanvas pc;
+    GrafDraw(pc, c.stroke, 1);
+    EXPECT_LE(pc.work.draws, c.maxDraws) << c.what;
+    EXPECT_GE(pc.work.draws, std::min<size_t>(c.maxDraws, kStrokeDrawBudget)) << c.what;
+    // One canvas-sized shape at most, the one the stroke's first end point makes (a filled box
+    // is drawn, then its outline).
+    EXPECT_LE(pc.work.canvasSizedShapes, 2u) << c.what;
+  }
 }
 
 }  // namespace

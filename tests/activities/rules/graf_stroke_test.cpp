@@ -207,14 +207,15 @@ TEST(GrafStroke, FieldsAreTheRunsBetweenSeparators) {
 TEST(GrafStroke, NumbersAndFlagsAsTheReceiverReadsThem) {
   const struct {
     const char* field;
-    int coordinate;  // with 77 as the field before
+    int coordinate;  // with 77 as the field before; a number too large for any reading does not fit
   } coords[] = {
-      {"12", 12},         {"-40", -40},       {" 7", 7},     {"2.5", 2},     {"3.5", 4},
-      {"-2.5", -2},       {"1e2", 100},       {"12abc", 12}, {"abc", 0},     {"", 0},
-      {"32767", 32767},   {"-32768", -32768}, {"32768", 77}, {"-32769", 77}, {"99999999999", 77},
-      {"32767.4", 32767}, {"32767.5", 77},    {"+5", 5},     {"-", 0},       {"00012", 12},
-      {"-0", 0},          {"-12345", -12345}, {"99999", 77}, {"-99999", 77}, {"123456", 77},
-      {"012345", 12345},  {"12-3", 12},       {"--3", 0},
+      {"12", 12},         {"-40", -40},        {" 7", 7},     {"2.5", 2},     {"3.5", 4},
+      {"-2.5", -2},       {"1e2", 100},        {"12abc", 12}, {"abc", 0},     {"", 0},
+      {"32767", 32767},   {"-32768", -32768},  {"32768", 77}, {"-32769", 77}, {"99999999999", 77},
+      {"32767.4", 32767}, {"32767.5", 77},     {"+5", 5},     {"-", 0},       {"00012", 12},
+      {"-0", 0},          {"-12345", -12345},  {"99999", 77}, {"-99999", 77}, {"123456", 77},
+      {"012345", 12345},  {"12-3", 12},        {"--3", 0},    {"1e999", 77},  {"-1e999", 77},
+      {"1e999x", 77},     {"&H100000000", 77}, {"1e-999", 0}, {"&HFFFF", -1},
   };
   for (const auto& c : coords) EXPECT_EQ(ReadCoordinate(c.field, 77), c.coordinate) << c.field;
   // Read field after field from a stroke, whether a field ends at a separator or at the end.
@@ -240,6 +241,7 @@ TEST(GrafStroke, NumbersAndFlagsAsTheReceiverReadsThem) {
   } colors[] = {{"-16777216", -16777216}, {"0", 0},           {"-1", -1}, {"2147483647", 2147483647},
                 {"2147483648", 0},        {"-2147483649", 0}, {"x", 0},   {"-5111808.4", -5111808}};
   for (const auto& c : colors) EXPECT_EQ(ReadColorField(c.field), c.color) << c.field;
+  EXPECT_EQ(ReadColorField("1e999"), 0);
   for (const char* yes : {"true", "TRUE", "True", "tRuE"}) EXPECT_TRUE(ReadFillFlag(yes)) << yes;
   for (const char* no : {"false", "1", "", "true ", "TRU", "yes"}) EXPECT_FALSE(ReadFillFlag(no)) << no;
 }

@@ -126,6 +126,74 @@ TEST(SurfRules, ListsKeepTheirCaps) {
   EXPECT_EQ(again.size(), SurfState::kMaxHistory);
 }
 
+TEST(SurfRules, AddressesOnThisComputerOrItsNetwork) {
+  const struct {
+    const char* address;
+    bool local;
+  } cases[] = {
+      // Loopback, in the forms a browser reads.
+      {"http://127.0.0.1:8080/surf/", true},
+      {"HTTP://LOCALHOST/", true},
+      {"http://localhost./", true},
+      {"http://app.localhost/", true},
+      {"http://127.1/", true},
+      {"http://2130706433/", true},
+      {"http://0x7f.0.0.1/", true},
+      {"http://0177.0.0.1/", true},
+      {"http://%31%32%37.0.0.1/", true},
+      {"http://user:pass@127.0.0.1/", true},
+      {"http://evil.example@127.0.0.1/", true},
+      {"http://127.0.0.1./", true},
+      {"http://0.0.0.0/", true},
+      {"http://[::1]/", true},
+      {"http://[0:0:0:0:0:0:0:1]:80/", true},
+      {"http://[::ffff:127.0.0.1]/", true},
+      {"http://[::ffff:7f00:1]/", true},
+      {"http://[::]/", true},
+      // Private and link-local.
+      {"http://10.1.2.3/", true},
+      {"http://172.16.0.1/", true},
+      {"http://172.31.255.255/", true},
+      {"https://192.168.1.1/admin", true},
+      {"http://169.254.169.254/latest/meta-data/", true},
+      {"http://[fe80::1%25eth0]/", true},
+      {"http://[fd12:3456::1]/", true},
+      // Elsewhere.
+      {"http://example.com/", false},
+      {"http://172.32.0.1/", false},
+      {"http://172.15.0.1/", false},
+      {"http://8.8.8.8/", false},
+      {"http://127.0.0.1.example.com/", false},
+      {"http://localhost.example.com/", false},
+      {"http://[2001:db8::1]/", false},
+      {"http://[::ffff:8.8.8.8]/", false},
+      {"http://1.2.3.4.5/", false},
+      {"http://256.0.0.1/", false},
+      {"http://example.com/?next=http://127.0.0.1/", false},
+      {"http://example.com/#127.0.0.1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsLocalNetworkAddress(c.address), c.local) << c.address;
+  EXPECT_EQ(AddressHost("http://User@LOCALHOST:8080/x"), "localhost");
+  EXPECT_EQ(AddressHost("http://[::1]:80/"), "[::1]");
+}
+
+TEST(SurfRules, APartnersPageIsNotAnnouncedBackNorTheirEchoOfOursFollowed) {
+  SurfState s;
+  s.Command("+bob");
+  // bob's page: followed, and its navigation goes to nobody.
+  SurfCommandPlan plan = s.Command("~bob,.http://b.example/");
+  EXPECT_EQ(plan.navigate, "http://b.example/");
+  EXPECT_TRUE(plan.fromPartner);
+  EXPECT_EQ(plan.partner, "bob");
+  s.Following(plan.navigate);
+  EXPECT_TRUE(s.BeforeNavigate("http://b.example/", true, "").empty());
+  // A page of the user's own goes to bob; his echo of it is not followed, also before it completes.
+  EXPECT_EQ(s.BeforeNavigate("http://c.example/", true, ""), Names{"bob"});
+  EXPECT_TRUE(s.Command("~bob,.HTTP://C.EXAMPLE/").navigate.empty());
+  // The user's choice of an address is never a partner's page.
+  EXPECT_FALSE(s.Command("*http://d.example/").fromPartner);
+}
+
 TEST(SurfRules, TheStartPage) {
   EXPECT_EQ(SurfStartPage("http://home.example/"),
             "<TITLE>Web Surfing Together!</TITLE><CENTER><H1>Welcome to Quilm's 'Surf the Web Together' "

@@ -99,6 +99,26 @@ TEST(PMPool, PMUserPicker) {
   EXPECT_EQ(PickPMUSlot(slots, "zed"), 6);
 }
 
+// A window the picker opened for someone is busy while it is shown, before its first message.
+TEST(PMPool, PMUserLeavesAShownTargetAlone) {
+  struct Case {
+    PMSlotView first;
+    int picked;
+  };
+  const Case cases[] = {
+      {{false, "ann", true}, 1},   // shown with a target, no message yet: busy
+      {{false, "ann", false}, 0},  // hidden (a closed window's leftover): free
+      {{false, "", true}, 0},      // shown, no target yet: the user is still choosing
+      {{true, "", true}, 0},       // marked, no target: free as before
+      {{true, "ann", false}, 1},   // ann's conversation
+  };
+  for (const Case& c : cases) {
+    std::vector<PMSlotView> slots(10);
+    slots[0] = c.first;
+    EXPECT_EQ(PickPMUSlot(slots, "bob"), c.picked) << c.first.partner << c.first.inUse << c.first.shown;
+  }
+}
+
 TEST(PMCompose, TellRoadAndEcho) {
   EXPECT_EQ(TellCommand("bob smith", "<b>hi", true), "*/tell bob+smith <b>hi");
   EXPECT_EQ(TellCommand("bob", "hi", false), "*\x01/tell bob hi");

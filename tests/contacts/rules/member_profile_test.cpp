@@ -105,7 +105,8 @@ TEST(Profile, ReferencesOnlyWhenWellFormed) {
       {"AT&T, Q&A\r\nnext; line", "AT&T, Q&A\r\nnext; line"},
       {"&lt;b&gt; &QUOT;x&quot;", "<b> \"x\""},
       {"&#65;&#0066;&#x41;", "AB&#x41;"},
-      {"&#0;&#256;&#9999999;", ""},
+      {"&#256;&#9999999;", ""},
+      {"a&#0;b&#000;&#65;", "a&#0;b&#000;A"},  // no byte 00: the reference stays
       {"&hellip;&amp;", "&"},
       {"& amp; &;", "& amp; &;"},
       {"&averyverylongname;", "&averyverylongname;"},
@@ -187,6 +188,10 @@ TEST(Profile, ReadDCountsDatesAndShortLines) {
       {Page("Latest News:\r\nNew job!\r\nStarted Monday.\r\n"), &ProfileFields::nws,
        "New job!\r\nStarted Monday."},
       {Page("More About MeHobbies:\r\ngolf\r\nchess\r\n"), &ProfileFields::likes, "golf\r\nchess"},
+      // "&#0;" stays a line that begins with "&": it starts the count again, so the ninth line
+      // after the label is still taken.
+      {Page("More About MeHobbies:a\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n&#0;\r\n9\r\n"),
+       &ProfileFields::likes, "a\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9"},
   };
   for (const Case& c : cases) {
     ProfileFields f;

@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "contacts/rules/ignore_file.h"
 #include "contacts/rules/recent_users.h"
-#include "core/file_save.h"
 
 namespace quilm {
 namespace {
@@ -91,30 +86,6 @@ TEST(IgnoreFile, ChangesBetweenLists) {
   EXPECT_TRUE(changes[1].added);
   EXPECT_EQ(changes[2].name, "e");
   EXPECT_TRUE(IgnoreChanges("*x*", "*X*").empty());
-}
-
-TEST(IgnoreFile, SavingReplacesWholeOrKeepsTheOldFile) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::path(std::getenv("HOME")) / "save";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string path = (dir / "Ignored.txt").string();
-  std::string error = SaveFileReplacing(path, "one\r\n");
-  ASSERT_TRUE(error.empty()) << error;
-  error = SaveFileReplacing(path, "two\r\n");
-  ASSERT_TRUE(error.empty()) << error;
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "two\r\n");
-  // A folder that does not exist: a failure with a reason, and nothing left behind.
-  error = SaveFileReplacing((dir / "none" / "x.txt").string(), "x");
-  EXPECT_FALSE(error.empty());
-  // A path that is a folder cannot be replaced: the folder stays and no temporary file is left.
-  fs::create_directories(dir / "isdir");
-  EXPECT_FALSE(SaveFileReplacing((dir / "isdir").string(), "x").empty());
-  EXPECT_TRUE(fs::is_directory(dir / "isdir"));
-  int files = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
-  EXPECT_EQ(files, 2);
 }
 
 }  // namespace

@@ -26,6 +26,26 @@ TEST(EmblorMarkupCost, APreviewAllocatesItsRunListOnce) {
   EXPECT_EQ(made.count, 1u);
 }
 
+TEST(EmblorMarkupCost, AnOverlongLineIsPreviewedOnlyUpToTheLimit) {
+  // A line of a few megabytes, coloured every character: the runs handed to the rich box are
+  // those of its first kMaxPreviewLine characters, whatever its length. The next line is whole.
+  const std::string piece = "\x1b[31mx";
+  std::string text;
+  while (text.size() < 4'000'000) text += piece;
+  text += "\r\nnext";
+  const std::size_t given = text.size();
+  std::vector<PreviewRun> runs;
+  const auto made = test::AllocationsOf([&] { runs = PreviewRuns(text); });
+  EXPECT_EQ(text.size(), given) << "the caller's text stays whole";
+  std::size_t shown = 0;
+  for (const PreviewRun& run : runs) shown += run.text.size();
+  EXPECT_LE(runs.size(), kMaxPreviewLine / piece.size() + 2);  // the cut line's runs and "next"
+  EXPECT_LE(shown, kMaxPreviewLine + std::string("\r\nnext").size());
+  EXPECT_EQ(runs.back().text, "next");
+  // The cut copy and the run list.
+  EXPECT_LE(made.count, 2u);
+}
+
 TEST(EmblorMarkupCost, MarkingLineStartsGrowsTheTextOnce) {
   const std::vector<ColorTag> tags = [] {
     EmblorGbl gbl;

@@ -72,6 +72,27 @@ TEST(EmblorPreview, TakesTheLeadingZeroFromTheCallersText) {
   EXPECT_EQ(text, "ab");
 }
 
+TEST(EmblorPreview, CutsALineOverTheLimit) {
+  const std::string full(kMaxPreviewLine, 'a');
+  const struct {
+    std::string text;
+    bool overlong;
+  } cases[] = {
+      {full, false},                           // at the limit
+      {full + "\r\n" + full + "\r\n", false},  // the line break is not counted
+      {full + "b", true},                      // one over
+      {"x\r\n" + full + "\r", true},           // a lone CR is text
+      {full + "\n", true},                     // and so is a lone LF
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HasOverlongLine(c.text), c.overlong) << c.text.size();
+    std::string text = c.text;
+    std::string shown;
+    for (const PreviewRun& run : PreviewRuns(text)) shown += run.text;
+    EXPECT_EQ(shown, c.overlong ? c.text.substr(0, c.text.size() - 1) : c.text) << c.text.size();
+  }
+}
+
 TEST(EmblorPreview, HexDigitsColor) {
   struct Case {
     std::string digits;

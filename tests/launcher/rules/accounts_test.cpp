@@ -45,8 +45,9 @@ TEST(LauncherAccounts, WhichFilesAreListedAndWhatTheyHold) {
       {"no password", "bob.qmd", ClientFile("bob", ""), AccountRow{"bob.qmd", "bob", ""}, "bob"},
       {"older file", "old.dat", OlderFile("olduser", "secret"), AccountRow{"old.dat", "olduser", "secret"},
        "olduser"},
-      // A protected field that does not open (another user's key) leaves the older field.
-      {"foreign seal", "f.qmd", ClientFile("f", "other"), AccountRow{"f.qmd", "f", ""}, "f"},
+      // A protected field that does not open (another user's key) leaves the older field, and
+      // the row knows that a password is stored all the same.
+      {"foreign seal", "f.qmd", ClientFile("f", "other"), AccountRow{"f.qmd", "f", "", true}, "f"},
       {"default, any case", "quilmCL.DAT", ClientFile("me", ""), AccountRow{"quilmCL.DAT", "me", ""},
        "me (default)"},
       {"leading blank kept", "x.qmd", ClientFile(" spaced", ""), AccountRow{"x.qmd", " spaced", ""},
@@ -56,6 +57,8 @@ TEST(LauncherAccounts, WhichFilesAreListedAndWhatTheyHold) {
       {"header differs", "h.qmd", oneByteOff, std::nullopt, ""},
       {"short file", "s.qmd", std::string(kPrefsHeader.substr(0, 45)), std::nullopt, ""},
       {"empty file", "e.qmd", "", std::nullopt, ""},
+      // All a device like /dev/zero could give before the reader's cap stops it.
+      {"device bytes", "zero.dat", std::string(16 << 20, '\0'), std::nullopt, ""},
   };
   for (const Case& c : cases) {
     const auto row = ReadAccount(c.file, c.bytes, Unseal);
@@ -108,15 +111,16 @@ TEST(LauncherAccounts, ThePasswordGate) {
     std::string stored, answer;
     Gate gate;
     bool asked;
+    bool sealedAway = false;
   };
   const Case cases[] = {
       {"", "anything", Gate::kAllowed, false},   {"pw", "pw", Gate::kAllowed, true},
       {"pw", "", Gate::kRefused, true},          {"pw", "PW", Gate::kWrongPassword, true},
-      {"pw", "pw ", Gate::kWrongPassword, true},
+      {"pw", "pw ", Gate::kWrongPassword, true}, {"", "", Gate::kSealedAway, false, true},
   };
   for (const Case& c : cases) {
     bool asked = false;
-    EXPECT_EQ(PasswordGate(c.stored,
+    EXPECT_EQ(PasswordGate(AccountRow{"a.qmd", "a", c.stored, c.sealedAway},
                            [&] {
                              asked = true;
                              return c.answer;

@@ -378,10 +378,14 @@ struct LazyTranscript {
   QWidget window;
   RichTextBox box{&window};
 
-  explicit LazyTranscript(int lines, const std::string& text = "a line of the flood") {
+  // frameMs, when given, is how long a paint holds the next ones back: 0 lays the view out after
+  // every batch, whatever the time between batches, so that what is counted does not depend on how
+  // fast the machine brings them.
+  explicit LazyTranscript(int lines, const std::string& text = "a line of the flood", int frameMs = -1) {
     window.resize(300, 200);
     box.Widget()->setGeometry(0, 0, 300, 200);
     box.setLazyLayout();
+    if (frameMs >= 0) box.setFrameForTests(frameMs);
     box.setStickToEnd(true);
     window.show();
     EXPECT_TRUE(test::PumpUntil([&] { return box.Widget()->isVisible(); }));
@@ -411,12 +415,13 @@ struct LazyTranscript {
 TEST(RichTextBoxCost, ALazyTranscriptLaysOutOnlyWhatIsShown) {
   for (const std::string& text : {std::string("a line of the flood"), std::string(120, 'w') + " wraps"}) {
     SCOPED_TRACE(text.size());
-    LazyTranscript t(2000, text);
+    // Every batch is laid out as it comes (no paint is held back), the most this can cost.
+    LazyTranscript t(2000, text, 0);
     // At most the lines that fill the view and half a view more, for each of the 20 batches (the
-    // line a batch continues among them), and the empty box's line when first shown: not the
-    // 2,000 that went through it.
+    // line a batch continues and the one cut by the view's top edge among them), and the empty
+    // box's line when first shown: not the 2,000 that went through it.
     const double lineHeight = QFontMetricsF(EditOf(t.box)->document()->defaultFont()).height();
-    const long perBatch = static_cast<long>(std::ceil(1.5 * 200 / lineHeight)) + 1;
+    const long perBatch = static_cast<long>(std::ceil(1.5 * 200 / lineHeight)) + 2;
     EXPECT_LE(t.box.LayoutsForTests(), 20 * perBatch + 1);
     EXPECT_TRUE(t.box.AtEnd());
     // The view shows the true end: the last line is at its bottom, whatever the estimates of
@@ -441,7 +446,8 @@ TEST(RichTextBoxCost, ALazyTranscriptLaysOutOnlyWhatIsShown) {
 
 TEST(RichTextBoxCost, ALazyTranscriptDrawsAtMostOnceAFrame) {
   LazyTranscript t(1);
-  t.box.setFrameForTests(1000);
+  // A frame that lasts until the test ends it: the loop below takes as long as it takes.
+  t.box.setFrameForTests(std::numeric_limits<int>::max());
   t.box.Widget()->repaint();
   const long paints = t.box.PaintsForTests();
   const long held = t.box.FramesHeldForTests();
@@ -454,6 +460,7 @@ TEST(RichTextBoxCost, ALazyTranscriptDrawsAtMostOnceAFrame) {
   }
   EXPECT_EQ(t.box.PaintsForTests(), paints);
   EXPECT_EQ(t.box.FramesHeldForTests() - held, 1);
+  t.box.setFrameForTests(0);
   ASSERT_TRUE(test::PumpUntil([&] { return t.box.PaintsForTests() > paints; }));
   t.Settle();
   EXPECT_EQ(t.LineAt(5, 190), "one more line 39");

@@ -89,11 +89,11 @@ TEST(AvatarGrid, CustomAvatarNamesAreBareNamesInTheFolder) {
       {"/app/Avatars/.bmp", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(CustomAvatarName(c.picked), c.name) << c.picked;
-  EXPECT_EQ(CustomAvatarFile("/a/Avatars/", "cat"), "/a/Avatars/cat.bmp");
-  EXPECT_EQ(CustomAvatarFile("/a/Avatars/", "dog.jpg"), "/a/Avatars/dog.jpg");
-  EXPECT_EQ(CustomAvatarFile("/a/Avatars/", "ab"), "/a/Avatars/ab.bmp");
-  EXPECT_EQ(CustomAvatarFile("/a/Avatars/", "../secret"), "");
-  EXPECT_EQ(CustomAvatarFile("/a/Avatars/", "x/y"), "");
+  EXPECT_EQ(CustomAvatarFileName("cat"), "cat.bmp");
+  EXPECT_EQ(CustomAvatarFileName("dog.jpg"), "dog.jpg");
+  EXPECT_EQ(CustomAvatarFileName("ab"), "ab.bmp");
+  EXPECT_EQ(CustomAvatarFileName("../secret"), "");
+  EXPECT_EQ(CustomAvatarFileName("x/y"), "");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -187,6 +189,53 @@ TEST_F(DirFTest, OkFollowsTheNameBoxAndDoubleClickConfirmsOnlyInModeA) {
                    w.GO.Click();
                  }),
             Dir() + "/");
+}
+
+TEST_F(DirFTest, PickPathSetsThePickerUpAndGivesOnlyAChoiceBack) {
+  struct Case {
+    const char* name;
+    PickRequest request;
+    std::string md;
+    std::function<void(DirFWindow&)> user;
+    std::string expected;
+  };
+  const std::string d = Dir();
+  const auto ok = [](DirFWindow& w) { w.GO.Click(); };
+  // The close box is the window's own: a real close event, not a button of the picker's.
+  const auto closeBox = [](DirFWindow& w) { w.Widget()->close(); };
+  const std::vector<Case> cases = {
+      {"a preset name in the start folder",
+       {PickerMode::kAll, "Quilm.RTF", "", d},
+       "A",
+       ok,
+       d + "/Quilm.RTF"},
+      {"a file of the pattern picked",
+       {PickerMode::kFiles, "", "*.WAV", d},
+       "F",
+       [](DirFWindow& w) {
+         EXPECT_EQ(w.Fle.ListCount(), 2);
+         w.Fle.setFileName("c.wav");
+         w.GO.Click();
+       },
+       d + "/c.wav"},
+      {"a folder", {PickerMode::kFolders, "", "", d}, "", ok, d + "/"},
+      {"cancelled", {PickerMode::kAll, "Quilm.RTF", "", d}, "A", [](DirFWindow& w) { w.Cncl.Click(); }, ""},
+      {"closed with a name", {PickerMode::kAll, "Quilm.RTF", "", d}, "A", closeBox, ""},
+      {"closed on a folder", {PickerMode::kFolders, "", "", d}, "", closeBox, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Script().AnswerModal([&](Form& form) {
+      auto& picker = static_cast<DirFWindow&>(form);
+      picker.Form_Activate();  // what showing it does on the desktop
+      EXPECT_EQ(picker.MD.Caption(), c.md);
+      EXPECT_EQ(picker.FleB.Text(), c.request.name);
+      EXPECT_EQ(picker.SD.Path(), d);
+      c.user(picker);
+    });
+    EXPECT_EQ(PickPath(c.request, nullptr), c.expected);
+    EXPECT_EQ(DirF().IfLoaded(), nullptr);
+  }
 }
 
 TEST_F(DirFTest, HintsGoToTheStatusLine) {

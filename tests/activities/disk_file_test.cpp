@@ -1,5 +1,5 @@
 // The transfer's file on disk, read ahead and written behind in runs.
-#include "activities/rules/disk_file.h"
+#include "activities/disk_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,61 +1,28 @@
-#include "activities/rules/disk_file.h"
+#include "activities/disk_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+
+#include "platform/files.h"
 
 namespace quilm {
-namespace {
-
-// Received files are data: never executable, whatever the sender's file was.
-constexpr mode_t kDataMode = 0666;
-
-int OpenFile(const std::string& path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, kDataMode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-bool IsRegular(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-}  // namespace
 
 DiskFile::~DiskFile() {
   Close();
 }
 
 std::optional<std::int64_t> DiskFile::Measure(const std::string& path) {
-  const int fd = OpenFile(path, O_RDONLY);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  const bool ok = ::fstat(fd, &st) == 0;
-  ::close(fd);
-  if (!ok) return std::nullopt;
-  return static_cast<std::int64_t>(st.st_size);
+  return FileLength(path);
 }
 
 bool DiskFile::Open(const std::string& path, bool write, std::string& error) {
   Close();
-  const int fd = OpenFile(path, write ? O_RDWR | O_CREAT : O_RDONLY);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  // A folder, a device or a pipe is not a file to send or to fill.
-  if (!IsRegular(fd)) {
-    ::close(fd);
-    error = std::strerror(EISDIR);
-    return false;
-  }
+  // Only a regular file is sent or filled; one filled is never executable.
+  const int fd = OpenDataFile(path, write ? DataOpen::Write : DataOpen::Read, error);
+  if (fd < 0) return false;
   fd_ = fd;
   position_ = 0;
   failed_ = false;
@@ -63,11 +30,8 @@ bool DiskFile::Open(const std::string& path, bool write, std::string& error) {
 }
 
 bool DiskFile::Empty(const std::string& path, std::string& error) {
-  const int fd = OpenFile(path, O_WRONLY | O_TRUNC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
+  const int fd = OpenDataFile(path, DataOpen::Empty, error);
+  if (fd < 0) return false;
   ::close(fd);
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The transfer's file on disk: one open handle, read and written in place at 64-bit positions.
+// It is opened through the platform (platform/files.h), which alone names files to the system.
 // A transfer moves the file 1,024 bytes at a time; the file is read ahead and written behind in
 // runs of `kRunBytes`, so that a chunk costs no system call of its own.
 #include <string>

@@ -1,0 +1,223 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QLocale>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/cp1252.h"
+#include "core/strings.h"
+#include "platform/qt_text.h"
+
+namespace quilm {
+namespace {
+
+// What the program makes for data that came from someone else: never executable.
+constexpr mode_t kDataMode = 0644;
+constexpr mode_t kExecuteBits = 0111;
+
+// Opens without waiting (a named pipe would wait for a writer) and keeps the file only when it
+// is a regular one; -1 with errno set otherwise.
+int OpenRegular(const std::string& path, int flags, mode_t mode = 0) {
+  const std::string name = SystemPath(path);
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Reads until the end or until more than `maxBytes` came; false on a read error or when more came.
+bool ReadAll(int fd, std::string& bytes, long long maxBytes) {
+  std::string out;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (static_cast<long long>(out.size()) + n > maxBytes) return false;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  bytes = std::move(out);
+  return true;
+}
+
+std::string Failure(const char* step, const std::string& path, int error) {
+  return std::string(step) + " \"" + path + "\": " + std::strerror(error);
+}
+
+}  // namespace
+
+std::string SystemPath(std::string_view path) {
+  return Cp1252ToUtf8(path);
+}
+
+std::optional<std::string> ProgramPath(std::string_view systemPath) {
+  std::string path = Utf8ToCp1252(systemPath);
+  if (Cp1252ToUtf8(path) != systemPath) return std::nullopt;
+  return path;
+}
+
+std::string UnusableNameMessage(std::string_view systemPath) {
+  return "\"" + Utf8ToCp1252(systemPath) +
+         "\" cannot be used: its name holds characters that this program cannot write. Choose or "
+         "rename a file and folder whose names use Western European letters only.";
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(SystemPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::int64_t> FileLength(const std::string& path) {
+  const int fd = OpenRegular(path, O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, long long maxBytes) {
+  const int fd = OpenRegular(path, O_RDONLY);
+  if (fd < 0) return false;
+  const bool ok = ReadAll(fd, bytes, maxBytes);
+  ::close(fd);
+  return ok;
+}
+
+bool ReadTextFile(const std::string& path, std::string& contents) {
+  return ReadFileBytes(path, contents, std::numeric_limits<long long>::max());
+}
+
+std::string FileModifiedText(const std::string& path) {
+  struct stat st {};
+  if (::stat(SystemPath(path).c_str(), &st) != 0) return {};
+  const QDateTime when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(st.st_mtim.tv_sec) * 1000 +
+                                                        st.st_mtim.tv_nsec / 1000000);
+  return FromQString(QLocale::system().toString(when, QLocale::ShortFormat));
+}
+
+bool DeleteFileIfPresent(const std::string& path) {
+  return ::unlink(SystemPath(path).c_str()) == 0 || errno == ENOENT;
+}
+
+std::optional<FileStamp> StampFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(SystemPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                   static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                   static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
+std::string SaveFileReplacing(const std::string& path, std::string_view bytes, SaveOptions options) {
+  if (path.empty()) return "No file name was given.";
+  const std::string target = SystemPath(path);
+  // The temporary file lives beside the target so that the rename stays on one file system.
+  std::vector<char> name(target.begin(), target.end());
+  const std::string suffix = ".saving-XXXXXX";
+  name.insert(name.end(), suffix.begin(), suffix.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return Failure("Cannot create a file beside", path, errno);
+  const std::string temp(name.data());
+
+  auto fail = [&](const char* step, int error) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return Failure(step, path, error);
+  };
+
+  struct stat old {};
+  mode_t mode = 0600;
+  if (!options.ownerOnly) {
+    if (::stat(target.c_str(), &old) == 0) {
+      mode = old.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+  }
+  if (::fchmod(fd, mode) != 0) return fail("Cannot set the permissions of", errno);
+
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("Cannot write", errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return fail("Cannot write", errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return Failure("Cannot write", path, error);
+  }
+  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return Failure("Cannot replace", path, error);
+  }
+  return {};
+}
+
+std::string FileInFolderAnyCase(const std::string& folder, const std::string& name) {
+  if (FileExists(folder + name)) return folder + name;
+  DIR* dir = ::opendir(SystemPath(folder).c_str());
+  if (dir == nullptr) return folder + name;
+  std::string found = folder + name;
+  while (const dirent* entry = ::readdir(dir)) {
+    // A name the program cannot write is no match for any name it has.
+    const std::optional<std::string> file = ProgramPath(entry->d_name);
+    if (file && EqualsCI(*file, name) && FileExists(folder + *file)) {
+      found = folder + *file;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+int OpenDataFile(const std::string& path, DataOpen how, std::string& error) {
+  const int flags = how == DataOpen::Read ? O_RDONLY : how == DataOpen::Write ? O_RDWR | O_CREAT : O_WRONLY;
+  const int fd = OpenRegular(path, flags, kDataMode);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  if (how == DataOpen::Read) return fd;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && (st.st_mode & kExecuteBits) != 0) ok = ::fchmod(fd, st.st_mode & 07777 & ~kExecuteBits) == 0;
+  if (ok && how == DataOpen::Empty) ok = ::ftruncate(fd, 0) == 0;
+  if (!ok) {
+    error = std::strerror(errno);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace quilm

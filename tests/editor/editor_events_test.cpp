@@ -1,0 +1,184 @@
+// The editor and the blender meeting real boxes, real clicks and real window changes: a box that
+// closes gives the focus and the activation back without running the handlers again, and a click
+// on the selected name is a click.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <QWindow>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/options.h"
+#include "core/shared_state.h"
+#include "editor/colour_blender.h"
+#include "editor/emotion_macro_editor.h"
+#include "tests/support/fake_main_link.h"
+#include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace quilm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLong(495, 'x');  // over the chat's 490, under the view's 512
+
+// Asks the window system to activate the window, as a window manager does on a click.
+void Activate(Form& form) {
+  form.Widget()->windowHandle()->requestActivate();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == form.Widget(); }));
+}
+
+void ClickItem(ListBox& list, const std::string& name) {
+  auto* view = static_cast<QListWidget*>(list.Widget());
+  for (int i = 0; i < view->count(); ++i)
+    if (list.List(i) == name)
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(i)).center());
+}
+
+void Focus(Control& control) {
+  control.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return control.HasFocus(); }));
+}
+
+class EditorEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    const fs::path dir = fs::path(std::getenv("HOME")) / "editor-events";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    TheSession().AppDir = dir.string() + "/";
+    std::ofstream(dir / "Emotions.dat", std::ios::binary) << "%START%\r\nwave]waves|waves at %N\r\n";
+    std::ofstream(dir / "Macros.dat", std::ios::binary)
+        << "%START%\r\nbig]" + kLong + "\r\n%ENDMACRO%\r\nbye]See you\r\n%ENDMACRO%\r\n";
+    Script().ShowRealBoxes(true);
+  }
+  void TearDown() override {
+    Script().ShowRealBoxes(false);
+    if (DATEdWindow* ed = DATEd().IfLoaded()) {
+      ed->EmoMod = ed->MacMod = 0;
+      DATEd().Unload();
+    }
+    CB().Unload();
+    PumpPosted();
+  }
+  DATEdWindow& Shown() {
+    DATEdWindow& ed = *DATEd();
+    ed.Show();
+    Activate(ed);
+    return ed;
+  }
+  FakeMainLink main_;
+};
+
+// An edited long macro is applied once when its name is clicked: one warning, not one after
+// every OK, and the list's next focus applies nothing more.
+TEST_F(EditorEvents, TheLengthWarningComesOnce) {
+  DATEdWindow& ed = Shown();
+  ed.ShowPage(2);
+  ClickItem(ed.Macr, "big");
+  ASSERT_EQ(ed.MCN.Text(), "big");
+  Focus(ed.MCC);
+  ed.MCC.setSelStart(ed.MCC.TextLength());
+  QTest::keyClick(ed.MCC.Widget(), Qt::Key_Y);
+  ASSERT_NE(ed.MacPend, 0);
+
+  Script().AnswerMsgBox(vbOK);
+  ClickItem(ed.Macr, "big");
+  EXPECT_EQ(Script().Asked().size(), 1u);
+  EXPECT_NE(ed.MacData[0].text.find(kLong + "y"), std::string::npos);
+  EXPECT_EQ(ed.MacPend, 0);
+
+  // Edited again, the list taking the focus (not a click) applies the change once: leaving the
+  // list and coming back applies nothing again.
+  Focus(ed.MCC);
+  QTest::keyClick(ed.MCC.Widget(), Qt::Key_W);
+  Script().AnswerMsgBox(vbOK);
+  Focus(ed.Macr);
+  EXPECT_EQ(Script().Asked().size(), 2u);
+  EXPECT_EQ(ed.MacPend, 0);
+  Focus(ed.MCN);
+  Focus(ed.Macr);
+  EXPECT_EQ(Script().Asked().size(), 2u);
+
+  // Nor does a visit to another program with the long text in the view.
+  Focus(ed.MCC);
+  QTest::keyClicks(ed.MCC.Widget(), std::string(20, 'z').c_str());
+  QWindow other;
+  other.show();
+  other.requestActivate();
+  ASSERT_TRUE(PumpUntil([&] { return QGuiApplication::focusWindow() == &other; }));
+  Activate(ed);
+  ASSERT_TRUE(PumpUntil([&] { return ed.MCC.HasFocus(); }));
+  EXPECT_EQ(Script().Asked().size(), 2u);
+}
+
+// A refused emotion edit says so once: the box it shows takes the focus from the next box,
+// which is no reason to check that box as well.
+TEST_F(EditorEvents, ARefusedEmotionEditShowsOneBox) {
+  DATEdWindow& ed = Shown();
+  ClickItem(ed.CEmo, "wave");
+  Focus(ed.CEN);
+  ed.CEN.setText("");
+  Script().AnswerMsgBox(vbOK);
+  QTest::keyClick(ed.CEN.Widget(), Qt::Key_Tab);
+  ASSERT_TRUE(PumpUntil([&] { return !ed.CEN.HasFocus(); }));
+  ASSERT_EQ(Script().Asked().size(), 1u);
+  EXPECT_EQ(Script().Asked()[0].prompt, "An emotion needs a name.");
+  EXPECT_EQ(ed.EmoData[0].name, "wave");
+}
+
+// "BLEND!" opens the blender, another of the program's windows: the editor's Modify and Remove go
+// off, and a click on the name that is still selected brings them back.
+TEST_F(EditorEvents, AClickOnTheSelectedNameAfterABlend) {
+  DATEdWindow& ed = Shown();
+  ed.ShowPage(2);
+  ClickItem(ed.Macr, "bye");
+  ASSERT_TRUE(ed.MCM.Enabled());
+  Script().AnswerModal([](Form& form) {
+    auto& cb = static_cast<CBWindow&>(form);
+    Activate(cb);
+    QTest::mouseClick(cb.Qt.Widget(), Qt::LeftButton);
+  });
+  ed.Clr.setListIndex(17);
+  Activate(ed);
+  EXPECT_FALSE(ed.MCM.Enabled());
+  ClickItem(ed.Macr, "bye");
+  EXPECT_TRUE(ed.MCM.Enabled());
+  EXPECT_TRUE(ed.MCe.Enabled());
+}
+
+// What the user set in the blender stays set through its question boxes, and OK publishes it.
+TEST_F(EditorEvents, TheBlenderKeepsItsChoicesThroughItsBoxes) {
+  TheSettings().OptC |= optC::kBlendColors;
+  TheSettings().OptC &= ~optC::kBlendAlternate;
+  Script().AnswerModal([](Form& form) {
+    auto& cb = static_cast<CBWindow&>(form);
+    Activate(cb);
+    // Alternating takes two colours at least.
+    QTest::mouseClick(cb.Ad.Widget(), Qt::LeftButton);
+    QTest::mouseClick(cb.Ad.Widget(), Qt::LeftButton);
+    QTest::mouseClick(cb.BLOP[1].Widget(), Qt::LeftButton);
+    QTest::mouseClick(cb.UFT.Widget(), Qt::LeftButton);
+    ASSERT_TRUE(cb.BLOP[1].Value());
+    ASSERT_EQ(cb.UFT.Value(), vbUnchecked);
+    Script().AnswerMsgBox(vbNo);
+    QTest::mouseClick(cb.CClr.Widget(), Qt::LeftButton);     // "Clear": No
+    Script().AnswerPopup([&cb](Menu&) { cb.NwS.Click(); });  // "New...", then cancelled
+    Script().AnswerInput(std::nullopt);
+    QTest::mouseClick(cb.SOp.Widget(), Qt::LeftButton);
+    EXPECT_TRUE(cb.BLOP[1].Value());
+    EXPECT_EQ(cb.UFT.Value(), vbUnchecked);
+    QTest::mouseClick(cb.Qt.Widget(), Qt::LeftButton);
+  });
+  CB()->ShowModal(nullptr);
+  EXPECT_TRUE(Has(TheSettings().OptC, optC::kBlendAlternate));
+  EXPECT_FALSE(Has(TheSettings().OptC, optC::kBlendColors));
+}
+
+}  // namespace
+}  // namespace quilm::test

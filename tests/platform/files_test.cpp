@@ -1,0 +1,285 @@
+// Files by path: the program's 8-bit names reach the system as UTF-8, names the code page has
+// not are refused, only regular files are read or written, reads stop at their cap, and saving
+// replaces a file whole or not at all.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/file_lists.h"
+#include "platform/form.h"
+
+namespace quilm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class FileSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(getenv("HOME")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(dir_);
+  }
+  // Nothing but the target may be left in the folder.
+  void ExpectOnlyTarget() {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      EXPECT_EQ(e.path().filename(), "QuilmCL.dat");
+      ++n;
+    }
+    EXPECT_LE(n, 1);
+  }
+  fs::path dir_;
+};
+
+TEST_F(FileSave, ReplacesTheOldFileAndKeepsItsPermissions) {
+  const fs::path file = dir_ / "QuilmCL.dat";
+  EXPECT_EQ(SaveFileReplacing(file, "first"), "");
+  chmod(file.c_str(), 0640);
+  EXPECT_EQ(SaveFileReplacing(file, std::string("second\0bytes", 12)), "");
+  EXPECT_EQ(Contents(file), std::string("second\0bytes", 12));
+  struct stat st {};
+  stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(SaveFileReplacing(file, "third", {.ownerOnly = true}), "");
+  stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ExpectOnlyTarget();
+}
+
+TEST_F(FileSave, AFailedSaveKeepsTheOldFileAndSaysWhy) {
+  const fs::path file = dir_ / "QuilmCL.dat";
+  ASSERT_EQ(SaveFileReplacing(file, "old contents"), "");
+
+  // The disk fills up while the new file is written: the file size limit stands in for it.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string error = SaveFileReplacing(file, std::string(4096, 'x'));
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_NE(error, "");
+  EXPECT_NE(error.find("QuilmCL.dat"), std::string::npos) << error;
+  EXPECT_EQ(Contents(file), "old contents");
+  ExpectOnlyTarget();
+
+  // A folder that is not there, and a target that is a folder.
+  EXPECT_NE(SaveFileReplacing(dir_ / "missing" / "QuilmCL.dat", "x"), "");
+  fs::create_directories(dir_ / "sub" / "inside");
+  EXPECT_NE(SaveFileReplacing(dir_ / "sub", "x"), "");
+  EXPECT_TRUE(fs::is_directory(dir_ / "sub" / "inside"));
+}
+
+TEST(Files, AFileIsFoundWhateverTheCaseOfItsName) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("quilm_names_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "Cat.BMP") << "x";
+  const std::string folder = dir.string() + "/";
+  EXPECT_EQ(FileInFolderAnyCase(folder, "Cat.BMP"), folder + "Cat.BMP");
+  EXPECT_EQ(FileInFolderAnyCase(folder, "cat.bmp"), folder + "Cat.BMP");
+  EXPECT_EQ(FileInFolderAnyCase(folder, "dog.bmp"), folder + "dog.bmp");     // nothing matches
+  EXPECT_EQ(FileInFolderAnyCase(folder + "none/", "a"), folder + "none/a");  // no such folder
+  fs::remove_all(dir);
+}
+
+TEST(Files, SavingReplacesWholeOrKeepsTheOldFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(std::getenv("HOME")) / "save";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "Ignored.txt").string();
+  std::string error = SaveFileReplacing(path, "one\r\n");
+  ASSERT_TRUE(error.empty()) << error;
+  error = SaveFileReplacing(path, "two\r\n");
+  ASSERT_TRUE(error.empty()) << error;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "two\r\n");
+  // A folder that does not exist: a failure with a reason, and nothing left behind.
+  error = SaveFileReplacing((dir / "none" / "x.txt").string(), "x");
+  EXPECT_FALSE(error.empty());
+  // A path that is a folder cannot be replaced: the folder stays and no temporary file is left.
+  fs::create_directories(dir / "isdir");
+  EXPECT_FALSE(SaveFileReplacing((dir / "isdir").string(), "x").empty());
+  EXPECT_TRUE(fs::is_directory(dir / "isdir"));
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 2);
+}
+
+// "Téléchargements" and "résumé.pdf" in the program's code page, and as the system spells them.
+const std::string kFolder =
+    "T\xE9l\xE9"
+    "chargements";
+const std::string kFile = "r\xE9sum\xE9.pdf";
+const std::string kFolderUtf8 =
+    "T\xC3\xA9l\xC3\xA9"
+    "chargements";
+const std::string kFileUtf8 = "r\xC3\xA9sum\xC3\xA9.pdf";
+
+class FilesByName : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::getenv("HOME");
+    base_ = home_ + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(base_);
+    fs::create_directories(base_);
+  }
+  void TearDown() override { fs::remove_all(base_); }
+  // The 8-bit path of a name inside the test's folder (whose own name is plain ASCII).
+  std::string At(const std::string& name) const { return base_ + "/" + name; }
+  std::string home_, base_;
+};
+
+TEST_F(FilesByName, AccentedFolderAndFileNamesRoundTrip) {
+  ASSERT_TRUE(fs::create_directory(fs::path(base_) / kFolderUtf8));
+  const std::string path = At(kFolder + "/" + kFile);
+  ASSERT_EQ(SaveFileReplacing(path, "%PDF"), "");
+  // On disk under its proper name, and nothing under the raw 8-bit bytes.
+  const fs::path onDisk = fs::path(base_) / kFolderUtf8 / kFileUtf8;
+  EXPECT_EQ(Contents(onDisk), "%PDF");
+  EXPECT_FALSE(fs::exists(fs::path(base_) / kFolder));
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_EQ(FileLength(path), 4);
+  std::string bytes;
+  EXPECT_TRUE(ReadFileBytes(path, bytes, 100));
+  EXPECT_EQ(bytes, "%PDF");
+  EXPECT_TRUE(ReadTextFile(path, bytes));
+  EXPECT_TRUE(StampFile(path).has_value());
+  EXPECT_NE(FileModifiedText(path), "");
+  // Found whatever the case of its accented letters.
+  EXPECT_EQ(FileInFolderAnyCase(At(kFolder + "/"), "R\xC9SUM\xC9.PDF"), path);
+  // Opened to be written in place: made under the proper name too.
+  std::string error;
+  const int fd = OpenDataFile(At(kFolder + "/n\xE9w.txt"), DataOpen::Write, error);
+  ASSERT_GE(fd, 0) << error;
+  ::close(fd);
+  EXPECT_TRUE(fs::exists(fs::path(base_) / kFolderUtf8 / "n\xC3\xA9w.txt"));
+  // Listed by the program's file list under its 8-bit name.
+  Form form;
+  FileListBox list(form);
+  ASSERT_TRUE(list.setPath(At(kFolder)));
+  ASSERT_EQ(list.ListCount(), 2);
+  EXPECT_EQ(list.List(0), "n\xE9w.txt");
+  EXPECT_EQ(list.List(1), kFile);
+  EXPECT_TRUE(DeleteFileIfPresent(path));
+  EXPECT_FALSE(fs::exists(onDisk));
+  EXPECT_TRUE(DeleteFileIfPresent(path));  // gone already
+}
+
+TEST_F(FilesByName, ANameOutsideTheCodePageIsRefusedNeverGarbled) {
+  // "下载" (downloads) and a file in it: the program has no bytes for these characters.
+  const std::string folder = "\xE4\xB8\x8B\xE8\xBD\xBD";
+  ASSERT_TRUE(fs::create_directory(fs::path(base_) / folder));
+  std::ofstream(fs::path(base_) / folder / "a.txt") << "x";
+  std::ofstream(fs::path(base_) / "\xE2\x82\xAC\xE2\x84\xA2.txt") << "y";  // "€™": in the code page
+  std::ofstream(fs::path(base_) / "\xCE\xA9.txt") << "z";                  // "Ω": not in it
+  EXPECT_EQ(ProgramPath(base_ + "/" + folder), std::nullopt);
+  EXPECT_EQ(ProgramPath("\xFF\xFE"), std::nullopt);  // not UTF-8 at all
+  EXPECT_EQ(ProgramPath("/tmp/\xE2\x82\xAC\xE2\x84\xA2.txt"), "/tmp/\x80\x99.txt");
+  const std::string message = UnusableNameMessage(base_ + "/" + folder);
+  EXPECT_NE(message.find("cannot be used"), std::string::npos) << message;
+  EXPECT_NE(message.find(base_ + "/?" "?\""), std::string::npos) << message;
+  // The lists leave such names out rather than show names that open nothing.
+  Form form;
+  FileListBox files(form);
+  ASSERT_TRUE(files.setPath(base_));
+  ASSERT_EQ(files.ListCount(), 1);
+  EXPECT_EQ(files.List(0), "\x80\x99.txt");
+  DirListBox dirs(form);
+  ASSERT_TRUE(dirs.setPath(base_));
+  EXPECT_EQ(dirs.ListCount(), 0);
+  // A garbled name is not taken for the real one.
+  EXPECT_EQ(FileInFolderAnyCase(base_ + "/", "?.txt"), base_ + "/?.txt");
+  EXPECT_FALSE(FileExists(base_ + "/?" "?/a.txt"));
+}
+
+TEST_F(FilesByName, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe) {
+  const std::string fifo = At("fifo.dat");
+  ASSERT_EQ(::mkfifo(SystemPath(fifo).c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", fs::path(At("zero.dat")));
+  fs::create_directory(At("folder.dat"));
+  for (const std::string& path : {fifo, At("zero.dat"), At("folder.dat")}) {
+    // Each of these would wait for a writer or read without end if it were opened as a file.
+    std::string bytes, error;
+    EXPECT_FALSE(FileExists(path)) << path;
+    EXPECT_EQ(FileLength(path), std::nullopt) << path;
+    EXPECT_FALSE(ReadFileBytes(path, bytes, 16 << 20)) << path;
+    EXPECT_FALSE(ReadTextFile(path, bytes)) << path;
+    EXPECT_TRUE(bytes.empty()) << path;
+    EXPECT_EQ(StampFile(path), std::nullopt) << path;
+    for (DataOpen how : {DataOpen::Read, DataOpen::Write, DataOpen::Empty}) {
+      EXPECT_EQ(OpenDataFile(path, how, error), -1) << path;
+      EXPECT_NE(error, "") << path;
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(SystemPath(fifo).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));  // left as it was
+}
+
+TEST_F(FilesByName, AReadStopsAtItsCapWhateverTheSizeSays) {
+  // The system's own files report a size of 0 and hold more: the cap counts what was read.
+  std::string bytes = "kept";
+  EXPECT_FALSE(ReadFileBytes("/proc/self/status", bytes, 16));
+  EXPECT_EQ(bytes, "kept");
+  EXPECT_TRUE(ReadFileBytes("/proc/self/status", bytes, 1 << 20));
+  EXPECT_GT(bytes.size(), 16u);
+  // A file just at its cap is read; one byte over is not.
+  std::ofstream(At("cap.dat"), std::ios::binary) << std::string(100, 'x');
+  EXPECT_TRUE(ReadFileBytes(At("cap.dat"), bytes, 100));
+  EXPECT_EQ(bytes.size(), 100u);
+  EXPECT_FALSE(ReadFileBytes(At("cap.dat"), bytes, 99));
+}
+
+TEST_F(FilesByName, AFileWrittenWithDataIsNeverExecutable) {
+  std::string error;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  // Made new: no execute bit, whatever the user's mask allows.
+  ::umask(0);
+  int fd = OpenDataFile(At("new.sh"), DataOpen::Write, error);
+  ::umask(mask);
+  ASSERT_GE(fd, 0) << error;
+  ::close(fd);
+  struct stat st {};
+  ASSERT_EQ(::stat(At("new.sh").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  // An existing executable file loses its execute bits when it is filled in place (Resume) or
+  // emptied (Replace); its other permissions and, for Resume, its bytes stay.
+  for (DataOpen how : {DataOpen::Write, DataOpen::Empty}) {
+    std::ofstream(At("run.sh"), std::ios::binary) << "#!/bin/sh\n";
+    ASSERT_EQ(::chmod(At("run.sh").c_str(), 0751), 0);
+    fd = OpenDataFile(At("run.sh"), how, error);
+    ASSERT_GE(fd, 0) << error;
+    ::close(fd);
+    ASSERT_EQ(::stat(At("run.sh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << static_cast<int>(how);
+    EXPECT_EQ(st.st_size, how == DataOpen::Write ? 10 : 0);
+  }
+  // A file only read keeps its permissions.
+  ASSERT_EQ(::chmod(At("run.sh").c_str(), 0755), 0);
+  fd = OpenDataFile(At("run.sh"), DataOpen::Read, error);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  ASSERT_EQ(::stat(At("run.sh").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
+}  // namespace
+}  // namespace quilm

@@ -15,6 +15,7 @@
 #include "core/strings.h"
 #include "mainwin/quilm.h"
 #include "markup/tags.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
 #include "render/controls/file_picker.h"
@@ -217,10 +218,9 @@ void Quilm::AcceptFile(const PMQuestion& q) {
   }
   // An untouched OK takes the folder shown: the last one used or the download folder, never the
   // program's current folder.
-  const std::string folder =
-      PickPath({PickerMode::kFolders, "", "", receiveFolder_.empty() ? DownloadFolder() : receiveFolder_,
-                DownloadFolder()},
-               this);
+  const std::string start =
+      receiveFolder_.empty() || !FolderExists(receiveFolder_) ? DownloadFolder() : receiveFolder_;
+  const std::string folder = PickPath({PickerMode::kFolders, "", "", start}, this);
   if (!folder.empty())
     receiveFolder_ = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
   // A window may have been taken while the picker was open.

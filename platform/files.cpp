@@ -87,6 +87,11 @@ bool FileExists(const std::string& path) {
   return ::stat(SystemPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool FolderExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(SystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::optional<std::int64_t> FileLength(const std::string& path) {
   const int fd = OpenRegular(path, O_RDONLY);
   if (fd < 0) return std::nullopt;

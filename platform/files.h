@@ -24,6 +24,7 @@ std::optional<std::string> ProgramPath(std::string_view systemPath);
 std::string UnusableNameMessage(std::string_view systemPath);
 
 bool FileExists(const std::string& path);
+bool FolderExists(const std::string& path);
 // The length of an existing regular file; nothing for anything else.
 std::optional<std::int64_t> FileLength(const std::string& path);
 // The whole file, of at most `maxBytes` bytes whatever its size says; false when it is not a

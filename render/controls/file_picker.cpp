@@ -179,8 +179,7 @@ std::string PickPath(const PickRequest& request, Form* owner) {
   picker.Fle.setFileName("");
   if (!request.pattern.empty()) picker.Fle.setPattern(request.pattern);
   picker.FleB.setText(request.name);
-  if (!request.folder.empty() && !picker.SD.setPath(request.folder) && !request.orElse.empty())
-    picker.SD.setPath(request.orElse);
+  if (!request.folder.empty()) picker.SD.setPath(request.folder);
   picker.Show(vbModal, owner);
   // OK only hides the picker; Cancel and the close box unload it, and what the result label
   // held then is no choice.

@@ -58,7 +58,6 @@ struct PickRequest {
   std::string name;     // the name box's text to start with
   std::string pattern;  // the file list's ";"-separated masks; "" keeps "*.*"
   std::string folder;   // the folder to start in; "" keeps the one the picker shows
-  std::string orElse;   // the folder to start in when `folder` is gone; "" keeps the one shown
 };
 
 // Sets the picker up as asked, shows it modally over `owner` and unloads it again. The result: a

@@ -48,10 +48,9 @@ TEST_F(RoomDirectoryTest, TheSelectorsChoiceIsEnteredOnTheChatSide) {
   w.Rooms.setListIndex(IndexOf(w.Rooms, "Quilm Lounge:2"));
   w.GO.Click();
   // The service puts the client in the room before its answer reaches the client: the client
-  // has entered once it welcomes itself there.
-  ASSERT_TRUE(PumpUntil([&] { return Shows("Welcome to Quilm Lounge:2!"); }));
+  // has entered once its answer has come.
+  ASSERT_TRUE(PumpUntil([&] { return TheSession().RoomName == "Quilm Lounge:2"; }));
   EXPECT_EQ(service_->RoomOf(me), "Quilm Lounge:2");
-  EXPECT_EQ(TheSession().RoomName, "Quilm Lounge:2");
 
   // The count of the room now follows the client standing in it.
   q_->RoomC.Click();

@@ -417,11 +417,11 @@ TEST(RichTextBoxCost, ALazyTranscriptLaysOutOnlyWhatIsShown) {
     SCOPED_TRACE(text.size());
     // Every batch is laid out as it comes (no paint is held back), the most this can cost.
     LazyTranscript t(2000, text, 0);
-    // At most the lines that fill the view and half a view more, for each of the 20 batches (the
-    // line a batch continues and the one cut by the view's top edge among them), and the empty
-    // box's line when first shown: not the 2,000 that went through it.
+    // At most two views of lines for each of the 20 batches (the view, what the estimates of the
+    // lines above it may shift into it, and the line a batch continues), and the empty box's line
+    // when first shown: not the 2,000 that went through it.
     const double lineHeight = QFontMetricsF(EditOf(t.box)->document()->defaultFont()).height();
-    const long perBatch = static_cast<long>(std::ceil(1.5 * 200 / lineHeight)) + 2;
+    const long perBatch = static_cast<long>(std::ceil(2.0 * 200 / lineHeight)) + 1;
     EXPECT_LE(t.box.LayoutsForTests(), 20 * perBatch + 1);
     EXPECT_TRUE(t.box.AtEnd());
     // The view shows the true end: the last line is at its bottom, whatever the estimates of

@@ -178,9 +178,21 @@ void WebSurfWindow::CMD_Change() {
   if (plan.clearLabel) CMD.setCaption("");
 }
 
+namespace {
+// The host the user is asked about: the one the browser would open. The address is judged as
+// written and as the browser reads it, which differ ("a\@127.0.0.1", a soft hyphen, escaped
+// full-width digits): local when either is.
+bool LocalHost(const std::string& address, std::string& host) {
+  host = BrowserHost(address);
+  const bool local = IsLocalNetworkAddress(address) || IsLocalNetworkHost(host);
+  if (host.empty()) host = AddressHost(address);
+  return local;
+}
+}  // namespace
+
 void WebSurfWindow::FollowPartner(const std::string& partner, const std::string& address) {
-  const std::string host = AddressHost(address);
-  if (IsLocalNetworkAddress(address) &&
+  std::string host;
+  if (LocalHost(address, host) &&
       std::find(localHostsAllowed_.begin(), localHostsAllowed_.end(), host) == localHostsAllowed_.end()) {
     askPartner_ = partner;
     askAddress_ = address;
@@ -205,7 +217,9 @@ void WebSurfWindow::AskTmr_Timer() {
     return;
   }
   // One question a host: its other pages follow as any others do.
-  if (localHostsAllowed_.size() < SurfState::kMaxPartners) localHostsAllowed_.push_back(AddressHost(address));
+  std::string host;
+  LocalHost(address, host);
+  if (localHostsAllowed_.size() < SurfState::kMaxPartners) localHostsAllowed_.push_back(host);
   // Still this window's partner's page, unless it opened meanwhile.
   if (!state_.IsPartner(partner) || address == state_.LastURL()) return;
   state_.Following(address);

@@ -9,6 +9,7 @@
 #include <QLibrary>
 #include <QOpenGLContext>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -105,6 +106,11 @@ std::string UserDataFolder() {
   const QString folder = base + "/quilm";
   QDir().mkpath(folder);
   return FromQString(folder) + "/";
+}
+
+std::string BrowserHost(const std::string& address) {
+  // As the engine's Navigate reads it (webengine/web_engine_qt.cpp).
+  return QUrl::fromUserInput(ToQString(address)).host(QUrl::FullyEncoded).toLower().toStdString();
 }
 
 WebBrowser::WebBrowser(Control& parent) : Control(new QWidget(parent.ContainerWidget())) {

@@ -38,6 +38,11 @@ class WebBrowser : public Control {
   std::unique_ptr<BrowserEngine> engine_;
 };
 
+// The host a browser sent to `address` opens, read as its engine reads the address (a "\"
+// before an "@" belongs to the user name, a soft hyphen goes, full-width digits are digits):
+// lower-cased, in its ASCII form, an IPv6 host without brackets; "" when it names none.
+std::string BrowserHost(const std::string& address);
+
 // Called by a program that may show browsers, before its application object is made. Without
 // it no engine is loaded.
 void PrepareWebBrowsers();

@@ -180,9 +180,14 @@ std::string AddressHost(std::string_view address) {
 }
 
 bool IsLocalNetworkAddress(std::string_view address) {
-  std::string host = AddressHost(address);
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
-    std::string_view inner = std::string_view(host).substr(1, host.size() - 2);
+  return IsLocalNetworkHost(AddressHost(address));
+}
+
+bool IsLocalNetworkHost(std::string_view hostName) {
+  std::string host = LCase(hostName);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host.find(':') != std::string::npos) {
+    std::string_view inner = host;
     inner = inner.substr(0, inner.find('%'));  // a zone names a link-local interface
     const auto v6 = Ipv6(inner);
     return v6 && LocalIpv6(*v6);

@@ -25,7 +25,9 @@ bool IsWebAddress(std::string_view address);
 // browser reads (IPv4 in one to four parts of decimal, octal or hex, IPv6 in brackets, escapes
 // in the host). Names that only resolve to such an address are not told apart.
 bool IsLocalNetworkAddress(std::string_view address);
-// The host of an address, lower-cased, escapes decoded: what a user's answer is kept for.
+// The same for a host alone (an IPv6 one with or without its brackets), as a browser gives it.
+bool IsLocalNetworkHost(std::string_view host);
+// The host of an address, lower-cased, escapes decoded.
 std::string AddressHost(std::string_view address);
 
 // What one command of the label does. The window applies it in this order. The texts are parts

@@ -175,6 +175,30 @@ TEST_F(SurfWindow, APartnersPageOnThisComputerOrItsNetworkIsOpenedOnlyWhenTheUse
   EXPECT_TRUE(browsers_.calls.empty());
 }
 
+// The question goes by the host the browser would open, however the address is written: a "\"
+// that the browser keeps in the user name, a soft hyphen it drops, escaped full-width digits it
+// reads as digits.
+TEST_F(SurfWindow, APartnersLocalPageIsAskedAboutWhateverItsSpelling) {
+  WebSurfWindow& w = Open();
+  w.CMD.setCaption("+bob");
+  browsers_.calls.clear();
+  const std::string addresses[] = {
+      "http://evil.example\\@127.0.0.1/",
+      "http://127.0.0\xAD.1/",
+      "http://LOCALHOST\xAD/",
+      "http://%EF%BC%91%EF%BC%99%EF%BC%92.168.1.1/",
+  };
+  size_t asked = 0;
+  for (const std::string& address : addresses) {
+    Script().AnswerMsgBox(vbNo);
+    w.CMD.setCaption("~bob,." + address);
+    ASSERT_TRUE(browsers_.calls.empty()) << address;
+    ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == asked + 1; })) << address;
+    ++asked;
+    EXPECT_TRUE(browsers_.calls.empty()) << address;
+  }
+}
+
 TEST_F(SurfWindow, TheAddressBoxAndTheToolBar) {
   WebSurfWindow& w = Open();
   w.CMD.setCaption("+bob");

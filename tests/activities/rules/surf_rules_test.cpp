@@ -175,6 +175,11 @@ TEST(SurfRules, AddressesOnThisComputerOrItsNetwork) {
   for (const auto& c : cases) EXPECT_EQ(IsLocalNetworkAddress(c.address), c.local) << c.address;
   EXPECT_EQ(AddressHost("http://User@LOCALHOST:8080/x"), "localhost");
   EXPECT_EQ(AddressHost("http://[::1]:80/"), "[::1]");
+  // A host as the browser gives it: IPv6 without brackets.
+  EXPECT_TRUE(IsLocalNetworkHost("::ffff:127.0.0.1"));
+  EXPECT_TRUE(IsLocalNetworkHost("fe80::1%eth0"));
+  EXPECT_TRUE(IsLocalNetworkHost("[::1]"));
+  EXPECT_FALSE(IsLocalNetworkHost("2001:db8::1"));
 }
 
 TEST(SurfRules, APartnersPageIsNotAnnouncedBackNorTheirEchoOfOursFollowed) {

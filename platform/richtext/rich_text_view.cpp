@@ -65,7 +65,7 @@ RichTextBox::RichTextBox(QWidget* parent)
   edit->setTabChangesFocus(false);
   edit->setUndoRedoEnabled(true);
   d_->doc->setDocumentMargin(0);
-  d_->tables.Reset(FromQString(d_->doc->defaultFont().family()));
+  d_->tables.Reset(FromQString(d_->DefaultFace()));
   ListenTo(edit->viewport());
   // Installed after the control's own filter, so it runs first.
   d_->catchUp = std::make_unique<CaretCatchUp>([d = d_.get()] { d->CatchUp(); });

@@ -202,6 +202,10 @@ int RichTextBox::RightMargin() const {
 void RichTextBox::setRightMargin(int twips) {
   if (!d_->edit) return;
   d_->WriteGathered();
+  // The same margin again (a window laid out again at the same width) lays nothing out anew.
+  if (std::max(0, twips) == d_->rightMargin &&
+      (twips > 0) == (d_->edit->lineWrapMode() == QTextEdit::FixedPixelWidth))
+    return;
   d_->rightMargin = std::max(0, twips);
   if (d_->rightMargin > 0) {
     d_->edit->setLineWrapMode(QTextEdit::FixedPixelWidth);

@@ -28,20 +28,21 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (qEnvironmentVariableIsSet("QUILM_EXIT_WHEN_TYPABLE"))
     quilm::InstallExitWhenExposed([](QWindow& window) { return window.modality() != Qt::NonModal; });
-  // The faces the client names, found as the client finds them on this desktop.
-  for (const char* face : {"MS Sans Serif", "Arial"}) QFont::insertSubstitution(face, "Liberation Sans");
-  QApplication::setFont(Face("MS Sans Serif", 8.25));
+  // The client's faces by the names of the installed faces that stand in for them, as the
+  // client makes its fonts: no lookup through the substitution table.
+  QApplication::setFont(Face("Liberation Sans", 8.25));
 
   auto* splash = new QWidget(nullptr, Qt::FramelessWindowHint);
   splash->resize(250, 75);
   const struct {
     const char* text;
     double points;
-  } lines[] = {{"Quilm v1.0.0 - Please wait.", 8.25}, {"Loading Chat Client...", 15}, {"Initializing...", 6.75}};
+  } lines[] = {
+      {"Quilm v1.0.0 - Please wait.", 8.25}, {"Loading Chat Client...", 15}, {"Initializing...", 6.75}};
   int top = 4;
   for (const auto& line : lines) {
     auto* label = new QLabel(QString::fromLatin1(line.text), splash);
-    label->setFont(Face("Arial", line.points));
+    label->setFont(Face("Liberation Sans", line.points));
     label->adjustSize();
     label->move((splash->width() - label->width()) / 2, top);
     top += label->height() + 2;
@@ -53,8 +54,9 @@ int main(int argc, char** argv) {
   main.resize(800, 600);
   auto* transcript = new QTextEdit(&main);
   transcript->setGeometry(0, 0, 800, 560);
-  transcript->setFont(Face("Arial", 10));
-  transcript->setPlainText(QStringLiteral("Quilm, a chat client\n-========================================-"));
+  transcript->setFont(Face("Liberation Sans", 10));
+  transcript->setPlainText(
+      QStringLiteral("Quilm, a chat client\n-========================================-"));
   auto* input = new QLineEdit(&main);
   input->setGeometry(0, 566, 800, 28);
   delete splash;

@@ -11,6 +11,7 @@
 #include <QToolTip>
 
 #include "platform/colors.h"
+#include "platform/faces.h"
 #include "platform/keys.h"
 #include "platform/qt_text.h"
 
@@ -264,13 +265,11 @@ bool Control::HasFocus() const {
 }
 
 std::string Control::FontName() const {
-  return widget_ ? FromQString(widget_->font().family()) : std::string();
+  return widget_ ? FromQString(GivenFace(widget_)) : std::string();
 }
 void Control::setFontName(const std::string& name) {
   if (!widget_ || name.empty()) return;
-  QFont f = widget_->font();
-  f.setFamily(ToQString(name));
-  widget_->setFont(f);
+  GiveFace(*widget_, ToQString(name));
 }
 double Control::FontSize() const {
   return widget_ ? widget_->font().pointSizeF() : 0.0;

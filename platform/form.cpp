@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "platform/buttons.h"
+#include "platform/faces.h"
 #include "platform/menu.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
@@ -112,32 +113,6 @@ struct Form::Parts {
 };
 
 Form::Form() : Form(MakeParts()) {}
-
-namespace {
-
-// The windows' design sizes, in twips, were measured with the Windows faces; on this desktop
-// faces of the same widths take their place, and controls start in the Windows dialog font.
-void UseMetricCompatibleFaces() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  // The first form is where fonts are first looked up: the configuration must be read by then.
-  WaitForFontConfiguration();
-  const struct {
-    const char* face;
-    const char* same;
-  } faces[] = {{"MS Sans Serif", "Liberation Sans"},
-               {"Microsoft Sans Serif", "Liberation Sans"},
-               {"Arial", "Liberation Sans"},
-               {"Times New Roman", "Liberation Serif"},
-               {"Courier New", "Liberation Mono"}};
-  for (const auto& f : faces) QFont::insertSubstitution(f.face, f.same);
-  QFont dialog(QStringLiteral("MS Sans Serif"));
-  dialog.setPointSizeF(8.25);
-  QApplication::setFont(dialog);
-}
-
-}  // namespace
 
 Form::Parts Form::MakeParts() {
   UseMetricCompatibleFaces();

@@ -137,8 +137,11 @@ CharFormat RichTextBox::Impl::ToCharFormat(const QTextCharFormat& f) const {
   const QFont def = doc->defaultFont();
   CharFormat out;
   const QStringList families = f.fontFamilies().toStringList();
+  const QString given = f.property(kGivenFaceProperty).toString();
   out.fontName =
-      FromQString(families.isEmpty() || families.first().isEmpty() ? def.family() : families.first());
+      FromQString(families.isEmpty() || families.first().isEmpty()               ? DefaultFace()
+                  : !given.isEmpty() && InstalledFace(given) == families.first() ? given
+                                                                                 : families.first());
   const double defSize = def.pointSizeF() > 0 ? def.pointSizeF() : 10;  // a font sized in pixels
   out.fontSize = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : defSize;
   out.bold = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : def.bold();
@@ -151,7 +154,7 @@ CharFormat RichTextBox::Impl::ToCharFormat(const QTextCharFormat& f) const {
 
 QTextCharFormat RichTextBox::Impl::ToQt(const CharFormat& c) const {
   QTextCharFormat f;
-  f.setFontFamilies(QStringList{c.fontName.empty() ? doc->defaultFont().family() : ToQString(c.fontName)});
+  SetFace(f, c.fontName.empty() ? DefaultFace() : ToQString(c.fontName));
   if (c.fontSize > 0) f.setFontPointSize(c.fontSize);
   f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
   f.setFontItalic(c.italic);
@@ -162,7 +165,7 @@ QTextCharFormat RichTextBox::Impl::ToQt(const CharFormat& c) const {
 
 CharFormat RichTextBox::Impl::DefaultFormat() const {
   CharFormat f;
-  f.fontName = FromQString(doc->defaultFont().family());
+  f.fontName = FromQString(DefaultFace());
   f.fontSize = doc->defaultFont().pointSizeF() > 0 ? doc->defaultFont().pointSizeF() : 10;
   return f;
 }

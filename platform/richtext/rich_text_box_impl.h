@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/faces.h"
 #include "platform/qt_text.h"
 #include "platform/richtext/lazy_layout.h"
 #include "platform/richtext/rich_text_box.h"
@@ -42,6 +43,14 @@ constexpr char16_t kObjectChar = 0xFFFC;
 // inside its paragraph. The document holds it as a line separator; one that stands for an LF
 // carries this property.
 constexpr int kLoneLfProperty = QTextFormat::UserProperty + 2;
+// The face a run was given by name; its format names the installed face that stands in for it,
+// which the toolkit finds at once (see platform/faces.h).
+constexpr int kGivenFaceProperty = QTextFormat::UserProperty + 3;
+
+inline void SetFace(QTextCharFormat& f, const QString& given) {
+  f.setFontFamilies(QStringList{InstalledFace(given)});
+  f.setProperty(kGivenFaceProperty, given);
+}
 constexpr char16_t kLoneBreakChar = 0x2028;
 
 void AppendBytes(std::string& out, QStringView text, bool loneLf);
@@ -258,6 +267,8 @@ struct RichTextBox::Impl {
 
   // --- positions ---------------------------------------------------------------------------
 
+  // The face the box's own font was given, which runs in the default format show.
+  QString DefaultFace() const { return edit ? GivenFace(edit) : doc->defaultFont().family(); }
   long Length() const { return doc->characterCount() - 1 + doc->blockCount() - 1; }
 
   long OursFromQt(int q) const { return q + doc->findBlock(q).blockNumber(); }

@@ -156,9 +156,9 @@ void RichTextBox::Impl::AppendParagraph(std::string& out, const ParagraphRtf& pa
 // The size of the paragraphs' RTF with the breaks between them, bringing every paragraph's
 // RTF (and the tables it adds to) up to date.
 std::size_t RichTextBox::Impl::RtfBodySize() const {
-  // Text without a format of its own is written in the box's font: when that changed, the
-  // paragraphs kept from before are stale.
-  const QString fontKey = doc->defaultFont().toString();
+  // Text without a format of its own is written in the box's font: when that or the face it was
+  // given changed, the paragraphs kept from before are stale.
+  const QString fontKey = doc->defaultFont().toString() + QString::number(FacesGiven());
   if (fontKey != tablesFontKey) {
     tablesFontKey = fontKey;
     ResetTables();
@@ -196,12 +196,12 @@ std::string RichTextBox::Impl::WholeRtf() const {
 
 std::string RichTextBox::Impl::RangeRtf(int from, int to) const {
   RunList runs;
-  if (to <= from) return WriteRtf(runs, FromQString(doc->defaultFont().family()));
+  if (to <= from) return WriteRtf(runs, FromQString(DefaultFace()));
   for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
     if (b.position() > from) AppendText(runs, runs.empty() ? DefaultFormat() : runs.back().format, "\r\n");
     AppendRuns(runs, b, from, to);
   }
-  return WriteRtf(runs, FromQString(doc->defaultFont().family()));
+  return WriteRtf(runs, FromQString(DefaultFace()));
 }
 
 void RichTextBox::Impl::InvalidateParagraphs(int from, int to) const {
@@ -227,7 +227,7 @@ void RichTextBox::Impl::ShiftUnencoded(int position, int removed, int added) con
 }
 
 void RichTextBox::Impl::ResetTables() const {
-  tables.Reset(FromQString(doc->defaultFont().family()));
+  tables.Reset(FromQString(DefaultFace()));
   InvalidateAll();
 }
 

@@ -344,8 +344,8 @@ void RichTextBox::setSelFontName(const std::string& name) {
   if (name.empty()) return;
   const bool same = d_->keptFont == name;
   if (!same) d_->keptFont = name;
-  d_->MergeKept(Impl::Kept(d_->fontChange, same,
-                           [&name](QTextCharFormat& f) { f.setFontFamilies(QStringList{ToQString(name)}); }));
+  d_->MergeKept(
+      Impl::Kept(d_->fontChange, same, [&name](QTextCharFormat& f) { SetFace(f, ToQString(name)); }));
 }
 void RichTextBox::setSelFontSize(double points) {
   if (!(points > 0) || points > 1638) return;  // the sizes a rich-text control accepts

@@ -65,7 +65,7 @@ RichTextBox::RichTextBox(QWidget* parent)
   edit->setTabChangesFocus(false);
   edit->setUndoRedoEnabled(true);
   d_->doc->setDocumentMargin(0);
-  d_->tables.Reset(FromQString(d_->doc->defaultFont().family()));
+  d_->tables.Reset(FromQString(d_->DefaultFace()));
   ListenTo(edit->viewport());
   // Installed after the control's own filter, so it runs first.
   d_->catchUp = std::make_unique<CaretCatchUp>([d = d_.get()] { d->CatchUp(); });
@@ -202,6 +202,10 @@ int RichTextBox::RightMargin() const {
 void RichTextBox::setRightMargin(int twips) {
   if (!d_->edit) return;
   d_->WriteGathered();
+  // The same margin again (a window laid out again at the same width) lays nothing out anew.
+  if (std::max(0, twips) == d_->rightMargin &&
+      (twips > 0) == (d_->edit->lineWrapMode() == QTextEdit::FixedPixelWidth))
+    return;
   d_->rightMargin = std::max(0, twips);
   if (d_->rightMargin > 0) {
     d_->edit->setLineWrapMode(QTextEdit::FixedPixelWidth);

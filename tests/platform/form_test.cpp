@@ -441,6 +441,35 @@ TEST(FormFonts, TheWindowsFacesFindFacesOfTheSameWidths) {
   }
 }
 
+TEST(FormFonts, AFontNamesTheInstalledFaceAndReadsBackTheFaceGiven) {
+  FormHolder<Form> holder;
+  Label label(*holder, "Send Typing Notify");
+  Label never(*holder, "never given a face");
+  // A Windows face is made under the installed face's own name, which the toolkit finds at
+  // once; any other face is made as given. Each reads back as it was given.
+  const struct {
+    const char* given;
+    const char* made;
+  } faces[] = {{"Arial", "Liberation Sans"},
+               {"MS Sans Serif", "Liberation Sans"},
+               {"microsoft sans serif", "Liberation Sans"},
+               {"Times New Roman", "Liberation Serif"},
+               {"Courier New", "Liberation Mono"},
+               {"Liberation Sans", "Liberation Sans"},
+               {"DejaVu Sans", "DejaVu Sans"}};
+  for (const auto& face : faces) {
+    label.setFontName(face.given);
+    EXPECT_EQ(label.Widget()->font().family(), face.made) << face.given;
+    EXPECT_EQ(label.FontName(), face.given);
+  }
+  EXPECT_EQ(never.FontName(), "MS Sans Serif") << "a control never given a face shows the dialog font";
+  // A window given a face passes it to its controls, which read it back as the window does.
+  holder->setFontName("Courier New");
+  EXPECT_EQ(never.FontName(), "Courier New");
+  EXPECT_EQ(never.Widget()->font().family(), "Liberation Mono");
+  holder.Unload();
+}
+
 TEST(FormFonts, FontsAreFoundInTheConfigurationReadAhead) {
   // The program starts the reading before its application object is made; a second start
   // makes no second reader, and a wait returns once it is read, also the second time. The

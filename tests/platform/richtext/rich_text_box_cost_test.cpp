@@ -444,6 +444,20 @@ TEST(RichTextBoxCost, ALazyTranscriptLaysOutOnlyWhatIsShown) {
   }
 }
 
+TEST(RichTextBoxCost, TheSameRightMarginAgainLaysNothingOut) {
+  LazyTranscript t(200);
+  t.box.setRightMargin(3000);
+  t.Settle();
+  const long laidOut = t.box.LayoutsForTests();
+  // A window laid out again at the same width sets the same margin each time.
+  for (int i = 0; i < 5; ++i) t.box.setRightMargin(3000);
+  t.Settle();
+  EXPECT_EQ(t.box.LayoutsForTests(), laidOut);
+  EXPECT_EQ(EditOf(t.box)->lineWrapColumnOrWidth(), 200);
+  t.box.setRightMargin(0);
+  EXPECT_EQ(EditOf(t.box)->lineWrapMode(), QTextEdit::WidgetWidth);
+}
+
 TEST(RichTextBoxCost, ALazyTranscriptDrawsAtMostOnceAFrame) {
   LazyTranscript t(1);
   // A frame that lasts until the test ends it: the loop below takes as long as it takes.

@@ -200,6 +200,42 @@ TEST(RichTextBox, InsertionFormatSetOnEmptySelection) {
   EXPECT_EQ(box.SelBold(), false);
 }
 
+TEST(RichTextBox, WindowsFacesAreMadeUnderTheInstalledFaceAndReadBackAsGiven) {
+  RichTextBox box;
+  box.setFontName("Arial");
+  box.setText("plain serif sans");
+  auto familyAt = [&box](int position) {
+    QTextCursor c(static_cast<QTextEdit*>(box.Widget())->document());
+    c.setPosition(position);
+    return c.charFormat().fontFamilies().toStringList().value(0);
+  };
+  Select(box, 0, 5);
+  EXPECT_EQ(box.SelFontName(), "Arial") << "text in the box's own font";
+  Select(box, 6, 5);
+  box.setSelFontName("Times New Roman");
+  EXPECT_EQ(familyAt(8), "Liberation Serif") << "the toolkit is asked for the installed face";
+  Select(box, 12, 4);
+  box.setSelFontName("Courier New");
+  box.setSelFontName("DejaVu Sans");  // a face of its own after a Windows face
+  EXPECT_EQ(familyAt(14), "DejaVu Sans");
+  Select(box, 6, 5);
+  EXPECT_EQ(box.SelFontName(), "Times New Roman");
+  Select(box, 12, 4);
+  EXPECT_EQ(box.SelFontName(), "DejaVu Sans");
+  // The RTF names the faces as given, and reads back the same.
+  const std::string rtf = box.TextRTF();
+  EXPECT_GT(InStr(rtf, "Arial"), 0);
+  EXPECT_GT(InStr(rtf, "Times New Roman"), 0);
+  EXPECT_EQ(InStr(rtf, "Liberation"), 0) << rtf;
+  RichTextBox copy;
+  copy.setTextRTF(rtf);
+  Select(copy, 6, 5);
+  EXPECT_EQ(copy.SelFontName(), "Times New Roman");
+  // Another face given to the box itself is written as the default from then on.
+  box.setFontName("MS Sans Serif");
+  EXPECT_GT(InStr(box.TextRTF(), "MS Sans Serif"), 0);
+}
+
 TEST(RichTextBox, MixedSelectionHasNoValue) {
   RichTextBox box;
   box.setText("aaaa");

@@ -74,13 +74,15 @@ FileTWindow::FileTWindow()
   FRM.Move(135, 825, 5430, 1365);
   const char* captions[] = {"Bytes transferred:", "", "Transfer rate:", "Time Remaining:"};
   const int lefts[] = {105, 0, 2400, 3675};
+  // Each heading as wide as the room up to the next, so none lies over its neighbour's value.
+  const int widths[] = {1700, 0, 1250, 1600};
   for (int i : {0, 2, 3}) {
     LBL.Add(i).setCaption(captions[i]);
-    LBL[i].Move(lefts[i], 195, 1700, 195);
+    LBL[i].Move(lefts[i], 195, widths[i], 195);
   }
   BT.Move(105, 420, 2200, 195);
   KBS.Move(2400, 390, 1250, 195);
-  TRM.Move(3690, 375, 1600, 195);
+  TRM.Move(3690, 390, 1600, 195);
   BG.Move(195, 780, 5025, 300);
   BG.setScaleMode(vbPixels);
   BG.setAutoRedraw(true);
@@ -267,7 +269,8 @@ void FileTWindow::AOT_Click() {
 }
 
 void FileTWindow::PC_Change() {
-  PC.setLeft((BG.Width() - PC.Width()) / 2);
+  // Centred in the bar's own units (the window may still measure in twips when it is first set).
+  PC.setLeft((static_cast<int>(BG.ScaleWidth()) - PC.Width()) / 2);
 }
 
 void FileTWindow::Tmm_Timer() {

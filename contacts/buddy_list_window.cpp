@@ -54,6 +54,7 @@ PagerBWindow::PagerBWindow()
   setCaption("Buddy list");
   setStartUpPosition(vbStartUpScreen);
   Move(Left(), Top(), 3555, 3915);
+  BudMan.setWidth(1800);
   Buddies.setSorted(true);
   Buddies.setSortTop(0);
   Buddies.setSortBot(0);

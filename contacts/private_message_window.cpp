@@ -72,6 +72,8 @@ PMEnWindow::PMEnWindow(bool sendBox)
   setCaption(kPMBaseCaption);
   Move(Left(), Top(), 5085, 2880);
   LBL.Add(0).setCaption("Send to:");
+  // No wider than its text: the Options button beside it takes its clicks over its whole face.
+  LBL[0].setWidth(735);
   LBL.Add(1).setCaption("Messages:");
   Label& typing = LBL.Add(2);
   typing.setFontBold(true);

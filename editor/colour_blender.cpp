@@ -122,7 +122,7 @@ CBWindow::CBWindow(BlenderOptions options)
 
 void CBWindow::LayOutFull() {
   Move(Left(), Top(), 4035, 5550);
-  UFT.Move(225, 4680, 3450, 195);
+  UFT.Move(225, 4680, 3630, 195);
   // The check box lies over the frame's lower edge: above it, so that the frame made after it
   // neither hides it nor takes its clicks.
   UFT.ZOrder(0);

@@ -38,7 +38,7 @@ void DATEdWindow::BuildMacroPage() {
   LBL.Add(7).setCaption("Macro's name:");
   LBL[7].Move(2130, 720, 3000, 195);
   LBL.Add(4).setCaption("Macro's content (design font is Arial or similar):");
-  LBL[4].Move(2130, 1275, 3400, 195);
+  LBL[4].Move(2130, 1275, 3420, 195);
   MCN.Move(2130, 945, 4470, 285);
   Smrt.Move(5565, 1290, 990, 195);
   Smrt.setValue(vbChecked);
@@ -60,9 +60,9 @@ void DATEdWindow::BuildMacroPage() {
   MCCr.setVisible(false);
   MCPVT.Move(3870, 2655, 945, 525);
   MCPVT.setVisible(false);
-  FtS.Move(2145, 3795, 285, 165);
+  FtS.Move(2145, 3795, 285, 180);
   FtS.setBorderStyle(0);
-  FtN.Move(2475, 3795, 1700, 165);
+  FtN.Move(2475, 3795, 1700, 180);
   MSpcT.Move(4275, 3795, 735, 210);
   MStrp.Move(5010, 3795, 585, 210);
   CECE.Move(5610, 3795, 1095, 210);

@@ -69,7 +69,7 @@ ColorsWindow::ColorsWindow()
   SBold.setFontBold(true);
   SItalic.Move(4065, 360, 1000, 225);
   SItalic.setFontItalic(true);
-  SUnder.Move(4065, 600, 1000, 225);
+  SUnder.Move(4065, 600, 1020, 225);
   SUnder.setFontUnderline(true);
   Samp.Move(4080, 840, 1020, 2535);
   Samp.setAlignment(2);

@@ -47,7 +47,7 @@ FontCWindow::FontCWindow()
   FC.Move(615, 0, 1000, 225);
   Fonts.Move(120, 225, 1935, 2655);
   LBL.Add(1).setCaption("Font sample:");
-  LBL[1].Move(2160, 0, 1500, 225);
+  LBL[1].Move(2160, 0, 1500, 210);
   Samp.Move(2160, 210, 2175, 1440);
   Samp.setAlignment(2);
   Samp.setWordWrap(true);
@@ -56,7 +56,7 @@ FontCWindow::FontCWindow()
   Samp.setFontSize(9.75);
   Samp.setToolTipText("This is a sample of your selected font settings.");
   CBx.Add(0).Move(2145, 1680, 1050, 210);
-  CBx.Add(1).Move(3195, 1680, 1200, 210);
+  CBx.Add(1).Move(3195, 1680, 1215, 210);
   CBx[0].setValue(true);
   LBL.Add(2).setCaption("Font size:");
   LBL[2].Move(2160, 1890, 1000, 225);

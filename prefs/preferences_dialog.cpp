@@ -185,7 +185,7 @@ void OptsWindow::Place() {
   Bdr.setBackStyle(0);
   Bdr.ZOrder(1);
   Prox.Move(225, 5175, 975, 330);
-  SSP.Move(1305, 5175, 1335, 330);
+  SSP.Move(1305, 5175, 1380, 330);
   EME.Move(2730, 5175, 1755, 330);
   Ignr.Move(4575, 5175, 1215, 330);
 
@@ -202,13 +202,13 @@ void OptsWindow::Place() {
   SURL.Move(105, 1545, 3000, 225);
   UCE.Move(105, 1815, 3000, 225);
   RemP.Move(105, 2085, 3000, 225);
-  PS.Move(105, 2355, 1560, 225);
+  PS.Move(105, 2355, 1575, 225);
   PSV.Move(1680, 2325, 420, 285);
   PSV.setText("15");
   PSV.setEnabled(false);
   LBL.Add(9).setCaption("minutes.");
   LBL[9].Move(2115, 2355, 1000, 225);
-  AAW.Move(105, 2625, 1440, 225);
+  AAW.Move(105, 2625, 1455, 225);
   AIS.Move(1545, 2595, 390, 285);
   AIS.setText("5");
   AIS.setEnabled(false);
@@ -229,24 +229,24 @@ void OptsWindow::Place() {
   IGG.Move(105, 1650, 2500, 225);
   AUL.Move(105, 1920, 3300, 225);
   IGF.Move(105, 2205, 2500, 225);
-  IRF.Move(105, 2490, 1900, 225);
-  IRFN.Move(2025, 2490, 3400, 225);
+  IRF.Move(105, 2490, 1950, 225);
+  IRFN.Move(2070, 2490, 3400, 225);
   IRFN.setEnabled(false);
-  AIG.Move(105, 2790, 2350, 225);
-  AIGV.Move(2460, 2760, 390, 285);
+  AIG.Move(105, 2790, 2400, 225);
+  AIGV.Move(2520, 2760, 390, 285);
   AIGV.setText("5");
   LBL.Add(3).setCaption("lines in a row within");
-  LBL[3].Move(2910, 2790, 1400, 225);
-  AIGM.Move(4335, 2760, 390, 285);
+  LBL[3].Move(2970, 2790, 1425, 225);
+  AIGM.Move(4395, 2760, 390, 285);
   AIGM.setText("10");
   LBL.Add(4).setCaption("seconds.");
-  LBL[4].Move(4725, 2790, 850, 225);
+  LBL[4].Move(4785, 2790, 780, 225);
   LBL.Add(6).setCaption("...or");
-  LBL[6].Move(2130, 3090, 330, 225);
-  AIGLC.Move(2460, 3060, 390, 285);
+  LBL[6].Move(2190, 3090, 330, 225);
+  AIGLC.Move(2520, 3060, 390, 285);
   AIGLC.setText("5");
   LBL.Add(5).setCaption("of the same lines during any time.");
-  LBL[5].Move(2910, 3090, 2700, 225);
+  LBL[5].Move(2970, 3090, 2640, 225);
   for (TextBox* field : {&AIGV, &AIGM, &AIGLC}) field->setEnabled(false);
 
   // Display
@@ -257,9 +257,9 @@ void OptsWindow::Place() {
   BTS.Move(120, 795, 3000, 225);
   XFnN.Move(120, 1065, 3000, 225);
   XFnS.Move(120, 1350, 2800, 225);
-  TimS.Move(3030, 1350, 1100, 225);
+  TimS.Move(3030, 1350, 1125, 225);
   TimSF.Move(4170, 1320, 1380, 285);
-  KFSW.Move(120, 1620, 1800, 225);
+  KFSW.Move(120, 1620, 1830, 225);
   KFSW.setValue(vbChecked);
   KFSS.Move(1965, 1605, 390, 285);
   KFSS.setText("6");
@@ -268,7 +268,7 @@ void OptsWindow::Place() {
   KFSE.Move(2655, 1605, 390, 285);
   KFSE.setText("14");
   IBStl.Move(120, 1890, 5000, 225);
-  FWW.Move(120, 2175, 3000, 225);
+  FWW.Move(120, 2175, 3060, 225);
   CCLR.Move(3180, 2115, 1095, 315);
   CCLR.setBorderStyle(1);
   CCLR.setBackColor(0xFFFFFFL);
@@ -284,7 +284,7 @@ void OptsWindow::Place() {
   LBL.Add(13).setCaption("KB");
   LBL[13].Move(4575, 2715, 300, 225);
   LBL.Add(8).setCaption("Fill those boring, empty spots with");
-  LBL[8].Move(210, 3000, 2400, 225);
+  LBL[8].Move(120, 3000, 2490, 225);
   BKP.Move(2640, 2955, 2415, 285);
   BKP.setMaxLength(255);
   FNP.Move(5055, 2955, 400, 285);

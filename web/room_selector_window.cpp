@@ -1,6 +1,8 @@
 // The room selector (Rooms): categories, their rooms and the user rooms.
 #include "web/room_selector_window.h"
 
+#include <algorithm>
+
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "platform/system.h"
@@ -42,7 +44,8 @@ RoomsWindow::RoomsWindow()
       fetch_(CS, WebReply::kStream, [this](int number, const std::string& text) { CS_Error(number, text); }) {
   setCaption("Select a room:");
   setStartUpPosition(vbStartUpOwner);
-  Move(Left(), Top(), 6300, 3195);
+  // Wide enough for the catalogue's longer category and room names in three lists.
+  Move(Left(), Top(), 7800, 3600);
   setScaleMode(vbPixels);
   LBL.Add(0).setCaption("Room Categories:");
   LBL.Add(1).setCaption("Main Rooms:");
@@ -302,7 +305,9 @@ void RoomsWindow::Form_Resize() {
   Rfh.Move(RCate.Left(), RCate.Top() + RCate.Height() + m);
   CLB.Move(Rfh.Left() + Rfh.Width() + m - 1, Rfh.Top());
   Eve.Move(CLB.Left() + CLB.Width(), Rfh.Top());
-  ST.Move(0, inH - ST.Height());
+  // The status sits on the buttons' row, between "Events" and OK, not under "Refresh".
+  const int stLeft = Eve.Left() + Eve.Width() + m;
+  ST.Move(stLeft, Rfh.Top() + (Rfh.Height() - ST.Height()) / 2, std::max(GO.Left() - m - stLeft, 1));
   Skin.Refresh();
 }
 

@@ -16,7 +16,7 @@ QMCONNWindow::QMCONNWindow()
   Move(Left(), Top(), 3990, 1695);
   QML.Move(120, 210, 2640, 1395);
   QML.setFontBold(true);
-  LBL.Move(120, 0, 1200, 195);
+  LBL.Move(120, 0, 1350, 195);
   GO.Move(2880, 210, 990, 345);
   GO.setFontBold(true);
   GO.setDefault(true);

@@ -275,7 +275,12 @@ TEST_F(RoomsTest, TheLayoutKeepsThreeEqualListsAndTheButtonsAtTheBottom) {
     EXPECT_EQ(w.Cncl.Top() + w.Cncl.Height(), inH - 5);
     EXPECT_EQ(w.GO.Left() + w.GO.Width(), w.Cncl.Left());
     EXPECT_EQ(w.Rfh.Top(), w.RCate.Top() + w.RCate.Height() + 5);
-    EXPECT_EQ(w.ST.Top() + w.ST.Height(), inH);
+    // The status stands on the buttons' row after "Events", never under a button.
+    EXPECT_EQ(w.ST.Left(), w.Eve.Left() + w.Eve.Width() + 5);
+    EXPECT_EQ(w.ST.Top(), w.Rfh.Top() + (w.Rfh.Height() - w.ST.Height()) / 2);
+    if (width >= 6300) {
+      EXPECT_LE(w.ST.Left() + w.ST.Width(), w.GO.Left() - 5);
+    }
   }
   // Hints in the main window's status line; the status label's own hint.
   const std::pair<Control*, const char*> hints[] = {

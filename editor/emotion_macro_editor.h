@@ -137,6 +137,11 @@ class DATEdWindow : public Form {
   EditorOptions options_;
   std::array<bool, 2> closeAsked_{};  // emotions, macros: the user asked to save on closing
   bool showingState_ = false;         // the format bar shows the selection, not the user's choice
+  // The formatted view changed since it was drawn from the tag text. Until it does, the tag text
+  // is the macro as it stands: turning the view back into tags would only lose what it cannot
+  // show (letter case, tags it draws as text) and add what it can.
+  bool formattedEdited_ = false;
+  std::string MacroTagText();
 };
 
 // The client's editor, made on first use and unloaded when closed.

@@ -106,7 +106,10 @@ void DATEdWindow::WireMacroPage() {
     if (keyCode <= 40) ShowSelState();
   };
   MCC.onMouseUp = [this](int, int, float, float) { ShowSelState(); };
-  MCC.onChange = [this] { MCC_Change(); };
+  MCC.onChange = [this] {
+    formattedEdited_ = true;
+    MCC_Change();
+  };
   MCCr.onChange = [this] { MCC_Change(); };
   MCC.onLostFocus = [this] { MCC_LostFocus(); };
   FtS.onKeyPress = [this](int& keyAscii) { FtS_KeyPress(keyAscii); };
@@ -205,8 +208,11 @@ void DATEdWindow::Smrt_Click() {
   MCCr.setVisible(!richView);
   if (!richView) {
     if (tagViewWasShown) return;
-    RichBoxView view(MCC);
-    MCCr.setText(ReCode(view));
+    // Shown again unedited, the tag text stays exactly as it was.
+    if (formattedEdited_) {
+      RichBoxView view(MCC);
+      MCCr.setText(ReCode(view, options_.markup.plainColor));
+    }
     return;
   }
   const double size = Val(FtS.Text());
@@ -224,6 +230,15 @@ void DATEdWindow::Smrt_Click() {
   options_.markup.render(codes, MCPVT, MCC);
   MCC.setSelStart(0);
   MCC.setSelLength(0);
+  formattedEdited_ = false;
+}
+
+// The macro's tag text as the views hold it: the tag view's, or the formatted view's turned back
+// into tags once it was edited.
+std::string DATEdWindow::MacroTagText() {
+  if (MCCr.Visible() || !formattedEdited_) return MCCr.Text();
+  RichBoxView view(MCC);
+  return ReCode(view, options_.markup.plainColor);
 }
 
 void DATEdWindow::MCC_Change() {
@@ -251,6 +266,7 @@ void DATEdWindow::FormatBox_Click(int which) {
   if (which == 0) MCC.setSelBold(on);
   if (which == 1) MCC.setSelItalic(on);
   if (which == 2) MCC.setSelUnderline(on);
+  formattedEdited_ = true;
   MCC.SetFocus();
 }
 
@@ -270,6 +286,7 @@ void DATEdWindow::Clr_Click() {
   const std::string chosen = Clr.List(index);
   if (index < kOther) {
     MCC.setSelColor(kEditorColors[static_cast<std::size_t>(index)].color);
+    formattedEdited_ = true;
     if (Visible()) MCC.SetFocus();
   } else if (index == kOther) {
     MCRO.setVisible(false);
@@ -289,6 +306,7 @@ bool DATEdWindow::ApplyBoxColor() {
   const std::optional<long> color = ColorFromBoxText(Clr.Text());
   if (!color) return false;
   MCC.setSelColor(*color);
+  formattedEdited_ = true;
   MCC.setVisible(true);
   MCC.SetFocus();
   return true;
@@ -351,6 +369,7 @@ void DATEdWindow::BlendSelection() {
       RichBoxView view(MCC);
       setScreenMousePointer(vbHourglass);
       BlendItX(view, start, text, queue, *partSize);
+      formattedEdited_ = true;
       setScreenMousePointer(vbDefault);
     }
   }
@@ -377,13 +396,7 @@ void DATEdWindow::MCM_Click() {
     return;
   }
   const std::string name = MCN.Text();
-  std::string text;
-  if (MCCr.Visible()) {
-    text = MCCr.Text();
-  } else {
-    RichBoxView view(MCC);
-    text = ReCode(view);
-  }
+  const std::string text = MacroTagText();
   const std::string problem = MacroProblem(name, text);
   if (!problem.empty()) {
     MsgBox(problem, vbExclamation);

@@ -1,7 +1,7 @@
 // Fuzzes the one reader and writer of "Emotions.dat" and "Macros.dat" together: any bytes read,
 // written and read again give the same records (names trimmed, a macro's last line without its
 // end spaces unless they keep a line of its own from reading as a marker), and the written file
-// is written again byte for byte.
+// is written again byte for byte; the editor's formatted view of the same bytes holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "core/strings.h"
 #include "editor/rules/data_files.h"
+#include "editor/rules/formatted_view.h"
 
 namespace {
 
@@ -82,5 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(WriteMacros(m2.head, m2.entries) == mw);
   MacroNames(text);
   EmotionNames(text);
+  // The editor's formatted view of a macro read from the file: runs that hold text, each line's
+  // break at the end of its last run.
+  for (const FormattedRun& run : FormattedRuns(text)) {
+    Check(!run.text.empty());
+    const std::size_t crlf = run.text.find("\r\n");
+    Check(crlf == std::string::npos || crlf + 2 == run.text.size());
+  }
   return 0;
 }

@@ -209,13 +209,10 @@ TEST_F(EditorTest, MacroViewsModifyAndSave) {
   EXPECT_EQ(ed.MacPend, 0);
   EXPECT_TRUE(ed.MCe.Enabled());
 
-  // Unticking "EasyWP" shows the tag text made from the formatted view.
+  // Unticking "EasyWP" shows the tag text: as it was, since the formatted view was not edited.
   ed.Smrt.setValue(vbUnchecked);
   EXPECT_TRUE(ed.MCCr.Visible());
-  const std::string tags = ed.MCCr.Text();
-  EXPECT_EQ(tags.substr(0, 3), "<B>");
-  EXPECT_NE(tags.find("Hello\r\n"), std::string::npos);
-  EXPECT_EQ(tags.find("</B>"), std::string::npos);
+  EXPECT_EQ(ed.MCCr.Text(), "<b>Hello\r\nall\r\n");
 
   // An edit in the tag view is applied when the list gets the focus again.
   ed.MCCr.setText("<red>Changed\r\nline two");

@@ -210,6 +210,7 @@ void DATEdWindow::IntEmotion() {
     EmotionFile file = ReadEmotions(contents);
     EmoHead = std::move(file.head);
     EmoData = std::move(file.entries);
+    EmoRest = std::move(file.rest);
     for (const EmoEntry& e : EmoData) CEmo.AddItem(e.name);
     if (!file.started) MsgBox("Invalid emotions DATA file or %START% line not detected.");
   }
@@ -224,7 +225,7 @@ bool DATEdWindow::SveEmotion() {
       return false;
     }
   }
-  return SaveFile("Emotions.dat", WriteEmotions(EmoHead, EmoData));
+  return SaveFile("Emotions.dat", WriteEmotions(EmoHead, EmoData, EmoRest));
 }
 
 void DATEdWindow::EmotionCaption() {

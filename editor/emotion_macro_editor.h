@@ -71,6 +71,8 @@ class DATEdWindow : public Form {
   std::vector<EmoEntry> EmoData;
   std::vector<MacRowData> MacData;
   std::string EmoHead, MacHead;
+  // What the files hold past the records the editor reads, written back behind them.
+  std::string EmoRest, MacRest;
   int EmoRow = 0, EmoMod = 0;
   int MacRow = 0, MacMod = 0, MacPend = 0;
 

@@ -141,11 +141,12 @@ void DATEdWindow::IntMacro() {
     MacData.clear();
     MacroFile file = ReadMacros(contents);
     MacHead = std::move(file.head);
-    // A record without a name is no macro any list shows; it is not kept.
+    MacRest = std::move(file.rest);
+    // A record without a name is no macro any list shows, but it is the user's: it is kept, to be
+    // written back as it was read.
     for (const MacEntry& m : file.entries) {
-      if (Trim(m.name).empty()) continue;
       MacData.push_back({m.name, MacroTextOf(m)});
-      Macr.AddItem(m.name);
+      if (!Trim(m.name).empty()) Macr.AddItem(m.name);
     }
     if (!file.started) MsgBox("Invalid macro DATA file or %START% line not detected.");
   }
@@ -154,15 +155,17 @@ void DATEdWindow::IntMacro() {
 
 bool DATEdWindow::SveMacro() {
   std::vector<MacEntry> entries;
+  entries.reserve(MacData.size());
   for (const MacRowData& row : MacData) {
-    const std::string problem = MacroProblem(row.name, row.text);
+    // Only a record read without a name has none (the editor names every macro it makes).
+    const std::string problem = Trim(row.name).empty() ? std::string() : MacroProblem(row.name, row.text);
     if (!problem.empty()) {
       MsgBox(problem + " (\"" + row.name + "\")\r\nThe macros were not saved.", vbExclamation);
       return false;
     }
     entries.push_back({row.name, MacroLinesOf(row.text)});
   }
-  return SaveFile("Macros.dat", WriteMacros(MacHead, entries));
+  return SaveFile("Macros.dat", WriteMacros(MacHead, entries, MacRest));
 }
 
 void DATEdWindow::MacroCaption() {
@@ -411,7 +414,7 @@ void DATEdWindow::MCM_Click() {
 }
 
 void DATEdWindow::MCw_Click() {
-  if (static_cast<int>(MacData.size()) >= kEditorRows) {
+  if (Macr.ListCount() >= kEditorRows) {
     MsgBox("The editor holds 500 macros.  Remove one to add another.", vbExclamation);
     return;
   }

@@ -168,6 +168,38 @@ TEST_F(EditorTest, ASaveThatFailsIsShownAndStaysUnsaved) {
   EXPECT_NE(Read("Emotions.dat").find("ZZZ_Emotion"), std::string::npos);
 }
 
+// What the editor read is what it writes: a macro without a name, which no list shows, and
+// every record past those the editor reads.
+TEST_F(EditorTest, ASaveWritesBackEveryRecordItRead) {
+  std::string emotions = "%START%\r\n", macros = "%START%\r\n]no name\r\n%ENDMACRO%\r\n";
+  for (std::size_t i = 1; i < kMaxDataRecords; ++i)
+    macros += "m" + std::to_string(i) + "]x\r\n%ENDMACRO%\r\n";
+  for (std::size_t i = 0; i < kMaxDataRecords; ++i) emotions += "e" + std::to_string(i) + "]s|a\r\n";
+  macros += "past]the limit\r\n%ENDMACRO%\r\n";
+  emotions += "past]the|limit\r\n";
+  Write("Emotions.dat", emotions);
+  Write("Macros.dat", macros);
+  DATEdWindow& ed = *DATEd();
+  EXPECT_EQ(ed.Macr.ListCount(), static_cast<int>(kMaxDataRecords) - 1) << "the nameless one is not listed";
+  Pick(ed.Macr, "m1");
+  ed.MCCr.setText("y");
+  ed.MCM.Click();
+  ed.MCv.Click();
+  Pick(ed.CEmo, "e1");
+  ed.CES.setText("t");
+  ed.CEM.Click();
+  ed.CEV.Click();
+  // Compared whole, not shown: a difference in files this large is too long to read.
+  std::string wantMacros = macros, wantEmotions = emotions;
+  wantMacros.replace(wantMacros.find("m1]x"), 4, "m1]y");
+  wantEmotions.replace(wantEmotions.find("e1]s"), 4, "e1]t");
+  EXPECT_TRUE(Read("Macros.dat") == wantMacros);
+  EXPECT_TRUE(Read("Emotions.dat") == wantEmotions);
+  EXPECT_NE(Read("Macros.dat").find("]no name\r\n"), std::string::npos);
+  EXPECT_NE(Read("Macros.dat").find("past]the limit\r\n"), std::string::npos);
+  EXPECT_NE(Read("Emotions.dat").find("past]the|limit\r\n"), std::string::npos);
+}
+
 TEST_F(EditorTest, ClosingAsksOnlyAboutAppliedChanges) {
   DATEdWindow& ed = Open();
   Pick(ed.CEmo, "wave");

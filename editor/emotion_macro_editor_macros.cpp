@@ -133,7 +133,9 @@ void DATEdWindow::WireMacroPage() {
 
 void DATEdWindow::IntMacro() {
   std::string contents;
-  if (!ReadTextFile(FilePath("Macros.dat"), contents)) {
+  const bool present = ReadTextFile(FilePath("Macros.dat"), contents);
+  macSeen_ = Seen(present, contents);
+  if (!present) {
     MsgBox("Macros file (MACROS.DAT) was not found.  You do not have any macros :-(");
     MacHead = "%START%\r\n";
   } else {
@@ -165,7 +167,13 @@ bool DATEdWindow::SveMacro() {
     }
     entries.push_back({row.name, MacroLinesOf(row.text)});
   }
-  return SaveFile("Macros.dat", WriteMacros(MacHead, entries, MacRest));
+  return SaveFile("Macros.dat", WriteMacros(MacHead, entries, MacRest), macSeen_, [this] {
+    MCN.setText("");
+    MCC.setTextRTF("");
+    MCR_Click();
+    DisableItemButtons();
+    MacMod = 0;
+  });
 }
 
 void DATEdWindow::MacroCaption() {
@@ -445,7 +453,8 @@ void DATEdWindow::MCR_Click() {
 
 void DATEdWindow::MCv_Click() {
   if (!SveMacro()) {
-    MacMod = 2;
+    // A reload left nothing to save.
+    if (MacMod != 0) MacMod = 2;
     return;
   }
   MacMod = 0;

@@ -1,11 +1,16 @@
 #include "protocol/text_file.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace quilm {
 
 bool ReadTextFile(const std::string& path, std::string& contents) {
+  // A folder in the file's place would throw from the read, and a pipe would never end it.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

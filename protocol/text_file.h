@@ -9,7 +9,7 @@
 
 namespace quilm {
 
-// The whole file as bytes; false when it cannot be opened.
+// The whole file as bytes; false when it cannot be opened or is no regular file.
 bool ReadTextFile(const std::string& path, std::string& contents);
 
 // The lines of a text one at a time, as views into it, split at CR LF, a lone CR or a lone LF

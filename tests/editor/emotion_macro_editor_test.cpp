@@ -200,6 +200,70 @@ TEST_F(EditorTest, ASaveWritesBackEveryRecordItRead) {
   EXPECT_NE(Read("Emotions.dat").find("past]the|limit\r\n"), std::string::npos);
 }
 
+// Two editors on one folder: a save over a file the other one saved since it was read asks first,
+// and the answer reloads, overwrites or saves nothing. A file that did not change is saved
+// without a question.
+TEST_F(EditorTest, TwoEditorsOnOneFolder) {
+  const auto editorOnFolder = [this] {
+    return FormHolder<DATEdWindow>([this] {
+      EditorOptions o = ClientEditorOptions();
+      o.folder = [this] { return dir_.string() + "/"; };
+      o.saved = nullptr;
+      return std::make_unique<DATEdWindow>(std::move(o));
+    });
+  };
+  const std::string question = "Emotions.dat was changed by another program since the editor read it.";
+  struct Case {
+    int answer;
+    bool otherKept, oursWritten;
+  };
+  const Case cases[] = {{vbYes, true, false}, {vbNo, false, true}, {vbCancel, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Write("Emotions.dat", kEmotions);
+    Write("Macros.dat", kMacros);
+    FormHolder<DATEdWindow> first = editorOnFolder(), second = editorOnFolder();
+    ASSERT_EQ(second->CEmo.ListCount(), 2) << "both read the file first";
+    first->CEw.Click();
+    first->CEV.Click();
+    ASSERT_TRUE(Script().Asked().empty()) << "nobody else saved in between";
+    first->CEw.Click();
+    first->CEV.Click();
+    ASSERT_TRUE(Script().Asked().empty()) << "its own save is what it last saw";
+    const std::string firsts = Read("Emotions.dat");
+
+    Pick(second->CEmo, "wave");
+    second->CES.setText("waves hard");
+    second->CEM.Click();
+    Script().AnswerMsgBox(c.answer);
+    second->CEV.Click();
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(Script().Asked()[0].prompt.substr(0, question.size()), question);
+    EXPECT_EQ(Read("Emotions.dat") == firsts, c.otherKept);
+    EXPECT_EQ(Read("Emotions.dat").find("waves hard") != std::string::npos, c.oursWritten);
+    EXPECT_EQ(second->CEmo.ListCount(), c.answer == vbYes ? 4 : 2) << "a reload shows the other's emotions";
+    EXPECT_EQ(second->EmoMod, c.answer == vbCancel ? 2 : 0);
+    Script().Reset();
+    first->EmoMod = second->EmoMod = 0;
+    first.Unload();
+    second.Unload();
+  }
+
+  // The macros are watched the same way.
+  FormHolder<DATEdWindow> first = editorOnFolder(), second = editorOnFolder();
+  ASSERT_EQ(second->Macr.ListCount(), 2);
+  first->MCw.Click();
+  first->MCv.Click();
+  second->MCw.Click();
+  Script().AnswerMsgBox(vbCancel);
+  second->MCv.Click();
+  ASSERT_EQ(Script().Asked().size(), 1u);
+  EXPECT_EQ(Script().Asked()[0].prompt.substr(0, 10), "Macros.dat");
+  first->MacMod = second->MacMod = 0;
+  first.Unload();
+  second.Unload();
+}
+
 TEST_F(EditorTest, ClosingAsksOnlyAboutAppliedChanges) {
   DATEdWindow& ed = Open();
   Pick(ed.CEmo, "wave");

@@ -3,6 +3,7 @@
 // procedures, chat font, limits, captions, folder and blender (ClientEditorOptions); the
 // stand-alone editor program passes its own in their place, so both run the same window.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ struct EditorMarkup {
   std::function<std::string(std::string_view)> stripCodes;
   // Draws display text into `target`, building it in the hidden `scratch` box.
   std::function<void(const std::string& text, RichTextBox& scratch, RichTextBox& target)> render;
+  // The colour `render` draws text in that no code colours, when it has one: turning the view back
+  // into tag text gives such text no colour tag.
+  std::optional<long> plainColor;
   // Sets up the colour-name tags when the window loads.
   std::function<void()> intColors;
 };

@@ -190,9 +190,35 @@ std::string DATEdWindow::FilePath(const char* name) const {
   return (options_.folder ? options_.folder() : std::string()) + name;
 }
 
-bool DATEdWindow::SaveFile(const char* name, const std::string& bytes) {
-  const std::string error = SaveFileReplacing(FilePath(name), bytes);
-  if (error.empty()) return true;
+DATEdWindow::FileSeen DATEdWindow::Seen(bool present, const std::string& contents) {
+  if (!present) return std::nullopt;
+  return std::hash<std::string_view>{}(contents) ^ (contents.size() * 0x9E3779B97F4A7C15ull);
+}
+
+bool DATEdWindow::SaveFile(const char* name, const std::string& bytes, FileSeen& seen,
+                           const std::function<void()>& reload) {
+  const std::string path = FilePath(name);
+  std::string now;
+  // A file that is gone (or cannot be read) holds nothing another program saved.
+  if (ReadTextFile(path, now) && Seen(true, now) != seen) {
+    const int answer =
+        MsgBox(std::string(name) +
+                   " was changed by another program since the editor read it.\r\n\r\n"
+                   "Yes: reload it (the changes made here are lost).\r\n"
+                   "No: overwrite it with the editor's list (the other program's changes are lost).\r\n"
+                   "Cancel: save nothing now.",
+               vbYesNoCancel + vbExclamation);
+    if (answer == vbYes) {
+      reload();
+      return false;
+    }
+    if (answer != vbNo) return false;
+  }
+  const std::string error = SaveFileReplacing(path, bytes);
+  if (error.empty()) {
+    seen = Seen(true, bytes);
+    return true;
+  }
   MsgBox(std::string(name) + " was not saved (" + error + ").", vbExclamation);
   return false;
 }
@@ -202,7 +228,9 @@ bool DATEdWindow::SaveFile(const char* name, const std::string& bytes) {
 
 void DATEdWindow::IntEmotion() {
   std::string contents;
-  if (!ReadTextFile(FilePath("Emotions.dat"), contents)) {
+  const bool present = ReadTextFile(FilePath("Emotions.dat"), contents);
+  emoSeen_ = Seen(present, contents);
+  if (!present) {
     MsgBox("Custom emotions file (EMOTIONS.DAT) was not found.  You do not have any custom emotions :-(");
     EmoHead = "%START%\r\n";
   } else {
@@ -210,6 +238,7 @@ void DATEdWindow::IntEmotion() {
     EmotionFile file = ReadEmotions(contents);
     EmoHead = std::move(file.head);
     EmoData = std::move(file.entries);
+    EmoRest = std::move(file.rest);
     for (const EmoEntry& e : EmoData) CEmo.AddItem(e.name);
     if (!file.started) MsgBox("Invalid emotions DATA file or %START% line not detected.");
   }
@@ -224,7 +253,14 @@ bool DATEdWindow::SveEmotion() {
       return false;
     }
   }
-  return SaveFile("Emotions.dat", WriteEmotions(EmoHead, EmoData));
+  return SaveFile("Emotions.dat", WriteEmotions(EmoHead, EmoData, EmoRest), emoSeen_, [this] {
+    IntEmotion();
+    CEN.setText("");
+    CES.setText("");
+    CEU.setText("");
+    DisableItemButtons();
+    EmoMod = 0;
+  });
 }
 
 void DATEdWindow::EmotionCaption() {
@@ -315,7 +351,8 @@ void DATEdWindow::CER_Click() {
 
 void DATEdWindow::CEV_Click() {
   if (!SveEmotion()) {
-    EmoMod = 2;
+    // A reload left nothing to save.
+    if (EmoMod != 0) EmoMod = 2;
     return;
   }
   EmoMod = 0;

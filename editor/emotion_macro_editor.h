@@ -6,6 +6,8 @@
 // stand-alone editor program both run it, each with its own EditorOptions. Its definitions are
 // split: the frame and the emotion page here (emotion_macro_editor.cpp), the macro page in emotion_macro_editor_macros.cpp.
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,8 @@ class DATEdWindow : public Form {
   std::vector<EmoEntry> EmoData;
   std::vector<MacRowData> MacData;
   std::string EmoHead, MacHead;
+  // What the files hold past the records the editor reads, written back behind them.
+  std::string EmoRest, MacRest;
   int EmoRow = 0, EmoMod = 0;
   int MacRow = 0, MacMod = 0, MacPend = 0;
 
@@ -132,11 +136,24 @@ class DATEdWindow : public Form {
   int FindMacro(const std::string& name) const;
   bool ApplyBoxColor();
   std::string FilePath(const char* name) const;
-  bool SaveFile(const char* name, const std::string& bytes);
+  // What a file held when the editor last read or wrote it: nothing when it was not there.
+  using FileSeen = std::optional<std::size_t>;
+  static FileSeen Seen(bool present, const std::string& contents);
+  // Writes a file the editor last saw as `seen`. Another program (an editor on the same folder)
+  // may have saved it since: the user chooses to reload it (`reload` runs, nothing is written),
+  // to overwrite it, or to save nothing now.
+  bool SaveFile(const char* name, const std::string& bytes, FileSeen& seen,
+                const std::function<void()>& reload);
 
   EditorOptions options_;
   std::array<bool, 2> closeAsked_{};  // emotions, macros: the user asked to save on closing
   bool showingState_ = false;         // the format bar shows the selection, not the user's choice
+  // The formatted view changed since it was drawn from the tag text. Until it does, the tag text
+  // is the macro as it stands: turning the view back into tags would only lose what it cannot
+  // show (letter case, tags it draws as text) and add what it can.
+  bool formattedEdited_ = false;
+  FileSeen emoSeen_, macSeen_;
+  std::string MacroTagText();
 };
 
 // The client's editor, made on first use and unloaded when closed.

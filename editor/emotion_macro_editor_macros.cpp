@@ -107,7 +107,10 @@ void DATEdWindow::WireMacroPage() {
     if (keyCode <= 40) ShowSelState();
   };
   MCC.onMouseUp = [this](int, int, float, float) { ShowSelState(); };
-  MCC.onChange = [this] { MCC_Change(); };
+  MCC.onChange = [this] {
+    formattedEdited_ = true;
+    MCC_Change();
+  };
   MCCr.onChange = [this] { MCC_Change(); };
   MCC.onLostFocus = [this] { MCC_LostFocus(); };
   FtS.onKeyPress = [this](int& keyAscii) { FtS_KeyPress(keyAscii); };
@@ -131,7 +134,9 @@ void DATEdWindow::WireMacroPage() {
 
 void DATEdWindow::IntMacro() {
   std::string contents;
-  if (!ReadTextFile(FilePath("Macros.dat"), contents)) {
+  const bool present = ReadTextFile(FilePath("Macros.dat"), contents);
+  macSeen_ = Seen(present, contents);
+  if (!present) {
     MsgBox("Macros file (MACROS.DAT) was not found.  You do not have any macros :-(");
     MacHead = "%START%\r\n";
   } else {
@@ -139,11 +144,12 @@ void DATEdWindow::IntMacro() {
     MacData.clear();
     MacroFile file = ReadMacros(contents);
     MacHead = std::move(file.head);
-    // A record without a name is no macro any list shows; it is not kept.
+    MacRest = std::move(file.rest);
+    // A record without a name is no macro any list shows, but it is the user's: it is kept, to be
+    // written back as it was read.
     for (const MacEntry& m : file.entries) {
-      if (Trim(m.name).empty()) continue;
       MacData.push_back({m.name, MacroTextOf(m)});
-      Macr.AddItem(m.name);
+      if (!Trim(m.name).empty()) Macr.AddItem(m.name);
     }
     if (!file.started) MsgBox("Invalid macro DATA file or %START% line not detected.");
   }
@@ -152,15 +158,23 @@ void DATEdWindow::IntMacro() {
 
 bool DATEdWindow::SveMacro() {
   std::vector<MacEntry> entries;
+  entries.reserve(MacData.size());
   for (const MacRowData& row : MacData) {
-    const std::string problem = MacroProblem(row.name, row.text);
+    // Only a record read without a name has none (the editor names every macro it makes).
+    const std::string problem = Trim(row.name).empty() ? std::string() : MacroProblem(row.name, row.text);
     if (!problem.empty()) {
       MsgBox(problem + " (\"" + row.name + "\")\r\nThe macros were not saved.", vbExclamation);
       return false;
     }
     entries.push_back({row.name, MacroLinesOf(row.text)});
   }
-  return SaveFile("Macros.dat", WriteMacros(MacHead, entries));
+  return SaveFile("Macros.dat", WriteMacros(MacHead, entries, MacRest), macSeen_, [this] {
+    MCN.setText("");
+    MCC.setTextRTF("");
+    MCR_Click();
+    DisableItemButtons();
+    MacMod = 0;
+  });
 }
 
 void DATEdWindow::MacroCaption() {
@@ -206,8 +220,11 @@ void DATEdWindow::Smrt_Click() {
   MCCr.setVisible(!richView);
   if (!richView) {
     if (tagViewWasShown) return;
-    RichBoxView view(MCC);
-    MCCr.setText(ReCode(view));
+    // Shown again unedited, the tag text stays exactly as it was.
+    if (formattedEdited_) {
+      RichBoxView view(MCC);
+      MCCr.setText(ReCode(view, options_.markup.plainColor));
+    }
     return;
   }
   const double size = Val(FtS.Text());
@@ -225,6 +242,15 @@ void DATEdWindow::Smrt_Click() {
   options_.markup.render(codes, MCPVT, MCC);
   MCC.setSelStart(0);
   MCC.setSelLength(0);
+  formattedEdited_ = false;
+}
+
+// The macro's tag text as the views hold it: the tag view's, or the formatted view's turned back
+// into tags once it was edited.
+std::string DATEdWindow::MacroTagText() {
+  if (MCCr.Visible() || !formattedEdited_) return MCCr.Text();
+  RichBoxView view(MCC);
+  return ReCode(view, options_.markup.plainColor);
 }
 
 void DATEdWindow::MCC_Change() {
@@ -252,6 +278,7 @@ void DATEdWindow::FormatBox_Click(int which) {
   if (which == 0) MCC.setSelBold(on);
   if (which == 1) MCC.setSelItalic(on);
   if (which == 2) MCC.setSelUnderline(on);
+  formattedEdited_ = true;
   MCC.SetFocus();
 }
 
@@ -271,6 +298,7 @@ void DATEdWindow::Clr_Click() {
   const std::string chosen = Clr.List(index);
   if (index < kOther) {
     MCC.setSelColor(kEditorColors[static_cast<std::size_t>(index)].color);
+    formattedEdited_ = true;
     if (Visible()) MCC.SetFocus();
   } else if (index == kOther) {
     MCRO.setVisible(false);
@@ -290,6 +318,7 @@ bool DATEdWindow::ApplyBoxColor() {
   const std::optional<long> color = ColorFromBoxText(Clr.Text());
   if (!color) return false;
   MCC.setSelColor(*color);
+  formattedEdited_ = true;
   MCC.setVisible(true);
   MCC.SetFocus();
   return true;
@@ -352,6 +381,7 @@ void DATEdWindow::BlendSelection() {
       RichBoxView view(MCC);
       setScreenMousePointer(vbHourglass);
       BlendItX(view, start, text, queue, *partSize);
+      formattedEdited_ = true;
       setScreenMousePointer(vbDefault);
     }
   }
@@ -378,13 +408,7 @@ void DATEdWindow::MCM_Click() {
     return;
   }
   const std::string name = MCN.Text();
-  std::string text;
-  if (MCCr.Visible()) {
-    text = MCCr.Text();
-  } else {
-    RichBoxView view(MCC);
-    text = ReCode(view);
-  }
+  const std::string text = MacroTagText();
   const std::string problem = MacroProblem(name, text);
   if (!problem.empty()) {
     MsgBox(problem, vbExclamation);
@@ -399,7 +423,7 @@ void DATEdWindow::MCM_Click() {
 }
 
 void DATEdWindow::MCw_Click() {
-  if (static_cast<int>(MacData.size()) >= kEditorRows) {
+  if (Macr.ListCount() >= kEditorRows) {
     MsgBox("The editor holds 500 macros.  Remove one to add another.", vbExclamation);
     return;
   }
@@ -430,7 +454,8 @@ void DATEdWindow::MCR_Click() {
 
 void DATEdWindow::MCv_Click() {
   if (!SveMacro()) {
-    MacMod = 2;
+    // A reload left nothing to save.
+    if (MacMod != 0) MacMod = 2;
     return;
   }
   MacMod = 0;

@@ -1,7 +1,7 @@
 // Fuzzes the one reader and writer of "Emotions.dat" and "Macros.dat" together: any bytes read,
 // written and read again give the same records (names trimmed, a macro's last line without its
 // end spaces unless they keep a line of its own from reading as a marker), and the written file
-// is written again byte for byte.
+// is written again byte for byte; the editor's formatted view of the same bytes holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "core/strings.h"
 #include "editor/rules/data_files.h"
+#include "editor/rules/formatted_view.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   const EmotionFile e1 = ReadEmotions(text);
-  const std::string ew = WriteEmotions(e1.head, e1.entries);
+  const std::string ew = WriteEmotions(e1.head, e1.entries, e1.rest);
   const EmotionFile e2 = ReadEmotions(ew);
-  Check(e2.started && e2.entries.size() == e1.entries.size());
+  Check(e2.started && e2.entries.size() == e1.entries.size() && e2.rest == e1.rest);
   for (std::size_t i = 0; i < e1.entries.size(); ++i) {
     const EmoEntry& want = e1.entries[i];
     const EmoEntry& got = e2.entries[i];
@@ -50,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckOneLine(want.self);
     CheckOneLine(want.at);
   }
-  Check(WriteEmotions(e2.head, e2.entries) == ew);
+  Check(WriteEmotions(e2.head, e2.entries, e2.rest) == ew);
 
   const MacroFile m1 = ReadMacros(text);
-  const std::string mw = WriteMacros(m1.head, m1.entries);
+  const std::string mw = WriteMacros(m1.head, m1.entries, m1.rest);
   const MacroFile m2 = ReadMacros(mw);
-  Check(m2.started && m2.entries.size() == m1.entries.size());
+  Check(m2.started && m2.entries.size() == m1.entries.size() && m2.rest == m1.rest);
   for (std::size_t i = 0; i < m1.entries.size(); ++i) {
     const MacEntry& want = m1.entries[i];
     const MacEntry& got = m2.entries[i];
@@ -79,8 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CheckOneLine(line);
     }
   }
-  Check(WriteMacros(m2.head, m2.entries) == mw);
+  Check(WriteMacros(m2.head, m2.entries, m2.rest) == mw);
   MacroNames(text);
   EmotionNames(text);
+  // The editor's formatted view of a macro read from the file: runs that hold text, each line's
+  // break at the end of its last run.
+  for (const FormattedRun& run : FormattedRuns(text)) {
+    Check(!run.text.empty());
+    const std::size_t crlf = run.text.find("\r\n");
+    Check(crlf == std::string::npos || crlf + 2 == run.text.size());
+  }
   return 0;
 }

@@ -37,7 +37,8 @@ bool HasLineBreak(std::string_view text);
 // --- reading -----------------------------------------------------------------------------------
 
 // Walks a file's lines: the header lines go to `onHead`, the lines behind the first "%START%"
-// line to `onLine`; a further "%START%" line is no record and is skipped wherever it stands.
+// line to `onLine` until it returns false; a further "%START%" line is no record and is skipped
+// wherever it stands.
 template <typename OnHead, typename OnLine>
 void WalkFile(std::string_view contents, OnHead onHead, OnLine onLine) {
   TextLines lines(contents);
@@ -47,36 +48,51 @@ void WalkFile(std::string_view contents, OnHead onHead, OnLine onLine) {
     if (line == kStart) break;
   }
   while (lines.Next(line))
-    if (line != kStart) onLine(line);
+    if (line != kStart && !onLine(line)) return;
+}
+
+// The file from `line` (a view into `contents`) to its end: what lies past the records a reader
+// takes.
+std::string_view FromLine(std::string_view contents, std::string_view line) {
+  return contents.substr(static_cast<std::size_t>(line.data() - contents.data()));
 }
 
 // An emotion is one line: name + "]" + self text + "|" + at-user text, with a name that is not
 // blank and both texts not empty; any other line is no record. `onEntry` gets each one's name,
-// self and at-user text.
+// self and at-user text. The walk ends at the first record past kMaxDataRecords: `rest`, when
+// given, gets the file from that record's line on.
 template <typename OnHead, typename OnEntry>
-void WalkEmotions(std::string_view contents, OnHead onHead, OnEntry onEntry) {
+void WalkEmotions(std::string_view contents, OnHead onHead, OnEntry onEntry,
+                  std::string_view* rest = nullptr) {
   std::size_t count = 0;
   WalkFile(contents, onHead, [&](std::string_view line) {
-    if (count >= kMaxDataRecords) return;
     const std::size_t b = FindByte(line, ']');
-    if (b == std::string_view::npos) return;
+    if (b == std::string_view::npos) return true;
     const std::size_t bar = FindByte(line, '|', b + 1);
-    if (bar == std::string_view::npos || bar == b + 1 || bar + 1 == line.size()) return;
+    if (bar == std::string_view::npos || bar == b + 1 || bar + 1 == line.size()) return true;
     const std::string_view name = Span(line, 0, b);
-    if (Blank(name)) return;
+    if (Blank(name)) return true;
+    if (count >= kMaxDataRecords) {
+      if (rest) *rest = FromLine(contents, line);
+      return false;
+    }
     const std::string_view self = Span(line, b + 1, bar);
     const std::string_view at = Span(line, bar + 1, line.size());
     ++count;
     onEntry(name, self, at);
+    return true;
   });
 }
 
 // A macro starts at a line with a "]": its name before it, its first content line behind it.
 // Content lines follow until a line "%ENDMACRO%" in any case; blank ones are dropped. A
 // "%ENDMACRO%" line outside a macro and a line without "]" there are no records. `onName` gets
-// each macro's name when its first line is read, `onLine` each content line that is kept.
+// each macro's name when its first line is read, `onLine` each content line that is kept. The
+// walk ends at the first record past kMaxDataRecords: `rest`, when given, gets the file from that
+// record's line on.
 template <typename OnHead, typename OnName, typename OnLine>
-void WalkMacros(std::string_view contents, OnHead onHead, OnName onName, OnLine onLine) {
+void WalkMacros(std::string_view contents, OnHead onHead, OnName onName, OnLine onLine,
+                std::string_view* rest = nullptr) {
   bool open = false;  // inside a record
   std::size_t count = 0;
   WalkFile(contents, onHead, [&](std::string_view line) {
@@ -86,16 +102,21 @@ void WalkMacros(std::string_view contents, OnHead onHead, OnName onName, OnLine 
       } else if (!Blank(line)) {
         onLine(line);
       }
-      return;
+      return true;
     }
-    if (IsEndMacro(line)) return;
+    if (IsEndMacro(line)) return true;
     const std::size_t b = FindByte(line, ']');
-    if (b == std::string_view::npos || count >= kMaxDataRecords) return;
+    if (b == std::string_view::npos) return true;
+    if (count >= kMaxDataRecords) {
+      if (rest) *rest = FromLine(contents, line);
+      return false;
+    }
     ++count;
     onName(Span(line, 0, b));
     const std::string_view first = Span(line, b + 1, line.size());
     if (!Blank(first)) onLine(first);
     open = true;
+    return true;
   });
 }
 
@@ -183,17 +204,22 @@ void WriteMacro(Out& out, const MacEntry& m) {
 std::size_t EmotionsBound(std::string_view contents);
 std::vector<std::size_t> MacroLineCounts(std::string_view contents);
 template <typename Entry, typename Record>
-std::string WriteFile(std::string_view head, bool trimHead, const std::vector<Entry>& entries, Record record);
+std::string WriteFile(std::string_view head, bool trimHead, const std::vector<Entry>& entries,
+                      std::string_view rest, Record record);
 
 }  // namespace
 
 EmotionFile ReadEmotions(std::string_view contents) {
   EmotionFile file;
   file.entries.reserve(EmotionsBound(contents));
-  WalkEmotions(contents, HeadInto(file),
-               [&file](std::string_view name, std::string_view self, std::string_view at) {
-                 file.entries.push_back(EmoEntry{std::string(name), std::string(self), std::string(at)});
-               });
+  std::string_view rest;
+  WalkEmotions(
+      contents, HeadInto(file),
+      [&file](std::string_view name, std::string_view self, std::string_view at) {
+        file.entries.push_back(EmoEntry{std::string(name), std::string(self), std::string(at)});
+      },
+      &rest);
+  file.rest = rest;
   return file;
 }
 
@@ -201,6 +227,7 @@ MacroFile ReadMacros(std::string_view contents) {
   const std::vector<std::size_t> lineCounts = MacroLineCounts(contents);
   MacroFile file;
   file.entries.reserve(lineCounts.size());
+  std::string_view rest;
   WalkMacros(
       contents, HeadInto(file),
       [&file, &lineCounts](std::string_view name) {
@@ -208,7 +235,8 @@ MacroFile ReadMacros(std::string_view contents) {
         m.name = name;
         m.lines.reserve(lineCounts[file.entries.size() - 1]);
       },
-      [&file](std::string_view line) { file.entries.back().lines.emplace_back(line); });
+      [&file](std::string_view line) { file.entries.back().lines.emplace_back(line); }, &rest);
+  file.rest = rest;
   return file;
 }
 
@@ -227,12 +255,13 @@ std::optional<MacEntry> FindMacro(std::string_view contents, std::string_view na
   return found;
 }
 
-std::string WriteEmotions(std::string_view head, const std::vector<EmoEntry>& entries) {
-  return WriteFile(head, true, entries, [](auto& out, const EmoEntry& e) { WriteEmotion(out, e); });
+std::string WriteEmotions(std::string_view head, const std::vector<EmoEntry>& entries,
+                          std::string_view rest) {
+  return WriteFile(head, true, entries, rest, [](auto& out, const EmoEntry& e) { WriteEmotion(out, e); });
 }
 
-std::string WriteMacros(std::string_view head, const std::vector<MacEntry>& entries) {
-  return WriteFile(head, false, entries, [](auto& out, const MacEntry& m) { WriteMacro(out, m); });
+std::string WriteMacros(std::string_view head, const std::vector<MacEntry>& entries, std::string_view rest) {
+  return WriteFile(head, false, entries, rest, [](auto& out, const MacEntry& m) { WriteMacro(out, m); });
 }
 
 std::string MacroTextOf(const MacEntry& entry) {
@@ -432,21 +461,22 @@ class RecordBuffer {
   char* at_ = nullptr;
 };
 
-// The header and the records, written into one string allocated once: the records are measured
-// first, then written where they go.
+// The header, the records and the rest behind them, written into one string allocated once: the
+// records are measured first, then written where they go.
 template <typename Entry, typename Record>
 std::string WriteFile(std::string_view head, bool trimHead, const std::vector<Entry>& entries,
-                      Record record) {
+                      std::string_view rest, Record record) {
   RecordMeasure measure;
   for (const Entry& e : entries) record(measure, e);
   // The header as written takes at most its own size, a line end and a "%START%" line.
   const std::size_t headMost = head.size() + 2 * (kStart.size() + std::string_view(kCrLf).size());
   std::string out;
-  out.reserve(headMost + measure.size);
+  out.reserve(headMost + measure.size + rest.size());
   WriteHead(out, head, trimHead);
   RecordBuffer buffer(out, measure.size);
   for (const Entry& e : entries) record(buffer, e);
   buffer.Finish();
+  out += rest;
   return out;
 }
 

@@ -31,12 +31,16 @@ struct DataFile {
   std::string head;      // the header lines, each followed by CR LF
   bool started = false;  // a "%START%" line ended the header (otherwise the whole file is header)
   std::vector<Entry> entries;
+  // The file from the first record past kMaxDataRecords on, as it was read: the writers put it
+  // back behind the records, so that a save loses none of them.
+  std::string rest;
   friend bool operator==(const DataFile&, const DataFile&) = default;
 };
 using EmotionFile = DataFile<EmoEntry>;
 using MacroFile = DataFile<MacEntry>;
 
-// Records past this many are not read (a file that large is no user's file).
+// Records past this many are not read (a file that large is no user's file); they are kept as the
+// file's rest.
 inline constexpr std::size_t kMaxDataRecords = 32767;
 
 // Every entry in file order. An emotion line is an entry only with a "]", a "|" after it, a name
@@ -45,10 +49,12 @@ inline constexpr std::size_t kMaxDataRecords = 32767;
 EmotionFile ReadEmotions(std::string_view contents);
 MacroFile ReadMacros(std::string_view contents);
 
-// The files as the editor writes them. A header without a "%START%" line gets one, so that the
-// records behind it are found again.
-std::string WriteEmotions(std::string_view head, const std::vector<EmoEntry>& entries);
-std::string WriteMacros(std::string_view head, const std::vector<MacEntry>& entries);
+// The files as the editor writes them, the records followed by `rest` (a file's rest as read). A
+// header without a "%START%" line gets one, so that the records behind it are found again.
+std::string WriteEmotions(std::string_view head, const std::vector<EmoEntry>& entries,
+                          std::string_view rest = {});
+std::string WriteMacros(std::string_view head, const std::vector<MacEntry>& entries,
+                        std::string_view rest = {});
 
 // The first macro whose name is `name` exactly, read without building the others; a macro
 // whose name is blank is never found.

@@ -71,7 +71,7 @@ std::optional<long> ColorFromBoxText(std::string_view text) {
   return red + 256 * green + 65536 * blue;
 }
 
-std::string ReCode(RichView& box) {
+std::string ReCode(RichView& box, std::optional<long> plainColor) {
   struct State {
     bool bold = false, italic = false, underline = false;
     std::optional<long> color;  // none differs from every colour
@@ -79,12 +79,13 @@ std::string ReCode(RichView& box) {
   const long caret = box.SelStart();
   const std::string text = box.Text();
   std::string out;
-  State state;
+  const State lineStart{false, false, false, plainColor};
+  State state = lineStart;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char ch = text[i];
     if (ch == '\r' || ch == '\n') {
       out += ch;
-      state = State{};
+      state = lineStart;
       continue;
     }
     box.setSelStart(static_cast<long>(i) + 1);

@@ -33,9 +33,10 @@ std::string ColorBoxText(std::optional<long> color);
 std::optional<long> ColorFromBoxText(std::string_view text);
 
 // The tag text of a formatted box: bold, italic, underline and colour carried over character by
-// character, every line starting from plain with no colour. The caret ends where it was and the
-// box is visible.
-std::string ReCode(RichView& box);
+// character, every line starting from plain with no colour. `plainColor` is the colour the box
+// draws text in that has no colour tag: at a line's start it takes no tag, so that untagged text
+// stays untagged. The caret ends where it was and the box is visible.
+std::string ReCode(RichView& box, std::optional<long> plainColor = std::nullopt);
 
 // Cleans a tag text: blank lines and the spaces around lines go, lines made of tags only go, and
 // the indentation that all lines share behind their leading tags goes. Lines are joined by

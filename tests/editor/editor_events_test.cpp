@@ -152,6 +152,50 @@ TEST_F(EditorEvents, AClickOnTheSelectedNameAfterABlend) {
   EXPECT_TRUE(ed.MCe.Enabled());
 }
 
+// The client's formatted view shows the macro as it is written, whatever the chat would make of
+// it (a sound, a smiley picture, a masked word, no styling at all); switching views without an
+// edit changes nothing, and an edit keeps everything but adds no colour tag to plain lines.
+TEST_F(EditorEvents, TheViewsKeepWhatTheMacroHolds) {
+  Settings& set = TheSettings();
+  set.OptA |= optA::kFilterBadWords | optA::kPlaySentSounds | optA::kNoTextStyling;
+  set.OptB |= optB::kSmileyPictures;
+  TheSession().BadWords = "darn,";
+  const std::string tags = "<sound=bell>Hi :) darn <red>you</red>\r\n<b>bold</b> " + std::string(300, 'x');
+  std::ofstream(fs::path(TheSession().AppDir) / "Macros.dat", std::ios::binary)
+      << "%START%\r\nmix]" + tags + "\r\n%ENDMACRO%\r\n";
+  DATEdWindow& ed = Shown();
+  ed.ShowPage(2);
+  ClickItem(ed.Macr, "mix");
+  ASSERT_EQ(ed.MCN.Text(), "mix");
+  EXPECT_EQ(ed.MCC.Text(), "<sound=bell>Hi :) darn you\r\nbold " + std::string(300, 'x'));
+  ed.MCC.setSelStart(2);
+  EXPECT_EQ(ed.MCC.SelColor(), 0L) << "untagged text is plain black";
+  ed.MCC.setSelStart(30);
+  EXPECT_EQ(ed.MCC.SelBold(), true) << "the tags are drawn, not stripped";
+
+  auto clickSwitch = [&ed] { QTest::mouseClick(ed.Smrt.Widget(), Qt::LeftButton); };
+  for (int i = 0; i < 2; ++i) {
+    clickSwitch();
+    ASSERT_TRUE(ed.MCCr.Visible());
+    EXPECT_EQ(ed.MCCr.Text(), tags + "\r\n") << "switch " << i;
+    clickSwitch();
+    ASSERT_FALSE(ed.MCCr.Visible());
+  }
+  QTest::mouseClick(ed.MCM.Widget(), Qt::LeftButton);
+  EXPECT_EQ(ed.MacData[0].text, tags + "\r\n");
+
+  // An edit in the formatted view stores the view's tags: one more character, no colour tags.
+  Focus(ed.MCC);
+  ed.MCC.setSelStart(ed.MCC.TextLength());
+  QTest::keyClick(ed.MCC.Widget(), Qt::Key_Q);
+  QTest::mouseClick(ed.MCM.Widget(), Qt::LeftButton);
+  const std::string edited = "<sound=bell>Hi :) darn <Red>you\r\n<B>bold</B> " + std::string(300, 'x') + "q";
+  EXPECT_EQ(ed.MacData[0].text, edited);
+  clickSwitch();
+  EXPECT_EQ(ed.MCCr.Text(), edited);
+  EXPECT_TRUE(Script().Asked().empty());
+}
+
 // What the user set in the blender stays set through its question boxes, and OK publishes it.
 TEST_F(EditorEvents, TheBlenderKeepsItsChoicesThroughItsBoxes) {
   TheSettings().OptC |= optC::kBlendColors;

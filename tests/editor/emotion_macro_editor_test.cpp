@@ -168,6 +168,102 @@ TEST_F(EditorTest, ASaveThatFailsIsShownAndStaysUnsaved) {
   EXPECT_NE(Read("Emotions.dat").find("ZZZ_Emotion"), std::string::npos);
 }
 
+// What the editor read is what it writes: a macro without a name, which no list shows, and
+// every record past those the editor reads.
+TEST_F(EditorTest, ASaveWritesBackEveryRecordItRead) {
+  std::string emotions = "%START%\r\n", macros = "%START%\r\n]no name\r\n%ENDMACRO%\r\n";
+  for (std::size_t i = 1; i < kMaxDataRecords; ++i)
+    macros += "m" + std::to_string(i) + "]x\r\n%ENDMACRO%\r\n";
+  for (std::size_t i = 0; i < kMaxDataRecords; ++i) emotions += "e" + std::to_string(i) + "]s|a\r\n";
+  macros += "past]the limit\r\n%ENDMACRO%\r\n";
+  emotions += "past]the|limit\r\n";
+  Write("Emotions.dat", emotions);
+  Write("Macros.dat", macros);
+  DATEdWindow& ed = *DATEd();
+  EXPECT_EQ(ed.Macr.ListCount(), static_cast<int>(kMaxDataRecords) - 1) << "the nameless one is not listed";
+  Pick(ed.Macr, "m1");
+  ed.MCCr.setText("y");
+  ed.MCM.Click();
+  ed.MCv.Click();
+  Pick(ed.CEmo, "e1");
+  ed.CES.setText("t");
+  ed.CEM.Click();
+  ed.CEV.Click();
+  // Compared whole, not shown: a difference in files this large is too long to read.
+  std::string wantMacros = macros, wantEmotions = emotions;
+  wantMacros.replace(wantMacros.find("m1]x"), 4, "m1]y");
+  wantEmotions.replace(wantEmotions.find("e1]s"), 4, "e1]t");
+  EXPECT_TRUE(Read("Macros.dat") == wantMacros);
+  EXPECT_TRUE(Read("Emotions.dat") == wantEmotions);
+  EXPECT_NE(Read("Macros.dat").find("]no name\r\n"), std::string::npos);
+  EXPECT_NE(Read("Macros.dat").find("past]the limit\r\n"), std::string::npos);
+  EXPECT_NE(Read("Emotions.dat").find("past]the|limit\r\n"), std::string::npos);
+}
+
+// Two editors on one folder: a save over a file the other one saved since it was read asks first,
+// and the answer reloads, overwrites or saves nothing. A file that did not change is saved
+// without a question.
+TEST_F(EditorTest, TwoEditorsOnOneFolder) {
+  const auto editorOnFolder = [this] {
+    return FormHolder<DATEdWindow>([this] {
+      EditorOptions o = ClientEditorOptions();
+      o.folder = [this] { return dir_.string() + "/"; };
+      o.saved = nullptr;
+      return std::make_unique<DATEdWindow>(std::move(o));
+    });
+  };
+  const std::string question = "Emotions.dat was changed by another program since the editor read it.";
+  struct Case {
+    int answer;
+    bool otherKept, oursWritten;
+  };
+  const Case cases[] = {{vbYes, true, false}, {vbNo, false, true}, {vbCancel, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Write("Emotions.dat", kEmotions);
+    Write("Macros.dat", kMacros);
+    FormHolder<DATEdWindow> first = editorOnFolder(), second = editorOnFolder();
+    ASSERT_EQ(second->CEmo.ListCount(), 2) << "both read the file first";
+    first->CEw.Click();
+    first->CEV.Click();
+    ASSERT_TRUE(Script().Asked().empty()) << "nobody else saved in between";
+    first->CEw.Click();
+    first->CEV.Click();
+    ASSERT_TRUE(Script().Asked().empty()) << "its own save is what it last saw";
+    const std::string firsts = Read("Emotions.dat");
+
+    Pick(second->CEmo, "wave");
+    second->CES.setText("waves hard");
+    second->CEM.Click();
+    Script().AnswerMsgBox(c.answer);
+    second->CEV.Click();
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(Script().Asked()[0].prompt.substr(0, question.size()), question);
+    EXPECT_EQ(Read("Emotions.dat") == firsts, c.otherKept);
+    EXPECT_EQ(Read("Emotions.dat").find("waves hard") != std::string::npos, c.oursWritten);
+    EXPECT_EQ(second->CEmo.ListCount(), c.answer == vbYes ? 4 : 2) << "a reload shows the other's emotions";
+    EXPECT_EQ(second->EmoMod, c.answer == vbCancel ? 2 : 0);
+    Script().Reset();
+    first->EmoMod = second->EmoMod = 0;
+    first.Unload();
+    second.Unload();
+  }
+
+  // The macros are watched the same way.
+  FormHolder<DATEdWindow> first = editorOnFolder(), second = editorOnFolder();
+  ASSERT_EQ(second->Macr.ListCount(), 2);
+  first->MCw.Click();
+  first->MCv.Click();
+  second->MCw.Click();
+  Script().AnswerMsgBox(vbCancel);
+  second->MCv.Click();
+  ASSERT_EQ(Script().Asked().size(), 1u);
+  EXPECT_EQ(Script().Asked()[0].prompt.substr(0, 10), "Macros.dat");
+  first->MacMod = second->MacMod = 0;
+  first.Unload();
+  second.Unload();
+}
+
 TEST_F(EditorTest, ClosingAsksOnlyAboutAppliedChanges) {
   DATEdWindow& ed = Open();
   Pick(ed.CEmo, "wave");
@@ -209,13 +305,10 @@ TEST_F(EditorTest, MacroViewsModifyAndSave) {
   EXPECT_EQ(ed.MacPend, 0);
   EXPECT_TRUE(ed.MCe.Enabled());
 
-  // Unticking "EasyWP" shows the tag text made from the formatted view.
+  // Unticking "EasyWP" shows the tag text: as it was, since the formatted view was not edited.
   ed.Smrt.setValue(vbUnchecked);
   EXPECT_TRUE(ed.MCCr.Visible());
-  const std::string tags = ed.MCCr.Text();
-  EXPECT_EQ(tags.substr(0, 3), "<B>");
-  EXPECT_NE(tags.find("Hello\r\n"), std::string::npos);
-  EXPECT_EQ(tags.find("</B>"), std::string::npos);
+  EXPECT_EQ(ed.MCCr.Text(), "<b>Hello\r\nall\r\n");
 
   // An edit in the tag view is applied when the list gets the focus again.
   ed.MCCr.setText("<red>Changed\r\nline two");

@@ -142,6 +142,27 @@ TEST(DataFiles, TheLookupTakesTheFirstNameInAnyCase) {
   EXPECT_EQ(EmotionText(file, "nod", false), "");
 }
 
+// A file of more records than are read keeps the rest from the first record past the limit on,
+// as it stands, and the writers put it back: a save loses no record.
+TEST(DataFiles, RecordsPastTheLimitAreWrittenBack) {
+  std::string emotions = "%START%\r\n", macros = "%START%\r\n";
+  for (std::size_t i = 0; i < kMaxDataRecords; ++i) {
+    emotions += "e]s|a\r\n";
+    macros += "m]x\r\n%ENDMACRO%\r\n";
+  }
+  const std::string emotionRest = "last]s|a\nno record\r\nend]s|a";
+  const std::string macroRest = "last]x\r\n%ENDMACRO%\nlost]y";
+  const EmotionFile e = ReadEmotions(emotions + "not a record\r\n" + emotionRest);
+  EXPECT_EQ(e.entries.size(), kMaxDataRecords);
+  EXPECT_EQ(e.rest, emotionRest);
+  EXPECT_EQ(WriteEmotions(e.head, e.entries, e.rest), emotions + emotionRest);
+  const MacroFile m = ReadMacros(macros + "%ENDMACRO%\r\n" + macroRest);
+  EXPECT_EQ(m.entries.size(), kMaxDataRecords);
+  EXPECT_EQ(m.rest, macroRest);
+  EXPECT_EQ(WriteMacros(m.head, m.entries, m.rest), macros + macroRest);
+  EXPECT_EQ(ReadMacros(macros).rest, "") << "no record past the limit: no rest";
+}
+
 // Random files made of the lines that matter: whatever the readers accept is written back and
 // read again as the same records (names trimmed, a macro's last line without its end spaces),
 // and a written file is written again byte for byte.

@@ -141,6 +141,9 @@ void Quilm::Form_Load(const std::string& commandLine) {
   }
   setScreenMousePointer(vbDefault);
   Show();
+  // What the user types once the log-on dialog is done goes into the input line, not into the
+  // window's first button (a stray Enter there opened the room selector).
+  IPt.SetFocus();
   BLO_Click();
   // The dialog may have gone before it was ever drawn.
   RunWorkAfterFirstDialog();

@@ -1,6 +1,8 @@
 // The start-up from a preferences file (none, a bare name, a path), the file written at the
 // end and read at the next start, the secrets kept only in protected form, and a save that
 // fails.
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -170,6 +172,16 @@ TEST_F(StartupTest, TheStartSoundAndTheQuietVersionCheckComeOnceTheFirstDialogIs
   EXPECT_EQ(plays(), 1);
   ASSERT_TRUE(Update().Loaded());
   EXPECT_EQ(Update()->CMD.Caption(), "*") << "the check is the silent one";
+}
+
+TEST_F(StartupTest, TypingAfterTheLogOnDialogGoesIntoTheInputLine) {
+  Quilm& q = Start("");
+  q.Widget()->activateWindow();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == q.Widget(); }));
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, "hi all");
+  EXPECT_EQ(q.IPt.Text(), "hi all");
 }
 
 TEST_F(StartupTest, TheCommandLineNamesTheFile) {

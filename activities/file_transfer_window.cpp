@@ -91,7 +91,7 @@ FileTWindow::FileTWindow()
   PC.setBackStyle(0);
   PC.setAutoSize(true);
   ST.Move(180, 1125, 3600, 195);
-  AOT.Move(3900, 1110, 1350, 195);
+  AOT.Move(3900, 1110, 1350, 210);
   Usr.setVisible(false);
   CMD.setVisible(false);
   for (Label* label : {&BT, &KBS, &TRM, &ST}) label->setBackStyle(0);

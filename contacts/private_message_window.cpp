@@ -90,7 +90,7 @@ PMEnWindow::PMEnWindow(bool sendBox)
   GO.setDefault(true);
   Cncl.Move(0, 0, 1215, 390);
   Cncl.setCancel(true);
-  for (CheckBox* box : {&STN, &LMH, &UCL, &AOT}) box->setHeight(195);
+  for (CheckBox* box : {&STN, &LMH, &UCL, &AOT}) box->setHeight(210);  // as high as their marks
   TXT.Move(195, 780, 4590, 900);
   UCL.setValue(1);
   Tmr.setInterval(kTypingMs);
@@ -203,10 +203,10 @@ void PMEnWindow::Form_Resize() {
   Rmv.setLeft(Users.Left() + Users.Width() - Rmv.Width());
   Clr.setLeft(Rmv.Left() - Clr.Width());
   LBL[1].Move(LBL[0].Left(), Users.Top() + Users.Height());
-  const int th = std::max(
-      sh - Px(GO.Height()) - Px(Users.Height()) - h - Px(LBL[0].Height()) - Px(LBL[1].Height()) - 4 * m - 3,
-      10);
   const int top = Px(LBL[1].Top() + LBL[1].Height());
+  // Under the compose box: the buttons, and beside them the three check boxes stacked.
+  const int below = std::max(Px(GO.Height()) + m, Px(LMH.Height() + UCL.Height() + AOT.Height()));
+  const int th = std::max(sh - top - m - h - below, 10);
   TXT.Move(m * kTwips, top * kTwips, tw * kTwips, th * kTwips);
   if (!TXT.Text().empty()) {
     TXT.setVisible(true);
@@ -216,7 +216,8 @@ void PMEnWindow::Form_Resize() {
     TXT.setVisible(false);
     MSG.Move(m * kTwips, top * kTwips, tw * kTwips, (m + th + h) * kTwips);
   }
-  STN.Move(LBL[1].Left() + LBL[1].Width() + 10 * kTwips, LBL[1].Top());
+  // Level with the label's foot, above the transcript.
+  STN.Move(LBL[1].Left() + LBL[1].Width() + 10 * kTwips, LBL[1].Top() + LBL[1].Height() - STN.Height());
   Cncl.Move((m + tw) * kTwips - Cncl.Width(), MSG.Top() + MSG.Height() + m * kTwips);
   GO.Move(Cncl.Left() - GO.Width(), Cncl.Top());
   LMH.Move(m * kTwips, MSG.Top() + MSG.Height());

@@ -122,7 +122,7 @@ CBWindow::CBWindow(BlenderOptions options)
 
 void CBWindow::LayOutFull() {
   Move(Left(), Top(), 4035, 5550);
-  UFT.Move(225, 4680, 3630, 195);
+  UFT.Move(225, 4680, 3630, 210);
   // The check box lies over the frame's lower edge: above it, so that the frame made after it
   // neither hides it nor takes its clicks.
   UFT.ZOrder(0);
@@ -144,8 +144,8 @@ void CBWindow::LayOutFull() {
   Rm.Move(2700, 3450, 900, 285);
   Mdf.Move(1785, 3735, 900, 285);
   CClr.Move(2700, 3735, 900, 285);
-  BLOP[0].Move(135, 4035, 1725, 195);
-  BLOP[1].Move(1725, 4035, 1440, 195);
+  BLOP[0].Move(135, 4035, 1725, 210);
+  BLOP[1].Move(1725, 4035, 1440, 210);
   BLAlt.Move(3090, 4035, 345, 225);
   Sampl.Move(90, 4230, 3555, 375);
 }

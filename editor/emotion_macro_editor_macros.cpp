@@ -40,7 +40,7 @@ void DATEdWindow::BuildMacroPage() {
   LBL.Add(4).setCaption("Macro's content (design font is Arial or similar):");
   LBL[4].Move(2130, 1275, 3420, 195);
   MCN.Move(2130, 945, 4470, 285);
-  Smrt.Move(5565, 1290, 990, 195);
+  Smrt.Move(5565, 1290, 990, 210);
   Smrt.setValue(vbChecked);
   const std::pair<CheckBox*, int> boxes[] = {{&Bld, 2145}, {&Itl, 2880}, {&Und, 3615}};
   for (const auto& [box, left] : boxes) {

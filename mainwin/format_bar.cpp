@@ -52,18 +52,19 @@ void Quilm::ArrangeFormatBar() {
   // Three rows in the bar's fixed size, in a small font so every control fits: the text style
   // and font boxes; the sixteen colour boxes (each showing its colour), the colour spacing and
   // the colour choices; the text effects.
+  // A row is as high as a check box's mark, and the last one ends above the bar's frame line.
   constexpr double kPoints = 7;
   constexpr int kRow = 14 * kTwipsPerPixel;
   constexpr int kGap = 2 * kTwipsPerPixel;
   const int barWidth = kToolbarWidth * kTwipsPerPixel;
-  int x = kGap, y = kTwipsPerPixel;
+  int x = kGap, y = 0;
   auto put = [&](Control& c, int width) {
     c.setFontSize(kPoints);
     if (x + width > barWidth && x > kGap) {
       x = kGap;
       y += kRow;
     }
-    c.Move(x, y, width, kRow - kTwipsPerPixel);
+    c.Move(x, y, width, kRow);
     x += width + kGap;
   };
   auto boxWidth = [&](CheckBox& c) {

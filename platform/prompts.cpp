@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/menu.h"
+#include "platform/message_box.h"
 #include "platform/qt_text.h"
 
 namespace quilm {
@@ -31,54 +32,10 @@ QWidget* ActiveParent(Form* owner) {
 class DesktopPrompts : public PromptService {
  public:
   int MessageBox(const std::string& prompt, int style, const std::string& title) override {
-    QMessageBox box(ActiveParent(nullptr));
-    box.setWindowTitle(ToQString(title));
-    box.setText(ToQString(prompt));
-    switch (style & 0x70) {
-      case vbCritical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-      case vbQuestion:
-        box.setIcon(QMessageBox::Question);
-        break;
-      case vbExclamation:
-        box.setIcon(QMessageBox::Warning);
-        break;
-      case vbInformation:
-        box.setIcon(QMessageBox::Information);
-        break;
-      default:
-        break;
-    }
-    struct Choice {
-      QMessageBox::StandardButton button;
-      int result;
-    };
-    std::vector<Choice> choices;
-    switch (style & 0x7) {
-      case vbOKCancel:
-        choices = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
-        break;
-      case vbAbortRetryIgnore:
-        choices = {
-            {QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
-        break;
-      case vbYesNoCancel:
-        choices = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
-        break;
-      case vbYesNo:
-        choices = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
-        break;
-      case vbRetryCancel:
-        choices = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
-        break;
-      default:
-        choices = {{QMessageBox::Ok, vbOK}};
-        break;
-    }
-    for (const auto& c : choices) box.addButton(c.button);
-    const std::size_t def = static_cast<std::size_t>((style >> 8) & 0x3);
-    if (def < choices.size()) box.setDefaultButton(choices[def].button);
+    std::vector<MessageBoxChoice> choices;
+    const std::unique_ptr<QMessageBox> shown =
+        NewMessageBox(prompt, style, title, ActiveParent(nullptr), &choices);
+    QMessageBox& box = *shown;
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& c : choices)

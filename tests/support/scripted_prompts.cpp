@@ -11,6 +11,7 @@
 
 #include "platform/form.h"
 #include "platform/menu.h"
+#include "platform/message_box.h"
 #include "platform/qt_text.h"
 #include "tests/support/pump.h"
 
@@ -88,9 +89,11 @@ void ScriptedPrompts::Reset() {
   asked_.clear();
   answers_.clear();
   realBoxes_ = false;
+  inspect_ = nullptr;
 }
 
-void ScriptedPrompts::ShowRealBox(const std::string& kind, const std::string& prompt) {
+void ScriptedPrompts::ShowRealBox(const std::string& kind, const std::string& prompt, int style,
+                                  const std::string& title) {
   if (!realBoxes_) return;
   const QPointer<QWidget> before = QApplication::activeWindow();
   std::unique_ptr<QDialog> box;
@@ -101,12 +104,12 @@ void ScriptedPrompts::ShowRealBox(const std::string& kind, const std::string& pr
   } else if (kind == "color") {
     box = std::make_unique<QColorDialog>(before);
   } else {
-    box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QString(), ToQString(prompt), QMessageBox::Ok,
-                                        before);
+    box = NewMessageBox(prompt, style, title, before);
   }
   box->show();
   box->activateWindow();
   EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == box.get(); })) << kind << " box";
+  if (inspect_) inspect_(*box);
   box->reject();
   if (before) {
     before->activateWindow();
@@ -133,7 +136,7 @@ std::optional<ScriptedPrompts::Answer> ScriptedPrompts::Take(const PromptRecord&
 
 int ScriptedPrompts::MessageBox(const std::string& prompt, int style, const std::string& title) {
   auto a = Take({"msgbox", prompt, title, style, ""}, "msgbox");
-  if (a) ShowRealBox("msgbox", prompt);
+  if (a) ShowRealBox("msgbox", prompt, style, title);
   if (a && a->whileOpen) a->whileOpen();
   return a ? a->result : UnscriptedMsgBoxResult(style);
 }

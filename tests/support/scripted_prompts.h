@@ -9,6 +9,8 @@
 
 #include "platform/prompts.h"
 
+class QDialog;
+
 namespace quilm::test {
 
 struct PromptRecord {
@@ -39,6 +41,8 @@ class ScriptedPrompts : public PromptService {
   // is activated again, as a window manager does. Windows meet the focus and activation events a
   // box brings, and a handler that those events run again asks again. Off after each test.
   void ShowRealBoxes(bool on) { realBoxes_ = on; }
+  // Called with each real box while it is shown, before it closes.
+  void InspectRealBoxes(std::function<void(QDialog&)> inspect) { inspect_ = std::move(inspect); }
 
   const std::vector<PromptRecord>& Asked() const { return asked_; }
   std::size_t Pending() const { return answers_.size(); }
@@ -64,10 +68,12 @@ class ScriptedPrompts : public PromptService {
   };
   // The next answer when it is of `kind`; a failure otherwise.
   std::optional<Answer> Take(const PromptRecord& record, const std::string& kind);
-  void ShowRealBox(const std::string& kind, const std::string& prompt);
+  void ShowRealBox(const std::string& kind, const std::string& prompt, int style = 0,
+                   const std::string& title = "");
   std::vector<PromptRecord> asked_;
   std::vector<Answer> answers_;
   bool realBoxes_ = false;
+  std::function<void(QDialog&)> inspect_;
 };
 
 // The scripted prompts of the running test.

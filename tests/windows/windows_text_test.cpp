@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTextEdit>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -36,6 +38,7 @@
 #include "contacts/private_message_window.h"
 #include "contacts/profile_viewer_window.h"
 #include "contacts/recent_users_window.h"
+#include "core/shared_state.h"
 #include "editor/colour_blender.h"
 #include "editor/emotion_macro_editor.h"
 #include "editorapp/emblor.h"
@@ -159,9 +162,20 @@ TextPlace PlaceOfText(QWidget* w) {
     const int need = fm.horizontalAdvance(text);
     QRect drawn(room.left(), room.top(), std::min(need, room.width()), room.height());
     std::string fault = tooWide(need, room.width());
-    // The caption is centred on the box's height: a lower one cuts its descenders.
-    if (fault.empty() && fm.height() > room.height())
-      fault = "needs " + std::to_string(fm.height()) + " px high, has " + std::to_string(room.height());
+    // The caption is centred on the box's height where the style lays its line out; its
+    // glyphs' ink (descenders, accents) must end inside the box, or the box cuts it.
+    const QRect line = style->itemTextRect(fm, room, Qt::AlignLeft | Qt::AlignVCenter, true, text);
+    const QRect ink = fm.tightBoundingRect(text);
+    const int top = line.top() + fm.ascent() + ink.top();
+    const int bottom = line.top() + fm.ascent() + ink.bottom() + 1;
+    if (fault.empty() && (top < 0 || bottom > button->height()))
+      fault = "its text's ink runs from " + std::to_string(top) + " to " + std::to_string(bottom) +
+              " px, the box is " + std::to_string(button->height()) + " high";
+    const QRect mark = style->subElementRect(
+        check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt, button);
+    if (fault.empty() && !button->rect().contains(mark))
+      fault = "its mark needs " + std::to_string(mark.bottom() + 1) + " px high, has " +
+              std::to_string(button->height());
     return {drawn.translated(button->pos()), fault};
   }
   if (auto* p = qobject_cast<QPushButton*>(w)) {
@@ -278,15 +292,48 @@ Opened Open(std::string name, FormHolder<T>& holder, std::function<void(T&, int)
           states};
 }
 
-// Answers every message box with OK while it lives.
+// While it lives, every message box shows as the program's real box, whose title is measured,
+// and is answered with OK; a window shown modally (the start-up's log-on dialogs) closes at once.
 class OkToEveryBox : public ScriptedPrompts {
  public:
-  OkToEveryBox() { SetPrompts(this); }
+  explicit OkToEveryBox(std::vector<std::string>& faults) {
+    SetPrompts(this);
+    ShowRealBoxes(true);
+    InspectRealBoxes([&faults](QDialog& box) {
+      ++shown;
+      if (std::string t = TitleFault(&box); !t.empty()) faults.push_back("message box: " + t);
+    });
+  }
   ~OkToEveryBox() override { SetPrompts(&Script()); }
   OkToEveryBox(const OkToEveryBox&) = delete;
   OkToEveryBox& operator=(const OkToEveryBox&) = delete;
-  int MessageBox(const std::string&, int, const std::string&) override { return vbOK; }
+  int MessageBox(const std::string& prompt, int style, const std::string& title) override {
+    AnswerMsgBox(vbOK);
+    return ScriptedPrompts::MessageBox(prompt, style, title);
+  }
+  void RunModal(Form& form, Form*) override { form.Hide(); }
+  static inline int shown = 0;
 };
+
+// The client's main window as the program starts it: the preferences read (none yet, so it
+// opens maximised, as at a first start), the lists filled, the log-on dialog opened and closed.
+Opened StartedClient() {
+  return {"Quilm",
+          [](int) {
+            const std::filesystem::path dir = std::filesystem::path(std::getenv("HOME")) / "started-client";
+            std::filesystem::create_directories(dir);
+            TheSession().AppDir = dir.string() + "/";
+            Quilm& q = *MainForm();
+            q.EndProgram = nullptr;
+            q.Form_Load("");
+            PumpPosted();
+            return static_cast<Form*>(&q);
+          },
+          [] {
+            MainForm().Unload();
+            PumpPosted();
+          }};
+}
 
 class WindowsText : public ::testing::Test {
  protected:
@@ -304,7 +351,7 @@ TEST_F(WindowsText, EveryTextOfEveryWindowIsWhole) {
   std::vector<Opened> windows = {
       // The client (a transfer window first: the main window holds it).
       Open("FileT", MainForm()->FTWin[0]),
-      Open("Quilm", MainForm()),
+      StartedClient(),
       Open("Lod", Lod()),
       Open("QMFull", QMFull()),
       Open("GetAcct", GetAcct()),
@@ -354,8 +401,8 @@ TEST_F(WindowsText, EveryTextOfEveryWindowIsWhole) {
   };
   // The editors say when the program folder has no data files, and the launcher when it has no
   // client or account: whatever they say is answered.
-  OkToEveryBox boxes;
   std::vector<std::string> faults;
+  OkToEveryBox boxes(faults);
   for (Opened& o : windows) {
     SCOPED_TRACE(o.name);
     std::set<std::string> seen;
@@ -367,6 +414,9 @@ TEST_F(WindowsText, EveryTextOfEveryWindowIsWhole) {
     }
     o.close();
   }
+  // The editors' and the launcher's own boxes were measured, and one with a long title.
+  MsgBox("Saved.", vbOKOnly, "File transfer completed, and the file is waiting");
+  EXPECT_GE(OkToEveryBox::shown, 2);
   std::string list;
   for (const std::string& f : faults) list += f + "\n";
   EXPECT_TRUE(faults.empty()) << faults.size() << " texts do not fit:\n" << list;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLayout>
 #include <QSpacerItem>
 #include <algorithm>
 
@@ -80,6 +81,22 @@ std::unique_ptr<QMessageBox> NewMessageBox(const std::string& prompt, int style,
         new QSpacerItem(TitleBarWidth(box->windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
         grid->rowCount(), 0, 1, std::max(grid->columnCount(), 1));
   if (choices) *choices = std::move(buttons);
+  return box;
+}
+
+std::unique_ptr<QInputDialog> NewInputBox(const std::string& prompt, const std::string& title,
+                                          const std::string& defaultText, bool masked, QWidget* parent) {
+  auto box = std::make_unique<QInputDialog>(parent);
+  box->setWindowTitle(ToQString(title));
+  box->setLabelText(ToQString(prompt));
+  box->setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+  box->setTextValue(ToQString(defaultText));
+  // The dialog's layout fixes its least size (made on the first ask), so the title's width is
+  // an item in it, as in a message box.
+  box->minimumSizeHint();
+  if (QLayout* layout = box->layout())
+    layout->addItem(
+        new QSpacerItem(TitleBarWidth(box->windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
   return box;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The message box the program shows: the prompt, the buttons and icon of a MsgBoxStyle, the
-// default button, and a width that leaves the whole title on the desktop's title bar.
+// The message and input boxes the program shows. A message box has the prompt, the buttons and
+// icon of a MsgBoxStyle and the default button; both are wide enough to leave the whole title
+// on the desktop's title bar.
+#include <QInputDialog>
 #include <QMessageBox>
 #include <memory>
 #include <string>
@@ -16,6 +18,11 @@ struct MessageBoxChoice {
 
 std::unique_ptr<QMessageBox> NewMessageBox(const std::string& prompt, int style, const std::string& title,
                                            QWidget* parent, std::vector<MessageBoxChoice>* choices = nullptr);
+
+// An input box with the prompt and the default text (shown as bullets when masked), as wide as
+// its title needs.
+std::unique_ptr<QInputDialog> NewInputBox(const std::string& prompt, const std::string& title,
+                                          const std::string& defaultText, bool masked, QWidget* parent);
 
 // The width a window needs for `title` on a title bar: the title in bold, beside the window's
 // icon and its buttons.

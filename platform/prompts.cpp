@@ -48,12 +48,10 @@ class DesktopPrompts : public PromptService {
 
   std::optional<std::string> Input(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText, bool masked) override {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(ActiveParent(nullptr), ToQString(title), ToQString(prompt),
-                              masked ? QLineEdit::Password : QLineEdit::Normal, ToQString(defaultText), &ok);
-    if (!ok) return std::nullopt;
-    return FromQString(text);
+    const std::unique_ptr<QInputDialog> box =
+        NewInputBox(prompt, title, defaultText, masked, ActiveParent(nullptr));
+    if (box->exec() != QDialog::Accepted) return std::nullopt;
+    return FromQString(box->textValue());
   }
 
   std::optional<long> ChooseColor(long initial, Form* owner) override {

@@ -98,9 +98,7 @@ void ScriptedPrompts::ShowRealBox(const std::string& kind, const std::string& pr
   const QPointer<QWidget> before = QApplication::activeWindow();
   std::unique_ptr<QDialog> box;
   if (kind == "input") {
-    auto* input = new QInputDialog(before);
-    input->setLabelText(ToQString(prompt));
-    box.reset(input);
+    box = NewInputBox(prompt, title, "", false, before);
   } else if (kind == "color") {
     box = std::make_unique<QColorDialog>(before);
   } else {
@@ -144,7 +142,7 @@ int ScriptedPrompts::MessageBox(const std::string& prompt, int style, const std:
 std::optional<std::string> ScriptedPrompts::Input(const std::string& prompt, const std::string& title,
                                                   const std::string& defaultText, bool masked) {
   auto a = Take({masked ? "password" : "input", prompt, title, 0, defaultText}, "input");
-  if (a) ShowRealBox("input", prompt);
+  if (a) ShowRealBox("input", prompt, 0, title);
   return a ? a->text : std::nullopt;
 }
 

@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -213,7 +214,9 @@ constexpr int kTitleEdges = 8;
 
 // The room a window's title has on this desktop's title bars: the window manager's bold face,
 // beside the window's icon and its buttons.
-std::string TitleFault(QWidget* window) {
+// A dialog whose flags name no buttons gets them all from this window manager (a message box
+// shows its icon, minimise, maximise and close): `allButtons` counts them so.
+std::string TitleFault(QWidget* window, bool allButtons = false) {
   const QString title = window->windowTitle();
   if (title.isEmpty() || window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
   QFont face(QStringLiteral("Sans"));
@@ -225,6 +228,7 @@ std::string TitleFault(QWidget* window) {
   if (f.testFlag(Qt::WindowCloseButtonHint)) ++buttons;
   if (f.testFlag(Qt::WindowMinimizeButtonHint)) ++buttons;
   if (f.testFlag(Qt::WindowMaximizeButtonHint)) ++buttons;
+  if (allButtons) buttons = 4;
   const int need = fm.horizontalAdvance(title) + buttons * kTitleButton + kTitleEdges;
   if (need <= window->width()) return {};
   return "title \"" + title.toStdString() + "\" needs " + std::to_string(need) + " px, the window has " +
@@ -292,8 +296,9 @@ Opened Open(std::string name, FormHolder<T>& holder, std::function<void(T&, int)
           states};
 }
 
-// While it lives, every message box shows as the program's real box, whose title is measured,
-// and is answered with OK; a window shown modally (the start-up's log-on dialogs) closes at once.
+// While it lives, every message and input box shows as the program's real box, whose title is
+// measured, and is answered with OK (an input box is cancelled); a window shown modally (the
+// start-up's log-on dialogs) closes at once.
 class OkToEveryBox : public ScriptedPrompts {
  public:
   explicit OkToEveryBox(std::vector<std::string>& faults) {
@@ -301,7 +306,7 @@ class OkToEveryBox : public ScriptedPrompts {
     ShowRealBoxes(true);
     InspectRealBoxes([&faults](QDialog& box) {
       ++shown;
-      if (std::string t = TitleFault(&box); !t.empty()) faults.push_back("message box: " + t);
+      if (std::string t = TitleFault(&box, true); !t.empty()) faults.push_back("box: " + t);
     });
   }
   ~OkToEveryBox() override { SetPrompts(&Script()); }
@@ -310,6 +315,11 @@ class OkToEveryBox : public ScriptedPrompts {
   int MessageBox(const std::string& prompt, int style, const std::string& title) override {
     AnswerMsgBox(vbOK);
     return ScriptedPrompts::MessageBox(prompt, style, title);
+  }
+  std::optional<std::string> Input(const std::string& prompt, const std::string& title,
+                                   const std::string& defaultText, bool masked) override {
+    AnswerInput(std::nullopt);
+    return ScriptedPrompts::Input(prompt, title, defaultText, masked);
   }
   void RunModal(Form& form, Form*) override { form.Hide(); }
   static inline int shown = 0;
@@ -414,9 +424,13 @@ TEST_F(WindowsText, EveryTextOfEveryWindowIsWhole) {
     }
     o.close();
   }
-  // The editors' and the launcher's own boxes were measured, and one with a long title.
+  // The editors' and the launcher's own boxes were measured; a short prompt under a long title
+  // is measured too.
+  const int raised = OkToEveryBox::shown;
   MsgBox("Saved.", vbOKOnly, "File transfer completed, and the file is waiting");
-  EXPECT_GE(OkToEveryBox::shown, 2);
+  InputBox("Name:", "Account name to create for the launcher");
+  EXPECT_GE(raised, 2);
+  EXPECT_EQ(OkToEveryBox::shown, raised + 2);
   std::string list;
   for (const std::string& f : faults) list += f + "\n";
   EXPECT_TRUE(faults.empty()) << faults.size() << " texts do not fit:\n" << list;

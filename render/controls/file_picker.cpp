@@ -56,7 +56,10 @@ DirFWindow::DirFWindow()
   GO.setDefault(true);
   GO.setFontBold(true);
   Cncl.setCancel(true);
-  Arrange();
+  // The mode's controls from the start and at each change of mode: a window manager activates
+  // the picker some time after it is first drawn, and the file and folder captions share a place.
+  MD.onChange = [this] { ShowMode(); };
+  ShowMode();
 
   onActivate = [this] { Form_Activate(); };
   onResize = [this] { Form_Resize(); };
@@ -76,20 +79,25 @@ DirFWindow::DirFWindow()
   Drv.onGotFocus = [] { TheMainLink().SetStatusText("Drives on your computer."); };
 }
 
-void DirFWindow::Form_Activate() {
+void DirFWindow::ShowMode() {
   const PickerLayout layout = PickerLayoutFor(Mode());
   for (Control* c : {static_cast<Control*>(&Fle), static_cast<Control*>(&FleB), static_cast<Control*>(&LBL1)})
     c->setVisible(layout.files);
   for (Control* c : {static_cast<Control*>(&SD), static_cast<Control*>(&Drv), static_cast<Control*>(&LBL)})
     c->setVisible(layout.folders);
+  setWidth(layout.widthTwips);
+  Arrange();
+}
+
+void DirFWindow::Form_Activate() {
+  ShowMode();
+  const PickerLayout layout = PickerLayoutFor(Mode());
   // In the folder mode nothing else governs OK: a dialog last used for files may have left it off.
   // OK there takes the folder shown, so the result holds it before the user moves anywhere.
   if (!layout.okFollowsName) {
     GO.setEnabled(true);
     Result();
   }
-  setWidth(layout.widthTwips);
-  Arrange();
   SetTopMost(true, false);
 }
 

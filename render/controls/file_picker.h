@@ -46,6 +46,8 @@ class DirFWindow : public Form {
   PickerMode Mode() const { return PickerModeOf(MD.Caption()); }
   void Result();
   void Arrange();
+  // Shows the controls of the mode and sizes the window for it.
+  void ShowMode();
   int restoring_ = 0;
 };
 

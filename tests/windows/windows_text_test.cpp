@@ -395,6 +395,12 @@ TEST_F(WindowsText, EveryTextOfEveryWindowIsWhole) {
       Open("CharMap", CharMap()),
       Open("DispRaw", DispRaw()),
       Open("DirF", DirF()),
+      // The picker as first drawn, before the window manager activates it.
+      {"DirF unactivated", [](int) { return static_cast<Form*>(&*DirF()); },
+       [] {
+         DirF().Unload();
+         PumpPosted();
+       }},
       Open("DATEd", DATEd()),
       Open("CB", CB()),
       // The stand-alone editor.

@@ -1,7 +1,8 @@
 // Every window of the four programs, opened as the programs open them, with the faces this
 // desktop maps: no caption, label, button, check box or frame title is wider (or, wrapped,
-// taller) than its control, no text lies under a control above it, no label or frame lies over
-// a control the user clicks, and a window's title fits its title bar. Every offender is listed.
+// taller) than its control, a check box holds its mark and its text's ink, no text lies under a
+// control above it, no label or frame lies over a control the user clicks, and a window's title
+// fits its title bar, the real message and input boxes' too. Every offender is listed.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -213,9 +214,9 @@ constexpr int kTitleButton = 16;
 constexpr int kTitleEdges = 8;
 
 // The room a window's title has on this desktop's title bars: the window manager's bold face,
-// beside the window's icon and its buttons.
-// A dialog whose flags name no buttons gets them all from this window manager (a message box
-// shows its icon, minimise, maximise and close): `allButtons` counts them so.
+// beside the window's icon and its buttons. A dialog whose flags name fewer buttons may get them
+// all from the window manager (a message box shows its icon, minimise, maximise and close):
+// `allButtons` counts them so.
 std::string TitleFault(QWidget* window, bool allButtons = false) {
   const QString title = window->windowTitle();
   if (title.isEmpty() || window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};

@@ -55,9 +55,12 @@ class FormWindow : public QWidget {
     }
     const bool handled = QWidget::event(e);
     // A window is laid out again when it is shown and when it is minimized, restored or
-    // maximized, also where its size stays the same.
+    // maximized, also where its size stays the same. A hidden window is laid out when it is
+    // shown, not at each change of its state before (the start-up maximizes the hidden main
+    // window).
     if (form && e->type() == QEvent::Show) form->SyncCanvas();
-    if (form && (e->type() == QEvent::WindowStateChange || e->type() == QEvent::Show) && form->onResize)
+    if (form && form->onResize &&
+        ((e->type() == QEvent::WindowStateChange && isVisible()) || e->type() == QEvent::Show))
       form->onResize();
     return handled;
   }
@@ -65,7 +68,9 @@ class FormWindow : public QWidget {
     QWidget::resizeEvent(e);
     if (!form) return;
     form->SyncCanvas();
-    if (form->onResize) form->onResize();
+    // The size a hidden window was given arrives as it is shown, just before the showing,
+    // which lays it out.
+    if (form->onResize && isVisible()) form->onResize();
   }
   void Activated() {
     if (g_activeForm == this) return;

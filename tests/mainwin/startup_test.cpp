@@ -240,6 +240,24 @@ TEST_F(StartupTest, TheBlendBoxIsRestoredWhenTheBlendersQueueHoldsColours) {
   }
 }
 
+TEST_F(StartupTest, TheMainWindowIsLaidOutOnceBeforeItIsShown) {
+  // Made (the controls' first places) and shown: no layout between for the window's maximized
+  // state or the size it was given while hidden, and one layout as it shows.
+  long made = -1, shown = -1;
+  Script().AnswerModal([&](Form& f) {
+    shown = MainForm()->LayoutsForTests();
+    f.Hide();
+  });
+  Script().AnswerModal([](Form& f) { f.Hide(); });
+  Quilm& q = *MainForm();
+  made = q.LayoutsForTests();
+  q.EndProgram = nullptr;
+  q.Form_Load("");
+  EXPECT_EQ(q.WindowState(), vbMaximized);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(shown, 2) << "laid out while hidden, or twice as it showed";
+}
+
 TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   Quilm& q = Start("");
   Session& s = TheSession();

@@ -57,10 +57,13 @@ class FormWindow : public QWidget {
     // A window is laid out again when it is shown and when it is minimized, restored or
     // maximized, also where its size stays the same. A hidden window is laid out when it is
     // shown, not at each change of its state before (the start-up maximizes the hidden main
-    // window).
+    // window); and once as it is shown: the size it was given while hidden arrives first, and
+    // is laid out while its controls are still hidden, which costs least.
+    const bool laidOut = laidOutForShow_;
+    if (e->type() == QEvent::Show) laidOutForShow_ = false;
     if (form && e->type() == QEvent::Show) form->SyncCanvas();
     if (form && form->onResize &&
-        ((e->type() == QEvent::WindowStateChange && isVisible()) || e->type() == QEvent::Show))
+        ((e->type() == QEvent::WindowStateChange && isVisible()) || (e->type() == QEvent::Show && !laidOut)))
       form->onResize();
     return handled;
   }
@@ -68,10 +71,11 @@ class FormWindow : public QWidget {
     QWidget::resizeEvent(e);
     if (!form) return;
     form->SyncCanvas();
-    // The size a hidden window was given arrives as it is shown, just before the showing,
-    // which lays it out.
-    if (form->onResize && isVisible()) form->onResize();
+    if (form->onResize) form->onResize();
+    // Not hidden any more but not yet visible: being shown, the showing follows at once.
+    laidOutForShow_ = !isHidden() && !isVisible();
   }
+  bool laidOutForShow_ = false;
   void Activated() {
     if (g_activeForm == this) return;
     QPointer<FormWindow> before = g_activeForm;

@@ -17,6 +17,7 @@
 #include <iterator>
 
 #include "contacts/private_message_window.h"
+#include "contacts/recent_users_window.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "editor/colour_blender.h"
@@ -290,6 +291,21 @@ TEST_F(StartupTest, ReadingTheFileLeavesTheBlenderToBeMadeWhenFirstNeeded) {
   EXPECT_EQ(again.Blnd.Value(), vbUnchecked);
   EXPECT_TRUE(again.CLC[0].Enabled());
   EXPECT_EQ(TheSettings().BlendColors, "");
+}
+
+TEST_F(StartupTest, TheRecentUsersWindowIsMadeWhenFirstNeededWithTheBitsRead) {
+  RecentU().Unload();  // it lives for the run: one an earlier test made goes
+  PrefsRecord r;
+  r.ownID = "alice";
+  r.sealedPass = ProtectForUser("pw");
+  r.optD = static_cast<std::int16_t>(optD::kCatchRecentTalkers | optD::kNoRecentJoins | 0x2);
+  WriteBytes(dir_ / "QuilmCL.dat", WritePrefs(r));
+  Start("", true);
+  EXPECT_FALSE(RecentU().Loaded()) << "made at start-up";
+  EXPECT_EQ(RecentU()->Tal.Value(), vbChecked);
+  EXPECT_EQ(RecentU()->Joi.Value(), vbUnchecked);
+  EXPECT_EQ(TheSettings().OptD, r.optD) << "the boxes wrote the same bits back";
+  RecentU().Unload();
 }
 
 TEST_F(StartupTest, TheMainWindowIsLaidOutOnceBeforeItIsShown) {

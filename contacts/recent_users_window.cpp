@@ -37,6 +37,9 @@ RecentUWindow::RecentUWindow()
   AOT.onClick = [this] { AOT_Click(); };
   Usr.onMouseDown = [this](int button, int shift, float x, float y) { Usr_MouseDown(button, shift, x, y); };
   Form_Resize();
+  // Made when first needed: the boxes show the option bits as they stand (only the boxes change
+  // them once the preferences are read), and write the same bits back.
+  LoadCatchBoxes();
 }
 
 void RecentUWindow::LoadCatchBoxes() {

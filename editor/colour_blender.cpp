@@ -19,6 +19,12 @@ namespace {
 
 constexpr int kKeyDelete = 46;
 
+// The scheme a blender made now takes: the stored choice when it is one of the stored schemes.
+int StoredChoice() {
+  const Settings& set = TheSettings();
+  return set.BlendSel > 0 && set.BlendSel < std::min(set.BlendCount, kMaxSchemes) ? set.BlendSel : 0;
+}
+
 }  // namespace
 
 CBWindow::CBWindow(BlenderOptions options)
@@ -173,8 +179,14 @@ void CBWindow::LayOutReduced() {
 
 void CBWindow::Form_Load() {
   if (options_.reduced) return;
+  // Made when first needed, after the preferences were read: it takes what the settings hold
+  // for it. The count first, since taking a scheme reads it from its box.
+  const Settings& set = TheSettings();
   SavP.AddItem("(Default)");
-  SavP.setListIndex(0);
+  for (int i = 1; i < std::min(set.BlendCount, kMaxSchemes); ++i)
+    SavP.AddItem(set.BlendSchemes[static_cast<std::size_t>(i)].Name);
+  BLAlt.setText(NumText(set.AltStep));
+  SavP.setListIndex(StoredChoice());
   SampleBack();
 }
 
@@ -405,6 +417,21 @@ void CBWindow::Qt_Click() {
 FormHolder<CBWindow>& CB() {
   static FormHolder<CBWindow> holder;
   return holder;
+}
+
+void PublishBlenderChoice() {
+  Settings& set = TheSettings();
+  BlendScheme& chosen = set.BlendSchemes[static_cast<std::size_t>(StoredChoice())];
+  std::vector<std::string> items;
+  for (const QueueColor& c : UnpackColors(chosen.Colors)) items.push_back(QueueItem(c));
+  set.BlendColors = PackQueue(items);
+  set.AltStep = AltStepValue(NumText(set.AltStep));
+  chosen.Colors = set.BlendColors;
+}
+
+int BlenderChoiceLength() {
+  return static_cast<int>(
+      UnpackColors(TheSettings().BlendSchemes[static_cast<std::size_t>(StoredChoice())].Colors).size());
 }
 
 }  // namespace quilm

@@ -100,4 +100,12 @@ class CBWindow : public Form {
 // The client's blender, made on first use and kept for the run.
 FormHolder<CBWindow>& CB();
 
+// Until the blender is made, the settings stand for it: a blender made now lists the stored
+// schemes (BlendCount), shows the stored "Alternate by" count and takes the stored choice
+// (BlendSel). PublishBlenderChoice publishes what taking that choice publishes (the queue, and
+// the scheme's colours as the queue holds them); BlenderChoiceLength is the length of that
+// queue. Start-up uses them so that reading the preferences does not make the window.
+void PublishBlenderChoice();
+int BlenderChoiceLength();
+
 }  // namespace quilm

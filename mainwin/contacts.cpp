@@ -1,5 +1,5 @@
 // The contact windows as the main window uses them: the recent-users window, whose catch boxes
-// the start-up sets and which the received joins, talk lines, emotes and private messages feed;
+// follow the option bits and which the received joins, talk lines, emotes and private messages feed;
 // the ignore editor's changes applied to the room list; the user menu's profile and recent-users
 // items, "&View a profile..." and the "Users..." button, and the command words that open them.
 #include "contacts/profile_viewer_window.h"
@@ -12,8 +12,6 @@
 namespace quilm {
 
 void Quilm::WireContacts() {
-  // Setting the boxes creates the window, hidden, and writes the same option bits back.
-  RecentU()->LoadCatchBoxes();
   UVP.onClick = [this] { UVP_Click(); };
   UBA.onClick = [this] { UBA_Click(); };
   UBA.setShortcut("Ctrl+U");

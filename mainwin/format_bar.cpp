@@ -145,9 +145,11 @@ void Quilm::Blnd_Click() {
   if (Blnd.Value() != 0) {
     if (Visible()) ShowWindowNamed("CB", vbModal);
     // Blending needs colours: without any in the blender's queue the box unchecks itself (and
-    // runs this again). The queue, not the published colours: at start-up the blender already
-    // holds the stored colours, while nothing has been published from it yet.
-    if (CB()->Colors.ListCount() == 0) Blnd.setValue(0);
+    // runs this again). At start-up the blender is not made yet: the settings stand for it,
+    // and what making it publishes is published from them.
+    const CBWindow* blender = CB().IfLoaded();
+    if (!blender) PublishBlenderChoice();
+    if ((blender ? blender->Colors.ListCount() : BlenderChoiceLength()) == 0) Blnd.setValue(0);
   }
   const bool colours = Blnd.Value() == 0;
   for (int i = 0; i < 16; ++i) CLC[i].setEnabled(colours);

@@ -38,6 +38,7 @@ void Quilm::WireLayout() {
 }
 
 void Quilm::Form_Resize() {
+  ++layouts_;
   LayoutInput in;
   in.width = static_cast<int>(ScaleWidth()) / kTwipsPerPixel;
   in.height = static_cast<int>(ScaleHeight()) / kTwipsPerPixel;

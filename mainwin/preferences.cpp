@@ -289,13 +289,21 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
       if (row.name.empty() || count >= 100) continue;
       set.BlendSchemes[static_cast<std::size_t>(count++)] = {row.name, row.colors};
     }
-    // The blender (made here, with "(Default)" and row 0's colours) lists the names and takes
-    // the stored choice, which loads its colours.
-    CBWindow& blender = *CB();
-    for (int i = 1; i < count; ++i) blender.SavP.AddItem(set.BlendSchemes[static_cast<std::size_t>(i)].Name);
-    blender.SavP.setListIndex(r.blendSel < count ? r.blendSel : 0);
-    set.BlendSel = blender.SavP.ListIndex();
-    set.BlendCount = blender.SavP.ListCount();
+    if (CBWindow* blender = CB().IfLoaded()) {
+      // A blender made already lists the names and takes the stored choice, which loads its
+      // colours.
+      for (int i = 1; i < count; ++i)
+        blender->SavP.AddItem(set.BlendSchemes[static_cast<std::size_t>(i)].Name);
+      blender->SavP.setListIndex(r.blendSel < count ? r.blendSel : 0);
+      set.BlendSel = blender->SavP.ListIndex();
+      set.BlendCount = blender->SavP.ListCount();
+    } else {
+      // The blender is made when first needed and then lists these and takes this choice;
+      // meanwhile the settings hold what taking it publishes.
+      set.BlendSel = r.blendSel < count ? r.blendSel : 0;
+      set.BlendCount = count;
+      PublishBlenderChoice();
+    }
   }
   if (has(44)) {
     for (std::size_t i = 0; i < r.soundEvents.size() && i < set.SoundEvents.size(); ++i)
@@ -326,7 +334,10 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
   if (has(54)) set.PingMins = r.pingMins;
   if (has(55)) {
     set.AltStep = std::max<int>(r.altStep, 1);
-    CB()->BLAlt.setText(NumText(set.AltStep));
+    if (CBWindow* blender = CB().IfLoaded())
+      blender->BLAlt.setText(NumText(set.AltStep));
+    else
+      PublishBlenderChoice();  // as the blender's box publishes the count it is given
   }
   if (has(56)) set.FontMin = r.fontMin;
   if (has(57)) set.FontMax = r.fontMax;

@@ -242,6 +242,8 @@ class Quilm : public Form {
 
   void BLO_Click();
   void Form_Resize();
+  // How many times the window has been laid out since it was made.
+  long LayoutsForTests() const { return layouts_; }
   void Form_Unload(int& cancel);
 
   // Hands a text of one or more lines to the typed-input processor `procInput`, which the
@@ -616,6 +618,7 @@ class Quilm : public Form {
   MainRects rects_ = DesignRects();  // where the last layout put the controls
   int dragBar_ = -1;                 // the splitter bar being dragged
   float pressX_ = 0, pressY_ = 0;
+  long layouts_ = 0;
   double emoClickTime_ = -1;  // the last emotion double-click (negative: none yet)
   double macroTime_ = -1;     // the last macro run attempt
   int highestFav_ = 0;        // the highest favourite-room item created

@@ -114,9 +114,9 @@ void Quilm::Form_Load(const std::string& commandLine) {
 
   Fnt.setEnabled(!(set.OptC & optC::kKeepFontName));
   FSz.setEnabled(!(set.OptC & optC::kKeepFontSize));
-  RecentUWindow& recent = *RecentU();
-  recent.Tal.setValue(Has(set.OptD, optD::kCatchRecentTalkers) ? vbChecked : vbUnchecked);
-  recent.Joi.setValue(Has(set.OptD, optD::kNoRecentJoins) ? vbUnchecked : vbChecked);
+  // The recent-users window is made when first needed and then ticks its boxes from the bits
+  // read; one made already ticks them now.
+  if (RecentUWindow* recent = RecentU().IfLoaded()) recent->LoadCatchBoxes();
 
   lod.St.setCaption("WELCOME!");
   CMD.setText("FD" + set.DefFontName + "@ " + NumText(set.DefFontSize));

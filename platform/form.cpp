@@ -55,9 +55,15 @@ class FormWindow : public QWidget {
     }
     const bool handled = QWidget::event(e);
     // A window is laid out again when it is shown and when it is minimized, restored or
-    // maximized, also where its size stays the same.
+    // maximized, also where its size stays the same. A hidden window is laid out when it is
+    // shown, not at each change of its state before (the start-up maximizes the hidden main
+    // window); and once as it is shown: the size it was given while hidden arrives first, and
+    // is laid out while its controls are still hidden, which costs least.
+    const bool laidOut = laidOutForShow_;
+    if (e->type() == QEvent::Show) laidOutForShow_ = false;
     if (form && e->type() == QEvent::Show) form->SyncCanvas();
-    if (form && (e->type() == QEvent::WindowStateChange || e->type() == QEvent::Show) && form->onResize)
+    if (form && form->onResize &&
+        ((e->type() == QEvent::WindowStateChange && isVisible()) || (e->type() == QEvent::Show && !laidOut)))
       form->onResize();
     return handled;
   }
@@ -66,7 +72,10 @@ class FormWindow : public QWidget {
     if (!form) return;
     form->SyncCanvas();
     if (form->onResize) form->onResize();
+    // Not hidden any more but not yet visible: being shown, the showing follows at once.
+    laidOutForShow_ = !isHidden() && !isVisible();
   }
+  bool laidOutForShow_ = false;
   void Activated() {
     if (g_activeForm == this) return;
     QPointer<FormWindow> before = g_activeForm;

@@ -17,6 +17,7 @@
 #include <iterator>
 
 #include "contacts/private_message_window.h"
+#include "contacts/recent_users_window.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "editor/colour_blender.h"
@@ -238,6 +239,91 @@ TEST_F(StartupTest, TheBlendBoxIsRestoredWhenTheBlendersQueueHoldsColours) {
     ResetSharedState();
     TheSession().AppDir = dir_.string() + "/";
   }
+}
+
+TEST_F(StartupTest, ReadingTheFileLeavesTheBlenderToBeMadeWhenFirstNeeded) {
+  // The stored schemes, choice and count reach the settings without the blender's window being
+  // made; made later, it lists them and takes the choice, as if it had been made at start-up.
+  PrefsRecord r;
+  r.ownID = "alice";
+  r.sealedPass = ProtectForUser("pw");
+  r.optB = static_cast<std::int16_t>(optB::kBlend);
+  r.defaultBlend = std::string("\x01\x02\x03", 3);
+  r.blendRows = {
+      {"sunset", std::string("\xFF\x80\x00\x00\x00\xFF\x07", 7)}, {"", "\x09\x09\x09"}, {"sea", ""}};
+  r.blendSel = 1;
+  r.altStep = 300;
+  WriteBytes(dir_ / "QuilmCL.dat", WritePrefs(r));
+  Quilm& q = Start("", true);
+  EXPECT_FALSE(CB().Loaded()) << "the blender was made while the file was read";
+  const Settings& set = TheSettings();
+  const std::string sunset("\xFF\x80\x00\x00\x00\xFF", 6);  // whole colours only
+  EXPECT_EQ(set.BlendColors, sunset);
+  EXPECT_EQ(set.BlendSchemes[1].Colors, sunset);
+  EXPECT_EQ(set.BlendSchemes[2].Name, "sea") << "a row without a name is left out";
+  EXPECT_EQ(set.BlendCount, 3);
+  EXPECT_EQ(set.BlendSel, 1);
+  EXPECT_EQ(set.AltStep, 255);
+  EXPECT_EQ(q.Blnd.Value(), vbChecked) << "the default scheme's colour keeps Blend on";
+
+  CBWindow& blender = *CB();
+  ASSERT_EQ(blender.SavP.ListCount(), 3);
+  EXPECT_EQ(blender.SavP.List(1), "sunset");
+  EXPECT_EQ(blender.SavP.List(2), "sea");
+  EXPECT_EQ(blender.SavP.ListIndex(), 1);
+  ASSERT_EQ(blender.Colors.ListCount(), 2);
+  EXPECT_EQ(blender.Colors.List(0), "-255-128-000-");
+  EXPECT_EQ(blender.BLAlt.Text(), "255");
+  EXPECT_EQ(set.BlendColors, sunset);
+  EXPECT_EQ(set.AltStep, 255);
+
+  // A stored choice whose queue is empty unchecks Blend, as the blender's empty queue did.
+  MainForm().Unload();
+  PumpPosted();
+  CB().Unload();
+  ResetSharedState();
+  TheSession().AppDir = dir_.string() + "/";
+  r.defaultBlend.clear();
+  r.blendSel = 0;
+  WriteBytes(dir_ / "QuilmCL.dat", WritePrefs(r));
+  Quilm& again = Start("", true);
+  EXPECT_FALSE(CB().Loaded());
+  EXPECT_EQ(again.Blnd.Value(), vbUnchecked);
+  EXPECT_TRUE(again.CLC[0].Enabled());
+  EXPECT_EQ(TheSettings().BlendColors, "");
+}
+
+TEST_F(StartupTest, TheRecentUsersWindowIsMadeWhenFirstNeededWithTheBitsRead) {
+  RecentU().Unload();  // it lives for the run: one an earlier test made goes
+  PrefsRecord r;
+  r.ownID = "alice";
+  r.sealedPass = ProtectForUser("pw");
+  r.optD = static_cast<std::int16_t>(optD::kCatchRecentTalkers | optD::kNoRecentJoins | 0x2);
+  WriteBytes(dir_ / "QuilmCL.dat", WritePrefs(r));
+  Start("", true);
+  EXPECT_FALSE(RecentU().Loaded()) << "made at start-up";
+  EXPECT_EQ(RecentU()->Tal.Value(), vbChecked);
+  EXPECT_EQ(RecentU()->Joi.Value(), vbUnchecked);
+  EXPECT_EQ(TheSettings().OptD, r.optD) << "the boxes wrote the same bits back";
+  RecentU().Unload();
+}
+
+TEST_F(StartupTest, TheMainWindowIsLaidOutOnceBeforeItIsShown) {
+  // Made (the controls' first places) and shown: no layout between for the window's maximized
+  // state or the size it was given while hidden, and one layout as it shows.
+  long made = -1, shown = -1;
+  Script().AnswerModal([&](Form& f) {
+    shown = MainForm()->LayoutsForTests();
+    f.Hide();
+  });
+  Script().AnswerModal([](Form& f) { f.Hide(); });
+  Quilm& q = *MainForm();
+  made = q.LayoutsForTests();
+  q.EndProgram = nullptr;
+  q.Form_Load("");
+  EXPECT_EQ(q.WindowState(), vbMaximized);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(shown, 2) << "laid out while hidden, or twice as it showed";
 }
 
 TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {

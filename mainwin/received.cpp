@@ -160,7 +160,7 @@ void Quilm::ApplyLogin(LoginPlan login, std::string& result) {
         listed = EqualsCI(names.List(i), login.aliasToAdd);
       if (!listed) names.AddItem(login.aliasToAdd);
     }
-    setCaption(kCapPrefix + s.OwnID);
+    setCaption(MainCaption(s.OwnID));
     // The hints of the log-on and account windows were about logging on, which is done now.
     ST.setCaption("");
     if (login.replaceEmotions) {

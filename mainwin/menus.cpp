@@ -223,7 +223,7 @@ void Quilm::ChF_Click() {
 void Quilm::Form_Activate() {
   const Session& s = TheSession();
   RoomC.setCaption(s.RoomName);
-  setCaption(std::string(kCapPrefix) + s.OwnID);
+  setCaption(MainCaption(s.OwnID));
 }
 
 std::string Quilm::ServicePage(int index) const {

@@ -83,6 +83,13 @@ inline constexpr const char* kCapPrefix = "Quilm - ";
 // The program's proper name: the title of its message boxes.
 inline constexpr const char* kProgramTitle = "Quilm";
 
+// The main window's caption for a chat ID: "Quilm - " and the ID, and the bare name while no
+// ID is known (the first start, its account and log-on windows cancelled) rather than a
+// dangling " - ". A linked program then lists no client without an ID, which it could not use.
+inline std::string MainCaption(const std::string& ownId) {
+  return ownId.empty() ? std::string(kProgramTitle) : kCapPrefix + ownId;
+}
+
 // The availability items AWY: 0 available, 1 to 9 the away modes, then the custom message and
 // auto-away.
 // Bytes of the chat connection read and shown in one pass of the event loop: some 120 chat

@@ -160,7 +160,7 @@ void Quilm::ApplyLogin(LoginPlan login, std::string& result) {
         listed = EqualsCI(names.List(i), login.aliasToAdd);
       if (!listed) names.AddItem(login.aliasToAdd);
     }
-    setCaption(kCapPrefix + s.OwnID);
+    setCaption(MainCaption(s.OwnID));
     // The hints of the log-on and account windows were about logging on, which is done now.
     ST.setCaption("");
     if (login.replaceEmotions) {
@@ -174,14 +174,16 @@ void Quilm::ApplyLogin(LoginPlan login, std::string& result) {
 }
 
 void Quilm::ApplyRoomOffer(const RoomOfferPlan& offer) {
+  const auto join = [this](const std::string& room) {
+    if (!room.empty() && link_.Admit(room)) ProcInput("/join " + room);
+  };
   if (offer.ask) {
     // The service offers rooms: one offer waits at a time.
-    QueueQuestion("offer", [this, offer] {
-      if (MsgBox(offer.question, vbYesNo | vbDefaultButton2) == vbYes && !offer.joinCommand.empty())
-        ProcInput(offer.joinCommand);
+    QueueQuestion("offer", [this, offer, join] {
+      if (MsgBox(offer.question, vbYesNo | vbDefaultButton2) == vbYes) join(offer.joinRoom);
     });
-  } else if (!offer.joinCommand.empty()) {
-    ProcInput(offer.joinCommand);
+  } else {
+    join(offer.joinRoom);
   }
 }
 
@@ -237,15 +239,16 @@ void Quilm::ApplyLeave(const LeavePlan& leave, std::string& result) {
     if (Users.List(i) == leave.removeExact) Users.RemoveItem(i);
   // A user left out of the list for being ignored is gone from the room too.
   hidden_.Take(leave.removeExact);
-  if (!leave.followCommand.empty()) ProcInput(leave.followCommand);
+  if (!leave.followUser.empty() && link_.Admit(leave.followUser)) ProcInput("/goto " + leave.followUser);
   Finish(leave.values, result);
 }
 
 void Quilm::ApplyInvite(std::optional<InvitePlan> invite, std::string& result) {
   if (!invite) return;
-  if (!invite->question.empty()) {
+  // A room that may not become a command is not offered.
+  if (!invite->question.empty() && link_.Admit(invite->room)) {
     QueueQuestion("invite " + LCase(invite->inviter),
-                  [this, question = invite->question, join = invite->joinCommand] {
+                  [this, question = invite->question, join = "/join " + invite->room] {
                     if (MsgBox(question, vbYesNo | vbDefaultButton2) == vbYes) ProcInput(join);
                   });
   }

@@ -28,11 +28,11 @@ bool IsBuddy(std::string_view name) {
   return false;
 }
 
-// An automatic reply goes only to a name that is one chat ID: no blank, no control byte.
+// An automatic reply goes only to a name that is one chat ID, without a blank; the main
+// window's door for received names refuses one with a control byte.
 void Reply(PMPlan& plan, std::string_view sender, std::string_view text) {
-  const auto target = CommandArgument(sender);
-  if (!target || target->find(' ') != std::string::npos) return;
-  plan.replyTo = *target;
+  if (sender.find(' ') != std::string_view::npos) return;
+  plan.replyTo = std::string(sender);
   plan.replyText = "\x02" + std::string(text);
 }
 

@@ -57,7 +57,8 @@ struct PMPlan {
   std::string transferCommand;         // "RS" + address, for the transfer window of the sender
   std::optional<bool> typing;          // the sender's conversation window: typing shown or cleared
   // An automatic reply (version or away message): a private message to `replyTo` whose text
-  // starts with the byte 02, so that it goes unstyled, unechoed and unanswered.
+  // starts with the byte 02, so that it goes unstyled, unechoed and unanswered. The name is as
+  // received: it goes out only through the main window's door for received names.
   std::string replyTo, replyText;
   // The message: through the finishing step (main transcript), unless `toWindow` and a
   // conversation window can be had for the sender, which then gets `windowLine`, the sound of

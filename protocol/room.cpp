@@ -243,7 +243,7 @@ LeavePlan UserLeaves(const ParsedPacket& packet, RunState& run, LineCounts& coun
   v.soundSlot = 4;
   const std::string& followed = TheSession().FollowedUser;
   if (!followed.empty() && EqualsCI(name, followed)) {
-    if (const auto user = CommandArgument(name)) plan.followCommand = "/goto " + *user;
+    plan.followUser = name;
   }
   run.Update(v.speaker);
   counts.UserLinC(v.speaker, "", 2);
@@ -263,11 +263,8 @@ std::optional<InvitePlan> Invitation(const ParsedPacket& packet, RunState& run) 
   plan.inviter = packet.F(3);
   if (!packet.F(1).empty()) {
     plan.values.text = "Invitation from " + packet.F(3) + " to join " + packet.F(2);
-    // A room name that could carry a second command line is not offered.
-    if (const auto room = CommandArgument(packet.F(2))) {
-      plan.question = packet.F(1);
-      plan.joinCommand = "/join " + *room;
-    }
+    plan.question = packet.F(1);
+    plan.room = packet.F(2);
   }
   plan.values.linkMessage = "IV" + packet.F(3) + "\x01" + packet.F(2);
   run.Update(packet.F(3));
@@ -279,10 +276,9 @@ std::optional<InvitePlan> Invitation(const ParsedPacket& packet, RunState& run) 
 RoomOfferPlan RoomOffer(const ParsedPacket& packet) {
   const long optB = TheSettings().OptB;
   RoomOfferPlan plan;
-  const auto room = CommandArgument(packet.F(2));
   plan.ask = !Has(optB, optB::kIgnoreRoomFull);
   if (plan.ask) plan.question = packet.F(1);
-  if (room && (plan.ask || Has(optB, optB::kRoomFullNext))) plan.joinCommand = "/join " + *room;
+  if (plan.ask || Has(optB, optB::kRoomFullNext)) plan.joinRoom = packet.F(2);
   return plan;
 }
 

@@ -78,7 +78,7 @@ RoomPlan AlreadyIn(const ParsedPacket& packet, const RoomContext& context, RunSt
 
 struct LeavePlan {
   std::string removeExact;    // remove every entry equal to this text (case kept)
-  std::string followCommand;  // "/goto " + user for ProcInput when the followed user left
+  std::string followUser;     // the followed user, who left: the main window goes after him
   PacketValues values;
 };
 LeavePlan UserLeaves(const ParsedPacket& packet, RunState& run, LineCounts& counts);
@@ -86,7 +86,7 @@ LeavePlan UserLeaves(const ParsedPacket& packet, RunState& run, LineCounts& coun
 struct InvitePlan {
   std::string inviter;      // who sent the invitation
   std::string question;     // ask this with Yes and No when not empty
-  std::string joinCommand;  // for ProcInput on Yes
+  std::string room;         // the room to join on Yes
   PacketValues values;
 };
 // Nothing when the invitation is ignored (option set, own room, own invitation).
@@ -107,11 +107,11 @@ AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons, RunState& run);
 struct RoomOfferPlan {
   bool ask = false;  // ask `question` with Yes and No; join on Yes
   std::string question;
-  std::string joinCommand;  // for ProcInput; empty when the room is not joined
+  std::string joinRoom;  // the room to join; empty when it is not joined
 };
 // Asks unless the option to take offers without asking is on; with it, joins only when the
-// quiet-join option is on as well. A room name that could carry a second command line is
-// never joined.
+// quiet-join option is on as well. The main window's door for received names decides whether
+// the room may become a command.
 RoomOfferPlan RoomOffer(const ParsedPacket& packet);
 
 // The availability captions by code, "Availiable" to "Auto Away...".

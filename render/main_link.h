@@ -30,7 +30,8 @@ class MainLink {
   // with a line break or another control byte could end a typed line and start a command of
   // its own, or carry its bytes into a packet for someone else. Admit says whether `received`
   // may pass; when not, the status line says why. Every such road passes here: the two below,
-  // and the main window's own uses of names from its lists.
+  // the main window's own uses of names from its lists, and the names and rooms of received
+  // packets, which the rules reading them pass on as they came.
   bool Admit(std::string_view received);
   // `command` carries `received` and is written into the command box only when the door
   // admits it; false when it did not.

@@ -1,22 +1,14 @@
 #include "contacts/rules/recent_users.h"
 
+#include "core/strings.h"
+
 namespace quilm {
-
-namespace {
-
-bool HasControlByte(std::string_view s) {
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::string RecentCatch(RecentEvent event, std::string_view sender, std::string_view ownId, bool catchJoins,
                         bool catchTalkers) {
-  if (sender.empty() || HasControlByte(sender)) return {};
+  // A name the list offers goes on into commands: one that could not be an argument of a typed
+  // command is not caught.
+  if (sender.empty() || !CommandArgument(sender)) return {};
   switch (event) {
     case RecentEvent::kJoin:
       return catchJoins ? std::string(sender) : std::string();

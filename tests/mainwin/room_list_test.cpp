@@ -1,6 +1,8 @@
 // The room as the main window shows it, against the loopback service: the user list through
 // room entry, enter, leave and away notices; received lines in their styles; the ignore and
 // highlight marks; auto-ignore by pattern, flood and repeat; avatars from tag blocks.
+#include "core/options.h"
+#include "render/main_link.h"
 #include "tests/mainwin/room_fixture.h"
 
 namespace quilm::test {
@@ -174,6 +176,53 @@ TEST_F(RoomListTest, TheUserMenuActsOnThePickedUser) {
   q_->Users.setListIndex(0);
   Script().AnswerPopup([&](Menu& menu) { EXPECT_EQ(&menu, &q_->mnAw); });
   q_->Users_MouseDown(0, kRightButton, 0, 0, 0);
+}
+
+// A name or room received in a packet reaches a typed command or an outgoing packet only
+// through the door for received values: each road refuses one with a control byte and says so.
+TEST_F(RoomListTest, EveryRoadFromAPacketToACommandPassesTheDoorForReceivedNames) {
+  const std::string bad = "bob\r/quit";
+  std::vector<std::string> typed;
+  const auto processor = q_->procInput;
+  q_->procInput = [&](const std::string& text) {
+    typed.push_back(text);
+    processor(text);
+  };
+  TheSettings().AwayMsg = "out to lunch";
+  struct Road {
+    const char* name;
+    std::function<void()> before;
+    std::string packets;
+  };
+  const Road roads[] = {
+      {"following the user who left", [&] { TheSession().FollowedUser = bad; },
+       loopback::EnterNotice(Lobby(), loopback::UserItem(bad, "0")) + loopback::LeaveNotice("Lobby", bad)},
+      {"an invitation", [] {}, loopback::InviteNotice("Come over", bad, "carol")},
+      {"a room offer answered Yes",
+       [] {
+         TheSettings().OptB &= ~optB::kIgnoreRoomFull;
+         Script().AnswerMsgBox(vbYes);
+       },
+       loopback::RoomOffer("Try it?", bad)},
+      {"a room offer taken without asking",
+       [] { TheSettings().OptB |= optB::kIgnoreRoomFull | optB::kRoomFullNext; },
+       loopback::RoomOffer("Try it?", bad)},
+      {"the automatic away reply", [&] { q_->AWY_Click(2); },
+       loopback::PrivateMessage(bad, "alice", "are you there?")},
+  };
+  int round = 0;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    q_->ST.setCaption("");
+    road.before();
+    service_->Inject(id_, road.packets);
+    Marker("marker " + std::to_string(round++));
+    ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0 && q_->QuestionsWaiting() == 0; }));
+    EXPECT_EQ(q_->ST.Caption(), std::string(kRefusedReceivedValue));
+  }
+  EXPECT_TRUE(typed.empty()) << typed.front();
+  EXPECT_TRUE(SentBodies(SvcPM).empty()) << "no reply went out";
+  EXPECT_EQ(Script().Asked().size(), 1u) << "only the offer was asked";
 }
 
 TEST_F(RoomListTest, ANameWithALineBreakNeverBecomesASecondCommand) {

@@ -36,6 +36,7 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "web/account_window.h"
 #include "web/logon_dialog.h"
 #include "web/rules/logon_rules.h"
 #include "web/version_window.h"
@@ -183,6 +184,27 @@ TEST_F(StartupTest, TypingAfterTheLogOnDialogGoesIntoTheInputLine) {
   ASSERT_NE(focused, nullptr);
   QTest::keyClicks(focused, "hi all");
   EXPECT_EQ(q.IPt.Text(), "hi all");
+}
+
+// A first start whose account and log-on windows are both cancelled knows no chat ID: the
+// main window, activated, is captioned with the bare name, not "Quilm - " with nothing after.
+TEST_F(StartupTest, WithNoChatIdTheCaptionIsTheBareName) {
+  const auto cancel = [](Form& f, CommandButton& button) {
+    ASSERT_TRUE(PumpUntil([&] { return button.Widget()->isVisible(); }));
+    QTest::mouseClick(button.Widget(), Qt::LeftButton);
+    EXPECT_FALSE(f.Visible());
+  };
+  Script().AnswerModal([&](Form& f) { cancel(f, GetAcct()->Cnc); });
+  Script().AnswerModal([&](Form& f) { cancel(f, Logon()->Qt); });
+  Quilm& q = *MainForm();
+  q.EndProgram = nullptr;
+  q.Form_Load("");
+  ASSERT_EQ(Script().Pending(), 0u);
+  ASSERT_EQ(TheSession().OwnID, "");
+  q.Widget()->activateWindow();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == q.Widget(); }));
+  EXPECT_EQ(q.Caption(), "Quilm");
+  EXPECT_EQ(q.Widget()->windowTitle().toStdString(), "Quilm");
 }
 
 TEST_F(StartupTest, TheCommandLineNamesTheFile) {

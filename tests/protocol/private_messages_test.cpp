@@ -179,8 +179,8 @@ TEST_F(PMHandler, VersionQueryAndAwayReplies) {
   EXPECT_EQ(Pm("bob", "\x02I'm away").replyTo, "");
   EXPECT_EQ(Pm("bob", "\x01plain").replyTo, "");
   EXPECT_EQ(Pm("ME", "hi").replyTo, "");
-  // A name that would break the typed line gets no answer.
-  EXPECT_EQ(Pm("bob\r/quit", "hi").replyTo, "");
+  // A name of more than one word gets no answer.
+  EXPECT_EQ(Pm("bob smith", "hi").replyTo, "");
   TheSettings().AwayMsg.clear();
   EXPECT_EQ(Pm("bob", "hi").replyTo, "");
 }

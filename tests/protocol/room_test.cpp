@@ -263,27 +263,22 @@ TEST_F(Room, Leaving) {
   EXPECT_EQ(plan.values.displayLine, S(1) + "Bob" + S(7) + " leaves.");
   EXPECT_EQ(plan.values.linkMessage, "LVBob");
   EXPECT_EQ(plan.removeExact, "Bob");
-  EXPECT_EQ(plan.followCommand, "/goto Bob");
+  EXPECT_EQ(plan.followUser, "Bob");
   EXPECT_EQ(counts_.UserLinC("Bob", "x", 1), 0);
-  // A name that could smuggle a second command line is not followed.
-  TheSession().FollowedUser = "Bob\r\n/quit";
-  EXPECT_TRUE(UserLeaves(Received(SvcLeave, {"Music", "Bob\r\n/quit"}), run_, counts_).followCommand.empty());
+  TheSession().FollowedUser = "carol";
+  EXPECT_EQ(UserLeaves(Received(SvcLeave, {"Music", "Bob"}), run_, counts_).followUser, "");
 }
 
 TEST_F(Room, Invitations) {
   const auto plan = Invitation(Received(SvcInvite, {"Come along", "Jazz", "Ann"}), run_);
   ASSERT_TRUE(plan.has_value());
   EXPECT_EQ(plan->question, "Come along");
-  EXPECT_EQ(plan->joinCommand, "/join Jazz");
+  EXPECT_EQ(plan->room, "Jazz");
   EXPECT_EQ(plan->values.text, "Invitation from Ann to join Jazz");
   EXPECT_EQ(plan->values.linkMessage, "IVAnn\x01Jazz");
   EXPECT_EQ(plan->values.soundSlot, 6);
   EXPECT_FALSE(Invitation(Received(SvcInvite, {"Come", "Lobby", "Ann"}), run_).has_value());
   EXPECT_FALSE(Invitation(Received(SvcInvite, {"Come", "Jazz", "me"}), run_).has_value());
-  const auto smuggled = Invitation(Received(SvcInvite, {"Come", "Jazz\r/ignore add x", "Ann"}), run_);
-  ASSERT_TRUE(smuggled.has_value());
-  EXPECT_TRUE(smuggled->question.empty());
-  EXPECT_TRUE(smuggled->joinCommand.empty());
   TheSettings().OptA = 0x100;
   EXPECT_FALSE(Invitation(Received(SvcInvite, {"Come", "Jazz", "Ann"}), run_).has_value());
 }
@@ -335,11 +330,9 @@ TEST_F(Room, RoomOffers) {
     bool ask;
     const char* join;
   } cases[] = {
-      {0, "Den", true, "/join Den"},
-      {0, "Den\r/quit", true, ""},  // asked, but a room that smuggles a line is never joined
+      {0, "Den", true, "Den"},
       {optB::kIgnoreRoomFull, "Den", false, ""},
-      {optB::kIgnoreRoomFull | optB::kRoomFullNext, "Den", false, "/join Den"},
-      {optB::kIgnoreRoomFull | optB::kRoomFullNext, "Den\n/quit", false, ""},
+      {optB::kIgnoreRoomFull | optB::kRoomFullNext, "Den", false, "Den"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.room);
@@ -347,7 +340,7 @@ TEST_F(Room, RoomOffers) {
     const RoomOfferPlan plan = RoomOffer(Received(SvcJoin, {"Try Den?", c.room}, 1));
     EXPECT_EQ(plan.ask, c.ask);
     EXPECT_EQ(plan.question, c.ask ? "Try Den?" : "");
-    EXPECT_EQ(plan.joinCommand, c.join);
+    EXPECT_EQ(plan.joinRoom, c.join);
   }
 }
 

@@ -222,8 +222,8 @@ std::string CheckOrder(const QStringList& lines, const QStringList& shownMeanwhi
 
 // The text a flood's line shows in the client's transcript, which the bare view is fed.
 QByteArray ShownLine(int i, int count) {
-  return "flooder" + QByteArray::number((i - 1) % 10 + 1) + ": flood line " + QByteArray::number(i) + " of " +
-         QByteArray::number(count);
+  return "flooder" + QByteArray::number((i - 1) % 10 + 1) + " says, \"flood line " + QByteArray::number(i) +
+         " of " + QByteArray::number(count) + "\"";
 }
 
 struct Sample {

@@ -47,7 +47,7 @@ namespace {
 
 constexpr int kLines = 10000;
 constexpr int kMemoryLines = 100000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr double kGoalRatio = 0.10;
 constexpr double kGoalStallMs = 50;
 constexpr double kGoalMB = 40;

@@ -19,6 +19,12 @@ inline std::string WriteAccountPrefs(const std::string& path, const std::string&
   SetStartupDefaults();
   const Settings& set = TheSettings();
   PrefsRecord r;
+  // The bounds the client writes when it closes (in twips); without them the window would be
+  // 0 by 0 pixels, which the window system never shows.
+  r.left = 1200;
+  r.top = 900;
+  r.width = 9600;
+  r.height = 7200;
   r.ownID = "demo";
   r.roomName = room;
   r.chatHost = "127.0.0.1";

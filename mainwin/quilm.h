@@ -92,10 +92,10 @@ inline std::string MainCaption(const std::string& ownId) {
 
 // The availability items AWY: 0 available, 1 to 9 the away modes, then the custom message and
 // auto-away.
-// Bytes of the chat connection read and shown in one pass of the event loop: some 120 chat
+// Bytes of the chat connection read and shown in one pass of the event loop: some 500 chat
 // lines, written into the transcript together, so that a flood never holds the window still
 // for long (a few ms a pass) and the transcript takes many lines in one edit.
-inline constexpr long kChatReadSlice = 8192;
+inline constexpr long kChatReadSlice = 32768;
 inline constexpr int kAwayItems = 12;
 inline constexpr int kAwayCustom = 10;
 inline constexpr int kAwayAuto = 11;

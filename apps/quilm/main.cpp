@@ -2,12 +2,14 @@
 // from the program folder); the main window's start-up does the rest and opens the log-on
 // dialog.
 #include <QApplication>
+#include <QTextEdit>
 #include <QWidget>
 
 #include "mainwin/quilm.h"
 #include "platform/caret_rest.h"
 #include "platform/end_signals.h"
 #include "platform/exit_when_exposed.h"
+#include "platform/report_transcript.h"
 #include "platform/services/voice_chat.h"
 #include "platform/system.h"
 #include "platform/web_browser.h"
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
   quilm::BeginStartup();
   quilm::Quilm& main = *quilm::MainForm();
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, [] { quilm::MainForm().Unload(); });
+  // The whole-process flood benchmark reads the transcript's last line as it changes.
+  if (qEnvironmentVariableIsSet("QUILM_REPORT_TRANSCRIPT"))
+    quilm::ReportTranscript(qobject_cast<QTextEdit*>(main.TXT.Widget()), qgetenv("QUILM_REPORT_TRANSCRIPT"));
   main.Form_Load(quilm::CommandLine());
   const int result = app.exec();
   quilm::UnloadAllForms();

@@ -130,6 +130,8 @@ class RichTextBox : public Control {
   long LayoutsForTests() const;
   long PaintsForTests() const;
   long FramesHeldForTests() const;
+  // How long the frame being held has still to go when it was last held, in ms; 0 while none is.
+  int HeldFrameForTests() const;
   // The length of a frame. A frame being held then ends that long from now: a test holds a frame
   // open for as long as its changes take, however slow the machine, and ends it with 0.
   void setFrameForTests(int ms);

@@ -259,6 +259,10 @@ struct RichTextBox::Impl {
   std::unique_ptr<QTimer> frameEnd;
   int frameMs = kFrameMs;
   long framesHeld = 0;
+  // The paints counted when the last held frame ended (-1: none since the last quiet time): a
+  // change right after that frame's own paint holds a flood's frame, kFloodFrames long.
+  long heldAtPaint = -1;
+  static constexpr int kFloodFrames = 3;
 
   void HoldFrame();
 
@@ -267,8 +271,26 @@ struct RichTextBox::Impl {
 
   // --- positions ---------------------------------------------------------------------------
 
-  // The face the box's own font was given, which runs in the default format show.
-  QString DefaultFace() const { return edit ? GivenFace(edit) : doc->defaultFont().family(); }
+  // The face the box's own font was given, which runs in the default format show. Looked up
+  // again only when the box's font, its parent or a given face changes: every line written into a
+  // transcript asks for it, and the lookup reads properties up the chain of windows.
+  QString DefaultFace() const {
+    if (!edit) return doc->defaultFont().family();
+    const QString family = edit->font().family();
+    if (!defaultFace.valid || defaultFace.given != FacesGiven() ||
+        defaultFace.parent != edit->parentWidget() || defaultFace.family != family) {
+      defaultFace = {true, FacesGiven(), edit->parentWidget(), family, GivenFace(edit)};
+    }
+    return defaultFace.face;
+  }
+  struct DefaultFaceKept {
+    bool valid = false;
+    int given = 0;
+    const QWidget* parent = nullptr;
+    QString family;
+    QString face;
+  };
+  mutable DefaultFaceKept defaultFace;
   long Length() const { return doc->characterCount() - 1 + doc->blockCount() - 1; }
 
   long OursFromQt(int q) const { return q + doc->findBlock(q).blockNumber(); }

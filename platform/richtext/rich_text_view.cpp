@@ -13,11 +13,19 @@ namespace quilm {
 void RichTextBox::Impl::HoldFrame() {
   if (!lazy || !edit || frameEnd->isActive() || !paintWatch->last.isValid()) return;
   const qint64 since = paintWatch->last.elapsed();
-  if (since >= frameMs) return;
+  // Changes that go on right after a held frame was drawn (a flood) are drawn once every
+  // kFloodFrames frames: each drawing lays out and draws a whole view of new lines, and nobody
+  // reads lines that pass at sixty a second. Once that long has passed without a change, or the
+  // box was drawn for another reason since, the next change is drawn within a frame again.
+  const bool flood =
+      heldAtPaint >= 0 && paintWatch->paints <= heldAtPaint + 1 && since < qint64{kFloodFrames} * frameMs;
+  if (!flood) heldAtPaint = -1;
+  const qint64 frame = flood ? qint64{kFloodFrames} * frameMs : frameMs;
+  if (since >= frame) return;
   edit->setUpdatesEnabled(false);
   ++framesHeld;
   lazy->setEndHeld(true);
-  frameEnd->start(static_cast<int>(frameMs - since));
+  frameEnd->start(static_cast<int>(frame - since));
 }
 
 void RichTextBox::Impl::OnContentsChange(int position, int removed, int added) {
@@ -245,6 +253,7 @@ void RichTextBox::setLazyLayout() {
   d->frameEnd->setSingleShot(true);
   QObject::connect(d->frameEnd.get(), &QTimer::timeout, d->edit, [d] {
     if (!d->edit) return;
+    d->heldAtPaint = d->paintWatch->paints;
     d->lazy->setEndHeld(false);
     d->lazy->LayOutEnd();
     d->edit->setUpdatesEnabled(true);
@@ -265,6 +274,10 @@ long RichTextBox::PaintsForTests() const {
 
 long RichTextBox::FramesHeldForTests() const {
   return d_->framesHeld;
+}
+
+int RichTextBox::HeldFrameForTests() const {
+  return d_->frameEnd && d_->frameEnd->isActive() ? d_->frameEnd->interval() : 0;
 }
 
 void RichTextBox::setFrameForTests(int ms) {

@@ -480,6 +480,34 @@ TEST(RichTextBoxCost, ALazyTranscriptDrawsAtMostOnceAFrame) {
   EXPECT_EQ(t.LineAt(5, 190), "one more line 39");
 }
 
+TEST(RichTextBoxCost, AFloodIsDrawnOnceEveryThreeFrames) {
+  LazyTranscript t(1);
+  // Frames that last until the test ends them.
+  constexpr int kFrame = 1000000;
+  t.box.setFrameForTests(kFrame);
+  t.box.Widget()->repaint();
+  const long paints = t.box.PaintsForTests();
+  auto addLine = [&](int i) {
+    t.box.setSelStart(kEnd);
+    t.box.setSelText("\r\none more line " + std::to_string(i));
+    test::PumpPosted();
+  };
+  // A change after a quiet time holds the drawing for the rest of one frame.
+  addLine(1);
+  EXPECT_GT(t.box.HeldFrameForTests(), 0);
+  EXPECT_LE(t.box.HeldFrameForTests(), kFrame);
+  t.box.setFrameForTests(0);
+  ASSERT_TRUE(test::PumpUntil([&] { return t.box.PaintsForTests() > paints; }));
+  // The lines go on coming right after that frame's drawing: the next one is three frames long.
+  t.box.setFrameForTests(kFrame);
+  addLine(2);
+  EXPECT_GT(t.box.HeldFrameForTests(), 2 * kFrame);
+  EXPECT_LE(t.box.HeldFrameForTests(), 3 * kFrame);
+  t.box.setFrameForTests(0);
+  t.Settle();
+  EXPECT_EQ(t.LineAt(5, 190), "one more line 2");
+}
+
 TEST(RichTextBoxCost, ALazyTranscriptKeepsPicturesTheirSize) {
   LazyTranscript t(3);
   t.box.setSelStart(kEnd);

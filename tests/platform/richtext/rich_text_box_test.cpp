@@ -18,8 +18,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWidget>
 
 #include "core/strings.h"
+#include "platform/faces.h"
 #include "platform/qt_text.h"
 #include "platform/richtext/rtf_reader.h"
 #include "tests/platform/richtext/metafile_builder.h"
@@ -234,6 +236,24 @@ TEST(RichTextBox, WindowsFacesAreMadeUnderTheInstalledFaceAndReadBackAsGiven) {
   // Another face given to the box itself is written as the default from then on.
   box.setFontName("MS Sans Serif");
   EXPECT_GT(InStr(box.TextRTF(), "MS Sans Serif"), 0);
+}
+
+// The default face is kept between lines (every transcript line asks for it) but follows every
+// face given to the box or its window, and a move to another window.
+TEST(RichTextBox, TheTypingFaceFollowsTheFacesGiven) {
+  QWidget window;
+  RichTextBox box(&window);
+  box.setFontName("Arial");
+  EXPECT_EQ(box.EmptyTypingFormat().fontName, "Arial");
+  box.setFontName("Courier New");
+  EXPECT_EQ(box.EmptyTypingFormat().fontName, "Courier New");
+  RichTextBox plain(&window);  // never given a face: its window's
+  GiveFace(window, "Times New Roman");
+  EXPECT_EQ(plain.EmptyTypingFormat().fontName, "Times New Roman");
+  QWidget other;
+  GiveFace(other, "Arial");
+  plain.Widget()->setParent(&other);
+  EXPECT_EQ(plain.EmptyTypingFormat().fontName, "Arial");
 }
 
 TEST(RichTextBox, MixedSelectionHasNoValue) {

@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -363,7 +364,13 @@ void Form::QuitModalLoops() {
 }
 
 void Form::Hide() {
-  if (Widget()) Widget()->hide();
+  if (QWidget* w = Widget()) {
+    w->hide();
+    // A hidden window keeps no picture of itself (a maximized one is megabytes of it): the
+    // next show draws it afresh at its size anyway.
+    if (w->isWindow())
+      if (QBackingStore* store = w->backingStore()) store->resize(QSize());
+  }
   QuitModalLoops();
 }
 

@@ -32,6 +32,9 @@ namespace {
 constexpr int kLingerMs = 30000;
 // The most one read takes from the system; a larger flood comes on the next pass.
 constexpr std::size_t kReadBytes = 64 * 1024;
+// Received bytes the control holds for a reader that takes them in slices before it stops
+// reading from the system until the reader has taken some.
+constexpr std::size_t kBacklogBytes = 256 * 1024;
 
 // Connections offered by ConnectionRequest and not yet accepted, by request id. They belong to
 // no socket, so a listener may close itself and then accept on the same control.
@@ -332,6 +335,12 @@ void TcpSocket::GetData(std::string& out, long maxLen) {
   TakeArrivedBytes();
   inbox_.take(out, maxLen < 0 ? inbox_.size() : static_cast<size_t>(maxLen));
   if (!out.empty()) ++taken_;
+  if (readPaused_ && inbox_.size() < kBacklogBytes) ResumeReading();
+}
+
+void TcpSocket::ResumeReading() {
+  readPaused_ = false;
+  if (readNote_) readNote_->setEnabled(true);
 }
 
 void TcpSocket::PeekData(std::string& out, long maxLen) {
@@ -460,6 +469,12 @@ bool TcpSocket::TakeOver() {
 
 void TcpSocket::ReadReady(unsigned generation) {
   if (generation != generation_ || fd_ < 0 || state_ != sckConnected) return;
+  if (readerTakes_ && inbox_.size() >= kBacklogBytes) {
+    // The reader is busy with what it has; the rest waits in the system until it takes some.
+    readPaused_ = true;
+    readNote_->setEnabled(false);
+    return;
+  }
   ssize_t n;
   do {
     n = ::recv(fd_, readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
@@ -514,6 +529,8 @@ void TcpSocket::ReleaseDescriptor(bool sendRest) {
     DisposeOf(*note);  // it may be the one whose activation runs now
     *note = nullptr;
   }
+  readPaused_ = false;
+  readerTakes_ = false;
   const bool rest = sendRest && !outbox_.empty() && !failing_;
   SendRestAndClose(fd_, rest ? std::string(outbox_.front(), outbox_.size()) : std::string(), kLingerMs);
   fd_ = -1;
@@ -574,6 +591,10 @@ void TcpSocket::Deliver() {
     handler(static_cast<long>(inbox_.size()));
     if (!*alive) return;
     inDataArrival_ = false;
+    readerTakes_ = taken_ != takenBefore;
+    // A reader that holds its bytes back (and takes them at a later arrival) has arrivals
+    // coming as before.
+    if (!readerTakes_ && readPaused_) ResumeReading();
     // A partial read leaves the rest to be offered like a fresh arrival, on the next pass of the
     // event loop: a reader that takes its bytes in slices lets everything else run in between.
     // A close or an error waits behind the rest.

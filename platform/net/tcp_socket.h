@@ -7,6 +7,9 @@
 // - Received bytes wait in the control until GetData takes them. Bytes left unread in a
 //   DataArrival are offered again, with the new ones, at the next arrival; when the handler
 //   took some of them, the rest is offered again on the next pass of the event loop.
+// - While the handler takes its bytes in slices, the control reads from the system only as far
+//   as a bounded backlog: a flood waits in the system (and slows its sender) rather than in
+//   the program. A handler that takes nothing has everything read for it, as before.
 // - A DataArrival handler that pumps events (a modal box, a send wait) is not entered again
 //   for this socket; what arrives meanwhile is offered once it has returned.
 // - Every received byte is offered before Close or Error. A peer's orderly close raises Close;
@@ -72,6 +75,8 @@ class TcpSocket {
   void setTag(std::string tag) { tag_ = std::move(tag); }
   // Bytes received and not yet taken by GetData.
   long BytesReceived() const { return static_cast<long>(inbox_.size()); }
+  // What the received bytes' buffer holds room for (it gives back a flood's room once read).
+  std::size_t ReceiveCapacity() const { return inbox_.capacity(); }
   // Milliseconds a connection attempt may take before it fails with 10060 (0: no limit of
   // our own; the system's applies).
   int ConnectTimeout() const { return connectTimeoutMs_; }
@@ -125,6 +130,7 @@ class TcpSocket {
   // Once connected, the control reads and writes the connection's descriptor itself.
   bool TakeOver();
   void ReadReady(unsigned generation);
+  void ResumeReading();
   void WriteReady(unsigned generation);
   // Sends from the outbox until it is empty or the system takes no more; the bytes sent.
   std::size_t Flush(int& error);
@@ -165,9 +171,12 @@ class TcpSocket {
     std::size_t size() const { return bytes_.size() - from_; }
     bool empty() const { return size() == 0; }
     void clear() {
+      // A flood's worth of room is given back rather than kept for the next one.
+      if (bytes_.capacity() > kKeptCapacity) std::string().swap(bytes_);
       bytes_.clear();
       from_ = 0;
     }
+    std::size_t capacity() const { return bytes_.capacity(); }
     void append(const char* data, std::size_t n) { bytes_.append(data, n); }
     void peek(std::string& out, std::size_t n) const { out.assign(bytes_, from_, std::min(n, size())); }
     const char* front() const { return bytes_.data() + from_; }
@@ -178,6 +187,8 @@ class TcpSocket {
       } else if (from_ > bytes_.size() / 2) {
         bytes_.erase(0, from_);
         from_ = 0;
+        if (bytes_.capacity() > kKeptCapacity && bytes_.capacity() / 4 > bytes_.size())
+          bytes_.shrink_to_fit();
       }
     }
     void take(std::string& out, std::size_t n) {
@@ -185,11 +196,15 @@ class TcpSocket {
       drop(out.size());
     }
 
+    static constexpr std::size_t kKeptCapacity = 256 * 1024;
+
    private:
     std::string bytes_;
     std::size_t from_ = 0;
   };
   ByteQueue inbox_;
+  bool readerTakes_ = false;  // the last offer took bytes: reading may wait for the reader
+  bool readPaused_ = false;   // the read notifier is off while the backlog is full
   bool unoffered_ = false;   // bytes arrived since the last DataArrival
   unsigned long taken_ = 0;  // counts the GetData calls that took bytes
   bool inDataArrival_ = false;

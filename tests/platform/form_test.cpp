@@ -4,11 +4,13 @@
 
 #include <fontconfig/fontconfig.h>
 #include <QApplication>
+#include <QBackingStore>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -378,6 +380,38 @@ TEST(FormGeometry, AShownWindowGoesOnTopAndBackWithoutBeingShownAgain) {
   holder->SetTopMost(true, false);
   holder->Show();
   EXPECT_TRUE(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+  holder.Unload();
+}
+
+// A hidden window gives back the picture it was drawn into (a maximized window's is megabytes),
+// and is drawn whole at its size when it is shown again.
+TEST(FormGeometry, AHiddenWindowKeepsNoPictureAndIsDrawnWhenShownAgain) {
+  FormHolder<Form> holder;
+  holder->Move(1500, 750, 3990, 3990);
+  holder->Show();
+  QWidget& w = *holder->Widget();
+  ASSERT_TRUE(test::PumpUntil([&] { return w.backingStore() && w.backingStore()->size() == w.size(); }));
+  holder->Hide();
+  EXPECT_TRUE(w.backingStore()->size().isEmpty());
+  // What was painted, in the window's coordinates, by the window and its controls.
+  struct Painted : QObject {
+    QWidget* window = nullptr;
+    QRegion region;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() != QEvent::Paint || !o->isWidgetType()) return false;
+      auto* widget = static_cast<QWidget*>(o);
+      if (widget->window() == window)
+        region += static_cast<QPaintEvent*>(e)->region().translated(widget->mapTo(window, QPoint()));
+      return false;
+    }
+  } painted;
+  painted.window = &w;
+  qApp->installEventFilter(&painted);
+  holder->Show();
+  EXPECT_TRUE(test::PumpUntil([&] {
+    return w.backingStore()->size() == w.size() && (QRegion(w.rect()) - painted.region).isEmpty();
+  }));
+  qApp->removeEventFilter(&painted);
   holder.Unload();
 }
 

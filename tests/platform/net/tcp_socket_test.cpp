@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -303,6 +304,65 @@ TEST(TcpSocket, BytesArrivingWhileSlicesAreTakenWaitForTheNextPass) {
   const std::vector<int>& ticks = slices.ticksAtSlice;
   for (size_t i = 1; i < ticks.size(); ++i)
     ASSERT_GT(ticks[i], ticks[i - 1]) << "two slices in one pass at slice " << i;
+}
+
+// A flood far larger than what the control reads at once, in a pattern that shows order.
+std::string FloodBytes(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i / 7) % 26);
+  return bytes;
+}
+
+// A reader that takes a flood in slices keeps at most a bounded backlog: the rest waits in the
+// system. Every byte still comes, in order, and the room the backlog took is given back.
+TEST(TcpSocket, FloodReadInSlicesKeepsABoundedBacklog) {
+  Peer peer;
+  TcpSocket socket;
+  std::string taken;
+  long largestBacklog = 0;
+  socket.onDataArrival = [&](long total) {
+    largestBacklog = std::max(largestBacklog, total);
+    std::string bytes;
+    socket.GetData(bytes, 8192);
+    taken += bytes;
+  };
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  const std::string flood = FloodBytes(4 << 20);
+  Peer::Send(other, flood);
+  ASSERT_TRUE(PumpUntil([&] { return taken.size() == flood.size(); }));
+  EXPECT_TRUE(taken == flood);
+  // One read of the system's bytes past the backlog's bound at most.
+  EXPECT_LE(largestBacklog, (256 + 64) * 1024);
+  EXPECT_LE(socket.ReceiveCapacity(), 256u * 1024);
+}
+
+// A reader that holds its bytes back in the middle of a flood (as the transcript does while a
+// mouse button is held in it) has the rest read for it, and takes it all at a later arrival.
+TEST(TcpSocket, ReaderThatHoldsBackMidFloodStillGetsEverything) {
+  Peer peer;
+  TcpSocket socket;
+  std::string taken;
+  bool holding = false;
+  int slices = 0;
+  socket.onDataArrival = [&](long) {
+    if (holding) return;
+    std::string bytes;
+    socket.GetData(bytes, 8192);
+    taken += bytes;
+    if (++slices == 64) holding = true;
+  };
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  const std::string flood = FloodBytes(2 << 20);
+  Peer::Send(other, flood);
+  ASSERT_TRUE(PumpUntil([&] { return holding && taken.size() + socket.BytesReceived() == flood.size(); }));
+  holding = false;
+  Peer::Send(other, "!");
+  ASSERT_TRUE(PumpUntil([&] { return taken.size() == flood.size() + 1; }));
+  EXPECT_TRUE(taken == flood + "!");
 }
 
 TEST(TcpSocket, PeerCloseOffersTheLastBytesThenRaisesClose) {

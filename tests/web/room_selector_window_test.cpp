@@ -2,6 +2,7 @@
 // catalogue from categories to main rooms to numbered instances and the join, user rooms,
 // private rooms made on the chat side, and a hostile catalogue.
 #include "core/options.h"
+#include "tests/support/activation.h"
 #include "tests/web/account_fixture.h"
 #include "tests/web/rooms_fixture.h"
 
@@ -75,7 +76,7 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   CRoomWindow& c = *CRoom();
   EXPECT_EQ(c.Title.Text(), "demo's private room");
   EXPECT_EQ(c.Topic.Text(), "Welcome to demo's private room.");
-  c.Form_Activate();  // no categories yet: a fresh selector fetches them
+  ASSERT_TRUE(ShowActivated(c));  // no categories yet: a fresh selector fetches them
   ASSERT_TRUE(PumpUntil([&] { return c.Room.ListCount() > 40; }));
   EXPECT_FALSE(c.GO.Enabled());
   c.Title.setText("Demo & Den");

@@ -21,4 +21,9 @@ bool ShowActivated(Form& form) {
   return PumpUntil([&] { return QApplication::activeWindow() == form.Widget(); });
 }
 
+bool FocusOn(Control& control) {
+  control.SetFocus();
+  return PumpUntil([&] { return control.HasFocus(); });
+}
+
 }  // namespace quilm::test

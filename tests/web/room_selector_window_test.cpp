@@ -120,7 +120,7 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   EXPECT_EQ(w.Seld.Caption(), "Demo & Den");
 
   // A refusal is shown and the dialog keeps what was typed.
-  c.Show();
+  ASSERT_TRUE(ShowActivated(c));
   Script().AnswerMsgBox(vbOK);
   c.GO.Click();
   ASSERT_TRUE(PumpUntil([&] { return !c.Busy(); }));
@@ -135,9 +135,14 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   c.GO.Click();
   EXPECT_FALSE(c.Busy());
   EXPECT_EQ(Script().Asked().back().prompt, "Too few users (2 min)");
+  // Leaving the box with a maximum out of range says so once, and the focus stays in the box.
+  ASSERT_TRUE(FocusOn(c.MaxU));
   c.MaxU.setText("150");
   Script().AnswerMsgBox(vbOK);
-  c.MaxU_LostFocus();
+  const std::size_t asked = Script().Asked().size();
+  c.Title.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return c.MaxU.HasFocus(); }));
+  EXPECT_EQ(Script().Asked().size(), asked + 1);
   EXPECT_EQ(Script().Asked().back().prompt, "Too many users (99 max)");
   c.Cncl.Click();
   EXPECT_EQ(Logged("/chat/create"), 2);

@@ -74,7 +74,6 @@ class GrafTest : public ::testing::Test {
   void AnswerPicker(const std::string& name, const fs::path& folder) {
     Script().AnswerModal([name, folder](Form& form) {
       auto& picker = static_cast<DirFWindow&>(form);
-      picker.Form_Activate();
       EXPECT_EQ(picker.FleB.Text(), "Graffiti.BMP");
       if (name.empty()) return picker.Cncl.Click();
       picker.SD.setPath(folder.string());
@@ -400,7 +399,6 @@ TEST_F(GrafTest, SaveAsBmpIntoAnAccentedFolder) {
   fs::create_directories(folder);
   Script().AnswerModal([this](Form& form) {
     auto& picker = static_cast<DirFWindow&>(form);
-    picker.Form_Activate();
     ASSERT_TRUE(picker.SD.setPath(dir_.string() + "/T\xE9l\xE9"
                                                   "chargements"));
     picker.FleB.setText("\xE9t\xE9");

@@ -22,7 +22,6 @@ class IgnoreEditor : public PeopleTest {
   static void PickFile(const fs::path& folder, const std::string& name) {
     Script().AnswerModal([folder, name](Form& form) {
       auto& picker = static_cast<DirFWindow&>(form);
-      picker.Form_Activate();
       picker.SD.setPath(folder.string());
       picker.FleB.setText(name);
       picker.GO.Click();
@@ -103,7 +102,6 @@ TEST_F(IgnoreEditor, RoundTripThroughIgnoredTxt) {
   // Over an existing file the user is asked; No leaves it as it was.
   Script().AnswerModal([this](Form& form) {
     auto& picker = static_cast<DirFWindow&>(form);
-    picker.Form_Activate();
     EXPECT_EQ(picker.FleB.Text(), "Ignored.txt");
     picker.SD.setPath(dir_.string());
     picker.FleB.setText("list.txt");
@@ -125,7 +123,6 @@ TEST_F(IgnoreEditor, RoundTripThroughIgnoredTxt) {
   // A cancelled picker and a missing file change nothing.
   Script().AnswerModal([](Form& form) {
     auto& picker = static_cast<DirFWindow&>(form);
-    picker.Form_Activate();
     picker.Cncl.Click();
   });
   Ignore()->mnuI.Click();

@@ -12,7 +12,9 @@
 #include "core/shared_state.h"
 #include "editor/colour_blender.h"
 #include "editor/rules/tag_text.h"
+#include "tests/support/activation.h"
 #include "tests/support/fake_main_link.h"
+#include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace quilm::test {
@@ -78,13 +80,16 @@ TEST_F(EditorTest, EmotionPageEditsAndSaves) {
   EXPECT_TRUE(ed.CEM.Enabled());
   EXPECT_TRUE(ed.CEe.Enabled());
   EXPECT_EQ(ed.EmoMod, 1) << "filling the boxes is no change to save";
+  // The name and the text are applied when the user leaves their boxes.
+  ASSERT_TRUE(ShowActivated(ed));
+  ASSERT_TRUE(FocusOn(ed.CEN));
   ed.CEN.setText("big wave]|");
-  ed.CEN_LostFocus();  // cleaned, then applied
+  ASSERT_TRUE(FocusOn(ed.CES));  // cleaned, then applied
   EXPECT_EQ(ed.CEN.Text(), "big_wave__");
   EXPECT_EQ(ed.CEmo.Text(), "big_wave__");
   EXPECT_EQ(ed.EmoData[0].name, "big_wave__");
   ed.CES.setText("a|b");
-  ed.CES_LostFocus();
+  ASSERT_TRUE(FocusOn(ed.CEmo));
   EXPECT_EQ(ed.EmoData[0].self, "a_b");
   EXPECT_EQ(ed.EmoMod, 2);
 
@@ -311,9 +316,12 @@ TEST_F(EditorTest, MacroViewsModifyAndSave) {
   EXPECT_EQ(ed.MCCr.Text(), "<b>Hello\r\nall\r\n");
 
   // An edit in the tag view is applied when the list gets the focus again.
+  ASSERT_TRUE(ShowActivated(ed));
+  ed.MCPC.Click();
+  ASSERT_TRUE(FocusOn(ed.MCCr));
   ed.MCCr.setText("<red>Changed\r\nline two");
   EXPECT_EQ(ed.MacPend, ed.Macr.ListIndex() + 1);
-  ed.Macr_GotFocus();
+  ASSERT_TRUE(FocusOn(ed.Macr));
   EXPECT_EQ(ed.MacData[0].text, "<red>Changed\r\nline two");
   EXPECT_EQ(ed.MacMod, 2);
 
@@ -364,16 +372,23 @@ TEST_F(EditorTest, LengthAndLineWarningsWhenTheViewLosesTheFocus) {
   Pick(ed.Macr, "bye");
   std::string ten;
   for (int i = 0; i < 10; ++i) ten += (i ? "\r\n" : "") + std::string("l");
+  ASSERT_TRUE(ShowActivated(ed));
+  ed.MCPC.Click();
+  ASSERT_TRUE(FocusOn(ed.MCC));
   ed.MCC.setText(ten);
-  ed.MCC_LostFocus();  // ten lines: nothing said
+  ASSERT_TRUE(FocusOn(ed.MCN));  // ten lines: nothing said
+  ASSERT_TRUE(FocusOn(ed.MCC));
   ed.MCC.setText(ten + "\r\nl");
   Script().AnswerMsgBox(vbOK);
-  ed.MCC_LostFocus();
+  // Too many lines: the user is told once, and the focus goes back to the view.
+  ed.MCN.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return ed.MCC.HasFocus(); }));
+  EXPECT_EQ(Script().Asked().size(), 1u);
   EXPECT_EQ(Script().Asked().back().prompt,
             "This macro contains too many lines.  You are only allowed to use 10.");
   ed.MCC.setText(std::string(513, 'x'));
   Script().AnswerMsgBox(vbOK);
-  ed.MCC_LostFocus();
+  ASSERT_TRUE(FocusOn(ed.MCN));
   EXPECT_EQ(Script().Asked().back().prompt, "Warning:  Macro may be too large to be displayed completley");
 }
 

@@ -13,6 +13,7 @@
 #include "editor/rules/data_files.h"
 #include "editorapp/rules/preview_runs.h"
 #include "platform/richtext/rich_text_box.h"
+#include "tests/support/activation.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace quilm::test {
@@ -78,8 +79,10 @@ TEST_F(EmblorTest, OpensEditsSavesAndReopens) {
   EXPECT_TRUE(ed.EMO.Visible());
 
   Pick(ed.CEmo, "wave");
+  ASSERT_TRUE(ShowActivated(ed));
+  ASSERT_TRUE(FocusOn(ed.CES));
   ed.CES.setText("waves hello");
-  ed.CES_LostFocus();
+  ASSERT_TRUE(FocusOn(ed.CEmo));
   ed.CEw.Click();
   ed.CEV.Click();
   EXPECT_EQ(ed.EmoMod, 0);
@@ -135,11 +138,15 @@ TEST_F(EmblorTest, TheFormattedViewDrawsThroughItsOwnPreview) {
 TEST_F(EmblorTest, ItsOwnLimits) {
   DATEdWindow& ed = *editor_;
   Pick(ed.Macr, "hi");
+  ASSERT_TRUE(ShowActivated(ed));
+  ed.MCPC.Click();
+  ASSERT_TRUE(FocusOn(ed.MCC));
   ed.MCC.setText(std::string(519, 'x'));
-  ed.MCC_LostFocus();  // 519: nothing said
+  ASSERT_TRUE(FocusOn(ed.MCN));  // 519: nothing said
+  ASSERT_TRUE(FocusOn(ed.MCC));
   ed.MCC.setText(std::string(520, 'x'));
   Script().AnswerMsgBox(vbOK);
-  ed.MCC_LostFocus();
+  ASSERT_TRUE(FocusOn(ed.MCN));
   EXPECT_EQ(Script().Asked().back().prompt, "Warning:  Macro may be too large to be displayed completley");
 
   ed.Smrt.setValue(vbUnchecked);

@@ -4,6 +4,7 @@
 #include "editor/colour_blender.h"
 #include "editor/emotion_macro_editor.h"
 #include "tests/mainwin/room_fixture.h"
+#include "tests/support/activation.h"
 
 namespace quilm::test {
 namespace {
@@ -30,10 +31,12 @@ TEST_F(EditorReloadTest, SavedEmotionsAndMacrosAreUsedAtOnce) {
   DATEdWindow& ed = *DATEd();
   EXPECT_TRUE(ed.Visible());
   EXPECT_TRUE(ed.EMO.Visible());
+  ASSERT_TRUE(ShowActivated(ed));
   ed.CEw.Click();
+  ASSERT_TRUE(FocusOn(ed.CEN));
   ed.CEN.setText("bow");
   ed.CES.setText(":bows deeply.");
-  ed.CEN_LostFocus();
+  ASSERT_TRUE(FocusOn(ed.CES));
   ed.CEV.Click();
   EXPECT_EQ(ed.EmoMod, 0);
   ASSERT_EQ(q_->CEmo.ListCount(), 2) << "RlE read the names again";

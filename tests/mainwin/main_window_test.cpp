@@ -3,6 +3,7 @@
 #include "editor/colour_blender.h"
 #include "platform/services/voice_chat.h"
 #include "tests/mainwin/room_fixture.h"
+#include "tests/support/activation.h"
 
 namespace quilm::test {
 namespace {
@@ -170,10 +171,11 @@ TEST_F(MainWindowTest, PauseStatesAcrossFocusMouseAndPopUpMenu) {
   EXPECT_TRUE(Shows("after it"));
   // With the option, focus pauses and a release ends paused.
   TheSettings().OptC |= 0x200;
-  q_->TXT.onGotFocus();
+  ASSERT_TRUE(ShowActivated(*q_));
+  ASSERT_TRUE(FocusOn(q_->TXT));
   EXPECT_EQ(q_->TXT.Tag(), "1");
   EXPECT_TRUE(q_->PauC.Checked());
-  q_->TXT.onLostFocus();
+  ASSERT_TRUE(FocusOn(q_->LCD));
   EXPECT_EQ(q_->TXT.Tag(), "0");
   EXPECT_FALSE(q_->PauC.Checked());
   // A right-click pops up the transcript menu, which eats the release: the hold ends anyway.
@@ -183,7 +185,7 @@ TEST_F(MainWindowTest, PauseStatesAcrossFocusMouseAndPopUpMenu) {
   Line("Bob", "after the menu");
   ASSERT_TRUE(PumpUntil([&] { return Shows("after the menu"); }));
   // The input line's focus follows again; the marks stay.
-  q_->IPt.onGotFocus();
+  ASSERT_TRUE(FocusOn(q_->IPt));
   EXPECT_EQ(q_->TXT.Tag(), "0");
   EXPECT_TRUE(q_->PauC.Checked());
 }
@@ -281,13 +283,17 @@ TEST_F(MainWindowTest, FormatBarStylesTheInputLine) {
   const int height = q_->IPt.Height();
   q_->FSz.setListIndex(10);
   EXPECT_EQ(q_->IPt.Height(), height);
-  // The colour spacing never stays 0.
+  // The colour spacing never stays 0 once the user leaves its box.
+  ASSERT_TRUE(ShowActivated(*q_));
   for (const auto& [typed, kept] : std::vector<std::pair<std::string, std::string>>{
            {"", "1"}, {"0", "1"}, {"x", "1"}, {"3", "3"}, {"-2", "-2"}}) {
+    ASSERT_TRUE(FocusOn(q_->LCD));
     q_->LCD.setText(typed);
-    q_->LCD.onLostFocus();
+    ASSERT_TRUE(FocusOn(q_->IPt));
     EXPECT_EQ(q_->LCD.Text(), kept) << typed;
   }
+  // Hidden again for the blending: on the shown window the box opens the blender first.
+  q_->Hide();
   // Blending needs colours in the blender's queue (what has been published from it does not
   // count); it and the colour boxes exclude each other.
   CB()->Colors.Clear();
@@ -311,7 +317,9 @@ TEST_F(MainWindowTest, FormatBarStylesTheInputLine) {
   q_->Emote.onMouseMove(0, 0, 0, 0);
   EXPECT_EQ(q_->ST.Caption(), "These are the emotions you can use.  agree");
   // The window's caption and room button follow the session when it is activated.
-  q_->onActivate();
+  q_->setCaption("stale");
+  q_->RoomC.setCaption("stale");
+  ASSERT_TRUE(ShowActivated(*q_));
   EXPECT_EQ(q_->Caption(), "Quilm - alice");
   EXPECT_EQ(q_->RoomC.Caption(), "Lobby");
   // The input line's menu inserts a sound tag from the sound picker.

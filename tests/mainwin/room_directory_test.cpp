@@ -1,6 +1,7 @@
 // The room windows joined to a logged-in main window: a room picked in the selector, a private
 // room made through the dialog and a club from the club search are entered on the chat side.
 #include "tests/mainwin/session_fixture.h"
+#include "tests/support/activation.h"
 #include "web/private_room_dialog.h"
 #include "web/club_search_window.h"
 #include "web/favourite_rooms_window.h"
@@ -68,7 +69,7 @@ TEST_F(RoomDirectoryTest, TheSelectorsChoiceIsEnteredOnTheChatSide) {
 TEST_F(RoomDirectoryTest, APrivateRoomIsMadeAndEnteredAndAClubJoined) {
   const ConnectionId me = LogIn("Lobby");
   CRoomWindow& c = *CRoom();
-  c.Form_Activate();
+  ASSERT_TRUE(ShowActivated(c));
   ASSERT_TRUE(PumpUntil([&] { return c.Room.ListCount() > 40; }));
   c.Title.setText("Alice Den");
   c.IVO.setValue(vbChecked);

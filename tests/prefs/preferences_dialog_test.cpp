@@ -15,6 +15,7 @@
 #include "prefs/sound_settings_window.h"
 #include "render/controls/file_picker.h"
 #include "tests/prefs/prefs_fixture.h"
+#include "tests/support/activation.h"
 #include "web/private_room_dialog.h"
 #include "web/proxy_settings_window.h"
 
@@ -236,10 +237,14 @@ TEST_F(OptsTest, BackgroundPictureAppliesAtOnceAndACancelledChooserKeepsIt) {
   Settings& set = TheSettings();
   set.SkinFile = "/pics/old.bmp";
   OptsWindow& w = *Opts();
-  w.BKP_LostFocus();
+  ASSERT_TRUE(ShowActivated(w));
+  w.SHF_Click(2);
+  ASSERT_TRUE(FocusOn(w.BKP));
+  ASSERT_TRUE(FocusOn(w.FNP));
   EXPECT_TRUE(Calls("command").empty()) << "unchanged: nothing reloads";
+  ASSERT_TRUE(FocusOn(w.BKP));
   w.BKP.setText("/pics/new.bmp");
-  w.BKP_LostFocus();
+  ASSERT_TRUE(FocusOn(w.FNP));
   EXPECT_EQ(set.SkinFile, "/pics/new.bmp");
   EXPECT_EQ(Calls("command"), std::vector<std::string>{"SKN"});
 

@@ -13,6 +13,7 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
+#include "tests/support/activation.h"
 #include "tests/support/pump.h"
 
 namespace quilm::test {
@@ -163,7 +164,10 @@ void ScriptedPrompts::RunModal(Form& form, Form*) {
     form.Hide();
     return;
   }
-  form.Show(vbModeless);
+  // As the real modal loop: a window shown already is hidden first, then shown and activated, so
+  // that its Activate comes from the toolkit before the script acts in it.
+  if (form.Visible()) form.Hide();
+  if (!ShowActivated(form)) ADD_FAILURE() << "modal window \"" << form.Caption() << "\" was never activated";
   if (a->modal) a->modal(form);
   if (!form.Unloaded() && form.Visible()) {
     ADD_FAILURE() << "modal window \"" << form.Caption() << "\" was left open by its script";

@@ -31,7 +31,8 @@ class ScriptedPrompts : public PromptService {
   void AnswerColor(std::optional<long> color);        // nothing: cancelled
   void AnswerFile(std::string path);                  // "": cancelled
   // Acts on the window while it is shown modally (press its buttons, fill its boxes); the
-  // window must be hidden or unloaded when the action returns.
+  // window is the active one by then, its Activate raised by the toolkit, and must be hidden or
+  // unloaded when the action returns.
   void AnswerModal(std::function<void(Form&)> act);
   // Acts on the menu while it pops up (choose an item with Click, or nothing to dismiss it).
   void AnswerPopup(std::function<void(Menu&)> act);

@@ -2,6 +2,7 @@
 // catalogue from categories to main rooms to numbered instances and the join, user rooms,
 // private rooms made on the chat side, and a hostile catalogue.
 #include "core/options.h"
+#include "tests/support/activation.h"
 #include "tests/web/account_fixture.h"
 #include "tests/web/rooms_fixture.h"
 
@@ -75,7 +76,7 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   CRoomWindow& c = *CRoom();
   EXPECT_EQ(c.Title.Text(), "demo's private room");
   EXPECT_EQ(c.Topic.Text(), "Welcome to demo's private room.");
-  c.Form_Activate();  // no categories yet: a fresh selector fetches them
+  ASSERT_TRUE(ShowActivated(c));  // no categories yet: a fresh selector fetches them
   ASSERT_TRUE(PumpUntil([&] { return c.Room.ListCount() > 40; }));
   EXPECT_FALSE(c.GO.Enabled());
   c.Title.setText("Demo & Den");
@@ -119,7 +120,7 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   EXPECT_EQ(w.Seld.Caption(), "Demo & Den");
 
   // A refusal is shown and the dialog keeps what was typed.
-  c.Show();
+  ASSERT_TRUE(ShowActivated(c));
   Script().AnswerMsgBox(vbOK);
   c.GO.Click();
   ASSERT_TRUE(PumpUntil([&] { return !c.Busy(); }));
@@ -134,9 +135,14 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   c.GO.Click();
   EXPECT_FALSE(c.Busy());
   EXPECT_EQ(Script().Asked().back().prompt, "Too few users (2 min)");
+  // Leaving the box with a maximum out of range says so once, and the focus stays in the box.
+  ASSERT_TRUE(FocusOn(c.MaxU));
   c.MaxU.setText("150");
   Script().AnswerMsgBox(vbOK);
-  c.MaxU_LostFocus();
+  const std::size_t asked = Script().Asked().size();
+  c.Title.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return c.MaxU.HasFocus(); }));
+  EXPECT_EQ(Script().Asked().size(), asked + 1);
   EXPECT_EQ(Script().Asked().back().prompt, "Too many users (99 max)");
   c.Cncl.Click();
   EXPECT_EQ(Logged("/chat/create"), 2);

@@ -47,7 +47,6 @@ class DirFTest : public ::testing::Test {
     if (!folder.empty()) DirF()->SD.setPath(folder);
     test::Script().AnswerModal([user](Form& form) {
       auto& picker = static_cast<DirFWindow&>(form);
-      picker.Form_Activate();  // what showing it does on the desktop
       user(picker);
     });
     DirF()->Show(vbModal);
@@ -227,7 +226,6 @@ TEST_F(DirFTest, PickPathSetsThePickerUpAndGivesOnlyAChoiceBack) {
     SCOPED_TRACE(c.name);
     test::Script().AnswerModal([&](Form& form) {
       auto& picker = static_cast<DirFWindow&>(form);
-      picker.Form_Activate();  // what showing it does on the desktop
       EXPECT_EQ(picker.MD.Caption(), c.md);
       EXPECT_EQ(picker.FleB.Text(), c.request.name);
       EXPECT_EQ(picker.SD.Path(), d);

@@ -13,6 +13,7 @@
 #include "contacts/recent_users_window.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
@@ -279,8 +280,9 @@ void Quilm::Finish(PacketValues values, std::string& result) {
   FinishContext context;
   context.sigIcons = SigIcons;
   // Recent talkers are caught here, after the filters: an ignored user, a guest or a line
-  // the pattern filter drops never enters the list.
-  context.catchRecentTalkers = RecentU()->Tal.Value() == vbChecked;
+  // the pattern filter drops never enters the list. The option bit is what the recent-users
+  // window's box shows and sets, so a line leaves that window unmade until a talker is caught.
+  context.catchRecentTalkers = Has(TheSettings().OptD, optD::kCatchRecentTalkers);
   const FinishResult r = FinishPacket(std::move(values), run_, counts_, context);
   if (!r.recentTalker.empty()) CatchRecent(RecentEvent::kTalk, r.recentTalker);
   if (!r.ensureInList.empty()) EnsureInList(r.ensureInList);

@@ -29,6 +29,48 @@
 
 namespace quilm {
 
+namespace {
+// A window's menu bar, which keeps its height while its widths stay: working the height out lays
+// out every title again, and each read of the client area's size needs it. Any event but a
+// paint, a move or a resize (the widths are checked) may change a title's size (a menu added,
+// removed, renamed, shown or hidden; a new font, style or screen), so it forgets the height.
+class FormMenuBar : public QMenuBar {
+ public:
+  using QMenuBar::QMenuBar;
+  int Height() {
+    // The titles wrap at the window's width.
+    const QSize widths(width(), parentWidget() ? parentWidget()->width() : 0);
+    if (height_ < 0 || heightWidths_ != widths) {
+      const int h = sizeHint().height();  // may polish the bar, which forgets the height
+      height_ = h;
+      heightWidths_ = widths;
+    }
+    return height_;
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::Paint:
+      case QEvent::UpdateRequest:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Timer:
+      case QEvent::MouseMove:
+      case QEvent::HoverMove:
+        break;
+      default:
+        height_ = -1;
+    }
+    return QMenuBar::event(e);
+  }
+
+ private:
+  int height_ = -1;
+  QSize heightWidths_;
+};
+}  // namespace
+
 class FormWindow;
 
 namespace {
@@ -162,7 +204,7 @@ void Form::SyncCanvas() const {
   if (!w || !w->client) return;
   int top = 0;
   if (menuBar_ && !menuBar_->isHidden()) {
-    top = menuBar_->sizeHint().height();
+    top = static_cast<FormMenuBar*>(menuBar_)->Height();
     menuBar_->setGeometry(0, 0, w->width(), top);
   }
   const QRect want(0, top, w->width(), std::max(0, w->height() - top));
@@ -445,7 +487,7 @@ void Form::PopupMenu(Menu& menu) {
 
 QMenuBar* Form::MenuBar() {
   if (!menuBar_ && Widget()) {
-    menuBar_ = new QMenuBar(Widget());
+    menuBar_ = new FormMenuBar(Widget());
     menuBar_->setNativeMenuBar(false);
     menuBar_->hide();
   }

@@ -14,8 +14,8 @@ namespace {
 
 class ContactsInMain : public RoomTest {
  protected:
-  // The recent-users window lives for the whole run: each test starts with a fresh one, which
-  // the main window's start-up creates.
+  // The recent-users window lives for the whole run: each test starts without one, and the
+  // first use makes it.
   void SetUp() override {
     RecentU().Unload();
     RoomTest::SetUp();
@@ -75,6 +75,30 @@ TEST_F(ContactsInMain, RecentTalkersAreCaughtAfterTheFilters) {
   service_->Inject(id_, loopback::PrivateMessage("rita", "alice", "in a window"));
   Marker("m2");
   EXPECT_EQ(Recent(), (std::vector<std::string>{"rita", "pete", "olga"}));
+}
+
+// A received talk line reads the catch-talkers bit, not the window's box: the window stays
+// unmade until a talker is caught, and the bit set without the window (as a preferences file
+// sets it) still catches the next talker, with the window made then showing the box ticked.
+TEST_F(ContactsInMain, TalkLinesLeaveTheRecentUsersWindowUnmadeUntilATalkerIsCaught) {
+  RecentU().Unload();
+  Line("carol", "hello");
+  Marker("m1");
+  EXPECT_FALSE(RecentU().Loaded()) << "a talk line made the recent-users window";
+
+  TheSettings().OptD |= 0x80;
+  Line("dave", "hi there");
+  Marker("m2");
+  ASSERT_TRUE(RecentU().Loaded());
+  EXPECT_EQ(RecentU()->Tal.Value(), vbChecked);
+  EXPECT_EQ(Recent(), std::vector<std::string>{"dave"});
+
+  // Unticking the box stops the catching.
+  RecentU()->Tal.setValue(vbUnchecked);
+  EXPECT_EQ(TheSettings().OptD & 0x80, 0);
+  Line("erin", "hello again");
+  Marker("m3");
+  EXPECT_EQ(Recent(), std::vector<std::string>{"dave"});
 }
 
 TEST_F(ContactsInMain, CommandWordsOfTheContactWindows) {

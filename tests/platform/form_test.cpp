@@ -11,9 +11,11 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/buttons.h"
@@ -319,6 +321,64 @@ TEST(FormMenus, TheClientAreaStartsBelowTheMenuBar) {
   edit.setVisible(true);
   form.Show();
   EXPECT_EQ(client.geometry(), QRect(0, bar, window.width(), window.height() - bar));
+  holder.Unload();
+}
+
+// The client area follows the menu bar's height through each change that can make its titles
+// taller or lower, and reading its size again without a change lays the bar out no more.
+TEST(FormMenus, TheClientAreaFollowsTheMenuBarsHeightAndReadsItWithoutLayingItOutAgain) {
+  FormHolder<Form> holder;
+  Form& form = *holder;
+  Menu file(form, "&File");
+  Menu edit(form, "&Edit");
+  Menu view(form, "&View");
+  form.Show();
+  QWidget& window = *form.Widget();
+  QMenuBar& bar = *form.MenuBar();
+  // Counts the bar's layouts: each asks the style for the panel's width.
+  struct CountingStyle : QProxyStyle {
+    int layouts = 0;
+    int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
+      if (m == PM_MenuBarPanelWidth) ++const_cast<CountingStyle*>(this)->layouts;
+      return QProxyStyle::pixelMetric(m, o, w);
+    }
+  };
+  auto* style = new CountingStyle;
+  style->setParent(&bar);
+  bar.setStyle(style);
+  const auto clientHeight = [&] { return static_cast<int>(form.ScaleHeight()) / kTwipsPerPixel; };
+  const auto expected = [&] { return window.height() - bar.sizeHint().height(); };
+  EXPECT_EQ(clientHeight(), expected());
+  const int oneRow = bar.sizeHint().height();
+
+  style->layouts = 0;
+  for (int i = 0; i < 10; ++i) (void)form.ScaleWidth();
+  EXPECT_EQ(style->layouts, 0) << "the bar laid out again for an unchanged read";
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool taller;  // than one row of the first font
+  };
+  const Change changes[] = {
+      {"renamed to two lines", [&] { edit.setCaption("&Edit\nmore"); }, true},
+      {"that menu hidden", [&] { edit.setVisible(false); }, false},
+      {"shown again", [&] { edit.setVisible(true); }, true},
+      {"renamed to one line", [&] { edit.setCaption("&Edit"); }, false},
+      {"a larger font on the window",
+       [&] {
+         QFont f = window.font();
+         f.setPixelSize(40);
+         window.setFont(f);
+       },
+       true},
+  };
+  for (const Change& c : changes) {
+    c.make();
+    const int want = expected();
+    EXPECT_EQ(clientHeight(), want) << c.what;
+    EXPECT_EQ(window.height() - want > oneRow, c.taller) << c.what << ": the case shows no change";
+  }
   holder.Unload();
 }
 

@@ -409,9 +409,10 @@ void Form::Hide() {
   if (QWidget* w = Widget()) {
     w->hide();
     // A hidden window keeps no picture of itself (a maximized one is megabytes of it): the
-    // next show draws it afresh at its size anyway.
+    // next show draws it afresh at its size anyway. One pixel, not an empty size: the X
+    // platform takes an invalid size's -1 for 65535 and asks for a 16 GB picture.
     if (w->isWindow())
-      if (QBackingStore* store = w->backingStore()) store->resize(QSize());
+      if (QBackingStore* store = w->backingStore()) store->resize(QSize(1, 1));
   }
   QuitModalLoops();
 }

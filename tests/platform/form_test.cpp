@@ -452,7 +452,9 @@ TEST(FormGeometry, AHiddenWindowKeepsNoPictureAndIsDrawnWhenShownAgain) {
   QWidget& w = *holder->Widget();
   ASSERT_TRUE(test::PumpUntil([&] { return w.backingStore() && w.backingStore()->size() == w.size(); }));
   holder->Hide();
-  EXPECT_TRUE(w.backingStore()->size().isEmpty());
+  // Small, but a real size: the X platform reads an invalid one as 65535 x 65535.
+  EXPECT_TRUE(w.backingStore()->size().isValid());
+  EXPECT_LE(w.backingStore()->size().width() * w.backingStore()->size().height(), 1);
   // What was painted, in the window's coordinates, by the window and its controls.
   struct Painted : QObject {
     QWidget* window = nullptr;

@@ -19,8 +19,8 @@ inline std::string WriteAccountPrefs(const std::string& path, const std::string&
   SetStartupDefaults();
   const Settings& set = TheSettings();
   PrefsRecord r;
-  // The bounds the client writes when it closes (in twips); without them the window would be
-  // 0 by 0 pixels, which the window system never shows.
+  // The bounds the client writes when it closes (in twips); without them the window would open
+  // at the first start's size instead.
   r.left = 1200;
   r.top = 900;
   r.width = 9600;

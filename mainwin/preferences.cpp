@@ -185,9 +185,11 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
 
   // Stage 1
   if (has(5)) {
-    // A window stored on a screen that is no longer there comes back to this one.
-    const WindowBounds placed =
-        PlaceOnScreen({r.left, r.top, r.width, r.height}, ScreenWidth(), ScreenHeight());
+    // A window stored on a screen that is no longer there comes back to this one, and one of no
+    // usable size (bad bytes, or a file written without the bounds) takes the first start's size.
+    std::vector<WindowBounds> screens;
+    for (const ScreenArea& a : ScreenAreas()) screens.push_back({a.left, a.top, a.width, a.height});
+    const WindowBounds placed = PlaceOnScreen({r.left, r.top, r.width, r.height}, screens);
     Move(placed.left, placed.top, placed.width, placed.height);
   }
   if (has(6)) s.OwnID = r.ownID;

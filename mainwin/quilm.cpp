@@ -4,6 +4,7 @@
 #include "mainwin/quilm.h"
 
 #include "core/shared_state.h"
+#include "mainwin/rules/prefs_file.h"
 #include "platform/files.h"
 #include "platform/services/avatar_library.h"
 #include "protocol/filters.h"
@@ -162,7 +163,7 @@ Quilm::Quilm()
   if (s.AvatarCount == 0) s.AvatarCount = QMACount();
   setCaption("Quilm");
   // Wide enough on the first start for the whole button row beside the format bar.
-  Move(Left(), Top(), 10500, 7200);
+  Move(Left(), Top(), kMainDesignWidth, kMainDesignHeight);
 
   // The pattern filter reads its file through the platform, which alone knows file names.
   SetPatternFileAccess(

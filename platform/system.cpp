@@ -95,6 +95,20 @@ int ScreenHeight() {
   return s ? PixelsToTwips(s->geometry().height()) : 0;
 }
 
+std::vector<ScreenArea> ScreenAreas() {
+  std::vector<ScreenArea> areas;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  auto add = [&areas](const QScreen* s) {
+    const QRect g = s->geometry();
+    areas.push_back(
+        {PixelsToTwips(g.x()), PixelsToTwips(g.y()), PixelsToTwips(g.width()), PixelsToTwips(g.height())});
+  };
+  if (primary) add(primary);
+  for (const QScreen* s : QGuiApplication::screens())
+    if (s != primary) add(s);
+  return areas;
+}
+
 int TwipsPerPixelX() {
   return kTwipsPerPixel;
 }

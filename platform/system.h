@@ -33,6 +33,11 @@ int ScreenWidth();
 int ScreenHeight();
 int TwipsPerPixelX();
 int TwipsPerPixelY();
+// Every screen's area in twips, the primary screen first.
+struct ScreenArea {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+std::vector<ScreenArea> ScreenAreas();
 
 // Ends the program: the event loop (and any modal loop inside it) stops once the caller has
 // returned to it; windows still open close without their unload handling.

@@ -489,17 +489,34 @@ std::int16_t BoundField(double twips) {
   return static_cast<std::int16_t>(r);
 }
 
-WindowBounds PlaceOnScreen(WindowBounds w, int screenWidth, int screenHeight) {
+WindowBounds PlaceOnScreen(WindowBounds w, const std::vector<WindowBounds>& screens) {
+  if (screens.empty()) return w;
+  const WindowBounds& primary = screens.front();
+  // The extent of all the screens together, for a size no screen could show.
+  int x0 = primary.left, y0 = primary.top, x1 = primary.left + primary.width,
+      y1 = primary.top + primary.height;
+  for (const WindowBounds& s : screens) {
+    x0 = std::min(x0, s.left);
+    y0 = std::min(y0, s.top);
+    x1 = std::max(x1, s.left + s.width);
+    y1 = std::max(y1, s.top + s.height);
+  }
+  // A window of no size (a file that never held the bounds) is never shown by the window system.
+  if (w.width < kMainMinWidth || w.height < kMainMinHeight || w.width > x1 - x0 || w.height > y1 - y0) {
+    w.width = std::min(kMainDesignWidth, std::max(primary.width, 1));
+    w.height = std::min(kMainDesignHeight, std::max(primary.height, 1));
+  }
   // At least this much of the title bar must be reachable with the mouse.
   constexpr int kGrip = 600;
   constexpr int kTitle = 300;
-  const bool reachable = w.left + w.width >= kGrip && w.left <= screenWidth - kGrip && w.top >= -kTitle / 2 &&
-                         w.top <= screenHeight - kTitle && w.width > 0 && w.height > 0;
-  if (reachable) return w;
-  w.width = std::clamp(w.width, 1, std::max(screenWidth, 1));
-  w.height = std::clamp(w.height, 1, std::max(screenHeight, 1));
-  w.left = (screenWidth - w.width) / 2;
-  w.top = (screenHeight - w.height) / 2;
+  for (const WindowBounds& s : screens)
+    if (w.left + w.width >= s.left + kGrip && w.left <= s.left + s.width - kGrip &&
+        w.top >= s.top - kTitle / 2 && w.top <= s.top + s.height - kTitle)
+      return w;
+  w.width = std::clamp(w.width, 1, std::max(primary.width, 1));
+  w.height = std::clamp(w.height, 1, std::max(primary.height, 1));
+  w.left = primary.left + (primary.width - w.width) / 2;
+  w.top = primary.top + (primary.height - w.height) / 2;
   return w;
 }
 

@@ -140,14 +140,21 @@ std::vector<std::string> NamesFromBlock(std::string_view block);
 // A window bound in twips as field 2 to 5 holds it: rounded and clamped to 16 bits.
 std::int16_t BoundField(double twips);
 
-// Where a window stored at (left, top, width, height) goes on a screen of the given size (all
-// in twips): unchanged when it shows at least a part of its title bar on the screen, else
-// centred on the screen (and no larger than it).
+// The main window's size on a first start, and the smallest one whose title bar, buttons and
+// panels can still be used (twips).
+inline constexpr int kMainDesignWidth = 10500, kMainDesignHeight = 7200;
+inline constexpr int kMainMinWidth = 2250, kMainMinHeight = 1500;
+
+// Where the main window stored at (left, top, width, height) goes, given the screens (all in
+// twips; the primary screen first). A size below the smallest usable one, or larger than all
+// the screens together, becomes the first start's size (no larger than the primary screen). The
+// window then stays where it was when at least a part of its title bar is on some screen, else
+// it is centred on the primary screen (and no larger than it).
 struct WindowBounds {
   int left = 0, top = 0, width = 0, height = 0;
   friend bool operator==(const WindowBounds&, const WindowBounds&) = default;
 };
-WindowBounds PlaceOnScreen(WindowBounds stored, int screenWidth, int screenHeight);
+WindowBounds PlaceOnScreen(WindowBounds stored, const std::vector<WindowBounds>& screens);
 
 // The account fields the launcher needs from a file: whether it is an account file at all
 // (the header), the chat ID, and the stored password in both of its forms.

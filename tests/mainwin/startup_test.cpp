@@ -1,9 +1,11 @@
 // The start-up from a preferences file (none, a bare name, a path), the file written at the
 // end and read at the next start, the secrets kept only in protected form, and a save that
 // fails.
-#include <QApplication>
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -313,6 +315,61 @@ TEST_F(StartupTest, ReadingTheFileLeavesTheBlenderToBeMadeWhenFirstNeeded) {
   EXPECT_EQ(again.Blnd.Value(), vbUnchecked);
   EXPECT_TRUE(again.CLC[0].Enabled());
   EXPECT_EQ(TheSettings().BlendColors, "");
+}
+
+TEST_F(StartupTest, TheMainWindowComesUpUsableAndOnTheScreenWhateverBoundsTheFileHolds) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const struct {
+    const char* what;
+    std::int16_t left, top, width, height;
+    bool kept;  // the stored bounds exactly
+  } cases[] = {
+      {"sane", 1200, 900, 9600, 7200, true},
+      {"small but usable", 600, 300, kMainMinWidth, kMainMinHeight, true},
+      {"no bounds at all", 0, 0, 0, 0, false},
+      {"no width", 1200, 900, 0, 7200, false},
+      {"no height", 1200, 900, 9600, 0, false},
+      {"negative", 1200, 900, -9600, -7200, false},
+      {"a few pixels", 1200, 900, 30, 30, false},
+      {"huge", 1200, 900, 32767, 32767, false},
+      {"100000 as 16 bits", 1200, 900, static_cast<std::int16_t>(100000), static_cast<std::int16_t>(100000),
+       false},
+      {"off the screen", 32000, 30000, 9600, 7200, false},
+      {"far above and left", -32000, -32000, 9600, 7200, false},
+  };
+  for (const auto& c : cases) {
+    PrefsRecord r;
+    r.ownID = "alice";
+    r.sealedPass = ProtectForUser("pw");
+    r.left = c.left;
+    r.top = c.top;
+    r.width = c.width;
+    r.height = c.height;
+    r.windowState = vbNormal;
+    WriteBytes(dir_ / "QuilmCL.dat", WritePrefs(r));
+    Quilm& q = Start("", true);
+    const QWidget* w = q.Widget();
+    ASSERT_TRUE(w->isVisible()) << c.what;
+    EXPECT_EQ(q.WindowState(), vbNormal) << c.what;
+    // The stored left and top are the frame's, the width and height the window's own.
+    const QRect shown(w->frameGeometry().topLeft(), w->size());
+    if (c.kept) {
+      EXPECT_EQ(shown, QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15)) << c.what;
+    } else {
+      EXPECT_GE(w->width(), kMainMinWidth / 15) << c.what;
+      EXPECT_GE(w->height(), kMainMinHeight / 15) << c.what;
+      EXPECT_TRUE(screen.contains(w->frameGeometry())) << c.what;
+    }
+    // What the window writes back at the end is what it shows.
+    q.SavePrefs();
+    PrefsRecord saved;
+    ReadPrefs(Contents(dir_ / "QuilmCL.dat"), saved);
+    EXPECT_EQ(QRect(saved.left / 15, saved.top / 15, saved.width / 15, saved.height / 15), shown) << c.what;
+    MainForm().Unload();
+    PumpPosted();
+    ResetSharedState();
+    TheSession().AppDir = dir_.string() + "/";
+  }
 }
 
 TEST_F(StartupTest, TheRecentUsersWindowIsMadeWhenFirstNeededWithTheBitsRead) {

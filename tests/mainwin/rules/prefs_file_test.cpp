@@ -444,16 +444,42 @@ TEST(PrefsFile, WindowBoundsFitSixteenBitsAndComeBackOnScreen) {
   } clamps[] = {{1234.4, 1234}, {40000, 32767}, {-40000, -32768}, {-15.5, -16}};
   for (const ClampCase& c : clamps) EXPECT_EQ(BoundField(c.twips), c.field) << c.twips;
 
+  const std::vector<WindowBounds> one{{0, 0, 19800, 15000}};
+  // A second screen to the right of the primary one.
+  const std::vector<WindowBounds> two{{0, 0, 19800, 15000}, {19800, 0, 19800, 15000}};
   struct PlaceCase {
     WindowBounds stored, placed;
+    const std::vector<WindowBounds>& screens;
   } places[] = {
-      {{600, 600, 9000, 6000}, {600, 600, 9000, 6000}},      // on the screen: unchanged
-      {{-8000, 0, 9000, 6000}, {-8000, 0, 9000, 6000}},      // mostly off, but its title is reachable
-      {{32000, 600, 9000, 6000}, {5400, 4500, 9000, 6000}},  // on a screen that is gone
-      {{600, -9000, 9000, 6000}, {5400, 4500, 9000, 6000}},  // above the screen
-      {{40000, 40000, 30000, 30000}, {0, 0, 19800, 15000}},  // never larger than the screen
+      {{600, 600, 9000, 6000}, {600, 600, 9000, 6000}, one},      // on the screen: unchanged
+      {{600, 600, 2250, 1500}, {600, 600, 2250, 1500}, one},      // small but usable: unchanged
+      {{-8000, 0, 9000, 6000}, {-8000, 0, 9000, 6000}, one},      // mostly off, but its title is reachable
+      {{32000, 600, 9000, 6000}, {5400, 4500, 9000, 6000}, one},  // on a screen that is gone
+      {{32000, 600, 9000, 6000}, {32000, 600, 9000, 6000}, two},  // on the second screen
+      {{600, -9000, 9000, 6000}, {5400, 4500, 9000, 6000}, one},  // above the screen
+      {{40000, 40000, 30000, 30000}, {4650, 3900, 10500, 7200}, one},  // larger than the screen
+      {{600, 600, 30000, 6000}, {600, 600, 30000, 6000}, two},         // as wide as both screens show
   };
-  for (const PlaceCase& c : places) EXPECT_EQ(PlaceOnScreen(c.stored, 19800, 15000), c.placed);
+  for (const PlaceCase& c : places)
+    EXPECT_EQ(PlaceOnScreen(c.stored, c.screens), c.placed) << c.stored.left << "," << c.stored.top;
+
+  // No usable size: the first start's size where the window was, or centred when that is off.
+  struct SizeCase {
+    WindowBounds stored, placed;
+  } sizes[] = {
+      {{1200, 900, 0, 7200}, {1200, 900, 10500, 7200}},
+      {{1200, 900, 9600, 0}, {1200, 900, 10500, 7200}},
+      {{1200, 900, -9600, 7200}, {1200, 900, 10500, 7200}},
+      {{1200, 900, 2249, 7200}, {1200, 900, 10500, 7200}},
+      {{1200, 900, 9600, 1499}, {1200, 900, 10500, 7200}},
+      {{0, 0, 0, 0}, {0, 0, 10500, 7200}},
+      {{-32768, -32768, -32768, -32768}, {4650, 3900, 10500, 7200}},
+      {{1200, 900, 32767, 32767}, {1200, 900, 10500, 7200}},
+  };
+  for (const SizeCase& c : sizes)
+    EXPECT_EQ(PlaceOnScreen(c.stored, one), c.placed) << c.stored.width << "x" << c.stored.height;
+  // A primary screen smaller than the first start's size holds the whole window.
+  EXPECT_EQ(PlaceOnScreen({0, 0, 0, 0}, {{0, 0, 9000, 6000}}), (WindowBounds{0, 0, 9000, 6000}));
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ class RichTextBox : public Control {
   // The whole content. Setting Text keeps the format of the first character; setting TextRTF to ""
   // empties the box.
   std::string Text() const;
+  // Mid(Text(), start + 1, length), read from the paragraphs it lies in only.
+  std::string TextAt(long start, long length) const;
   void setText(const std::string& text);
   std::string TextRTF() const;
   void setTextRTF(const std::string& rtf);

@@ -297,6 +297,10 @@ struct RichTextBox::Impl {
 
   int QtFromOurs(long ours) const;
 
+  // The number of the paragraph that position `ours` lies in (a break counts with the paragraph
+  // before it).
+  int BlockAtOurs(long ours) const;
+
   // The text of the paragraphs between two positions: taken from one copy of the whole
   // document's text when they make up a good part of it (each paragraph's own copy costs an
   // allocation), else paragraph by paragraph.

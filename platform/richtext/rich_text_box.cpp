@@ -139,6 +139,7 @@ std::string RichTextBox::Impl::TextBetween(int from, int to) const {
 }
 
 CharFormat RichTextBox::Impl::ToCharFormat(const QTextCharFormat& f) const {
+  ++formatsRead;
   const QFont def = doc->defaultFont();
   CharFormat out;
   const QStringList families = f.fontFamilies().toStringList();
@@ -351,7 +352,18 @@ long RichTextBox::TextLength() const {
 
 CharFormat RichTextBox::EmptyTypingFormat() const {
   if (!d_->edit) return {};
-  return d_->ToCharFormat(QTextCharFormat());
+  // Asked for every line rendered into a transcript: made again only when the box's font or face
+  // has changed.
+  Impl::EmptyFormatKept& kept = d_->emptyFormat;
+  const QFont font = d_->doc->defaultFont();
+  const QString face = d_->DefaultFace();
+  if (!kept.valid || !(kept.font == font) || kept.face != face) {
+    kept.format = d_->ToCharFormat(QTextCharFormat());
+    kept.font = font;
+    kept.face = face;
+    kept.valid = true;
+  }
+  return kept.format;
 }
 
 // --- files -------------------------------------------------------------------------------------
@@ -387,6 +399,10 @@ bool RichTextBox::LoadFile(const std::string& path, int format) {
 
 long RichTextBox::DocumentChangesForTests() const {
   return d_->documentChanges;
+}
+
+long RichTextBox::FormatsReadForTests() const {
+  return d_->formatsRead;
 }
 
 }  // namespace quilm

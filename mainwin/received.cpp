@@ -312,10 +312,20 @@ void Quilm::ApplyIgnore(const std::string& name, const IgnoreOutcome& outcome) {
 }
 
 void Quilm::ApplyAvatar(const AvatarUpdate& update) {
+  // Asked for every line a user says: the entries are compared where they are, byte by byte in
+  // capitals, without a copy of each.
   const std::string speaker = UCase(Trim(update.speaker));
+  auto isSpeaker = [&speaker](std::string_view entry) {
+    entry = TrimView(entry);
+    if (entry.size() != speaker.size()) return false;
+    for (std::size_t k = 0; k < entry.size(); ++k)
+      if (UpperByte(static_cast<unsigned char>(entry[k])) != static_cast<unsigned char>(speaker[k]))
+        return false;
+    return true;
+  };
   int index = -1;
   for (int i = 0; i < Users.ListCount() && index < 0; ++i)
-    if (UCase(Trim(Users.List(i))) == speaker) index = i;
+    if (isSpeaker(Users.ListView(i))) index = i;
   if (index < 0) return;
   Users.setItemTag(index, ActivityStamp());
   if (!update.customFile.empty()) {

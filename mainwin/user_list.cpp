@@ -66,7 +66,9 @@ RosterTexts Quilm::Entries() const {
 }
 
 void Quilm::EnsureInList(const std::string& user) {
-  if (!EnsureInListAdds(Entries(), user)) return;
+  // Asked for every line a user says: the entries are read where they are, not copied.
+  for (int i = 0; i < Users.ListCount(); ++i)
+    if (Users.ListView(i) == user) return;
   Users.AddItem(user);
   Users.setItemTag(Users.NewIndex(), ActivityStamp());
 }

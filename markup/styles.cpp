@@ -135,8 +135,19 @@ void GetStyle(std::string_view style, int& red, int& green, int& blue, int& bold
 
 std::string StyleCode(int n) {
   if (n < 0 || n > 19) return {};
+  // Asked for several times a line: each style's codes are kept with the setting they were made
+  // from, and made again when it changes.
+  struct Made {
+    std::string from;
+    std::string codes;
+    bool valid = false;
+  };
+  thread_local std::array<Made, 20> made;
+  const std::string& style = TheSettings().DispStyles[static_cast<std::size_t>(n)];
+  Made& kept = made[static_cast<std::size_t>(n)];
+  if (kept.valid && kept.from == style) return kept.codes;
   int red = 0, green = 0, blue = 0, bold = 0, italic = 0, underline = 0;
-  GetStyle(TheSettings().DispStyles[static_cast<std::size_t>(n)], red, green, blue, bold, italic, underline);
+  GetStyle(style, red, green, blue, bold, italic, underline);
   // Written into one string: many lines carry several styles.
   std::string out;
   out.reserve(40);
@@ -153,6 +164,9 @@ std::string StyleCode(int n) {
   code(underline ? "4" : "x4");
   if (n == 1 || n == 9 || n == 13) code("s0");
   if (n == 0) code("x^");
+  kept.from = style;
+  kept.codes = out;
+  kept.valid = true;
   return out;
 }
 

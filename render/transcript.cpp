@@ -556,13 +556,13 @@ void TrimTX(RichTextBox& box) {
   box.setRedraw(false);
   // A cut that ends inside a line break, or right in front of one, takes the whole break, so the
   // transcript never begins with an empty line.
-  box.setSelStart(0);
-  box.setSelLength(kTrimLength + 2);
-  const std::string head = box.SelText();
+  // Only the three characters at the end of the cut are read: a cut is made every few lines of a
+  // flood.
+  const std::string end = box.TextAt(kTrimLength - 1, 3);
   long length = kTrimLength;
-  if (Mid(head, kTrimLength, 2) == kCrLf) {
+  if (Mid(end, 1, 2) == kCrLf) {
     length = kTrimLength + 1;
-  } else if (Mid(head, kTrimLength + 1, 2) == kCrLf) {
+  } else if (Mid(end, 2, 2) == kCrLf) {
     length = kTrimLength + 2;
   }
   box.setSelStart(0);

@@ -85,10 +85,7 @@ long FromQColor(const QColor& c) {
 
 }  // namespace richtext_detail
 
-int RichTextBox::Impl::QtFromOurs(long ours) const {
-  const long length = Length();
-  if (ours >= length) return doc->characterCount() - 1;  // the end, where text is appended
-  ours = std::max(ours, 0L);
+int RichTextBox::Impl::BlockAtOurs(long ours) const {
   int lo = 0;
   int hi = doc->blockCount() - 1;
   while (lo < hi) {  // the last paragraph that starts at or before `ours`
@@ -98,6 +95,14 @@ int RichTextBox::Impl::QtFromOurs(long ours) const {
     else
       hi = mid - 1;
   }
+  return lo;
+}
+
+int RichTextBox::Impl::QtFromOurs(long ours) const {
+  const long length = Length();
+  if (ours >= length) return doc->characterCount() - 1;  // the end, where text is appended
+  ours = std::max(ours, 0L);
+  const int lo = BlockAtOurs(ours);
   const QTextBlock b = doc->findBlockByNumber(lo);
   const long offset = ours - (b.position() + lo);
   // A position between the CR and the LF of a line break counts as the end of the line.
@@ -134,6 +139,7 @@ std::string RichTextBox::Impl::TextBetween(int from, int to) const {
 }
 
 CharFormat RichTextBox::Impl::ToCharFormat(const QTextCharFormat& f) const {
+  ++formatsRead;
   const QFont def = doc->defaultFont();
   CharFormat out;
   const QStringList families = f.fontFamilies().toStringList();
@@ -306,6 +312,22 @@ std::string RichTextBox::Text() const {
   return d_->TextBetween(0, d_->doc->characterCount() - 1);
 }
 
+std::string RichTextBox::TextAt(long start, long length) const {
+  if (!d_->edit || length <= 0) return {};
+  d_->WriteGathered();
+  start = std::max(start, 0L);
+  if (start >= d_->Length()) return {};
+  // From the start of the paragraph `start` lies in, whose place is known in both counts, to one
+  // character past the end, so that an end between the CR and the LF of a break still takes the CR.
+  const int first = d_->BlockAtOurs(start);
+  const int from = d_->doc->findBlockByNumber(first).position();
+  const int to = std::min(d_->QtFromOurs(start + length) + 1, d_->doc->characterCount() - 1);
+  const std::string text = d_->TextBetween(from, to);
+  const auto skip = static_cast<std::size_t>(start - (from + first));
+  if (skip >= text.size()) return {};
+  return text.substr(skip, static_cast<std::size_t>(length));
+}
+
 void RichTextBox::setText(const std::string& text) {
   if (!d_->edit) return;
   d_->WriteGathered();
@@ -330,7 +352,18 @@ long RichTextBox::TextLength() const {
 
 CharFormat RichTextBox::EmptyTypingFormat() const {
   if (!d_->edit) return {};
-  return d_->ToCharFormat(QTextCharFormat());
+  // Asked for every line rendered into a transcript: made again only when the box's font or face
+  // has changed.
+  Impl::EmptyFormatKept& kept = d_->emptyFormat;
+  const QFont font = d_->doc->defaultFont();
+  const QString face = d_->DefaultFace();
+  if (!kept.valid || !(kept.font == font) || kept.face != face) {
+    kept.format = d_->ToCharFormat(QTextCharFormat());
+    kept.font = font;
+    kept.face = face;
+    kept.valid = true;
+  }
+  return kept.format;
 }
 
 // --- files -------------------------------------------------------------------------------------
@@ -366,6 +399,10 @@ bool RichTextBox::LoadFile(const std::string& path, int format) {
 
 long RichTextBox::DocumentChangesForTests() const {
   return d_->documentChanges;
+}
+
+long RichTextBox::FormatsReadForTests() const {
+  return d_->formatsRead;
 }
 
 }  // namespace quilm

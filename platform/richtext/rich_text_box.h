@@ -31,6 +31,8 @@ class RichTextBox : public Control {
   // The whole content. Setting Text keeps the format of the first character; setting TextRTF to ""
   // empties the box.
   std::string Text() const;
+  // Mid(Text(), start + 1, length), read from the paragraphs it lies in only.
+  std::string TextAt(long start, long length) const;
   void setText(const std::string& text);
   std::string TextRTF() const;
   void setTextRTF(const std::string& rtf);
@@ -125,6 +127,9 @@ class RichTextBox : public Control {
   // one edit when the box is next read or otherwise used, so that a line written piece by piece
   // costs the document one change, not one a piece.
   long DocumentChangesForTests() const;
+  // How many of the document's formats have been read into the box's own form since the box was
+  // made: every line rendered into a transcript asks for the format of text without one.
+  long FormatsReadForTests() const;
   // With the lazy layout: how many paragraphs it has laid out, how many times the box has been
   // painted, and how many times a change has held its painting to the end of a frame.
   long LayoutsForTests() const;

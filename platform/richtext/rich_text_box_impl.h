@@ -212,6 +212,7 @@ struct RichTextBox::Impl {
   mutable RtfTables tables;
   mutable QString tablesFontKey;
   mutable long encoded = 0;
+  mutable long formatsRead = 0;
   // The sizes of the paragraphs' RTF, and the stretch of the document (positions now) whose
   // paragraphs may have none yet: measuring a growing transcript encodes only its new lines.
   std::shared_ptr<std::size_t> rtfSum = std::make_shared<std::size_t>(0);
@@ -291,11 +292,23 @@ struct RichTextBox::Impl {
     QString face;
   };
   mutable DefaultFaceKept defaultFace;
+  // The format of text without one of its own, as the box's font and face made it.
+  struct EmptyFormatKept {
+    bool valid = false;
+    QFont font;
+    QString face;
+    CharFormat format;
+  };
+  mutable EmptyFormatKept emptyFormat;
   long Length() const { return doc->characterCount() - 1 + doc->blockCount() - 1; }
 
   long OursFromQt(int q) const { return q + doc->findBlock(q).blockNumber(); }
 
   int QtFromOurs(long ours) const;
+
+  // The number of the paragraph that position `ours` lies in (a break counts with the paragraph
+  // before it).
+  int BlockAtOurs(long ours) const;
 
   // The text of the paragraphs between two positions: taken from one copy of the whole
   // document's text when they make up a good part of it (each paragraph's own copy costs an

@@ -84,7 +84,9 @@ void RichTextBox::Impl::AppendParagraphRtf(std::string& out, const QTextBlock& b
     hasPending = false;
     pending.clear();
   };
-  const int end = b.position() + b.length() - 1;
+  // The paragraph's place is looked up once: each lookup walks the document's tree.
+  const int start = b.position();
+  const int end = start + b.length() - 1;
   // Each fragment's text is read from the paragraph's.
   for (auto it = b.begin(); !it.atEnd(); ++it) {
     const QTextFragment frag = it.fragment();
@@ -93,7 +95,7 @@ void RichTextBox::Impl::AppendParagraphRtf(std::string& out, const QTextBlock& b
     if (fragEnd <= position) continue;
     const FragmentFormat& f = FormatOf(frag);
     ForEachPiece(
-        text.mid(position - b.position(), fragEnd - position), f,
+        text.mid(position - start, fragEnd - position), f,
         [&](QStringView piece) {
           // Different formats of the document may mean the same format here.
           if (hasPending && !(pendingFormat == f.format)) flush();
@@ -165,9 +167,13 @@ std::size_t RichTextBox::Impl::RtfBodySize() const {
   }
   if (unencodedFrom <= unencodedTo) {
     ParagraphTexts texts(*doc, unencodedFrom, unencodedTo);
-    for (QTextBlock b = doc->findBlock(unencodedFrom); b.isValid() && b.position() <= unencodedTo;
-         b = b.next())
+    // Up to the paragraph that holds the stretch's end, found once rather than each paragraph's
+    // place looked up.
+    const QTextBlock last = doc->findBlock(unencodedTo);
+    for (QTextBlock b = doc->findBlock(unencodedFrom); b.isValid(); b = b.next()) {
       ParagraphRtfOf(b, texts);
+      if (b == last) break;
+    }
     unencodedFrom = std::numeric_limits<int>::max();
     unencodedTo = -1;
   }

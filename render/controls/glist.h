@@ -52,6 +52,7 @@ class GList : public PictureBox {
 
   // Items (indexes outside 0..255 are ignored by writes and read as 0, false or empty).
   std::string List(int index) const { return model_.List(index); }
+  std::string_view ListView(int index) const { return model_.ListView(index); }
   void setList(int index, const std::string& text);
   std::uint8_t ItemStyle(int index) const { return model_.ItemStyle(index); }
   void setItemStyle(int index, std::uint8_t style);

@@ -105,6 +105,10 @@ std::string GListModel::List(int index) const {
   return InRange(index) ? items_[index].text : std::string();
 }
 
+std::string_view GListModel::ListView(int index) const {
+  return InRange(index) ? std::string_view(items_[index].text) : std::string_view();
+}
+
 void GListModel::setList(int index, std::string_view text) {
   if (!InRange(index)) return;
   items_[index].text = std::string(text);

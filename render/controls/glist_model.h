@@ -87,6 +87,8 @@ class GListModel {
   bool setListIndex(int index);
 
   std::string List(int index) const;
+  // The item's text without a copy, valid until the list changes.
+  std::string_view ListView(int index) const;
   void setList(int index, std::string_view text);
   std::uint8_t ItemStyle(int index) const;
   void setItemStyle(int index, std::uint8_t style);

@@ -24,6 +24,12 @@ TEST_F(Styles, StyleCodeWritesColourFlagsAndExtras) {
       {-1, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(StyleCode(c.n), c.want) << c.n;
+  // Asked again after its setting changed, a style writes the new setting's codes.
+  const std::string before = TheSettings().DispStyles[1];
+  TheSettings().DispStyles[1] = std::string("\x01\x02\x03\x06", 4);
+  EXPECT_EQ(StyleCode(1), E("#010203") + E("x1") + E("2") + E("4") + E("s0"));
+  TheSettings().DispStyles[1] = before;
+  EXPECT_EQ(StyleCode(1), cases[1].want);
 }
 
 TEST_F(Styles, IntColorsKeepsStyleZeroAndRestoresTheOthers) {

@@ -10,6 +10,7 @@
 #include "platform/richtext/rtf_reader.h"
 #include "render/transcript.h"
 #include "tests/markup/markup_fixture.h"
+#include "tests/support/counting_new.h"
 #include "tests/support/pump.h"
 
 namespace quilm::test {
@@ -70,8 +71,9 @@ TEST_F(RenderCost, ChatRenderedInItsOwnHiddenBoxIsOneDocumentChange) {
   std::string chat;
   constexpr int kLines = 300;
   for (int i = 0; i < kLines; ++i)
-    chat += E("1") + "user" + std::to_string(i) + ": " + E("x1") + "line with :) and " + E(i % 2 ? "38" : "#00ff00") +
-            "colour" + E("s0") + E("^Courier New:12") + "in " + E("2") + "a font\r\n";
+    chat += E("1") + "user" + std::to_string(i) + ": " + E("x1") + "line with :) and " +
+            E(i % 2 ? "38" : "#00ff00") + "colour" + E("s0") + E("^Courier New:12") + "in " + E("2") +
+            "a font\r\n";
   scratch_->setTextRTF("");
   const long before = scratch_->DocumentChangesForTests();
   Render(chat, *scratch_, *scratch_);
@@ -85,6 +87,18 @@ TEST_F(RenderCost, ChatRenderedInItsOwnHiddenBoxIsOneDocumentChange) {
   Render(chat, other, *target_);
   EXPECT_EQ(shown, target_->Text());
   EXPECT_EQ(Len(shown), Len(StripCodes(chat)) - kLines);  // each smiley one picture
+}
+
+// A flooded transcript is cut every few lines; a cut reads the few characters around its end to
+// keep a line break whole, not the whole text it cuts away (thousands of bytes, a copy of each
+// line's text).
+TEST_F(RenderCost, ACutReadsAroundItsEndOnly) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "line " + std::to_string(1000 + i) + "\r\n";  // 11 characters each
+  target_->setText(text);
+  const Allocations cut = AllocationsOf([&] { TrimTX(*target_); });
+  EXPECT_EQ(target_->Text(), text.substr(5000));
+  EXPECT_LT(cut.bytes, 5000u);
 }
 
 }  // namespace

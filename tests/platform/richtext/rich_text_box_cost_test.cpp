@@ -522,6 +522,18 @@ TEST(RichTextBoxCost, ALazyTranscriptKeepsPicturesTheirSize) {
   EXPECT_EQ(t.box.Text().substr(t.box.Text().size() - 7), "smile  ");
 }
 
+// Every line rendered into a transcript asks for the format of text without one of its own: asked
+// again it is not read anew from the box's font.
+TEST(RichTextBoxCost, TheEmptyFormatIsReadOnceWhileTheFontStays) {
+  QWidget window;
+  RichTextBox box(&window);
+  box.setFontName("Arial");
+  const CharFormat first = box.EmptyTypingFormat();
+  const long before = box.FormatsReadForTests();
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(box.EmptyTypingFormat(), first);
+  EXPECT_EQ(box.FormatsReadForTests(), before);
+}
+
 // Paragraphs written while the box keeps shapes keep them, and lay out exactly as paragraphs
 // shaped afresh, also after later changes to their text and formats.
 TEST(RichTextBoxCost, KeptShapesAreReusedButNeverStale) {

@@ -247,6 +247,17 @@ TEST(RichTextBox, TheTypingFaceFollowsTheFacesGiven) {
   EXPECT_EQ(box.EmptyTypingFormat().fontName, "Arial");
   box.setFontName("Courier New");
   EXPECT_EQ(box.EmptyTypingFormat().fontName, "Courier New");
+  // The rest of the box's font too.
+  box.setFontSize(14);
+  box.setFontBold(true);
+  box.setFontItalic(true);
+  const CharFormat changed = box.EmptyTypingFormat();
+  EXPECT_EQ(changed.fontSize, 14);
+  EXPECT_TRUE(changed.bold);
+  EXPECT_TRUE(changed.italic);
+  EXPECT_FALSE(changed.underline);
+  box.setFontBold(false);
+  EXPECT_FALSE(box.EmptyTypingFormat().bold);
   RichTextBox plain(&window);  // never given a face: its window's
   GiveFace(window, "Times New Roman");
   EXPECT_EQ(plain.EmptyTypingFormat().fontName, "Times New Roman");

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/client_session.h"
+#include "bench/whole_process.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "loopback/packets.h"
@@ -69,16 +70,7 @@ double XServerCpuMs() {
   const long pid = XServerPid();
   if (pid <= 0) return 0;
   QThread::msleep(100);  // the server draws what the client flushed; the same wait for every subject
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // The fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 1; i <= 13 && fields >> field; ++i)
-    if (i >= 12) ticks += std::stod(field);
-  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return quilm::bench::ProcessCpuMs(pid);
 }
 
 struct Cost {

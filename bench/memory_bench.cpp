@@ -23,6 +23,7 @@
 
 #include "bench/account_prefs.h"
 #include "bench/own_home.h"
+#include "bench/whole_process.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "loopback/service.h"
@@ -35,32 +36,6 @@
 namespace {
 
 constexpr double kGoalMB = 40;
-
-// The service's side: prints "<chat port> <cookie of demo>" and serves until its input ends.
-int Serve(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  quilm::loopback::ServiceOptions options;
-  options.chatPort = options.eventPort = options.webPort = 0;
-  options.versionFile.reset();
-  quilm::loopback::LoopbackService service(options);
-  quilm::loopback::Account demo;
-  demo.id = "demo";
-  demo.password = "demo";
-  service.AddAccount(demo);
-  std::string why;
-  if (!service.Start(&why)) {
-    std::fprintf(stderr, "%s\n", why.c_str());
-    return 1;
-  }
-  std::printf("%d %s\n", service.ChatPort(), service.IssueCookie("demo").c_str());
-  std::fflush(stdout);
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buffer[64];
-    if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) QCoreApplication::quit();
-  });
-  return QCoreApplication::exec();
-}
 
 // A line of /proc/<pid>/status or smaps_rollup, in kB (0 when absent).
 double KbOf(const QByteArray& text, const char* key) {
@@ -103,7 +78,7 @@ void PrintLargestHolders(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "--serve") return Serve(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "--serve") return quilm::bench::ServeDemo(argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   quilm::bench::UseHomeOfItsOwn(home.path(), {"settings"});

@@ -40,8 +40,7 @@
 
 #include "bench/account_prefs.h"
 #include "bench/own_home.h"
-#include "loopback/notices.h"
-#include "loopback/service.h"
+#include "bench/whole_process.h"
 
 namespace {
 
@@ -52,58 +51,6 @@ constexpr double kGoalRatio = 0.10;
 constexpr double kGoalStallMs = 50;
 constexpr double kGoalMB = 40;
 constexpr int kTickMs = 10;  // the report's timer (platform/report_transcript.h)
-
-// The service's side: prints "<chat port> <cookie of demo>", then runs each line of its input as
-// a console line of the service until the input ends.
-int Serve(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  quilm::loopback::ServiceOptions options;
-  options.chatPort = options.eventPort = options.webPort = 0;
-  options.versionFile.reset();
-  quilm::loopback::LoopbackService service(options);
-  quilm::loopback::Account demo;
-  demo.id = "demo";
-  demo.password = "demo";
-  service.AddAccount(demo);
-  std::string why;
-  if (!service.Start(&why)) {
-    std::fprintf(stderr, "%s\n", why.c_str());
-    return 1;
-  }
-  std::printf("%d %s\n", service.ChatPort(), service.IssueCookie("demo").c_str());
-  std::fflush(stdout);
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  std::string typed;
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buffer[256];
-    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n <= 0) {
-      QCoreApplication::quit();
-      return;
-    }
-    typed.append(buffer, static_cast<size_t>(n));
-    for (size_t end = typed.find('\n'); end != std::string::npos; end = typed.find('\n')) {
-      const std::string reply = quilm::loopback::RunNoticeCommand(service, typed.substr(0, end));
-      typed.erase(0, end + 1);
-      if (reply.find(" sent to ") == std::string::npos) std::fprintf(stderr, "%s\n", reply.c_str());
-    }
-  });
-  return QCoreApplication::exec();
-}
-
-// utime + stime of a whole process (every thread), in ms.
-double CpuMs(qint64 pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // The fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 1; i <= 13 && fields >> field; ++i)
-    if (i >= 12) ticks += std::stod(field);
-  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // A line of /proc/<pid>/status, in kB.
 double StatusKb(qint64 pid, const char* key) {
@@ -239,7 +186,7 @@ struct Sample {
 template <typename Start>
 Sample Measure(qint64 pid, qint64 xPid, Reports& reports, int count, Start start) {
   Sample s;
-  const double cpu0 = CpuMs(pid), x0 = CpuMs(xPid);
+  const double cpu0 = quilm::bench::ProcessCpuMs(pid), x0 = quilm::bench::ProcessCpuMs(xPid);
   QElapsedTimer clock;
   clock.start();
   start();
@@ -252,8 +199,8 @@ Sample Measure(qint64 pid, qint64 xPid, Reports& reports, int count, Start start
   s.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   // The X server draws what the program flushed: the same time for every subject.
   QThread::msleep(100);
-  s.cpu = CpuMs(pid) - cpu0;
-  s.xCpu = CpuMs(xPid) - x0;
+  s.cpu = quilm::bench::ProcessCpuMs(pid) - cpu0;
+  s.xCpu = quilm::bench::ProcessCpuMs(xPid) - x0;
   if (count == kLines) {
     const std::optional<QStringList> transcript = reports.Transcript(10000);
     s.fault = transcript ? CheckOrder(*transcript, seen, count, &s.kept) : "no transcript was written";
@@ -264,7 +211,7 @@ Sample Measure(qint64 pid, qint64 xPid, Reports& reports, int count, Start start
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "--serve") return Serve(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "--serve") return quilm::bench::ServeDemo(argc, argv);
   const qint64 xPid = qEnvironmentVariableIntValue("QUILM_XSERVER_PID");
   if (xPid <= 0 || qEnvironmentVariableIsEmpty("DISPLAY")) {
     std::fprintf(stderr, "run it under an X server of its own: bench/under-xvfb %s\n", argv[0]);

@@ -1,0 +1,70 @@
+// What the benchmarks that run whole programs share: the loopback service as a process of its
+// own, and a process's CPU time as the system counts it.
+#pragma once
+
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "loopback/notices.h"
+#include "loopback/service.h"
+
+namespace quilm::bench {
+
+// The service's side, run as `<bench> --serve`: prints "<chat port> <cookie of demo>", then runs
+// each line of its input as a console line of the service until the input ends.
+inline int ServeDemo(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  loopback::ServiceOptions options;
+  options.chatPort = options.eventPort = options.webPort = 0;
+  options.versionFile.reset();
+  loopback::LoopbackService service(options);
+  loopback::Account demo;
+  demo.id = "demo";
+  demo.password = "demo";
+  service.AddAccount(demo);
+  std::string why;
+  if (!service.Start(&why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  }
+  std::printf("%d %s\n", service.ChatPort(), service.IssueCookie("demo").c_str());
+  std::fflush(stdout);
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  std::string typed;
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buffer[256];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+      QCoreApplication::quit();
+      return;
+    }
+    typed.append(buffer, static_cast<size_t>(n));
+    for (size_t end = typed.find('\n'); end != std::string::npos; end = typed.find('\n')) {
+      const std::string reply = loopback::RunNoticeCommand(service, typed.substr(0, end));
+      typed.erase(0, end + 1);
+      if (reply.find(" sent to ") == std::string::npos) std::fprintf(stderr, "%s\n", reply.c_str());
+    }
+  });
+  return QCoreApplication::exec();
+}
+
+// utime + stime of a whole process (every thread), in ms.
+inline double ProcessCpuMs(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 1; i <= 13 && fields >> field; ++i)
+    if (i >= 12) ticks += std::stod(field);
+  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace quilm::bench

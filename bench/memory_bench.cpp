@@ -90,18 +90,8 @@ int main(int argc, char** argv) {
   const QString dir = QCoreApplication::applicationDirPath();
 
   QProcess server;
-  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  server.start(QCoreApplication::applicationFilePath(), {"--serve"});
-  if (!server.waitForReadyRead(10000)) {
-    std::fprintf(stderr, "the loopback service did not start\n");
-    return 1;
-  }
-  const QByteArray served = server.readLine().trimmed();
-  const qsizetype gap = served.indexOf(' ');
-  if (gap < 0) {
-    std::fprintf(stderr, "the loopback service said: %s\n", served.constData());
-    return 1;
-  }
+  const std::optional<quilm::bench::ServedDemo> served = quilm::bench::StartServedDemo(server);
+  if (!served) return 1;
 
   QProcess bare;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -116,8 +106,8 @@ int main(int argc, char** argv) {
   const double bareKb = KbOf(bare.readAllStandardOutput(), "VmRSS:");
 
   const std::string prefs = (home.path() + "/settings/Quilm.QMD").toStdString();
-  if (const std::string error = quilm::bench::WriteAccountPrefs(prefs, served.mid(gap + 1).toStdString(),
-                                                                served.left(gap).toInt(), "Lobby");
+  if (const std::string error =
+          quilm::bench::WriteAccountPrefs(prefs, served->cookie, served->chatPort, "Lobby");
       !error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

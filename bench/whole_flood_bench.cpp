@@ -224,26 +224,16 @@ int main(int argc, char** argv) {
   const QByteArray loadBefore = LoadAverage();
 
   QProcess server;
-  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  server.start(QCoreApplication::applicationFilePath(), {"--serve"});
-  if (!server.waitForReadyRead(10000)) {
-    std::fprintf(stderr, "the loopback service did not start\n");
-    return 1;
-  }
-  const QByteArray served = server.readLine().trimmed();
-  const qsizetype gap = served.indexOf(' ');
-  if (gap < 0) {
-    std::fprintf(stderr, "the loopback service said: %s\n", served.constData());
-    return 1;
-  }
+  const std::optional<quilm::bench::ServedDemo> served = quilm::bench::StartServedDemo(server);
+  if (!served) return 1;
   auto console = [&](const QByteArray& line) {
     server.write(line + "\n");
     server.waitForBytesWritten(10000);
   };
 
   const QString prefs = home.path() + "/settings/Quilm.QMD";
-  if (const std::string error = quilm::bench::WriteAccountPrefs(
-          prefs.toStdString(), served.mid(gap + 1).toStdString(), served.left(gap).toInt(), "Lobby");
+  if (const std::string error =
+          quilm::bench::WriteAccountPrefs(prefs.toStdString(), served->cookie, served->chatPort, "Lobby");
       !error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -51,6 +53,28 @@ inline int ServeDemo(int argc, char** argv) {
     }
   });
   return QCoreApplication::exec();
+}
+
+// The service started as a process of this program (`--serve`): its chat port and demo's cookie,
+// or nothing (with the reason on the standard error) when it does not come up.
+struct ServedDemo {
+  int chatPort = 0;
+  std::string cookie;
+};
+inline std::optional<ServedDemo> StartServedDemo(QProcess& server) {
+  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  server.start(QCoreApplication::applicationFilePath(), {"--serve"});
+  if (!server.waitForReadyRead(10000)) {
+    std::fprintf(stderr, "the loopback service did not start\n");
+    return std::nullopt;
+  }
+  const QByteArray served = server.readLine().trimmed();
+  const qsizetype gap = served.indexOf(' ');
+  if (gap < 0) {
+    std::fprintf(stderr, "the loopback service said: %s\n", served.constData());
+    return std::nullopt;
+  }
+  return ServedDemo{served.left(gap).toInt(), served.mid(gap + 1).toStdString()};
 }
 
 // utime + stime of a whole process (every thread), in ms.

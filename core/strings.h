@@ -17,6 +17,14 @@ int Len(std::string_view s);
 // Position of `find` in `s` at or after `start` (1-based), or 0. An empty `find` gives `start`
 // when start <= Len(s) + 1. A start below 1 counts as 1.
 int InStr(int start, std::string_view s, std::string_view find);
+// The value of a hex digit in either case, -1 for any other character.
+constexpr int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 inline int InStr(std::string_view s, std::string_view find) {
   return InStr(1, s, find);
 }

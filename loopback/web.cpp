@@ -9,13 +9,6 @@ namespace quilm::loopback {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Host names in requests may carry ":port"; the accepted names are compared without it.
 std::string WithoutPort(std::string_view host) {
   const size_t colon = host.find(':');

@@ -15,13 +15,6 @@ std::string Html(std::string_view text) {
   return HtmlText(text, false);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // "%XX" in a path segment, a byte each.
 std::string PathDecode(std::string_view text) {
   std::string out;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/shared_state.h"
+#include "core/strings.h"
 
 namespace quilm {
 namespace {
@@ -76,13 +77,6 @@ constexpr std::array<Rgb, 16> kFixedColors{{
 std::string Hex2(int v) {
   static const char digits[] = "0123456789ABCDEF";
   return {digits[(v >> 4) & 15], digits[v & 15]};
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // Reads a pair of digits as far as they are hexadecimal.

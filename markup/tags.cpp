@@ -26,13 +26,6 @@ namespace {
 constexpr std::size_t kMaxColouredLength = 65535;
 constexpr std::size_t kBlendBudget = 1u << 20;
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 constexpr std::size_t npos = std::string_view::npos;
 
 // A conversion runs its text through several passes, and each pass that rewrites it writes

@@ -40,13 +40,6 @@ bool IsWebAddress(std::string_view address) {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // One part of an IPv4 host as a browser reads it: decimal, "0x" hex or "0" octal; nothing when
 // it is not a number or exceeds 32 bits.
 std::optional<uint64_t> Ipv4Part(std::string_view part) {

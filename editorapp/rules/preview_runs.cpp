@@ -26,13 +26,6 @@ constexpr std::array<long, 16> kNumbered = {0x000000, 0xC00000, 0xC0C000, 0x8080
                                             0xC000C0, 0x0000FF, 0x0000C0, 0x00C0C0, 0xC0C0C0, 0xFF0000,
                                             0x00FF00, 0xFFFF00, 0x00FFFF, 0xFFFFFF};
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Applies the code between "[" and "m". Style codes leave the colour as it is. The code is told
 // by its length and first characters, not compared with every known code in turn.
 void Apply(std::string_view code, Attributes& a) {
@@ -98,7 +91,7 @@ long HexDigitsColor(std::string_view digits) {
   long value = 0;
   for (const std::string_view part : parts) {
     for (const char c : part) {
-      const int v = HexValue(c);
+      const int v = HexDigit(c);
       if (v < 0) return value;
       value = value * 16 + v;
     }

@@ -12,6 +12,7 @@
 
 #include "core/byte_scan.h"
 #include "core/cp1252.h"
+#include "core/strings.h"
 #include "platform/richtext/rtf_writer.h"
 
 namespace quilm {
@@ -231,13 +232,6 @@ constexpr Kw Classify(const WordKey& key) {
 constexpr WordKey kParKey = KeyOf("par");
 static_assert(Classify(kParKey) == Kw::kPar && Classify(KeyOf("pa")) == Kw::kOther);
 
-constexpr int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // What a byte is to the text and picture scanners, looked up instead of compared: the value of
 // a hex digit (0 to 15), or one of these.
 constexpr unsigned char kPlainByte = 16;
@@ -248,7 +242,7 @@ constexpr unsigned char kNulByte = 19;
 constexpr std::array<unsigned char, 256> BuildByteClasses() {
   std::array<unsigned char, 256> classes{};
   for (int c = 0; c < 256; ++c) {
-    const int v = HexValue(static_cast<char>(c));
+    const int v = HexDigit(static_cast<char>(c));
     classes[static_cast<std::size_t>(c)] = v >= 0 ? static_cast<unsigned char>(v) : kPlainByte;
   }
   classes['\r'] = kLineEnd;

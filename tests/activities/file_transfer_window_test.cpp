@@ -289,7 +289,8 @@ TEST_F(TransferTest, FailuresAreToldAndNoWindowWaitsForever) {
   {
     SCOPED_TRACE("nobody listens where the sender connects");
     Script().AnswerMsgBox(vbOK);
-    FileTWindow& s = Send("f.bin", FreePort());
+    const RefusingPort nobody;
+    FileTWindow& s = Send("f.bin", nobody.Port());
     ASSERT_TRUE(PumpUntil([&] { return !Script().Asked().empty(); }));
     EXPECT_EQ(Script().Asked()[0].prompt, "Could not connect to the other side.");
     EXPECT_EQ(s.ST.Caption(), "Closed.");

@@ -21,6 +21,7 @@
 #include "activities/file_exists_dialog.h"
 #include "core/shared_state.h"
 #include "platform/net/tcp_socket.h"
+#include "tests/support/ports.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -42,16 +43,6 @@ inline std::string Content(std::size_t n, unsigned stream = 1) {
   for (auto& c : s) c = static_cast<char>(gen() % 5 == 0 ? 0 : gen());
   for (std::size_t at = 3; at + 6 < n; at += 1001) s.replace(at, 6, std::string("\0XD\0DA", 6));
   return s;
-}
-
-// A free port on 127.0.0.1 (listened on for a moment and let go).
-inline int FreePort() {
-  TcpSocket probe;
-  probe.setLocalPort(0);
-  probe.Listen();
-  const int port = probe.LocalPort();
-  probe.Close();
-  return port;
 }
 
 // Forwards one connection to a port on 127.0.0.1, cutting what passes in each direction into
@@ -194,7 +185,7 @@ class TransferTest : public ::testing::Test {
     dir_ = std::filesystem::path(getenv("HOME")) / ("transfer-" + std::to_string(++runs_));
     std::filesystem::create_directories(dir_ / "from");
     std::filesystem::create_directories(dir_ / "to");
-    listenPort_ = FreePort();
+    listenPort_ = PortForLater();
   }
   void TearDown() override {
     receiver_.Unload();

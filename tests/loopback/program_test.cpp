@@ -8,6 +8,7 @@
 
 #include "loopback/packets.h"
 #include "tests/loopback/raw_client.h"
+#include "tests/support/ports.h"
 
 namespace quilm::loopback {
 namespace {
@@ -19,16 +20,9 @@ QString Program() {
   return QCoreApplication::applicationDirPath() + "/loopback-chat";
 }
 
-// A port that was free a moment ago.
-uint16_t FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
-
 TEST(LoopbackProgram, ServesItsPortsAndStopsCleanly) {
   ASSERT_TRUE(QFileInfo(Program()).isExecutable()) << Program().toStdString();
-  const uint16_t chat = FreePort(), event = FreePort(), web = FreePort();
+  const int chat = quilm::test::PortForLater(), event = quilm::test::PortForLater(), web = quilm::test::PortForLater();
   QProcess process;
   process.setProgram(Program());
   process.setArguments({"--chat-port", QString::number(chat), "--event-port", QString::number(event),

@@ -2,6 +2,7 @@
 // reading packets off the stream, the event-room connection, keep-alive, auto-away,
 // reconnection and connection errors.
 #include "tests/mainwin/session_fixture.h"
+#include "tests/support/ports.h"
 #include "web/private_room_dialog.h"
 
 namespace quilm::test {
@@ -285,12 +286,8 @@ TEST_F(SessionTest, TheServiceGoingAwayOpensOneLogOnDialog) {
 }
 
 TEST_F(SessionTest, AConnectionErrorShowsItsNumberAndOpensTheLogOn) {
-  // A port that was free a moment ago: nothing listens there now.
-  TcpSocket probe;
-  probe.setLocalPort(0);
-  ASSERT_TRUE(probe.Listen());
-  const int port = probe.LocalPort();
-  probe.Close();
+  const RefusingPort nobody;
+  const int port = nobody.Port();
   bool logonShown = false;
   Script().AnswerModal([&](Form& form) {
     logonShown = true;

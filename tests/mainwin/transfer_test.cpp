@@ -12,6 +12,7 @@
 #include "render/controls/file_picker.h"
 #include "tests/loopback/raw_client.h"
 #include "tests/mainwin/session_fixture.h"
+#include "tests/support/ports.h"
 
 namespace quilm::test {
 namespace {
@@ -37,11 +38,7 @@ class FileTransfers : public SessionTest {
     SessionTest::SetUp();
     TheSettings().OptB = 0;
     TheSettings().OptD = 0;
-    TcpSocket probe;
-    probe.setLocalPort(0);
-    probe.Listen();
-    TheSettings().TransferPort = probe.LocalPort();
-    probe.Close();
+    TheSettings().TransferPort = PortForLater();
     dir_ = std::filesystem::path(getenv("HOME")) / "transfers";
     std::filesystem::create_directories(dir_ / "alice");
     std::filesystem::create_directories(dir_ / "bob");

@@ -1,5 +1,6 @@
 // The account retrieval against the loopback chat service's account web host (directly and
 // through the proxy option) and against a canned host for replies the service never sends.
+#include "tests/support/ports.h"
 #include "tests/web/account_fixture.h"
 #include "web/rules/account_reply.h"
 #include "web/rules/http.h"
@@ -188,12 +189,8 @@ TEST_F(AccountTest, StatusAndCommandLabelsStartARetrieval) {
 }
 
 TEST_F(AccountTest, ASocketErrorShowsItsText) {
-  TcpSocket probe;
-  probe.Bind(0, "127.0.0.1");
-  ASSERT_TRUE(probe.Listen());
-  const int port = probe.LocalPort();
-  probe.Close();
-  TheSettings().AccountHost = "127.0.0.1:" + std::to_string(port);
+  const RefusingPort nobody;
+  TheSettings().AccountHost = "127.0.0.1:" + std::to_string(nobody.Port());
   GetAcctWindow& a = Retrieve("demo", "demo");
   ASSERT_TRUE(PumpUntil([&] { return a.ST.Caption() == "Connection refused"; }));
   EXPECT_EQ(a.CS.State(), TcpSocket::sckClosed);

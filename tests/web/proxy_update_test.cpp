@@ -1,5 +1,6 @@
 // The proxy settings window, and the version check against the loopback service's version file.
 #include "tests/support/fake_main_link.h"
+#include "tests/support/ports.h"
 #include "tests/web/account_fixture.h"
 #include "web/proxy_settings_window.h"
 #include "web/rules/http.h"
@@ -266,11 +267,8 @@ TEST_F(VersionTest, TheMenuTurnsASilentCheckVisibleAndErrorsAreShownOnlyThen) {
   service_->ShapeWebReplies({});
 
   // No web space at all: the visible check says so, the silent one says nothing.
-  TcpSocket probe;
-  probe.Bind(0, "127.0.0.1");
-  ASSERT_TRUE(probe.Listen());
-  TheSettings().VersionHost = "127.0.0.1:" + std::to_string(probe.LocalPort());
-  probe.Close();
+  const RefusingPort nobody;
+  TheSettings().VersionHost = "127.0.0.1:" + std::to_string(nobody.Port());
   Script().Reset();
   Script().AnswerMsgBox(vbOK);
   Script().AnswerMsgBox(vbOK);

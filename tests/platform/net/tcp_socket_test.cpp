@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ports.h"
 #include "tests/support/pump.h"
 
 namespace quilm {
@@ -53,14 +54,6 @@ class Peer {
   qint64 readLimit_ = 0;
 };
 
-// A port on the loopback address where nobody listens.
-int ClosedPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  const int port = probe.serverPort();
-  probe.close();
-  return port;
-}
 
 // Writes every event of a socket into one list, and (unless told not to) reads what arrives.
 struct Events {
@@ -129,11 +122,12 @@ TEST(TcpSocket, ConnectsAndRaisesConnectFromTheEventLoop) {
 }
 
 TEST(TcpSocket, FailedConnectionsRaiseOneErrorAndNoClose) {
+  const test::RefusingPort nobody;
   struct Case {
     int port;
     List expected;
   } cases[] = {
-      {ClosedPort(), {"Error 10061 Connection refused"}},
+      {nobody.Port(), {"Error 10061 Connection refused"}},
       {0, {"Error 10049 Address not available"}},
   };
   for (const auto& c : cases) {

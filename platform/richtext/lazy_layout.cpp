@@ -138,7 +138,11 @@ void LazyDocumentLayout::documentChanged(int from, int /*removed*/, int added) {
 }
 
 void LazyDocumentLayout::LayOutEnd() {
-  if (!view_ || !view_->isVisible()) return ReportSize();
+  if (view_ && view_->isVisible() && drawn_) EnsureEnd();
+  ReportSize();
+}
+
+void LazyDocumentLayout::EnsureEnd() const {
   // Half a view more than it shows: a view a line or two behind the end while it catches up
   // still draws laid-out lines only.
   const double wanted = 1.5 * view_->height();
@@ -150,7 +154,6 @@ void LazyDocumentLayout::LayOutEnd() {
     Ensure(b, index);
     filled += paragraphs_[index].height;
   }
-  ReportSize();
 }
 
 void LazyDocumentLayout::ReportSize() const {
@@ -220,6 +223,14 @@ void LazyDocumentLayout::LayOutAll() const {
 }
 
 void LazyDocumentLayout::draw(QPainter* painter, const PaintContext& context) {
+  if (!drawn_ && view_ && view_->isVisible()) {
+    // The view's first drawing, at the size it is shown at: the end is laid out now, once, and
+    // the view learns the document's true size when this drawing is over.
+    drawn_ = true;
+    const double before = total_;
+    EnsureEnd();
+    if (total_ != before) ReportSizeLater();
+  }
   if (paragraphs_.empty()) return;
   QTextDocument* doc = document();
   const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, 1e9, 1e9);

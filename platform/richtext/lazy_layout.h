@@ -30,6 +30,9 @@ class LazyDocumentLayout : public QAbstractTextDocumentLayout {
   // While held, changes leave the end to be laid out by LayOutEnd: a view that draws once a frame
   // lays out its end once a frame, not once a change.
   void setEndHeld(bool held) { endHeld_ = held; }
+  // Lays out the paragraphs at the end that fill the view, once the view has been drawn: until
+  // its first drawing a view shown in a window that is still taking its size (a maximized one
+  // comes at its normal size first) would lay them out at each width on the way.
   void LayOutEnd();
 
   // Lays out every paragraph not laid out yet: once the view shows any of them, the user is
@@ -57,6 +60,8 @@ class LazyDocumentLayout : public QAbstractTextDocumentLayout {
   // The paragraph at a height of the document (the last one below its end).
   std::size_t IndexAt(double y) const;
   void ReportSize() const;
+  // Lays out the paragraphs at the end that fill the view and a half.
+  void EnsureEnd() const;
   // Reports the size once the caller (placing the caret, painting) is over.
   void ReportSizeLater() const;
 
@@ -79,6 +84,8 @@ class LazyDocumentLayout : public QAbstractTextDocumentLayout {
   // transcript's lines mostly share their fonts.
   mutable double seenLineHeight_ = 0;
   mutable bool layOutAllPending_ = false;
+  // The view has drawn the document at least once.
+  bool drawn_ = false;
 };
 
 }  // namespace quilm

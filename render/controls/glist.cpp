@@ -26,6 +26,10 @@ GList::GList(Control& parent) : PictureBox(parent), Bx(static_cast<Control&>(*th
   model_.setMeasure(
       [this](const std::string& text, bool bold, bool italic) { return Measure(text, bold, italic); });
   model_.onElementRemoved = [this](int element) { pictures_.erase(element); };
+  model_.setRowHeightSource([this] {
+    ++rowHeightsMeasured_;
+    return static_cast<int>(std::lround(Bx.TextHeight("Ag")));
+  });
 
   // A list newly placed on a window: "Arial" 11 points, the icon column 1 pixel wide.
   Bx.setFontName("Arial");
@@ -85,7 +89,7 @@ int GList::Measure(const std::string& text, bool bold, bool italic) {
 }
 
 void GList::FontChanged() {
-  model_.setRowHeight(static_cast<int>(std::lround(Bx.TextHeight("Ag"))));
+  model_.ForgetRowHeight();
   model_.ReCalcWidth();
   Redraw();
 }
@@ -184,7 +188,7 @@ void GList::setFontSize(double points) {
 void GList::ApplyGeometry(const GListGeometry& g) {
   ++syncing_;
   VS.Move(g.vLeft, g.vTop, kBarThickness, g.vHeight);
-  VS.setLargeChange(g.vLarge);
+  if (g.vLarge > 0) VS.setLargeChange(g.vLarge);
   VS.setMax(g.vMax);
   VS.setValue(model_.VValue());
   VS.setVisible(g.vShown);
@@ -223,7 +227,7 @@ void GList::Redraw() {
   Bx.Cls();
 
   VS.setTag("0");
-  const int rowHeight = model_.RowHeight();
+  const int rowHeight = model_.ListCount() > 0 ? model_.RowHeight() : 0;
   const bool wasBold = Bx.FontBold(), wasItalic = Bx.FontItalic();
   for (const GListRowPaint& row : model_.PlanRows(g.boxHeight)) {
     if (VS.Tag() == "1") break;  // a newer pass has started

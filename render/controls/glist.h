@@ -86,6 +86,8 @@ class GList : public PictureBox {
   std::string ToolTip() const { return Bx.ToolTipText(); }
   void setToolTip(const std::string& text) { Bx.setToolTipText(text); }
   int RowHeight() const { return model_.RowHeight(); }
+  // How often the row height was measured (each time a face of the list font is needed).
+  long RowHeightsMeasuredForTests() const { return rowHeightsMeasured_; }
 
   // Events. MouseDown and MouseUp carry ListIndex, MouseMove the row under the pointer (or
   // ListIndex when that row holds no item); x and y are pixels in the drawing box.
@@ -117,6 +119,7 @@ class GList : public PictureBox {
   GListModel model_;
   std::map<int, quilm::Picture> pictures_;  // custom picture elements by number
   int syncing_ = 0;                         // bars being set from code
+  long rowHeightsMeasured_ = 0;
 };
 
 }  // namespace quilm

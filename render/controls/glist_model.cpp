@@ -19,6 +19,11 @@ int FloorDiv(int a, int b) {
 
 GListModel::GListModel() = default;
 
+int GListModel::RowHeight() const {
+  if (rowHeight_ == 0) rowHeight_ = std::max(1, rowHeightSource_());
+  return rowHeight_;
+}
+
 void GListModel::Place(int index, std::string_view text) {
   // Five fields are set; the tag keeps what the slot held, owners that use tags set it next.
   GListItem& item = items_[index];
@@ -236,7 +241,7 @@ void GListModel::setHValue(int v) {
 GListGeometry GListModel::Layout(int w, int h, int vBarWidth, int hBarHeight) {
   // Twice over, so that each bar sees the other's final state.
   for (int pass = 0; pass < 2; ++pass) {
-    vShown_ = listCount_ * rowHeight_ > h - (hShown_ ? hBarHeight : 0);
+    vShown_ = (listCount_ > 0 ? listCount_ * RowHeight() : 0) > h - (hShown_ ? hBarHeight : 0);
     hShown_ = widest_ + xIndent_ > w - (vShown_ ? vBarWidth : 0);
   }
   return Arrange(w, h, vBarWidth, hBarHeight);
@@ -251,12 +256,12 @@ GListGeometry GListModel::Arrange(int w, int h, int vBarWidth, int hBarHeight) {
   g.vLeft = w - vBarWidth;
   g.vTop = 0;
   g.vHeight = std::max(0, h - hh);
-  g.vLarge = std::max(1, g.vHeight - rowHeight_);
+  g.vLarge = listCount_ > 0 || rowHeight_ > 0 ? std::max(1, g.vHeight - RowHeight()) : 0;
   g.hLeft = 0;
   g.hTop = h - hBarHeight;
   g.hWidth = std::max(0, w - vw);
   g.hLarge = std::max(1, g.hWidth - 15);
-  g.vMax = std::max(0, listCount_ * rowHeight_ - h + hh);
+  g.vMax = std::max(0, (listCount_ > 0 ? listCount_ * RowHeight() : 0) - h + hh);
   g.hMax = std::max(0, widest_ + xIndent_ - w + vw);
   g.boxWidth = g.hWidth;
   g.boxHeight = g.vHeight;
@@ -268,8 +273,10 @@ GListGeometry GListModel::Arrange(int w, int h, int vBarWidth, int hBarHeight) {
 
 std::vector<GListRowPaint> GListModel::PlanRows(int boxHeight) const {
   std::vector<GListRowPaint> rows;
-  const int first = vValue_ / rowHeight_;
-  int y = first * rowHeight_ - vValue_;
+  if (listCount_ == 0) return rows;
+  const int rowHeight = RowHeight();
+  const int first = vValue_ / rowHeight;
+  int y = first * rowHeight - vValue_;
   for (int i = first; i < listCount_; ++i) {
     const GListItem& item = items_[i];
     GListRowPaint row;
@@ -293,7 +300,7 @@ std::vector<GListRowPaint> GListModel::PlanRows(int boxHeight) const {
     row.element = item.icon < 0 && item.element == -item.icon ? item.element : 0;
     row.libraryIcon = item.icon >= 0;
     rows.push_back(row);
-    y += rowHeight_;
+    y += rowHeight;
     if (y > boxHeight) break;
   }
   return rows;
@@ -301,7 +308,7 @@ std::vector<GListRowPaint> GListModel::PlanRows(int boxHeight) const {
 
 int GListModel::RowAt(float y) const {
   const int row =
-      static_cast<int>(std::floor((y + static_cast<float>(vValue_)) / static_cast<float>(rowHeight_)));
+      static_cast<int>(std::floor((y + static_cast<float>(vValue_)) / static_cast<float>(RowHeight())));
   return row < kSlots ? row : -1;
 }
 

@@ -34,6 +34,7 @@ struct GListItem {
 // Where the scroll bars and the drawing box go; all in pixels.
 struct GListGeometry {
   bool vShown = false, hShown = false;
+  // vLarge 0: the list is empty and its row height not measured yet; the bar keeps its page.
   int vLeft = 0, vTop = 0, vHeight = 0, vLarge = 1, vMax = 0;
   int hLeft = 0, hTop = 0, hWidth = 0, hLarge = 1, hMax = 0;
   int boxWidth = 0, boxHeight = 0;
@@ -64,8 +65,17 @@ class GListModel {
   GListModel();
 
   void setMeasure(Measure measure) { measure_ = std::move(measure); }
-  int RowHeight() const { return rowHeight_; }
+  int RowHeight() const;
   void setRowHeight(int pixels) { rowHeight_ = pixels > 0 ? pixels : 1; }
+  // The row height measured when it is first needed after a font change (ForgetRowHeight): an
+  // empty list never needs it, and measuring loads the font's face.
+  void setRowHeightSource(std::function<int()> source) {
+    rowHeightSource_ = std::move(source);
+    rowHeight_ = 0;
+  }
+  void ForgetRowHeight() {
+    if (rowHeightSource_) rowHeight_ = 0;
+  }
 
   // A custom picture element that disappears (removed item, new icon, cleared list) is reported
   // here so the control can drop its picture.
@@ -175,7 +185,9 @@ class GListModel {
   std::array<GListItem, kSlots> items_{};
   std::vector<int> elements_;  // custom picture elements that exist, ascending
   Measure measure_;
-  int rowHeight_ = 16;
+  std::function<int()> rowHeightSource_;
+  mutable int rowHeight_ = 16;  // 0: to be measured
+
   int newIndex_ = -1;
   int listCount_ = 0;
   int listIndex_ = -1;

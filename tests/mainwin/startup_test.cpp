@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "contacts/private_message_window.h"
 #include "contacts/recent_users_window.h"
@@ -405,6 +406,51 @@ TEST_F(StartupTest, TheMainWindowIsLaidOutOnceBeforeItIsShown) {
   EXPECT_EQ(q.WindowState(), vbMaximized);
   EXPECT_EQ(made, 1);
   EXPECT_EQ(shown, 3) << "laid out while hidden, or twice as it showed";
+}
+
+// Calls `then` when `watched` is about to be shown.
+class OnShow : public QObject {
+ public:
+  OnShow(QObject* watched, std::function<void()> then) : then_(std::move(then)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show && then_) std::exchange(then_, nullptr)();
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
+// Nothing is laid out or measured for what the main window shows empty or draws only after the
+// first window to type into: from the window's showing on, the welcome text is laid out once,
+// at the maximized size it is drawn at (not first at the size the window shows at before the
+// window system maximizes it), and the empty user list measures no row height.
+TEST_F(StartupTest, TheWelcomeTextIsLaidOutOnceAtTheSizeItIsDrawnAt) {
+  long measuredAtDialog = -1;
+  Script().AnswerModal([&](Form& f) {
+    measuredAtDialog = MainForm()->Users.RowHeightsMeasuredForTests();
+    f.Hide();
+  });
+  Script().AnswerModal([](Form& f) { f.Hide(); });
+  Quilm& q = *MainForm();
+  q.EndProgram = nullptr;
+  long atShow = -1;
+  OnShow watch(q.Widget(), [&] { atShow = q.TXT.LayoutsForTests(); });
+  q.Form_Load("");
+  ASSERT_EQ(Script().Pending(), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return q.TXT.PaintsForTests() > 0; }));
+  PumpPosted();
+  ASSERT_EQ(q.WindowState(), vbMaximized);
+  ASSERT_GE(atShow, 0);
+  const std::string text = q.TXT.Text();
+  long paragraphs = 1;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+    ++paragraphs;
+  EXPECT_EQ(q.TXT.LayoutsForTests() - atShow, paragraphs);
+  EXPECT_EQ(measuredAtDialog, 0);
+  EXPECT_EQ(q.Users.RowHeightsMeasuredForTests(), 0) << "drawn empty";
 }
 
 TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {

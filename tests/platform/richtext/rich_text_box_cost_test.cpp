@@ -444,6 +444,28 @@ TEST(RichTextBoxCost, ALazyTranscriptLaysOutOnlyWhatIsShown) {
   }
 }
 
+// A window that takes its size in steps as it shows (normal, then maximized by the window system)
+// lays its transcript out once, at the size it is first drawn at, not at each step.
+TEST(RichTextBoxCost, AShownTranscriptIsLaidOutAtItsFirstDrawingNotAtEachSizeBefore) {
+  QWidget window;
+  RichTextBox box{&window};
+  window.resize(300, 200);
+  box.Widget()->setGeometry(0, 0, 300, 200);
+  box.setLazyLayout();
+  box.setSelText("Quilm, a chat client\r\n-====-\r\nhttp://example.org/\r\n-====-\r\n");
+  const long before = box.LayoutsForTests();
+  window.show();
+  for (const int width : {320, 640, 800}) {
+    window.resize(width, 300);
+    box.Widget()->setGeometry(0, 0, width, 300);
+  }
+  // The caret's paragraph alone, where the view places the caret.
+  EXPECT_LE(box.LayoutsForTests(), before + 1) << "laid out before it was drawn";
+  ASSERT_TRUE(test::PumpUntil([&] { return box.PaintsForTests() > 0; }));
+  test::PumpPosted();
+  EXPECT_LE(box.LayoutsForTests(), before + 1 + EditOf(box)->document()->blockCount());
+}
+
 TEST(RichTextBoxCost, TheSameRightMarginAgainLaysNothingOut) {
   LazyTranscript t(200);
   t.box.setRightMargin(3000);

@@ -120,6 +120,31 @@ TEST_F(GListTest, ScrollBarsFollowTheItems) {
   EXPECT_EQ(list_.VS.Max(), 0);
 }
 
+// Measuring the row height loads a face of the list font: a list that is still empty when its
+// font changes, is resized and redrawn (the room list at start-up) measures nothing; the first
+// row measures once, in the font then set.
+TEST_F(GListTest, AnEmptyListMeasuresNoRowHeight) {
+  GList list(form_);
+  list.setFontName("Arial");
+  list.setFontSize(9.75);
+  list.Move(0, 0, 150, 120);
+  list.setBackColor(vbWhite);
+  list.Redraw();
+  const int large = list.VS.LargeChange();
+  EXPECT_EQ(list.RowHeightsMeasuredForTests(), 0);
+  list.AddItem("alice");
+  EXPECT_EQ(list.RowHeightsMeasuredForTests(), 1);
+  const int rh = list.RowHeight();
+  EXPECT_EQ(list.VS.LargeChange(), 120 - rh) << "was " << large;
+  list.AddItem("bob");
+  list.Redraw();
+  EXPECT_EQ(list.RowHeightsMeasuredForTests(), 1);
+  // A new font is measured again, when next needed.
+  list.setFontSize(14);
+  EXPECT_EQ(list.RowHeightsMeasuredForTests(), 2);
+  EXPECT_GT(list.RowHeight(), rh);
+}
+
 TEST_F(GListTest, MouseEventsCarryTheRow) {
   for (const char* name : {"amy", "bob", "cat"}) list_.AddItem(name);
   const float rh = static_cast<float>(list_.RowHeight());

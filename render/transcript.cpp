@@ -286,7 +286,7 @@ void Renderer::ReadLoop() {
     }
 
     // 3. Sound tags: played (when allowed) and never shown.
-    if (soundTagMet && EqualsCI(MidView(text_, p_, Len(soundOpen)), soundOpen)) {
+    if (soundTagMet && At(p_) == '<' && EqualsCI(MidView(text_, p_, Len(soundOpen)), soundOpen)) {
       const int e = Find(p_, "=");
       if (e == 0) {
         if (Has(settings_.OptB, optB::kBeepMissingSounds)) Beep();
@@ -308,7 +308,7 @@ void Renderer::ReadLoop() {
     }
 
     // 4. Raw colour tags "<#" + digits + ">", red in the lowest byte.
-    if (MidView(text_, p_, 2) == "<#") {
+    if (At(p_) == '<' && At(p_ + 1) == '#') {
       const int g = Find(p_ + 3, ">");
       if (g > 0) {
         const std::string digits = Mid(text_, p_ + 2, g - p_ - 2);
@@ -324,7 +324,7 @@ void Renderer::ReadLoop() {
     }
 
     // 5. Attribute codes.
-    if (MidView(text_, p_, 2) == kCodeStart) {
+    if (At(p_) == '\x1B' && At(p_ + 1) == '[') {
       int m = 0;
       if (At(p_ + 2) == '^') {
         const int colon = Find(p_ + 3, ":");

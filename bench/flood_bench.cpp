@@ -101,6 +101,12 @@ class Meter {
   QElapsedTimer wall_;
 };
 
+// Marks the floods a profiler counts.
+[[gnu::noinline]] void ProfiledFloods(const std::function<void()>& flood) {
+  flood();
+  flood();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,6 +162,15 @@ int main(int argc, char** argv) {
     (oneWrite ? oneStall : manyStall) = std::max(oneWrite ? oneStall : manyStall, stall);
     return meter.Read();
   };
+
+  // For profiling the client's side alone (valgrind --tool=callgrind --collect-atstart=no
+  // --toggle-collect='*ProfiledFloods*'): a flood that fills the transcript up to its trimming,
+  // then two measured ones; no baseline.
+  if (qEnvironmentVariableIsSet("FLOOD_PROFILE")) {
+    flood(true);
+    ProfiledFloods([&] { flood(true); });
+    return 0;
+  }
 
   // Rounds in turns, the cheapest of each kept, so that a busy moment of a shared machine
   // falls on all alike.

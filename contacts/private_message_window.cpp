@@ -477,7 +477,7 @@ void PMEnWindow::TXT_Click() {
 }
 
 void PMEnWindow::TXT_Change() {
-  if (TXT.TextRTFLength() >= TheSettings().TrnSize) TrimTX(TXT);
+  TrimTX(TXT, TheSettings().TrnSize);
   Form_Resize();
 }
 

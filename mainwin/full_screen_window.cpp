@@ -86,7 +86,7 @@ void QMFullWindow::Form_Resize() {
 }
 
 void QMFullWindow::CHT_Change() {
-  if (CHT.TextRTFLength() >= TheSettings().TrnSize) TrimTX(CHT);
+  TrimTX(CHT, TheSettings().TrnSize);
 }
 
 void QMFullWindow::CHT_MouseMove(int, int, float x, float y) {

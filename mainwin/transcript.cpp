@@ -56,9 +56,9 @@ void Quilm::WireTranscript() {
 }
 
 void Quilm::TXT_Change() {
-  // Each cut is a change of its own, so the trimming repeats until the rich text is short
+  // Cut while the rich text is too long; the cut is a change of its own, which finds it short
   // enough.
-  if (TXT.TextRTFLength() >= TheSettings().TrnSize) TrimTX(TXT);
+  TrimTX(TXT, TheSettings().TrnSize);
 }
 
 void Quilm::TXT_Scroll() {

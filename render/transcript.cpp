@@ -286,7 +286,7 @@ void Renderer::ReadLoop() {
     }
 
     // 3. Sound tags: played (when allowed) and never shown.
-    if (soundTagMet && EqualsCI(MidView(text_, p_, Len(soundOpen)), soundOpen)) {
+    if (soundTagMet && At(p_) == '<' && EqualsCI(MidView(text_, p_, Len(soundOpen)), soundOpen)) {
       const int e = Find(p_, "=");
       if (e == 0) {
         if (Has(settings_.OptB, optB::kBeepMissingSounds)) Beep();
@@ -308,7 +308,7 @@ void Renderer::ReadLoop() {
     }
 
     // 4. Raw colour tags "<#" + digits + ">", red in the lowest byte.
-    if (MidView(text_, p_, 2) == "<#") {
+    if (At(p_) == '<' && At(p_ + 1) == '#') {
       const int g = Find(p_ + 3, ">");
       if (g > 0) {
         const std::string digits = Mid(text_, p_ + 2, g - p_ - 2);
@@ -324,7 +324,7 @@ void Renderer::ReadLoop() {
     }
 
     // 5. Attribute codes.
-    if (MidView(text_, p_, 2) == kCodeStart) {
+    if (At(p_) == '\x1B' && At(p_ + 1) == '[') {
       int m = 0;
       if (At(p_ + 2) == '^') {
         const int colon = Find(p_ + 3, ":");
@@ -552,25 +552,43 @@ void ChatBatch::Flush() {
   Pending().Flush();
 }
 
-void TrimTX(RichTextBox& box) {
+namespace {
+
+// The length of the cut TrimTX makes in the text from `from` on. A cut that ends inside a line
+// break, or right in front of one, takes the whole break, so the transcript never begins with an
+// empty line. Only the three characters at the end of the cut are read: a cut is made every few
+// lines of a flood.
+long CutLength(const RichTextBox& box, long from) {
+  const std::string end = box.TextAt(from + kTrimLength - 1, 3);
+  if (Mid(end, 1, 2) == kCrLf) return kTrimLength + 1;
+  if (Mid(end, 2, 2) == kCrLf) return kTrimLength + 2;
+  return kTrimLength;
+}
+
+void Cut(RichTextBox& box, long length) {
   box.setRedraw(false);
-  // A cut that ends inside a line break, or right in front of one, takes the whole break, so the
-  // transcript never begins with an empty line.
-  // Only the three characters at the end of the cut are read: a cut is made every few lines of a
-  // flood.
-  const std::string end = box.TextAt(kTrimLength - 1, 3);
-  long length = kTrimLength;
-  if (Mid(end, 1, 2) == kCrLf) {
-    length = kTrimLength + 1;
-  } else if (Mid(end, 2, 2) == kCrLf) {
-    length = kTrimLength + 2;
-  }
   box.setSelStart(0);
   box.setSelLength(length);
   box.setSelText("");
   // At the top of the view, the caret (now at the start) is brought into view.
   if (box.ThumbPos() == 0) box.ScrollCaret();
   box.setRedraw(true);
+}
+
+}  // namespace
+
+void TrimTX(RichTextBox& box) {
+  Cut(box, CutLength(box, 0));
+}
+
+void TrimTX(RichTextBox& box, long limit) {
+  // The cuts that TrimTX made one after another until the rich text was short enough, each a
+  // change of the box with its own selection, measure and cut, are found first and made as one:
+  // a read of a flood needed several.
+  const long length = box.TextLength();
+  long cut = 0;
+  while (cut < length && box.TextRTFLengthFrom(cut) >= limit) cut += CutLength(box, cut);
+  if (cut > 0) Cut(box, cut);
 }
 
 std::string WordAt(RichTextBox& box, float x, float y, long& end) {

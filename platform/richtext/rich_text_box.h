@@ -39,6 +39,9 @@ class RichTextBox : public Control {
   // The lengths of Text and of TextRTF, counted without building either.
   long TextLength() const;
   long TextRTFLength() const;
+  // TextRTFLength as it would be once the first `start` characters were cut away (0 when nothing
+  // would be left), counted without cutting them.
+  long TextRTFLengthFrom(long start) const;
 
   // The selection. Setting SelStart collapses the selection there; lengths beyond the end are cut.
   long SelStart() const;

@@ -610,8 +610,9 @@ struct RichTextBox::Impl {
 
   void AppendRuns(RunList& runs, const QTextBlock& b, int from, int to) const;
 
+  // `from`: where in the paragraph (Qt characters) the text to write starts.
   void AppendParagraphRtf(std::string& out, const QTextBlock& b, QStringView text,
-                          std::vector<PictureHole>& holes) const;
+                          std::vector<PictureHole>& holes, int from = 0) const;
   mutable std::string paragraphScratch;
   QString utf16Scratch;
   mutable std::string pendingScratch;
@@ -632,6 +633,8 @@ struct RichTextBox::Impl {
   std::size_t RtfBodySize() const;
 
   long RtfLength() const;
+
+  long RtfLengthFrom(long start) const;
 
   std::string WholeRtf() const;
 

@@ -73,7 +73,7 @@ void RichTextBox::Impl::AppendRuns(RunList& runs, const QTextBlock& b, int from,
 // Each picture's digits are left out, their places and ids added to `holes`.
 // `text`: the paragraph's text.
 void RichTextBox::Impl::AppendParagraphRtf(std::string& out, const QTextBlock& b, QStringView text,
-                                           std::vector<PictureHole>& holes) const {
+                                           std::vector<PictureHole>& holes, int from) const {
   // The format is copied: looking up a later fragment's format may move the known ones.
   CharFormat pendingFormat;
   bool hasPending = false;
@@ -90,8 +90,8 @@ void RichTextBox::Impl::AppendParagraphRtf(std::string& out, const QTextBlock& b
   // Each fragment's text is read from the paragraph's.
   for (auto it = b.begin(); !it.atEnd(); ++it) {
     const QTextFragment frag = it.fragment();
-    const int position = frag.position();
-    const int fragEnd = std::min(end, position + frag.length());
+    const int position = std::max(frag.position(), start + from);
+    const int fragEnd = std::min(end, frag.position() + frag.length());
     if (fragEnd <= position) continue;
     const FragmentFormat& f = FormatOf(frag);
     ForEachPiece(
@@ -185,6 +185,32 @@ long RichTextBox::Impl::RtfLength() const {
   return static_cast<long>(tables.Header().size() + body + kRtfEnd.size());
 }
 
+// What RtfLength would be once the first `start` positions were cut: the paragraphs before the
+// one the cut ends in go with their kept sizes, and that one is measured from the cut on. The
+// tables stay as they are, as a cut leaves them; nothing left gives 0.
+long RichTextBox::Impl::RtfLengthFrom(long start) const {
+  const std::size_t body = RtfBodySize();  // brings every paragraph's kept size up to date
+  if (start <= 0) return static_cast<long>(tables.Header().size() + body + kRtfEnd.size());
+  if (start >= Length()) return 0;
+  const int q = QtFromOurs(start);
+  const QTextBlock first = doc->findBlock(q);
+  std::size_t gone = 0;
+  ParagraphTexts texts(*doc, 0, 0);  // all encoded already
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    gone += ParagraphRtfOf(b, texts).size;
+    if (b == first) break;
+  }
+  paragraphScratch.clear();
+  holesScratch.clear();
+  const QString text = first.text();
+  AppendParagraphRtf(paragraphScratch, first, text, holesScratch, q - first.position());
+  std::size_t kept = paragraphScratch.size();
+  for (const PictureHole& hole : holesScratch) kept += PictureDigits(hole.id).size();
+  const auto breaks = static_cast<std::size_t>(doc->blockCount() - 1 - first.blockNumber());
+  return static_cast<long>(tables.Header().size() + *rtfSum - gone + kept + breaks * kRtfLineBreak.size() +
+                           kRtfEnd.size());
+}
+
 std::string RichTextBox::Impl::WholeRtf() const {
   // The paragraphs first, since writing them may add to the tables in front of them; then
   // everything is copied once into a string of the right size.
@@ -211,12 +237,17 @@ std::string RichTextBox::Impl::RangeRtf(int from, int to) const {
 }
 
 void RichTextBox::Impl::InvalidateParagraphs(int from, int to) const {
+  // The paragraph behind the stretch goes too; the stretch to encode again takes it in, or its
+  // size would be missing from the sum until the whole RTF was written (a cut at the start of a
+  // transcript was measured a line short).
+  int last = to;
   for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
     if (auto* cache = static_cast<ParagraphRtf*>(b.userData())) cache->Invalidate();
+    last = std::max(last, b.position());
     if (b.position() > to) break;
   }
   unencodedFrom = std::min(unencodedFrom, from);
-  unencodedTo = std::max(unencodedTo, to);
+  unencodedTo = std::max(unencodedTo, last);
 }
 
 // Keeps the unencoded stretch on the same text when `removed` characters at `position` are
@@ -241,6 +272,12 @@ long RichTextBox::TextRTFLength() const {
   if (!d_->edit) return 0;
   d_->WriteGathered();
   return d_->RtfLength();
+}
+
+long RichTextBox::TextRTFLengthFrom(long start) const {
+  if (!d_->edit) return 0;
+  d_->WriteGathered();
+  return d_->RtfLengthFrom(start);
 }
 
 std::string RichTextBox::TextRTF() const {

@@ -48,6 +48,9 @@ RtfTables::RtfTables(std::string defaultFont) {
 void RtfTables::Reset(std::string defaultFont) {
   fonts_.assign(1, std::move(defaultFont));
   colors_.clear();
+  // The indices the kept words name go with the tables.
+  words_.clear();
+  nextWords_ = 0;
 }
 
 int RtfTables::FontIndex(const std::string& name) {
@@ -63,6 +66,28 @@ int RtfTables::ColorIndex(long color) {
   if (it != colors_.end()) return static_cast<int>(it - colors_.begin()) + 1;
   colors_.push_back(color);
   return static_cast<int>(colors_.size());
+}
+
+const std::string& RtfTables::FormatWords(const CharFormat& f) {
+  for (const KeptWords& kept : words_)
+    if (kept.format == f) return kept.words;
+  ++wordsMade_;
+  std::string out;
+  AppendNumber(out, "\\plain\\f", FontIndex(f.fontName));
+  const long halfPoints = std::clamp(std::lround(f.fontSize * 2), 1L, 3276L);
+  AppendNumber(out, "\\fs", halfPoints);
+  if (f.bold) out += "\\b";
+  if (f.italic) out += "\\i";
+  if (f.underline) out += "\\ul";
+  AppendNumber(out, "\\cf", ColorIndex(f.color));
+  if (words_.size() < kKeptWords) {
+    words_.push_back({f, std::move(out)});
+    return words_.back().words;
+  }
+  KeptWords& slot = words_[nextWords_];
+  nextWords_ = (nextWords_ + 1) % kKeptWords;
+  slot = {f, std::move(out)};
+  return slot.words;
 }
 
 std::string RtfTables::Header() const {
@@ -345,13 +370,7 @@ void AppendRtfText(std::string& out, std::string_view text) {
 namespace {
 
 void AppendRtfFormat(std::string& out, const CharFormat& f, RtfTables& tables) {
-  AppendNumber(out, "\\plain\\f", tables.FontIndex(f.fontName));
-  const long halfPoints = std::clamp(std::lround(f.fontSize * 2), 1L, 3276L);
-  AppendNumber(out, "\\fs", halfPoints);
-  if (f.bold) out += "\\b";
-  if (f.italic) out += "\\i";
-  if (f.underline) out += "\\ul";
-  AppendNumber(out, "\\cf", tables.ColorIndex(f.color));
+  out += tables.FormatWords(f);
 }
 
 // A text run whose escapes add `growth` bytes (EscapesGrowth of the text).

@@ -20,10 +20,24 @@ class RtfTables {
   // Index into the colour table; entry 0 is the "automatic" colour and never used by the writer.
   int ColorIndex(long color);
   std::string Header() const;
+  // The control words that start a text run in `format` ("\plain\f0\fs20\cf1"), with its font
+  // and colour added to the tables. The last few are kept: a transcript's lines take turns among
+  // a handful of formats, and each is measured and written again and again.
+  const std::string& FormatWords(const CharFormat& format);
+  // How many times the words were made rather than found kept.
+  long FormatWordsMadeForTests() const { return wordsMade_; }
 
  private:
   std::vector<std::string> fonts_;
   std::vector<long> colors_;
+  struct KeptWords {
+    CharFormat format;
+    std::string words;
+  };
+  static constexpr std::size_t kKeptWords = 8;
+  std::vector<KeptWords> words_;
+  std::size_t nextWords_ = 0;  // the slot a new one takes once all are used
+  long wordsMade_ = 0;
 };
 
 // A line break inside the content, and the end of every RTF text: the closing paragraph mark that

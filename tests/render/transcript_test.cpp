@@ -486,6 +486,96 @@ TEST_F(Transcript, TrimmingFromTheChangeHandlerBoundsTheTranscript) {
   target_->onChange = nullptr;
 }
 
+// Lines in several formats, of lengths that bring the ends of 5000-character cuts onto every
+// place in a line (its line break among them), some with a smiley's picture.
+std::string FormattedLines(int count) {
+  std::string chat;
+  for (int i = 0; i < count; ++i) {
+    chat += E("1") + "speaker" + std::to_string(i % 7) + ": " + E("x1") + (i % 3 == 0 ? E("38") : E("2")) +
+            std::string(static_cast<std::size_t>(i % 13), 'w') + " line " + std::to_string(i) +
+            (i % 5 == 0 ? " :)" : "") + "\r\n";
+  }
+  return chat;
+}
+
+// A second transcript beside the target, shown as it is: the font a box shows text without a
+// format of its own in, which its rich text names, is the one it has once shown.
+bool ShownLikeTheTarget(RichTextBox& box) {
+  box.Move(0, 0, 400 * 15, 240 * 15);
+  box.setTag("0");
+  box.Widget()->show();
+  return PumpUntil([&] { return box.Widget()->isVisible(); });
+}
+
+// The rich text's length once a start is cut away is measured without cutting it: the same as
+// the length of a box that holds the same and has it cut.
+TEST_F(Transcript, TheRichTextLengthAfterACutIsMeasuredWithoutIt) {
+  TheSettings().OptB |= 0x2;
+  const std::string chat = FormattedLines(40);
+  Show(chat);
+  const long length = target_->TextLength();
+  const std::string text = target_->Text();
+  const int secondLine = InStr(text, "\r\n") + 1;  // 0-based: where the second line starts
+  ASSERT_EQ(InStr(text, ":)"), 0);                 // each a picture
+  const int smiley = InStr(text, " line 5 ") + 7;  // 0-based: line 5's picture
+  for (const long start : {0L, 1L, 7L, static_cast<long>(secondLine) - 1, static_cast<long>(secondLine),
+                           static_cast<long>(smiley), static_cast<long>(smiley) + 1, length / 2, length - 3,
+                           length - 2, length}) {
+    SCOPED_TRACE(start);
+    RichTextBox twin(&window_);
+    ASSERT_TRUE(ShownLikeTheTarget(twin));
+    Render(chat, *scratch_, twin);
+    ASSERT_EQ(twin.Text(), text);
+    // Measured before the cut, as a transcript is at every change: its tables then hold the
+    // fonts and colours of what is cut too, and keep them.
+    twin.TextRTFLength();
+    twin.setSelStart(0);
+    twin.setSelLength(start);
+    twin.setSelText("");
+    EXPECT_EQ(target_->TextRTFLengthFrom(start), start >= length ? 0 : twin.TextRTFLength());
+  }
+}
+
+// Trimming to a limit makes the cuts that TrimTX makes one after another, up to the first that
+// leaves the rich text short enough, as one change of the box: the same text in the same formats
+// is left, with one change where there were several.
+TEST_F(Transcript, TrimmingToALimitLeavesWhatCutAfterCutLeavesInOneChange) {
+  TheSettings().OptB |= 0x2;
+  const std::string chat = FormattedLines(900);
+  RichTextBox twin(&window_);
+  ASSERT_TRUE(ShownLikeTheTarget(twin));
+  Render(chat, *scratch_, twin);
+  Show(chat);
+  const long full = target_->TextRTFLength();
+  ASSERT_EQ(twin.TextRTFLength(), full);
+  int mostCuts = 0;
+  for (const long limit : {full + 1, full, full * 3 / 4, full / 2, full / 5, 10240L}) {
+    SCOPED_TRACE(limit);
+    if (limit != full + 1) {  // both full again, and measured as they grew
+      for (RichTextBox* box : {&twin, target_.get()}) {
+        box->setText("");
+        Render(chat, *scratch_, *box);
+        ASSERT_EQ(box->TextRTFLength(), full);
+      }
+    }
+    int cuts = 0;
+    const long twinChanges = twin.DocumentChangesForTests();
+    while (twin.TextRTFLength() >= limit) {
+      TrimTX(twin);
+      ++cuts;
+    }
+    const long changes = target_->DocumentChangesForTests();
+    TrimTX(*target_, limit);
+    EXPECT_EQ(target_->Text(), twin.Text());
+    EXPECT_EQ(target_->TextRTF(), twin.TextRTF());
+    EXPECT_LT(target_->TextRTFLength(), limit);
+    EXPECT_EQ(twin.DocumentChangesForTests() - twinChanges, cuts);
+    EXPECT_EQ(target_->DocumentChangesForTests() - changes, cuts > 0 ? 1 : 0);
+    mostCuts = std::max(mostCuts, cuts);
+  }
+  EXPECT_GT(mostCuts, 1);  // some limit takes several cuts
+}
+
 TEST_F(Transcript, WordUnderThePointer) {
   target_->setText("first \"nick\", x\r\n:cont y");
   struct Case {

@@ -218,6 +218,36 @@ TEST(RtfReader, FormatWordsChangeRunsOnlyWhenTheFormatChanges) {
   }
 }
 
+// A transcript writes every line's runs in the same few formats: their control words are made
+// once each while the tables stay, and made anew (with the new indices) once the tables start
+// over.
+TEST(RtfWriter, AFormatsWordsAreMadeOnceWhileTheTablesStay) {
+  const CharFormat formats[] = {Fmt("Arial", 10), Fmt("Courier", 12, true, false, true, 0xFF),
+                                Fmt("Arial", 10, false, true, false, 0x00FF00)};
+  RtfTables tables("Arial");
+  std::string out;
+  for (int line = 0; line < 300; ++line) AppendRtfTextRun(out, formats[line % 3], "x", tables);
+  EXPECT_EQ(tables.FormatWordsMadeForTests(), 3);
+  const std::string line =
+      "\\plain\\f0\\fs20\\cf1 x\\plain\\f1\\fs24\\b\\ul\\cf2 x\\plain\\f0\\fs20\\i\\cf3 x";
+  std::string want;
+  for (int i = 0; i < 100; ++i) want += line;
+  EXPECT_EQ(out, want);
+
+  // Tables that start over number their fonts and colours afresh: the words kept from before
+  // would name entries the new tables do not have.
+  tables.Reset("Courier");
+  out.clear();
+  AppendRtfTextRun(out, formats[1], "x", tables);
+  AppendRtfTextRun(out, formats[0], "x", tables);
+  EXPECT_EQ(out, "\\plain\\f0\\fs24\\b\\ul\\cf1 x\\plain\\f1\\fs20\\cf2 x");
+  EXPECT_EQ(
+      tables.Header(),
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 "
+      "Courier;}{\\f1\\fnil\\fcharset0 "
+      "Arial;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue0;}\r\n\\viewkind4\\uc1\\pard");
+}
+
 // A control word reads the same whether the input goes on for many bytes after it or ends
 // within a few: each case is read with 0 to 9 closing braces after the document's own, which
 // change nothing but how much input follows the word.

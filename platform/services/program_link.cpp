@@ -239,11 +239,21 @@ std::string Hub::Folder() {
 
 namespace {
 
+// The names of the folder's "*.sock" files (any case, as a name filter matches). Filtered here
+// rather than by a name filter, which would compile a regular expression and bring the
+// expression library's code and tables into every program at its start.
+QStringList SocketNames(const QDir& dir) {
+  QStringList names = dir.entryList(QDir::System | QDir::Files);
+  names.removeIf(
+      [](const QString& name) { return !name.endsWith(QLatin1String(".sock"), Qt::CaseInsensitive); });
+  return names;
+}
+
 // A socket file whose program was killed stays behind, and the other programs would keep
 // finding it: nobody listens on it any more, so a connection to it is refused.
 void RemoveLeftSockets(const std::string& folder, int ownPid) {
   const QDir dir(QFile::decodeName(folder.c_str()));
-  for (const QString& name : dir.entryList({"*.sock"}, QDir::System | QDir::Files)) {
+  for (const QString& name : SocketNames(dir)) {
     bool ok = false;
     const int pid = name.chopped(5).toInt(&ok);
     if (!ok || pid == ownPid) continue;
@@ -314,7 +324,7 @@ std::vector<int> Hub::PeerPids() {
   const std::string folder = Folder();
   if (folder.empty()) return pids;
   const QDir dir(QFile::decodeName(folder.c_str()));
-  for (const QString& name : dir.entryList({"*.sock"}, QDir::System | QDir::Files)) {
+  for (const QString& name : SocketNames(dir)) {
     bool ok = false;
     const int pid = name.chopped(5).toInt(&ok);
     if (ok && pid > 0 && pid != OwnPid() && name == QString::number(pid) + ".sock") pids.push_back(pid);

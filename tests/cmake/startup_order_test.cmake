@@ -1,0 +1,52 @@
+# The optimized client's functions that run until it is logged on (apps/quilm/startup_order.txt)
+# lie together: between the lowest and the highest of them in the program lie almost no other
+# functions. Linked in the compiler's own order, thousands lie between them, spreading what a
+# logged-on client has run over most of its code and keeping most of its pages resident.
+# cmake -DNM=nm -DPROGRAM=bin/quilm -DORDER=startup_order.txt -P startup_order_test.cmake
+execute_process(COMMAND ${NM} --defined-only ${PROGRAM} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${NM} could not read ${PROGRAM}")
+endif()
+file(STRINGS ${ORDER} order REGEX "^[^#]")
+foreach(name IN LISTS order)
+  set("listed_${name}" 1)
+endforeach()
+
+# Code symbols: their address (hex, fixed width, so that text order is number order) and name.
+string(REGEX MATCHALL "[0-9a-f]+ [TtWw] [^\n]+" code "${symbols}")
+set(low "")
+set(high "")
+set(listed 0)
+foreach(line IN LISTS code)
+  string(REGEX REPLACE "^([0-9a-f]+) . (.*)$" "\\1;\\2" parts "${line}")
+  list(GET parts 0 address)
+  list(GET parts 1 name)
+  if(DEFINED "listed_${name}")
+    set("at_${address}" 1)
+    if(low STREQUAL "" OR address STRLESS low)
+      set(low ${address})
+    endif()
+    if(high STREQUAL "" OR address STRGREATER high)
+      set(high ${address})
+    endif()
+    math(EXPR listed "${listed}+1")
+  endif()
+endforeach()
+if(NOT listed GREATER 100)
+  message(FATAL_ERROR "only ${listed} of the listed functions are in ${PROGRAM}: the list is stale (scripts/startup-order)")
+endif()
+
+# Others inside that run, not sharing an address with a listed one (a constructor's second name,
+# code that two functions share).
+set(between 0)
+foreach(line IN LISTS code)
+  string(REGEX REPLACE "^([0-9a-f]+) .*$" "\\1" address "${line}")
+  if(address STRGREATER low AND address STRLESS high AND NOT DEFINED "at_${address}")
+    math(EXPR between "${between}+1")
+  endif()
+endforeach()
+math(EXPR allowed "${listed}/20")
+message(STATUS "${listed} listed functions, ${between} others between them (at most ${allowed})")
+if(between GREATER allowed)
+  message(FATAL_ERROR "${between} other functions lie among the ${listed} that run until log-on")
+endif()

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 
 #include "core/options.h"
 #include "core/shared_state.h"
+#include "tests/support/activation.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -27,9 +30,17 @@ class BlenderTest : public ::testing::Test {
     for (int i = 0; i < cb.Colors.ListCount(); ++i) items.push_back(cb.Colors.List(i));
     return items;
   }
-  static void Type(TextBox& box, const std::string& text) {
-    box.setText(text);
-    if (box.onLostFocus) box.onLostFocus();
+  // The user clicks into `box`, replaces its text by typing, and leaves it for the "Add" button:
+  // the box hears of the leaving from the toolkit, in the window shown and active.
+  static void Type(CBWindow& form, TextBox& box, const std::string& text) {
+    if (QApplication::activeWindow() != form.Widget()) {
+      ASSERT_TRUE(ShowActivated(form));
+    }
+    ASSERT_TRUE(FocusOn(box));
+    QTest::keyClick(box.Widget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box.Widget(), QString::fromStdString(text));
+    ASSERT_EQ(box.Text(), text);
+    ASSERT_TRUE(FocusOn(form.Ad));
   }
   FakeMainLink main_;
 };
@@ -65,9 +76,9 @@ TEST_F(BlenderTest, EditingTheQueue) {
   EXPECT_EQ(cb.SavP.ListIndex(), 0);
   EXPECT_TRUE(Queue(cb).empty());
 
-  Type(cb.CS[0], "5");
-  Type(cb.CS[1], "128");
-  Type(cb.CS[2], "255");
+  Type(cb, cb.CS[0], "5");
+  Type(cb, cb.CS[1], "128");
+  Type(cb, cb.CS[2], "255");
   EXPECT_EQ(cb.SC[1].Value(), 128);
   EXPECT_EQ(cb.ST.BackColor(), 5 + 128 * 256 + 255 * 65536);
   cb.Ad.Click();
@@ -77,10 +88,10 @@ TEST_F(BlenderTest, EditingTheQueue) {
       << "the scheme follows the queue";
 
   // Out-of-range numbers are brought into 0 to 255 when the box is left.
-  Type(cb.CS[0], "300");
+  Type(cb, cb.CS[0], "300");
   EXPECT_EQ(cb.CS[0].Text(), "255");
   EXPECT_EQ(cb.SC[0].Value(), 255);
-  Type(cb.CS[0], "-5");
+  Type(cb, cb.CS[0], "-5");
   EXPECT_EQ(cb.CS[0].Text(), "0");
 
   // One colour forces "Smooth blend"; with two the mode stays as chosen.
@@ -90,10 +101,10 @@ TEST_F(BlenderTest, EditingTheQueue) {
   cb.BLOP[1].setValue(true);
   EXPECT_TRUE(cb.BLOP[1].Value());
   EXPECT_TRUE(cb.BLAlt.Enabled());
-  Type(cb.BLAlt, "0");
+  Type(cb, cb.BLAlt, "0");
   EXPECT_EQ(cb.BLAlt.Text(), "1");
   EXPECT_EQ(TheSettings().AltStep, 1);
-  Type(cb.BLAlt, "999");
+  Type(cb, cb.BLAlt, "999");
   EXPECT_EQ(cb.BLAlt.Text(), "255");
   EXPECT_EQ(TheSettings().AltStep, 255);
 
@@ -102,7 +113,7 @@ TEST_F(BlenderTest, EditingTheQueue) {
   cb.Colors.setListIndex(0);
   EXPECT_TRUE(cb.Mdf.Enabled());
   EXPECT_EQ(cb.SC[2].Value(), 255);
-  Type(cb.CS[1], "7");
+  Type(cb, cb.CS[1], "7");
   cb.Mdf.Click();
   EXPECT_EQ(Queue(cb)[0], "-005-007-255-");
   cb.Colors.setListIndex(1);
@@ -212,7 +223,7 @@ TEST_F(BlenderTest, TheReducedBlenderKeepsOnlyTheQueue) {
   for (Control* c : std::initializer_list<Control*>{&cb.SavP, &cb.SOp, &cb.Mdf, &cb.BLOP[0], &cb.BLAlt,
                                                     &cb.Sampl, &cb.UFT})
     EXPECT_FALSE(c->Visible());
-  Type(cb.CS[0], "9");
+  Type(cb, cb.CS[0], "9");
   cb.Ad.Click();
   cb.Colors.setListIndex(0);
   EXPECT_TRUE(cb.Rm.Enabled());

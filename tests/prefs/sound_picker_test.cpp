@@ -3,6 +3,7 @@
 // list and name, and the picker closed by the settings' OK while it is shown.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "prefs/sound_settings_window.h"
 #include "render/controls/file_picker.h"
 #include "tests/prefs/prefs_fixture.h"
+#include "tests/support/activation.h"
 
 namespace quilm::test {
 namespace {
@@ -83,8 +85,12 @@ TEST_F(SoundsTest, EditingAnEntryKeepsWhatItDoesNotChange) {
   EXPECT_EQ(w.Working()[2], std::string("\x00/s/enter.wav", 13));
   EXPECT_FALSE(w.Op[0].Enabled());
   w.En.setValue(vbChecked);
-  w.Snd.setText("/s/other.wav");
-  w.Snd.onLostFocus();
+  // Typed into the path box, which the user then leaves for the list.
+  ASSERT_TRUE(ShowActivated(w));
+  ASSERT_TRUE(FocusOn(w.Snd));
+  QTest::keyClick(w.Snd.Widget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(w.Snd.Widget(), "/s/other.wav");
+  ASSERT_TRUE(FocusOn(w.Lst));
   EXPECT_EQ(w.Working()[2], "\x80/s/other.wav");
   w.Tst.Click();
   EXPECT_EQ(Calls("play"), std::vector<std::string>{"/s/other.wav"});

@@ -14,6 +14,7 @@
 
 #include "core/shared_state.h"
 #include "tests/render/controls/test_files.h"
+#include "tests/support/activation.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
@@ -243,7 +244,8 @@ TEST_F(DirFTest, HintsGoToTheStatusLine) {
   w.SD.onMouseMove(0, 0, 1, 1);
   w.GO.onMouseMove(0, 0, 1, 1);
   w.Cncl.onMouseMove(0, 0, 1, 1);
-  w.Drv.onGotFocus();
+  ASSERT_TRUE(test::ShowActivated(w));
+  ASSERT_TRUE(test::FocusOn(w.Drv));
   EXPECT_EQ(main.calls,
             (std::vector<std::string>{"status Files in the directory.", "status Current directory.",
                                       "status Ok", "status Oops!", "status Drives on your computer."}));

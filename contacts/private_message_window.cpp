@@ -18,6 +18,7 @@
 #include "render/main_link.h"
 #include "render/media.h"
 #include "render/transcript.h"
+#include "render/transcript_box.h"
 
 namespace quilm {
 namespace {

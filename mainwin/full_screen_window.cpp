@@ -8,7 +8,7 @@
 #include "markup/tags.h"
 #include "platform/keys.h"
 #include "render/media.h"
-#include "render/transcript.h"
+#include "render/transcript_box.h"
 
 namespace quilm {
 

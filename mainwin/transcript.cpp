@@ -2,7 +2,7 @@
 // finds in the transcript (a link or a user's name), its pause state (the Tag, PauseTag: "0"
 // follow, "1" paused, "2" a mouse button held, which leaves the chat data unread), its menus
 // TXO and TURL, trimming and saving. The link list URLs and its menu are in transcript_menus.cpp.
-#include "render/transcript.h"
+#include "render/transcript_box.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Putting display text into the rich-text transcripts: the renderer, the chat display's
-// append, trimming, the word under the mouse, and the raw-data feed. The chat display's boxes
+// append and the raw-data feed (trimming a shown transcript and the word under the mouse are in
+// render/transcript_box.h). The chat display's boxes
 // are the ones the installed MainLink (render/main_link.h) names.
 #include <string>
 
@@ -28,15 +29,6 @@ class ChatBatch {
   ChatBatch& operator=(const ChatBatch&) = delete;
   static void Flush();
 };
-
-// Cuts the first 5000 characters of a transcript.
-void TrimTX(RichTextBox& box);
-// Cuts 5000 characters at a time, as TrimTX does, while the transcript's rich text is `limit`
-// characters or longer, in one cut.
-void TrimTX(RichTextBox& box, long limit);
-
-// The word at a point (twips, relative to the box); `end` receives the position that ends it.
-std::string WordAt(RichTextBox& box, float x, float y, long& end);
 
 // Appends text to the raw-data window.
 void RawAdd(const std::string& text);

@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "render/media.h"
 #include "render/transcript.h"
+#include "render/transcript_box.h"
 #include "web/logon_dialog.h"
 #include "web/rules/http.h"
 #include "web/rules/version_file.h"

@@ -9,6 +9,7 @@
 #include "platform/richtext/rich_text_box.h"
 #include "platform/richtext/rtf_reader.h"
 #include "render/transcript.h"
+#include "render/transcript_box.h"
 #include "tests/markup/markup_fixture.h"
 #include "tests/support/counting_new.h"
 #include "tests/support/pump.h"

@@ -1,6 +1,7 @@
 // The transcript renderer and its neighbours, rendering into real rich-text boxes under Qt's
 // offscreen platform and read back through their text and selection formats.
 #include "render/transcript.h"
+#include "render/transcript_box.h"
 #include "render/media.h"
 
 #include <QWidget>

@@ -5,13 +5,13 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "loopback/console.h"
 #include "loopback/notices.h"
 #include "loopback/service.h"
 
@@ -36,22 +36,12 @@ inline int ServeDemo(int argc, char** argv) {
   }
   std::printf("%d %s\n", service.ChatPort(), service.IssueCookie("demo").c_str());
   std::fflush(stdout);
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  std::string typed;
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buffer[256];
-    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n <= 0) {
-      QCoreApplication::quit();
-      return;
-    }
-    typed.append(buffer, static_cast<size_t>(n));
-    for (size_t end = typed.find('\n'); end != std::string::npos; end = typed.find('\n')) {
-      const std::string reply = loopback::RunNoticeCommand(service, typed.substr(0, end));
-      typed.erase(0, end + 1);
-      if (reply.find(" sent to ") == std::string::npos) std::fprintf(stderr, "%s\n", reply.c_str());
-    }
-  });
+  const loopback::ConsoleLines console(
+      [&](const std::string& line) {
+        const std::string reply = loopback::RunNoticeCommand(service, line);
+        if (reply.find(" sent to ") == std::string::npos) std::fprintf(stderr, "%s\n", reply.c_str());
+      },
+      [] { QCoreApplication::quit(); });
   return QCoreApplication::exec();
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "core/cp1252.h"
+#include "loopback/console.h"
 #include "loopback/notices.h"
 #include "loopback/service.h"
 
@@ -191,22 +192,12 @@ int main(int argc, char** argv) {
 
   // The console: lines typed on the standard input send notices to users on line (mail counts,
   // event questions and answers, game messages, server notices); an empty line lists them.
-  QSocketNotifier console(STDIN_FILENO, QSocketNotifier::Read);
-  std::string typed;
-  QObject::connect(&console, &QSocketNotifier::activated, [&] {
-    char buffer[1024];
-    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n <= 0) {
-      console.setEnabled(false);  // end of input: the service goes on without a console
-      return;
-    }
-    typed.append(buffer, static_cast<size_t>(n));
-    for (size_t end = typed.find('\n'); end != std::string::npos; end = typed.find('\n')) {
-      const std::string line = quilm::Utf8ToCp1252(typed.substr(0, end));
-      typed.erase(0, end + 1);
-      LogLine(quilm::loopback::RunNoticeCommand(service, line));
-    }
-  });
+  // At the end of the input the service goes on without a console.
+  const quilm::loopback::ConsoleLines console(
+      [&](const std::string& line) {
+        LogLine(quilm::loopback::RunNoticeCommand(service, quilm::Utf8ToCp1252(line)));
+      },
+      [] {});
   const int code = QCoreApplication::exec();
   service.Stop();
   return code;

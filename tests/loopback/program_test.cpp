@@ -82,6 +82,15 @@ TEST(LoopbackProgram, ServesItsPortsAndStopsCleanly) {
   eventClient.Write(MakeEventHello("ch/x"));
   ASSERT_TRUE(PumpUntil([&] { return err.contains("hello for event ch/x"); }));
 
+  // The console takes each line as it ends, also one whose end comes in a later write: the
+  // first write ends in the middle of the second line, which waits for the rest.
+  process.write("mail zeta 3\nmail ze");
+  ASSERT_TRUE(PumpUntil([&] { return err.count("console: mail sent to zeta") == 1; })) << err.toStdString();
+  process.write("ta 4\n");
+  process.closeWriteChannel();
+  ASSERT_TRUE(PumpUntil([&] { return err.count("console: mail sent to zeta") == 2; })) << err.toStdString();
+  EXPECT_FALSE(err.contains("console: mail USER COUNT")) << "a piece was taken for a line";
+
   process.terminate();
   ASSERT_TRUE(PumpUntil([&] { return process.state() == QProcess::NotRunning; }));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

@@ -16,7 +16,8 @@
 // kept of the flood is a run ending at its last line), and the longest wait of the report's
 // 10 ms timer (goal: no stall over 50 ms).
 // Memory: the client's resident size (VmRSS) after log-on (goal: at most 40 MB), and after a flood
-// of 100,000 lines (goal: within 10 % of that).
+// of 100,000 lines (goal: within 10 % of that). With WHOLE_FLOOD_SMAPS=FILE set, the client's
+// memory map after log-on (/proc/<pid>/smaps) is written to FILE, to see what the size is made of.
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -272,6 +273,10 @@ int main(int argc, char** argv) {
   // What the log-on started (the room's lists, the version check) settles.
   clientReports.Settle(2000);
   const double loggedOnKb = StatusKb(clientPid, "VmRSS:");
+  if (qEnvironmentVariableIsSet("WHOLE_FLOOD_SMAPS")) {
+    QFile map(QString("/proc/%1/smaps").arg(clientPid)), copy(qEnvironmentVariable("WHOLE_FLOOD_SMAPS"));
+    if (map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)) copy.write(map.readAll());
+  }
   const double anonKb = StatusKb(clientPid, "RssAnon:"), fileKb = StatusKb(clientPid, "RssFile:");
 
   // Memory: a flood of 100,000 lines.

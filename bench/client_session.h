@@ -69,8 +69,10 @@ class ClientSession {
       started = service_->Start(&why);
       if (!started) return;
       loopback::Account alice;
-      alice.id = "alice";
-      alice.password = "pw";
+      // Built strings moved in: GCC 12 at -O2 warns falsely that assigning a short literal
+      // reads the new account's password uninitialized.
+      alice.id = std::string("alice");
+      alice.password = std::string("pw");
       service_->AddAccount(alice);
       cookie = service_->IssueCookie("alice");
       chatPort = service_->ChatPort();

@@ -64,6 +64,8 @@ class StartupTest : public ::testing::Test {
     ResetSharedState();
     dir_ = fs::path(std::getenv("HOME")) /
            ("startup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // A test run again (--gtest_repeat) starts without the files its last run wrote.
+    fs::remove_all(dir_);
     fs::create_directories(dir_);
     TheSession().AppDir = dir_.string() + "/";
     WriteBytes(dir_ / "Emotions.dat", "%START%\r\nwave]waves|waves at %N\r\n");

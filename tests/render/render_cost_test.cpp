@@ -102,5 +102,25 @@ TEST_F(RenderCost, ACutReadsAroundItsEndOnly) {
   EXPECT_LT(cut.bytes, 5000u);
 }
 
+// The renderer finds where codes, tags, line breaks and smileys start in one pass over a line:
+// searching for each kind apart, again behind every code, read a line of a received talk (some
+// twenty codes) many times over. What the line shows stays as it was.
+TEST_F(RenderCost, ALineIsReadOnceHoweverManyCodesItHolds) {
+  std::string line;
+  for (int i = 0; i < 40; ++i)
+    line += E("#ff0000") + E("1") + E("x2") + E("s0") + "name" + std::to_string(i) + E("x1") + " says, " +
+            E("0") + "a :) and <b>x</b> :x;\r\n";
+  const long before = RenderedBytesScannedForTests();
+  Render(line, *scratch_, *target_);
+  const long scanned = RenderedBytesScannedForTests() - before;
+  EXPECT_GE(scanned, Len(line) / 2);
+  EXPECT_LE(scanned, Len(line) + Len(line) / 4) << scanned << " bytes looked at for " << Len(line);
+
+  std::string shown;
+  for (int i = 0; i < 40; ++i)
+    shown += "name" + std::to_string(i) + " says, a   and <b>x</b>  ;\r\n";  // ":)" and ":x" pictures
+  EXPECT_EQ(target_->Text(), shown);
+}
+
 }  // namespace
 }  // namespace quilm::test

@@ -405,16 +405,19 @@ void Renderer::Run() {
 // 32767 characters and stops behind position 32000. A longer text is rendered in further calls,
 // so that no line behind the limit is lost: only the rest of a line that itself runs past the
 // limit is left out, and its line end still ends it, so the next line never joins it.
-void RenderText(std::string text, RenderSink& sink) {
-  if (Has(TheSettings().OptA, optA::kNoTextStyling)) text = StripCodes(text);
+// The text is read where it stands; a copy is made only of a text that must change first, and
+// of each part a call of the renderer reads.
+void RenderText(const std::string& given, RenderSink& sink) {
+  std::string changed;
+  std::string_view all = given;
+  if (Has(TheSettings().OptA, optA::kNoTextStyling)) all = changed = StripCodes(all);
   // A "{\" never reaches the box in one run: the no-effect code "." splits it.
-  if (text.find("{\\") != std::string::npos) text = ReplaceText(text, "{\\", "{\x1B[.m\\");
+  if (all.find("{\\") != std::string_view::npos) all = changed = ReplaceText(all, "{\\", "{\x1B[.m\\");
   bool noSmiley = false;
-  if (!text.empty() && text[0] == '\0') {
-    text.erase(0, 1);
+  if (!all.empty() && all[0] == '\0') {
+    all.remove_prefix(1);
     noSmiley = true;
   }
-  const std::string_view all = text;
   std::size_t from = 0;
   while (from < all.size()) {
     // Whole lines up to the read limit; a first line longer than that alone, cut as one call
@@ -511,13 +514,13 @@ void Render(std::string text, RichTextBox& box, RichTextBox& target) {
     const bool paused = IsPausedTag(target.Tag());
     if (paused) target.setRedraw(false);
     BoxSink sink(target);
-    RenderText(std::move(text), sink);
+    RenderText(text, sink);
     if (paused) target.setRedraw(true);
     return;
   }
   RunSink sink(box.EmptyTypingFormat());
   ReserveRuns(sink, text);
-  RenderText(std::move(text), sink);
+  RenderText(text, sink);
   HandOver(sink.Runs(), target);
 }
 

@@ -1,6 +1,7 @@
 #include "markup/styles.h"
 
 #include <array>
+#include <utility>
 
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -127,8 +128,9 @@ void GetStyle(std::string_view style, int& red, int& green, int& blue, int& bold
   underline = (flags & 4) ? -1 : 0;
 }
 
-std::string StyleCode(int n) {
-  if (n < 0 || n > 19) return {};
+const std::string& StyleCode(int n) {
+  static const std::string none;
+  if (n < 0 || n > 19) return none;
   // Asked for several times a line: each style's codes are kept with the setting they were made
   // from, and made again when it changes.
   struct Made {
@@ -159,9 +161,9 @@ std::string StyleCode(int n) {
   if (n == 1 || n == 9 || n == 13) code("s0");
   if (n == 0) code("x^");
   kept.from = style;
-  kept.codes = out;
+  kept.codes = std::move(out);
   kept.valid = true;
-  return out;
+  return kept.codes;
 }
 
 bool FixedColor(std::string_view code, Rgb& colour) {

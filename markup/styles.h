@@ -17,8 +17,10 @@ std::string AttrCode(std::string_view code);
 // colour-name tags.
 void IntColors();
 
-// The display text that switches to display style n (0 to 19); empty for any other n.
-std::string StyleCode(int n);
+// The display text that switches to display style n (0 to 19); empty for any other n. The text is
+// the one kept for the style, valid until the style's setting changes: several go into every
+// received line, and a copy of each cost an allocation.
+const std::string& StyleCode(int n);
 
 // Unpacks one four-byte display style. A missing colour byte leaves that argument as it was;
 // a missing flag byte makes bold, italic and underline false. Flags receive -1 (true) or 0.

@@ -152,12 +152,15 @@ PacketValues TalkDisplay(int service, std::string_view speaker, std::string_view
   PacketValues v;
   v.service = service;
   v.speaker = speaker;
-  const std::string prefix = (speaker == TheSession().OwnID)
-                                 ? std::string("You say, ")
-                                 : StyleCode(NameStyle(speaker)) + v.speaker + StyleCode(0) + " says, ";
+  // Each piece is made once, in a string of its own size: a flood brings thousands of lines.
+  const std::string prefix =
+      (speaker == TheSession().OwnID)
+          ? std::string("You say, ")
+          : Joined({StyleCode(NameStyle(speaker)), v.speaker, StyleCode(0), " says, "});
   const std::string_view said = text.substr(!text.empty() && text[0] == '\r' ? 1 : 0);
   v.text = Has(TheSettings().OptA, optA::kOverrideColors) ? StripCodes(said) : std::string(said);
-  ReplaceTextIn(v.text, "\r", Joined({"\"", kCrLf, prefix, "\"", StyleCode(2)}));
+  if (v.text.find('\r') != std::string::npos)
+    ReplaceTextIn(v.text, "\r", Joined({"\"", kCrLf, prefix, "\"", StyleCode(2)}));
   v.displayLine = Joined({prefix, "\"", StyleCode(2), v.text, StyleCode(0), "\""});
   v.repeatText = v.text;
   v.linkMessage = Joined({"SY", v.speaker, "\x01", v.text});

@@ -36,6 +36,16 @@ constexpr long kBoxEnd = std::numeric_limits<long>::max();  // the box cuts it t
 
 const std::string kCodeStart = "\x1B[";
 
+// The bytes that may begin a stop of the reading (see Renderer::NextStop).
+constexpr std::array<bool, 256> kMayStop = [] {
+  std::array<bool, 256> may{};
+  for (const unsigned char c : {'<', '\x1B', '\r', ' ', ':', ';'}) may[c] = true;
+  return may;
+}();
+
+// The bytes the renderer has looked at while finding its stops, for the tests.
+long bytesScanned = 0;
+
 // The smiley's picture group, the only RTF the renderer writes itself; each is made once.
 const std::string& SmileyGroup(int n) {
   static const std::array<std::string, kSmileyCount> groups = [] {
@@ -93,24 +103,30 @@ class Renderer {
  private:
   int Find(int start, std::string_view what) const { return InStr(start, text_, what); }
 
-  // Where one kind of stop occurs next, remembered while the text does not change, so that a
-  // long text is not searched again from every position.
-  struct NextPlace {
-    std::string_view what;
-    int at = 0;
-    int version = -1;
-  };
-  int NextOf(NextPlace& place) const {
-    if (place.version != version_ || (place.at > 0 && place.at < p_)) {
-      place.at = Find(p_, place.what);
-      place.version = version_;
+  // The next place at or after the reading position where something other than plain text may
+  // start: a tag's "<", a code's ESC "[", a line's CR LF, a space while the chat font waits for
+  // one, and a smiley's ":" or ";" while smileys are drawn. Found in one pass over the text up to
+  // it: searching for each kind apart, again behind every stop, read a line of many codes many
+  // times over.
+  int NextStop(bool smileys) {
+    const std::size_t n = text_.size();
+    const char* s = text_.data();
+    std::size_t i = static_cast<std::size_t>(p_ - 1);
+    for (; i < n; ++i) {
+      const char c = s[i];
+      if (!kMayStop[static_cast<unsigned char>(c)]) continue;
+      if (c == '<') break;
+      if ((c == '\x1B' && i + 1 < n && s[i + 1] == '[') || (c == '\r' && i + 1 < n && s[i + 1] == '\n'))
+        break;
+      if (c == ' ' && chatFontPending_) break;
+      if ((c == ':' || c == ';') && smileys) break;
     }
-    return place.at;
+    bytesScanned += static_cast<long>(std::min(i + 1, n) - static_cast<std::size_t>(p_ - 1));
+    return static_cast<int>(i) + 1;
   }
   void Insert(int at, const std::string& s) {
     text_.insert(static_cast<std::size_t>(at - 1), s);
     inserted_ += Len(s);
-    ++version_;
   }
   char At(int pos) const {
     return pos >= 1 && pos <= Len(text_) ? text_[static_cast<std::size_t>(pos - 1)] : '\0';
@@ -139,8 +155,6 @@ class Renderer {
   bool chatFontPending_ = false;
   int red_ = 0, green_ = 0, blue_ = 0;  // what the last unpacked style left
   int linkStart_ = 0;
-  int version_ = 0;
-  NextPlace places_[6] = {{"<"}, {"\x1B["}, {"\r\n"}, {" "}, {":"}, {";"}};
   bool savedBold_ = false, savedItalic_ = false, savedUnderline_ = false;
   long savedColor_ = 0;
 };
@@ -258,19 +272,7 @@ void Renderer::ReadLoop() {
   const bool soundTagMet = soundOpen == LCase(soundOpen);
   while (p_ <= Len(text_)) {
     // 1. The next place where something other than plain text may start.
-    int stop = Len(text_) + 1;
-    auto consider = [&](NextPlace& place) {
-      const int at = NextOf(place);
-      if (at > 0 && at < stop) stop = at;
-    };
-    consider(places_[0]);
-    consider(places_[1]);
-    consider(places_[2]);
-    if (chatFontPending_) consider(places_[3]);
-    if (smileys) {
-      consider(places_[4]);
-      consider(places_[5]);
-    }
+    const int stop = NextStop(smileys);
     if (stop > p_) {
       run_ += MidView(text_, p_, stop - p_);
       p_ = stop;
@@ -403,16 +405,19 @@ void Renderer::Run() {
 // 32767 characters and stops behind position 32000. A longer text is rendered in further calls,
 // so that no line behind the limit is lost: only the rest of a line that itself runs past the
 // limit is left out, and its line end still ends it, so the next line never joins it.
-void RenderText(std::string text, RenderSink& sink) {
-  if (Has(TheSettings().OptA, optA::kNoTextStyling)) text = StripCodes(text);
+// The text is read where it stands; a copy is made only of a text that must change first, and
+// of each part a call of the renderer reads.
+void RenderText(const std::string& given, RenderSink& sink) {
+  std::string changed;
+  std::string_view all = given;
+  if (Has(TheSettings().OptA, optA::kNoTextStyling)) all = changed = StripCodes(all);
   // A "{\" never reaches the box in one run: the no-effect code "." splits it.
-  text = ReplaceText(text, "{\\", "{\x1B[.m\\");
+  if (all.find("{\\") != std::string_view::npos) all = changed = ReplaceText(all, "{\\", "{\x1B[.m\\");
   bool noSmiley = false;
-  if (!text.empty() && text[0] == '\0') {
-    text.erase(0, 1);
+  if (!all.empty() && all[0] == '\0') {
+    all.remove_prefix(1);
     noSmiley = true;
   }
-  const std::string_view all = text;
   std::size_t from = 0;
   while (from < all.size()) {
     // Whole lines up to the read limit; a first line longer than that alone, cut as one call
@@ -509,13 +514,13 @@ void Render(std::string text, RichTextBox& box, RichTextBox& target) {
     const bool paused = IsPausedTag(target.Tag());
     if (paused) target.setRedraw(false);
     BoxSink sink(target);
-    RenderText(std::move(text), sink);
+    RenderText(text, sink);
     if (paused) target.setRedraw(true);
     return;
   }
   RunSink sink(box.EmptyTypingFormat());
   ReserveRuns(sink, text);
-  RenderText(std::move(text), sink);
+  RenderText(text, sink);
   HandOver(sink.Runs(), target);
 }
 
@@ -549,6 +554,10 @@ ChatBatch::~ChatBatch() {
 
 void ChatBatch::Flush() {
   Pending().Flush();
+}
+
+long RenderedBytesScannedForTests() {
+  return bytesScanned;
 }
 
 void RawAdd(const std::string& text) {

@@ -30,6 +30,10 @@ class ChatBatch {
   static void Flush();
 };
 
+// How many bytes the renderer has looked at to find where codes, tags, line breaks and smileys
+// start since the program started: each byte of a text about once, however many codes it holds.
+long RenderedBytesScannedForTests();
+
 // Appends text to the raw-data window.
 void RawAdd(const std::string& text);
 

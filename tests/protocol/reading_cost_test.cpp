@@ -64,5 +64,28 @@ TEST_F(ChatLinesCost, ATalkLineIsConvertedOnceOnItsWayToTheTranscript) {
   EXPECT_LE(made.bytes, 4 * said.size()) << made.bytes << " for " << said.size();
 }
 
+// A talk line's display is put together from the kept style codes without a copy of each, and
+// the replacement for line breaks inside the text is made only for a text that has one: a flood
+// brings thousands of lines, and each copy was an allocation.
+TEST_F(ChatLinesCost, ATalkLineIsDisplayedWithAFewAllocations) {
+  IntColors();
+  RunState run;
+  const std::string said = "flood line 1234 of 10000, a line long enough for a string of its own";
+  TalkDisplay(SvcTalk, "flooder1", said, run);  // the style codes are made once, first
+  PacketValues v;
+  const Allocations made = AllocationsOf([&] { v = TalkDisplay(SvcTalk, "flooder1", said, run); });
+  const std::string tail =
+      "flooder1" + StyleCode(0) + " says, \"" + StyleCode(2) + said + StyleCode(0) + "\"";
+  ASSERT_GT(v.displayLine.size(), tail.size());
+  EXPECT_EQ(v.displayLine.substr(v.displayLine.size() - tail.size()), tail);
+  EXPECT_EQ(v.displayLine.rfind("\x1B[", 0), 0u);  // the name's style first
+  // The prefix, the text, the display line, the repeated text and the link message.
+  EXPECT_LE(made.count, 5u) << made.count;
+
+  // A text with line breaks still shows each of its lines as said.
+  const PacketValues two = TalkDisplay(SvcTalk, "flooder1", "one\rtwo", run);
+  EXPECT_NE(two.displayLine.find("one\"\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quilm::test

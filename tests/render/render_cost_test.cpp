@@ -12,6 +12,7 @@
 #include "render/transcript_box.h"
 #include "tests/markup/markup_fixture.h"
 #include "tests/support/counting_new.h"
+#include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 
 namespace quilm::test {
@@ -100,6 +101,49 @@ TEST_F(RenderCost, ACutReadsAroundItsEndOnly) {
   const Allocations cut = AllocationsOf([&] { TrimTX(*target_); });
   EXPECT_EQ(target_->Text(), text.substr(5000));
   EXPECT_LT(cut.bytes, 5000u);
+}
+
+// The renderer finds where codes, tags, line breaks and smileys start in one pass over a line:
+// searching for each kind apart, again behind every code, read a line of a received talk (some
+// twenty codes) many times over. What the line shows stays as it was.
+TEST_F(RenderCost, ALineIsReadOnceHoweverManyCodesItHolds) {
+  std::string line;
+  for (int i = 0; i < 40; ++i)
+    line += E("#ff0000") + E("1") + E("x2") + E("s0") + "name" + std::to_string(i) + E("x1") + " says, " +
+            E("0") + "a :) and <b>x</b> :x;\r\n";
+  const long before = RenderedBytesScannedForTests();
+  Render(line, *scratch_, *target_);
+  const long scanned = RenderedBytesScannedForTests() - before;
+  EXPECT_GE(scanned, Len(line) / 2);
+  EXPECT_LE(scanned, Len(line) + Len(line) / 4) << scanned << " bytes looked at for " << Len(line);
+
+  std::string shown;
+  for (int i = 0; i < 40; ++i)
+    shown += "name" + std::to_string(i) + " says, a   and <b>x</b>  ;\r\n";  // ":)" and ":x" pictures
+  EXPECT_EQ(target_->Text(), shown);
+}
+
+// A received line is read where it stands on its way to the chat display's runs: only the part
+// the renderer reads is copied, not the whole line once more before it. A flood renders
+// thousands of lines.
+TEST_F(RenderCost, AChatLineIsCopiedOnceOnItsWayToItsRuns) {
+  FakeMainLink outlet;
+  outlet.scratch = scratch_.get();
+  outlet.transcript = target_.get();
+  const std::string line = E("#ff0000") + "flooder1" + E("0") + " says, \"" + E("2") +
+                           "flood line 1234 of 10000, a line of a length that real lines have" + E("0") +
+                           "\"\r\n";
+  std::size_t allocations = 0;
+  {
+    ChatBatch batch;  // the runs wait, so that only the rendering is counted
+    AddChat(line);    // anything made once is made here
+    allocations = AllocationsOf([&] { AddChat(line); }).count;
+  }
+  // The part read, the room for its runs, the text being gathered and the long run it becomes.
+  EXPECT_LE(allocations, 5u) << allocations;
+  const std::string shown =
+      "flooder1 says, \"flood line 1234 of 10000, a line of a length that real lines have\"\r\n";
+  EXPECT_EQ(target_->Text(), shown + shown);
 }
 
 }  // namespace

@@ -71,4 +71,28 @@ int SystemErrorNumber(int error) {
   }
 }
 
+int ConnectErrorNumber(int error) {
+  switch (error) {
+    case ECONNREFUSED:
+    case EINVAL:
+      return kSockConnectionRefused;
+    case EACCES:
+    case EPERM:
+      return kSockPermissionDenied;
+    case EADDRINUSE:
+      return kSockAddressInUse;
+    case EADDRNOTAVAIL:
+      return kSockAddressNotAvailable;
+    case EAFNOSUPPORT:
+    case EPROTONOSUPPORT:
+      return kSockNotSupported;
+    case EMFILE:
+    case ENFILE:
+    case EAGAIN:
+      return kSockNoBufferSpace;
+    default:
+      return SystemErrorNumber(error);
+  }
+}
+
 }  // namespace quilm

@@ -34,4 +34,7 @@ std::string SocketErrorText(int number);
 // The number for a system error (errno) of an established connection.
 int SystemErrorNumber(int error);
 
+// The number for a system error (errno) met while opening, binding or connecting a socket.
+int ConnectErrorNumber(int error);
+
 }  // namespace quilm

@@ -1,29 +1,36 @@
-// One file for the whole life of a connection (connecting through Qt, then reading and writing
-// its descriptor directly, closing, listening and accepting): the steps share the state and the
-// generation checks that keep a closed connection from speaking, so they stay together.
+// One file for the whole life of a connection (looking up the host, connecting, reading and
+// writing, closing, listening and accepting): the steps share the state and the generation
+// checks that keep a closed connection from speaking, so they stay together. The control works
+// on the system's own non-blocking sockets; the event loop tells it when one is ready.
 #include "platform/net/tcp_socket.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QNetworkInterface>
-#include <QNetworkProxy>
 #include <QSocketNotifier>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/net/connection_probe.h"
 #include "platform/net/linger.h"
-#include "platform/qt_text.h"
 
 namespace quilm {
 namespace {
@@ -35,16 +42,18 @@ constexpr std::size_t kReadBytes = 64 * 1024;
 // Received bytes the control holds for a reader that takes them in slices before it stops
 // reading from the system until the reader has taken some.
 constexpr std::size_t kBacklogBytes = 256 * 1024;
+// Connections a listener takes from the system in one pass of the event loop; the rest wait
+// for the next pass, so that a crowd of them cannot keep the loop to itself.
+constexpr int kAcceptsPerPass = 64;
+// Connections the system holds for a listener until it takes them.
+constexpr int kListenBacklog = 50;
+// A listener out of descriptors tries again after this long rather than spinning.
+constexpr int kAcceptRetryMs = 200;
 
 // Connections offered by ConnectionRequest and not yet accepted, by request id. They belong to
 // no socket, so a listener may close itself and then accept on the same control.
-struct PendingConnection {
-  QTcpSocket* socket = nullptr;
-  std::unique_ptr<ConnectionProbe> probe;
-};
-
-std::map<long, PendingConnection>& Pending() {
-  static std::map<long, PendingConnection> pending;
+std::map<long, int>& Pending() {
+  static std::map<long, int> pending;
   return pending;
 }
 
@@ -61,70 +70,162 @@ void DisposeOf(QObject* object) {
   }
 }
 
-void Refuse(QTcpSocket* socket) {
-  socket->abort();
-  DisposeOf(socket);
-}
-
-std::string AddressText(const QHostAddress& address) {
-  bool isV4 = false;
-  const quint32 v4 = address.toIPv4Address(&isV4);  // also unwraps ::ffff:a.b.c.d
-  if (isV4) return FromQString(QHostAddress(v4).toString());
-  return FromQString(address.toString());
-}
-
-QHostAddress BindAddress(const std::string& ip) {
-  if (ip.empty()) return QHostAddress(QHostAddress::Any);
-  return QHostAddress(ToQString(ip));
-}
-
-int ErrorNumber(QAbstractSocket::SocketError error, const QString& text) {
-  switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-      return kSockConnectionRefused;
-    case QAbstractSocket::HostNotFoundError:
-      return kSockHostNotFound;
-    case QAbstractSocket::SocketAccessError:
-      return kSockPermissionDenied;
-    case QAbstractSocket::SocketResourceError:
-      return kSockNoBufferSpace;
-    case QAbstractSocket::SocketTimeoutError:
-      return kSockTimedOut;
-    case QAbstractSocket::DatagramTooLargeError:
-      return kSockMessageTooLong;
-    case QAbstractSocket::AddressInUseError:
-      return kSockAddressInUse;
-    case QAbstractSocket::SocketAddressNotAvailableError:
-      return kSockAddressNotAvailable;
-    case QAbstractSocket::UnsupportedSocketOperationError:
-      return kSockNotSupported;
-    case QAbstractSocket::UnfinishedSocketOperationError:
-      return kSockInProgress;
-    case QAbstractSocket::TemporaryError:
-      return kSockWouldBlock;
-    case QAbstractSocket::OperationError:
-      return kSockInvalidOperation;
-    case QAbstractSocket::RemoteHostClosedError:
-      return kSockConnectionReset;
-    case QAbstractSocket::NetworkError: {
-      // Qt folds several system errors into this one; its text tells them apart.
-      const QString lower = text.toLower();
-      if (lower.contains("timed out")) return kSockTimedOut;
-      if (lower.contains("host unreachable") || lower.contains("no route")) return kSockHostUnreachable;
-      if (lower.contains("network unreachable")) return kSockNetworkUnreachable;
-      if (lower.contains("reset")) return kSockConnectionReset;
-      return kSockConnectionAborted;
-    }
-    default:
-      return kSockConnectionAborted;
-  }
-}
-
 bool WouldBlock(int error) {
   return error == EAGAIN || error == EWOULDBLOCK;
 }
 
+struct Address {
+  sockaddr_storage bytes{};
+  socklen_t length = 0;
+
+  int Family() const { return bytes.ss_family; }
+  const sockaddr* Raw() const { return reinterpret_cast<const sockaddr*>(&bytes); }
+};
+
+Address FromAddrinfo(const addrinfo& info, int port) {
+  Address address;
+  std::memcpy(&address.bytes, info.ai_addr, std::min<std::size_t>(info.ai_addrlen, sizeof address.bytes));
+  address.length = info.ai_addrlen;
+  if (address.Family() == AF_INET)
+    reinterpret_cast<sockaddr_in*>(&address.bytes)->sin_port = htons(static_cast<uint16_t>(port));
+  else if (address.Family() == AF_INET6)
+    reinterpret_cast<sockaddr_in6*>(&address.bytes)->sin6_port = htons(static_cast<uint16_t>(port));
+  return address;
+}
+
+// The addresses of `host` for TCP, in the order the system prefers them; `numericOnly` takes
+// only a written-out address and never asks the network. 0 or the lookup's error.
+int Resolve(const std::string& host, int port, bool numericOnly, std::vector<Address>& out) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  if (numericOnly) hints.ai_flags = AI_NUMERICHOST;
+  addrinfo* found = nullptr;
+  const int error = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  if (error != 0) return error;
+  for (const addrinfo* a = found; a; a = a->ai_next) {
+    if ((a->ai_family == AF_INET || a->ai_family == AF_INET6) && a->ai_addr) out.push_back(FromAddrinfo(*a, port));
+  }
+  ::freeaddrinfo(found);
+  return out.empty() ? EAI_NONAME : 0;
+}
+
+// The wildcard address or a written-out one, of `family` (AF_UNSPEC: the written one's own).
+bool LocalAddress(const std::string& ip, int family, int port, Address& out) {
+  if (ip.empty()) {
+    addrinfo any{};
+    sockaddr_storage bytes{};
+    bytes.ss_family = static_cast<sa_family_t>(family);
+    any.ai_addr = reinterpret_cast<sockaddr*>(&bytes);
+    any.ai_addrlen = family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    out = FromAddrinfo(any, port);
+    return true;
+  }
+  std::vector<Address> found;
+  if (Resolve(ip, port, true, found) != 0) return false;
+  for (const Address& a : found) {
+    if (family == AF_UNSPEC || a.Family() == family) {
+      out = a;
+      return true;
+    }
+  }
+  return false;
+}
+
+// An address as the windows show it: dotted for IPv4 (also when carried in IPv6), else the
+// short IPv6 form with its scope.
+std::string AddressText(const sockaddr_storage& bytes) {
+  char text[INET6_ADDRSTRLEN + IF_NAMESIZE + 2] = {};
+  if (bytes.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(bytes);
+    ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+    return text;
+  }
+  if (bytes.ss_family != AF_INET6) return {};
+  const auto& v6 = reinterpret_cast<const sockaddr_in6&>(bytes);
+  if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr)) {
+    ::inet_ntop(AF_INET, &v6.sin6_addr.s6_addr[12], text, sizeof text);
+    return text;
+  }
+  ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+  std::string result = text;
+  if (v6.sin6_scope_id != 0) {
+    char name[IF_NAMESIZE] = {};
+    result += '%';
+    result += ::if_indextoname(v6.sin6_scope_id, name) ? std::string(name) : std::to_string(v6.sin6_scope_id);
+  }
+  return result;
+}
+
+int PortOf(const sockaddr_storage& bytes) {
+  if (bytes.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(bytes).sin_port);
+  if (bytes.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(bytes).sin6_port);
+  return 0;
+}
+
+// Lookups held for a test; see HoldNameLookupsForTesting.
+struct LookupGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false;
+  unsigned long started = 0;   // tickets handed out, in the order of the lookups
+  unsigned long released = 0;  // tickets below this go on while held
+  std::atomic<int> onTheirWay{0};
+};
+
+LookupGate& Gate() {
+  static auto* gate = new LookupGate;  // lookup threads may still wait on it at exit
+  return *gate;
+}
+
 }  // namespace
+
+void HoldNameLookupsForTesting(bool hold) {
+  LookupGate& gate = Gate();
+  {
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    gate.held = hold;
+    gate.released = gate.started;
+  }
+  gate.changed.notify_all();
+}
+
+void ReleaseNameLookupForTesting() {
+  LookupGate& gate = Gate();
+  {
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    ++gate.released;
+  }
+  gate.changed.notify_all();
+}
+
+int NameLookupsOnTheirWayForTesting() {
+  return Gate().onTheirWay.load();
+}
+
+// A lookup runs on a thread of its own, so that a slow name server never stops the window.
+// The thread and the control share this; the thread tells the event loop through `wake` that
+// the answer is there. A control that closed meanwhile has dropped its share and its watch on
+// `wake`, so the answer goes nowhere and the last one out closes the descriptor.
+struct TcpSocket::Lookup {
+  std::mutex mutex;
+  int wake = -1;
+  bool done = false;
+  int error = 0;
+  std::vector<Address> addresses;
+
+  ~Lookup() {
+    if (wake >= 0) ::close(wake);
+  }
+};
+
+// The addresses a connection attempt still has to try, and why the last one failed.
+struct TcpSocket::Route {
+  std::vector<Address> addresses;
+  std::size_t next = 0;
+  int lastError = ECONNREFUSED;
+};
 
 TcpSocket::TcpSocket() : alive_(std::make_shared<bool>(true)), context_(new QObject) {}
 
@@ -132,7 +233,7 @@ TcpSocket::~TcpSocket() {
   *alive_ = false;
   DropConnection();
   DropListener();
-  // Signals already queued for this socket may still be delivered to the context; they find
+  // Events already queued for this socket may still be delivered to the context; they find
   // alive_ false and do nothing. The context itself goes once they are through.
   DisposeOf(context_);
 }
@@ -149,12 +250,20 @@ void TcpSocket::DeleteLater() {
 
 std::string TcpSocket::LocalIP() const {
   if ((state_ == sckConnected || state_ == sckClosing) && !localIP_.empty()) return localIP_;
-  for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
-    if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) {
-      return AddressText(address);
-    }
+  ifaddrs* all = nullptr;
+  std::string found = "127.0.0.1";
+  if (::getifaddrs(&all) != 0) return found;
+  for (const ifaddrs* a = all; a; a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || !(a->ifa_flags & IFF_UP)) continue;
+    sockaddr_storage bytes{};
+    std::memcpy(&bytes, a->ifa_addr, sizeof(sockaddr_in));
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(bytes);
+    if ((ntohl(v4.sin_addr.s_addr) >> 24) == 127) continue;
+    found = AddressText(bytes);
+    break;
   }
-  return "127.0.0.1";
+  ::freeifaddrs(all);
+  return found;
 }
 
 void TcpSocket::Bind(int localPort, const std::string& localIP) {
@@ -167,58 +276,217 @@ bool TcpSocket::Connect(const std::string& host, int port) {
   if (!host.empty()) remoteHost_ = host;
   if (port != 0) remotePort_ = port;
   ++generation_;
-  conn_ = new QTcpSocket;
-  conn_->setProxy(QNetworkProxy::NoProxy);
-  Wire(conn_);
   state_ = sckConnecting;
 
   const unsigned generation = generation_;
-  auto failLater = [this, generation](int number) {
-    Post([this, generation, number] {
-      if (generation == generation_) FinishConnection(Ending::kError, number, SocketErrorText(number));
-    });
-  };
   if (remotePort_ < 1 || remotePort_ > 65535 || localPort_ < 0 || localPort_ > 65535) {
-    failLater(kSockAddressNotAvailable);
+    Post([this, generation] {
+      if (generation == generation_)
+        FinishConnection(Ending::kError, kSockAddressNotAvailable, SocketErrorText(kSockAddressNotAvailable));
+    });
     return true;
   }
-  if ((localPort_ != 0 || !bindIP_.empty()) &&
-      !conn_->bind(BindAddress(bindIP_), static_cast<quint16>(localPort_))) {
-    failLater(ErrorNumber(conn_->error(), conn_->errorString()));
-    return true;
-  }
-  conn_->connectToHost(ToQString(remoteHost_), static_cast<quint16>(remotePort_));
-  if (conn_->state() == QAbstractSocket::HostLookupState) state_ = sckResolvingHost;
   if (connectTimeoutMs_ > 0) {
     auto alive = alive_;
     QTimer::singleShot(connectTimeoutMs_, context_, [this, alive, generation] {
       if (*alive) HandleConnectTimeout(generation);
     });
   }
+  // A written-out address needs no lookup.
+  route_ = std::make_unique<Route>();
+  if (Resolve(remoteHost_, remotePort_, true, route_->addresses) == 0) {
+    ConnectNext();
+  } else {
+    route_.reset();
+    state_ = sckResolvingHost;
+    StartLookup();
+  }
   return true;
+}
+
+void TcpSocket::StartLookup() {
+  auto lookup = std::make_shared<Lookup>();
+  lookup->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (lookup->wake < 0) return FailLater(errno);
+  const unsigned generation = generation_;
+  auto alive = alive_;
+  lookupNote_ = new QSocketNotifier(lookup->wake, QSocketNotifier::Read, context_);
+  QObject::connect(lookupNote_, &QSocketNotifier::activated, context_, [this, alive, generation, lookup] {
+    if (*alive) LookupDone(generation, *lookup);
+  });
+  unsigned long ticket;
+  {
+    std::lock_guard<std::mutex> lock(Gate().mutex);
+    ticket = Gate().started++;
+    ++Gate().onTheirWay;
+  }
+  try {
+    std::thread([lookup, host = remoteHost_, port = remotePort_, ticket] {
+      LookupGate& gate = Gate();
+      {
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        gate.changed.wait(lock, [&] { return !gate.held || ticket < gate.released; });
+      }
+      std::vector<Address> addresses;
+      const int error = Resolve(host, port, false, addresses);
+      std::lock_guard<std::mutex> lock(lookup->mutex);
+      lookup->addresses = std::move(addresses);
+      lookup->error = error;
+      lookup->done = true;
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const ssize_t n = ::write(lookup->wake, &one, sizeof one);
+      --gate.onTheirWay;
+    }).detach();
+  } catch (const std::system_error&) {
+    --Gate().onTheirWay;
+    FailLater(EAGAIN);
+  }
+}
+
+void TcpSocket::LookupDone(unsigned generation, Lookup& lookup) {
+  if (generation != generation_ || state_ != sckResolvingHost) return;
+  std::vector<Address> addresses;
+  int error = 0;
+  {
+    std::lock_guard<std::mutex> lock(lookup.mutex);
+    if (!lookup.done) return;
+    addresses = std::move(lookup.addresses);
+    error = lookup.error;
+  }
+  lookupNote_->setEnabled(false);
+  DisposeOf(lookupNote_);  // its activation runs now
+  lookupNote_ = nullptr;
+  // Whatever the system's reason, a failed lookup is reported as a host not found.
+  if (error != 0) return FinishConnection(Ending::kError, kSockHostNotFound, SocketErrorText(kSockHostNotFound));
+  route_ = std::make_unique<Route>();
+  route_->addresses = std::move(addresses);
+  state_ = sckConnecting;
+  ConnectNext();
+}
+
+void TcpSocket::ConnectNext() {
+  Route& route = *route_;
+  while (route.next < route.addresses.size()) {
+    const Address& to = route.addresses[route.next++];
+    const int fd = ::socket(to.Family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+      route.lastError = errno;
+      continue;
+    }
+    if (localPort_ != 0 || !bindIP_.empty()) {
+      Address local;
+      const int reuse = 1;
+      ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+      if (!LocalAddress(bindIP_, to.Family(), localPort_, local)) {
+        route.lastError = EADDRNOTAVAIL;
+        ::close(fd);
+        continue;
+      }
+      if (::bind(fd, local.Raw(), local.length) != 0) {
+        route.lastError = errno;
+        ::close(fd);
+        continue;
+      }
+    }
+    int result = ::connect(fd, to.Raw(), to.length);
+    // Interrupted, the attempt goes on by itself as one in progress.
+    if (result != 0 && errno == EINTR) errno = EINPROGRESS;
+    if (result == 0 || errno == EINPROGRESS) {
+      fd_ = fd;
+      WatchDescriptor();
+      // Connected or failed, the descriptor turns writable; the event loop tells which.
+      writeNote_->setEnabled(true);
+      return;
+    }
+    route.lastError = errno;
+    ::close(fd);
+  }
+  // Every address failed: the last one's reason is the one reported, from the event loop.
+  const int number = ConnectErrorNumber(route.lastError);
+  const unsigned generation = generation_;
+  Post([this, generation, number] {
+    if (generation == generation_) FinishConnection(Ending::kError, number, SocketErrorText(number));
+  });
+}
+
+void TcpSocket::ConnectReady(unsigned generation) {
+  if (generation != generation_ || fd_ < 0 || state_ != sckConnecting) return;
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+  if (error == 0) {
+    sockaddr_storage peer{};
+    socklen_t peerLength = sizeof peer;
+    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) error = ECONNREFUSED;
+  }
+  if (error == 0) return HandleConnected(generation);
+  // This address failed; the next one of the host may take the connection.
+  ReleaseDescriptor(false);
+  if (route_) {
+    route_->lastError = error;
+    ConnectNext();
+  }
+}
+
+void TcpSocket::WatchDescriptor() {
+  auto alive = alive_;
+  const unsigned generation = generation_;
+  readNote_ = new QSocketNotifier(fd_, QSocketNotifier::Read, context_);
+  readNote_->setEnabled(false);
+  QObject::connect(readNote_, &QSocketNotifier::activated, context_, [this, alive, generation] {
+    if (*alive) ReadReady(generation);
+  });
+  writeNote_ = new QSocketNotifier(fd_, QSocketNotifier::Write, context_);
+  writeNote_->setEnabled(false);
+  QObject::connect(writeNote_, &QSocketNotifier::activated, context_, [this, alive, generation] {
+    if (*alive) WriteReady(generation);
+  });
 }
 
 bool TcpSocket::Listen() {
   if (state_ != sckClosed) return false;
   ++generation_;
-  server_ = new QTcpServer;
-  server_->setProxy(QNetworkProxy::NoProxy);
-  if (localPort_ < 0 || localPort_ > 65535 ||
-      !server_->listen(BindAddress(bindIP_), static_cast<quint16>(localPort_))) {
-    delete server_;  // nothing was wired to it yet
-    server_ = nullptr;
-    return false;
+  if (localPort_ < 0 || localPort_ > 65535) return false;
+  // Every address means both families where the system has IPv6, as one socket.
+  std::vector<int> families;
+  if (bindIP_.empty()) {
+    families = {AF_INET6, AF_INET};
+  } else {
+    families = {AF_UNSPEC};
   }
-  localPort_ = server_->serverPort();
+  int fd = -1;
+  for (int family : families) {
+    Address local;
+    if (family == AF_UNSPEC) {
+      if (!LocalAddress(bindIP_, AF_UNSPEC, localPort_, local)) return false;
+    } else {
+      LocalAddress("", family, localPort_, local);
+    }
+    fd = ::socket(local.Family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    const int on = 1;
+    const int off = 0;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (family == AF_INET6) ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+    if (::bind(fd, local.Raw(), local.length) == 0 && ::listen(fd, kListenBacklog) == 0) break;
+    const int error = errno;
+    ::close(fd);
+    fd = -1;
+    if (error == EADDRINUSE || error == EACCES) return false;  // the other family fares no better
+  }
+  if (fd < 0) return false;
+  sockaddr_storage bound{};
+  socklen_t length = sizeof bound;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+  localPort_ = PortOf(bound);
+  listenFd_ = fd;
   state_ = sckListening;
   auto alive = alive_;
   const unsigned generation = generation_;
-  QObject::connect(
-      server_, &QTcpServer::newConnection, context_,
-      [this, alive, generation] {
-        if (*alive) HandleNewConnection(generation);
-      },
-      Qt::QueuedConnection);
+  listenNote_ = new QSocketNotifier(fd, QSocketNotifier::Read, context_);
+  QObject::connect(listenNote_, &QSocketNotifier::activated, context_, [this, alive, generation] {
+    if (*alive) HandleNewConnection(generation);
+  });
   return true;
 }
 
@@ -226,10 +494,9 @@ bool TcpSocket::Accept(long requestId) {
   if (state_ != sckClosed) return false;
   auto found = Pending().find(requestId);
   if (found == Pending().end()) return false;
-  QTcpSocket* conn = found->second.socket;
-  std::unique_ptr<ConnectionProbe> probe = std::move(found->second.probe);
+  const int fd = found->second;
   Pending().erase(found);
-  Adopt(conn, std::move(probe));
+  Adopt(fd);
   return true;
 }
 
@@ -246,14 +513,7 @@ void TcpSocket::Close() {
 }
 
 bool TcpSocket::SendData(const std::string& bytes) {
-  if (state_ != sckConnected) return false;
-  if (fd_ < 0) {
-    // A connection Qt kept (it ended before it could be taken over): Qt reports the rest.
-    if (!conn_ || (!bytes.empty() && conn_->write(bytes.data(), static_cast<qint64>(bytes.size())) < 0))
-      return false;
-    unsent_ += static_cast<long long>(bytes.size());
-    return true;
-  }
+  if (state_ != sckConnected || fd_ < 0) return false;
   if (bytes.empty() || failing_) return true;  // a failing connection loses the bytes, as a closed one
   unsent_ += static_cast<long long>(bytes.size());
   // With nothing queued ahead of them, the bytes go to the system at once; what it does not
@@ -272,6 +532,7 @@ bool TcpSocket::SendData(const std::string& bytes) {
   return true;
 }
 
+// MSG_NOSIGNAL: a peer that has gone makes the send fail, never raises SIGPIPE.
 std::size_t TcpSocket::Flush(int& error) {
   std::size_t sent = 0;
   while (!outbox_.empty()) {
@@ -308,12 +569,7 @@ void TcpSocket::Sent(long long written, bool now) {
 }
 
 bool TcpSocket::WaitSent(int ms) {
-  if (state_ != sckConnected) return false;
-  if (fd_ < 0) {
-    if (!conn_) return false;
-    if (conn_->bytesToWrite() > 0) conn_->waitForBytesWritten(ms);
-    return conn_ && conn_->bytesToWrite() == 0;
-  }
+  if (state_ != sckConnected || fd_ < 0) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!outbox_.empty() && !failing_) {
     const auto left =
@@ -332,7 +588,6 @@ bool TcpSocket::WaitSent(int ms) {
 }
 
 void TcpSocket::GetData(std::string& out, long maxLen) {
-  TakeArrivedBytes();
   inbox_.take(out, maxLen < 0 ? inbox_.size() : static_cast<size_t>(maxLen));
   if (!out.empty()) ++taken_;
   if (readPaused_ && inbox_.size() < kBacklogBytes) ResumeReading();
@@ -344,10 +599,11 @@ void TcpSocket::ResumeReading() {
 }
 
 void TcpSocket::PeekData(std::string& out, long maxLen) {
-  TakeArrivedBytes();
   inbox_.peek(out, maxLen < 0 ? inbox_.size() : static_cast<size_t>(maxLen));
 }
 
+// Nothing is ever raised inside a call to the control: what happens inside one is raised from
+// the event loop, unless this socket is gone by then.
 void TcpSocket::Post(std::function<void()> fn) {
   auto alive = alive_;
   QMetaObject::invokeMethod(
@@ -358,113 +614,23 @@ void TcpSocket::Post(std::function<void()> fn) {
       Qt::QueuedConnection);
 }
 
-// Every signal reaches us queued, so no event is ever raised inside a call to the control, and
-// each carries the generation of its connection so that a closed one cannot speak any more.
-void TcpSocket::Wire(QTcpSocket* conn) {
-  auto alive = alive_;
-  const unsigned generation = generation_;
-  QObject::connect(
-      conn, &QTcpSocket::connected, context_,
-      [this, alive, generation] {
-        if (*alive) HandleConnected(generation);
-      },
-      Qt::QueuedConnection);
-  QObject::connect(
-      conn, &QTcpSocket::readyRead, context_,
-      [this, alive, generation] {
-        if (!*alive || generation != generation_) return;
-        TakeArrivedBytes();
-        Deliver();
-      },
-      Qt::QueuedConnection);
-  QObject::connect(
-      conn, &QTcpSocket::bytesWritten, context_,
-      [this, alive, generation](qint64 written) {
-        if (*alive) HandleBytesWritten(generation, written);
-      },
-      Qt::QueuedConnection);
-  QObject::connect(
-      conn, &QTcpSocket::errorOccurred, context_,
-      [this, alive, generation](QAbstractSocket::SocketError error) {
-        if (*alive) HandleError(generation, static_cast<int>(error));
-      },
-      Qt::QueuedConnection);
-  QObject::connect(
-      conn, &QTcpSocket::disconnected, context_,
-      [this, alive, generation] {
-        if (*alive) HandleDisconnected(generation);
-      },
-      Qt::QueuedConnection);
-  QObject::connect(
-      conn, &QTcpSocket::stateChanged, context_,
-      [this, alive, generation](QAbstractSocket::SocketState state) {
-        if (!*alive || generation != generation_) return;
-        if (state == QAbstractSocket::ConnectingState && state_ == sckResolvingHost) state_ = sckConnecting;
-      },
-      Qt::QueuedConnection);
-}
-
-void TcpSocket::Adopt(QTcpSocket* conn, std::unique_ptr<ConnectionProbe> probe) {
+void TcpSocket::Adopt(int fd) {
   ++generation_;
-  conn_ = conn;
-  probe_ = std::move(probe);
-  state_ = sckConnected;
-  localPort_ = conn_->localPort();
-  localIP_ = AddressText(conn_->localAddress());
-  remoteHostIP_ = AddressText(conn_->peerAddress());
-  remotePort_ = conn_->peerPort();
-  if (TakeOver()) {
-    probe_.reset();  // its duplicate would hold the connection open
-  } else {
-    Wire(conn_);
-  }
-  // The peer may have sent bytes, or even closed, while the request waited; nothing was
-  // listening to the connection then.
-  const unsigned generation = generation_;
-  Post([this, generation] {
-    if (generation != generation_ || state_ != sckConnected) return;
-    TakeArrivedBytes();
-    if (conn_ && conn_->state() == QAbstractSocket::UnconnectedState) {
-      const bool reset = probe_ && probe_->WasReset();
-      FinishConnection(reset ? Ending::kError : Ending::kClose, reset ? kSockConnectionReset : 0,
-                       reset ? SocketErrorText(kSockConnectionReset) : "");
-      return;
-    }
-    Deliver();
-  });
-}
-
-// Once connected, the control reads and writes the connection's descriptor itself. A Qt socket
-// asks the system how much is waiting before every read, copies the bytes through a buffer of
-// its own and switches its write notifier on and off for every message; for a lock-step
-// exchange of small messages that costs more than the messages. False when Qt has already let
-// go of the connection; Qt then reports its end.
-bool TcpSocket::TakeOver() {
-  QTcpSocket* conn = conn_;
-  const qintptr descriptor = conn->socketDescriptor();
-  if (descriptor < 0 || conn->state() != QAbstractSocket::ConnectedState) return false;
-  const int fd = ::fcntl(static_cast<int>(descriptor), F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return false;
-  // Bytes Qt read before the connection was taken over come first.
-  TakeArrivedBytes();
-  conn_ = nullptr;
-  QObject::disconnect(conn, nullptr, context_, nullptr);
-  conn->abort();  // closes Qt's descriptor only: the connection lives on in ours
-  DisposeOf(conn);
   fd_ = fd;
+  state_ = sckConnected;
+  sockaddr_storage local{}, peer{};
+  socklen_t localLength = sizeof local, peerLength = sizeof peer;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength);
+  ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength);
+  localPort_ = PortOf(local);
+  localIP_ = AddressText(local);
+  remoteHostIP_ = AddressText(peer);
+  remotePort_ = PortOf(peer);
   if (readBuffer_.size() != kReadBytes) readBuffer_.assign(kReadBytes, '\0');
-  auto alive = alive_;
-  const unsigned generation = generation_;
-  readNote_ = new QSocketNotifier(fd_, QSocketNotifier::Read, context_);
-  QObject::connect(readNote_, &QSocketNotifier::activated, context_, [this, alive, generation] {
-    if (*alive) ReadReady(generation);
-  });
-  writeNote_ = new QSocketNotifier(fd_, QSocketNotifier::Write, context_);
-  writeNote_->setEnabled(false);
-  QObject::connect(writeNote_, &QSocketNotifier::activated, context_, [this, alive, generation] {
-    if (*alive) WriteReady(generation);
-  });
-  return true;
+  // The peer may have sent bytes, or even closed, while the request waited: the system holds
+  // them, and the read notifier finds them on the next pass.
+  WatchDescriptor();
+  readNote_->setEnabled(true);
 }
 
 void TcpSocket::ReadReady(unsigned generation) {
@@ -491,7 +657,9 @@ void TcpSocket::ReadReady(unsigned generation) {
 }
 
 void TcpSocket::WriteReady(unsigned generation) {
-  if (generation != generation_ || fd_ < 0 || state_ != sckConnected || failing_) return;
+  if (generation != generation_ || fd_ < 0) return;
+  if (state_ == sckConnecting) return ConnectReady(generation);
+  if (state_ != sckConnected || failing_) return;
   int error = 0;
   const std::size_t sent = Flush(error);
   if (error != 0) return EndOnFailure(error);
@@ -518,13 +686,17 @@ void TcpSocket::FailLater(int error) {
   if (writeNote_) writeNote_->setEnabled(false);
   const unsigned generation = generation_;
   Post([this, generation, error] {
-    if (generation == generation_) EndOnFailure(error);
+    if (generation != generation_) return;
+    if (state_ == sckConnected) return EndOnFailure(error);
+    const int number = ConnectErrorNumber(error);
+    FinishConnection(Ending::kError, number, SocketErrorText(number));
   });
 }
 
 void TcpSocket::ReleaseDescriptor(bool sendRest) {
   if (fd_ < 0) return;
   for (QSocketNotifier** note : {&readNote_, &writeNote_}) {
+    if (!*note) continue;
     (*note)->setEnabled(false);
     DisposeOf(*note);  // it may be the one whose activation runs now
     *note = nullptr;
@@ -539,44 +711,25 @@ void TcpSocket::ReleaseDescriptor(bool sendRest) {
 }
 
 void TcpSocket::DropConnection() {
+  // A lookup still on its way is forgotten: its answer finds nobody listening.
+  if (lookupNote_) {
+    lookupNote_->setEnabled(false);
+    DisposeOf(lookupNote_);
+    lookupNote_ = nullptr;
+  }
+  route_.reset();
   // What the program sent before closing still goes out; the descriptor closes after.
   ReleaseDescriptor(state_ == sckConnected);
-  if (conn_) {
-    QTcpSocket* old = conn_;
-    conn_ = nullptr;
-    QObject::disconnect(old, nullptr, context_, nullptr);
-    if (old->state() == QAbstractSocket::ConnectedState && old->bytesToWrite() > 0) {
-      // What the program sent before closing still goes out; the socket ends by itself.
-      if (QCoreApplication::instance()) old->setParent(QCoreApplication::instance());
-      QObject::connect(old, &QAbstractSocket::disconnected, old, &QObject::deleteLater);
-      QObject::connect(old, &QAbstractSocket::errorOccurred, old, &QObject::deleteLater);
-      QTimer::singleShot(kLingerMs, old, [old] {
-        old->abort();
-        old->deleteLater();
-      });
-      old->disconnectFromHost();
-    } else {
-      old->abort();
-      DisposeOf(old);
-    }
-  }
-  probe_.reset();  // after Qt let go of its descriptor, so the connection really ends here
+  failing_ = false;
 }
 
 void TcpSocket::DropListener() {
-  if (!server_) return;
-  QObject::disconnect(server_, nullptr, context_, nullptr);
-  server_->close();
-  DisposeOf(server_);
-  server_ = nullptr;
-}
-
-void TcpSocket::TakeArrivedBytes() {
-  if (!conn_ || conn_->bytesAvailable() <= 0) return;
-  const QByteArray bytes = conn_->readAll();
-  if (bytes.isEmpty()) return;
-  inbox_.append(bytes.constData(), static_cast<size_t>(bytes.size()));
-  unoffered_ = true;
+  if (listenFd_ < 0) return;
+  listenNote_->setEnabled(false);
+  DisposeOf(listenNote_);  // it may be the one whose activation runs now
+  listenNote_ = nullptr;
+  ::close(listenFd_);
+  listenFd_ = -1;
 }
 
 void TcpSocket::Deliver() {
@@ -622,48 +775,31 @@ void TcpSocket::Deliver() {
 
 void TcpSocket::FinishConnection(Ending ending, int number, const std::string& description) {
   if (state_ == sckClosed || state_ == sckClosing || state_ == sckError || state_ == sckListening) return;
-  TakeArrivedBytes();
   state_ = ending == Ending::kClose ? sckClosing : sckError;
   ending_ = ending;
   endNumber_ = number;
   endDescription_ = description;
   unsent_ = 0;
-  probe_.reset();
-  // Nothing more is read from the connection or sent to it.
-  ReleaseDescriptor(false);
+  // Nothing more is read from the connection or sent to it, and no lookup goes on.
+  DropConnection();
   Deliver();
 }
 
 void TcpSocket::HandleConnected(unsigned generation) {
-  if (generation != generation_ || !conn_) return;
-  if (state_ != sckResolvingHost && state_ != sckHostResolved && state_ != sckConnecting) return;
+  if (generation != generation_ || fd_ < 0 || state_ != sckConnecting) return;
+  route_.reset();
   state_ = sckConnected;
-  localPort_ = conn_->localPort();
-  localIP_ = AddressText(conn_->localAddress());
-  remoteHostIP_ = AddressText(conn_->peerAddress());
-  if (!TakeOver()) probe_ = std::make_unique<ConnectionProbe>(conn_->socketDescriptor());
-  auto alive = alive_;
+  sockaddr_storage local{}, peer{};
+  socklen_t localLength = sizeof local, peerLength = sizeof peer;
+  ::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &localLength);
+  ::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &peerLength);
+  localPort_ = PortOf(local);
+  localIP_ = AddressText(local);
+  remoteHostIP_ = AddressText(peer);
+  if (readBuffer_.size() != kReadBytes) readBuffer_.assign(kReadBytes, '\0');
+  writeNote_->setEnabled(false);
+  readNote_->setEnabled(true);
   if (auto handler = onConnect) handler();
-  // Bytes that came with the connection follow its Connect.
-  if (*alive && generation == generation_ && state_ == sckConnected && unoffered_) Deliver();
-}
-
-void TcpSocket::HandleError(unsigned generation, int qtError) {
-  if (generation != generation_ || !conn_) return;
-  const auto error = static_cast<QAbstractSocket::SocketError>(qtError);
-  if (error == QAbstractSocket::RemoteHostClosedError && !(probe_ && probe_->WasReset())) {
-    FinishConnection(Ending::kClose, 0, "");
-    return;
-  }
-  const int number = ErrorNumber(error, conn_->errorString());
-  FinishConnection(Ending::kError, number, SocketErrorText(number));
-}
-
-void TcpSocket::HandleDisconnected(unsigned generation) {
-  if (generation != generation_ || state_ != sckConnected) return;
-  const bool reset = probe_ && probe_->WasReset();
-  FinishConnection(reset ? Ending::kError : Ending::kClose, reset ? kSockConnectionReset : 0,
-                   reset ? SocketErrorText(kSockConnectionReset) : "");
 }
 
 void TcpSocket::HandleBytesWritten(unsigned generation, long long written) {
@@ -681,17 +817,26 @@ void TcpSocket::HandleBytesWritten(unsigned generation, long long written) {
 
 void TcpSocket::HandleNewConnection(unsigned generation) {
   auto alive = alive_;
-  while (*alive && generation == generation_ && server_ && server_->hasPendingConnections()) {
-    QTcpSocket* conn = server_->nextPendingConnection();
-    if (!conn) break;
-    conn->setParent(nullptr);  // it must outlive the listener, which may close to accept it
+  for (int taken = 0; taken < kAcceptsPerPass; ++taken) {
+    if (!*alive || generation != generation_ || listenFd_ < 0) return;
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
+      if (!WouldBlock(errno)) {
+        // Out of descriptors or memory: the connections wait in the system for a while.
+        listenNote_->setEnabled(false);
+        QTimer::singleShot(kAcceptRetryMs, context_, [this, alive, generation] {
+          if (*alive && generation == generation_ && listenNote_) listenNote_->setEnabled(true);
+        });
+      }
+      return;
+    }
     const long requestId = NextRequestId();
-    Pending()[requestId] =
-        PendingConnection{conn, std::make_unique<ConnectionProbe>(conn->socketDescriptor())};
+    Pending()[requestId] = fd;
     if (auto handler = onConnectionRequest) handler(requestId);
     auto left = Pending().find(requestId);
     if (left != Pending().end()) {
-      Refuse(left->second.socket);
+      ::close(left->second);
       Pending().erase(left);
     }
   }
@@ -700,7 +845,6 @@ void TcpSocket::HandleNewConnection(unsigned generation) {
 void TcpSocket::HandleConnectTimeout(unsigned generation) {
   if (generation != generation_) return;
   if (state_ != sckResolvingHost && state_ != sckHostResolved && state_ != sckConnecting) return;
-  DropConnection();
   FinishConnection(Ending::kError, kSockTimedOut, SocketErrorText(kSockTimedOut));
 }
 

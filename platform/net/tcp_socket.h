@@ -26,12 +26,16 @@
 
 class QObject;
 class QSocketNotifier;
-class QTcpServer;
-class QTcpSocket;
 
 namespace quilm {
 
-class ConnectionProbe;
+// For tests, so that a test can close or reuse a control while its lookup is on its way: while
+// held, lookups wait before asking; they go one by one in the order they were started, or all
+// once the hold ends. The count is of the lookups started whose answer has not yet been handed
+// to the event loop (whether anybody is still there to take it or not).
+void HoldNameLookupsForTesting(bool hold);
+void ReleaseNameLookupForTesting();
+int NameLookupsOnTheirWayForTesting();
 
 class TcpSocket {
  public:
@@ -116,19 +120,24 @@ class TcpSocket {
  private:
   enum class Ending { kNone, kClose, kError };
 
-  void Wire(QTcpSocket* conn);
-  void Adopt(QTcpSocket* conn, std::unique_ptr<ConnectionProbe> probe);
+  struct Lookup;
+  struct Route;
+
+  void Adopt(int fd);
   void DropConnection();
   void DropListener();
-  void TakeArrivedBytes();
   void Deliver();
   void FinishConnection(Ending ending, int number, const std::string& description);
+  // Starts the lookup of RemoteHost; its answer comes back on the event loop.
+  void StartLookup();
+  void LookupDone(unsigned generation, Lookup& lookup);
+  // Tries the route's addresses in turn until one takes the connection attempt.
+  void ConnectNext();
+  void ConnectReady(unsigned generation);
   void HandleConnected(unsigned generation);
-  void HandleError(unsigned generation, int qtError);
-  void HandleDisconnected(unsigned generation);
   void HandleBytesWritten(unsigned generation, long long written);
-  // Once connected, the control reads and writes the connection's descriptor itself.
-  bool TakeOver();
+  // Watches fd_ for reading and writing, both off until needed.
+  void WatchDescriptor();
   void ReadReady(unsigned generation);
   void ResumeReading();
   void WriteReady(unsigned generation);
@@ -146,10 +155,7 @@ class TcpSocket {
   void Post(std::function<void()> fn);
 
   std::shared_ptr<bool> alive_;
-  QObject* context_ = nullptr;  // receives the Qt signals; outlives this object briefly
-  QTcpSocket* conn_ = nullptr;
-  QTcpServer* server_ = nullptr;
-  std::unique_ptr<ConnectionProbe> probe_;
+  QObject* context_ = nullptr;  // owns the notifiers and timers; outlives this object briefly
   unsigned generation_ = 0;  // moves on with every Close, Connect, Listen and Accept
 
   int state_ = sckClosed;
@@ -216,7 +222,15 @@ class TcpSocket {
   long long sentUnreported_ = 0;  // sent inside a call, reported on the event loop
   bool sentReportPending_ = false;
 
-  // The connection once taken over from Qt.
+  // Watches for the answer of the name lookup on its way (it holds the lookup's share), and the
+  // addresses of the host once it has answered.
+  QSocketNotifier* lookupNote_ = nullptr;
+  std::unique_ptr<Route> route_;
+  // The listener.
+  int listenFd_ = -1;
+  QSocketNotifier* listenNote_ = nullptr;
+
+  // The connection (or the connection attempt).
   int fd_ = -1;
   QSocketNotifier* readNote_ = nullptr;
   QSocketNotifier* writeNote_ = nullptr;

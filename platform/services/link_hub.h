@@ -14,16 +14,15 @@
 #include "platform/services/link_wire.h"
 
 class QEventLoop;
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace quilm::link {
 
 // One socket to another program (or from it), carrying requests, replies and notices.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  // Takes over an accepted socket.
-  static std::shared_ptr<Connection> Adopt(QLocalSocket* socket);
+  // Takes over the descriptor of an accepted (or connected) local socket, non-blocking.
+  static std::shared_ptr<Connection> Adopt(int fd);
   // Connects to the program `pid` of this user; null when it is gone or not ours.
   static std::shared_ptr<Connection> ConnectTo(int pid);
   ~Connection();
@@ -44,13 +43,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::function<void()> onClosed;
 
  private:
-  explicit Connection(QLocalSocket* socket);
+  explicit Connection(int fd);
   void Wire();
   void ReadAvailable();
+  // Queues bytes and sends what the system takes now; the rest goes when there is room.
+  void Write(const std::string& bytes);
+  void Flush();
+  // Lets go of the descriptor, after sending what waits when `sendRest`.
+  void Release(bool sendRest);
   void Ended();
   void Defer(std::function<void(Connection&)> work);
 
-  QLocalSocket* socket_;
+  int fd_;
+  QSocketNotifier* readNote_ = nullptr;
+  QSocketNotifier* writeNote_ = nullptr;
+  std::string outbox_;
   FrameReader reader_;
   std::uint32_t nextId_ = 1;
   std::map<std::uint32_t, std::optional<Frame>> replies_;
@@ -119,7 +126,9 @@ class Hub {
   void Accept();
   void HandleRequest(const std::shared_ptr<Connection>& conn, const Frame& frame);
 
-  std::unique_ptr<QLocalServer> server_;
+  int serverFd_ = -1;
+  QSocketNotifier* serverNote_ = nullptr;
+  std::string serverPath_;
   bool triedServing_ = false;
   std::string folder_;
   bool folderChecked_ = false;

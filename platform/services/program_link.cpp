@@ -1,7 +1,9 @@
 #include "platform/services/program_link.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -9,8 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/net/linger.h"
 #include "platform/services/link_hub.h"
 
 namespace quilm {
@@ -39,21 +41,35 @@ bool PeerIsSameUser(long long descriptor) {
 
 // ---- Connection ----
 
-Connection::Connection(QLocalSocket* socket) : socket_(socket) {}
+namespace {
 
-Connection::~Connection() {
-  socket_->disconnect();
-  socket_->abort();
-  // The socket may be inside one of its own signals; once the application is going away no
-  // deferred deletion would run any more.
-  if (QCoreApplication::closingDown())
-    delete socket_;
+// The most one pass of the event loop reads from one connection; the rest comes on the next.
+constexpr int kReadsPerPass = 16;
+constexpr std::size_t kReadBytes = 64 * 1024;
+// How long bytes still queued at a close may take to go out.
+constexpr int kLingerMs = 5000;
+// How long connecting to another program may wait for it to take the connection.
+constexpr int kConnectMs = 1000;
+
+// Objects whose own signal may be running are deleted once back in the event loop; once the
+// application is going away no deferred deletion would run any more.
+void DisposeOf(QObject* object) {
+  if (!QCoreApplication::instance() || QCoreApplication::closingDown())
+    delete object;
   else
-    socket_->deleteLater();
+    object->deleteLater();
 }
 
-std::shared_ptr<Connection> Connection::Adopt(QLocalSocket* socket) {
-  std::shared_ptr<Connection> conn(new Connection(socket));
+}  // namespace
+
+Connection::Connection(int fd) : fd_(fd) {}
+
+Connection::~Connection() {
+  Release(false);
+}
+
+std::shared_ptr<Connection> Connection::Adopt(int fd) {
+  std::shared_ptr<Connection> conn(new Connection(fd));
   conn->Wire();
   return conn;
 }
@@ -64,28 +80,56 @@ std::shared_ptr<Connection> Connection::ConnectTo(int pid) {
   const std::string path = folder + "/" + std::to_string(pid) + ".sock";
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return nullptr;
-  auto* socket = new QLocalSocket;
-  socket->connectToServer(QFile::decodeName(path.c_str()));
-  if (!socket->waitForConnected(1000) || !PeerIsSameUser(socket->socketDescriptor())) {
-    socket->abort();
-    delete socket;
+  sockaddr_un address{};
+  if (path.size() >= sizeof(address.sun_path)) return nullptr;
+  address.sun_family = AF_UNIX;
+  std::copy(path.begin(), path.end(), address.sun_path);
+  // Blocking for the connect only, bounded: a program whose queue of connections is full gets
+  // a moment to take ours.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  const timeval limit{kConnectMs / 1000, (kConnectMs % 1000) * 1000};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  int result;
+  do {
+    result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+  } while (result != 0 && errno == EINTR);
+  const timeval none{0, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
+  if (result != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0 || !PeerIsSameUser(fd)) {
+    ::close(fd);
     return nullptr;
   }
-  return Adopt(socket);
+  return Adopt(fd);
 }
 
 void Connection::Wire() {
   std::weak_ptr<Connection> weak = shared_from_this();
-  QObject::connect(socket_, &QLocalSocket::readyRead, socket_, [weak] {
+  readNote_ = new QSocketNotifier(fd_, QSocketNotifier::Read);
+  QObject::connect(readNote_, &QSocketNotifier::activated, readNote_, [weak] {
     if (auto self = weak.lock()) self->ReadAvailable();
   });
-  QObject::connect(socket_, &QLocalSocket::disconnected, socket_, [weak] {
-    if (auto self = weak.lock()) self->Ended();
+  writeNote_ = new QSocketNotifier(fd_, QSocketNotifier::Write);
+  writeNote_->setEnabled(false);
+  QObject::connect(writeNote_, &QSocketNotifier::activated, writeNote_, [weak] {
+    if (auto self = weak.lock()) self->Flush();
   });
-  QObject::connect(socket_, &QLocalSocket::errorOccurred, socket_, [weak](QLocalSocket::LocalSocketError) {
-    if (auto self = weak.lock()) self->Ended();
-  });
-  if (socket_->bytesAvailable() > 0) Defer([](Connection& self) { self.ReadAvailable(); });
+}
+
+void Connection::Release(bool sendRest) {
+  if (fd_ < 0) return;
+  for (QSocketNotifier** note : {&readNote_, &writeNote_}) {
+    if (!*note) continue;
+    (*note)->setEnabled(false);
+    DisposeOf(*note);  // it may be the one whose activation runs now
+    *note = nullptr;
+  }
+  if (sendRest && !outbox_.empty() && !QCoreApplication::closingDown())
+    SendRestAndClose(fd_, std::move(outbox_), kLingerMs);
+  else
+    ::close(fd_);
+  fd_ = -1;
+  outbox_.clear();
 }
 
 void Connection::Defer(std::function<void(Connection&)> work) {
@@ -98,10 +142,54 @@ void Connection::Defer(std::function<void(Connection&)> work) {
       Qt::QueuedConnection);
 }
 
+void Connection::Write(const std::string& bytes) {
+  if (closed_ || fd_ < 0) return;
+  const bool idle = outbox_.empty();
+  outbox_ += bytes;
+  if (idle) Flush();
+}
+
+// MSG_NOSIGNAL: writing to a program that has gone fails, never raises SIGPIPE.
+void Connection::Flush() {
+  if (fd_ < 0) return;
+  std::size_t sent = 0;
+  int error = 0;
+  while (sent < outbox_.size()) {
+    const ssize_t n = ::send(fd_, outbox_.data() + sent, outbox_.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) error = errno;
+      break;
+    }
+  }
+  outbox_.erase(0, sent);
+  if (error != 0) {
+    outbox_.clear();
+    Ended();
+    return;
+  }
+  writeNote_->setEnabled(!outbox_.empty());
+}
+
 void Connection::ReadAvailable() {
-  if (closed_) return;
-  const QByteArray bytes = socket_->readAll();
-  reader_.Feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  if (closed_ || fd_ < 0) return;
+  char buffer[kReadBytes];
+  bool ended = false;
+  for (int pass = 0; pass < kReadsPerPass; ++pass) {
+    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) {
+      reader_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+      if (static_cast<size_t>(n) < sizeof buffer) break;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+      break;
+    }
+  }
   while (auto frame = reader_.Next()) {
     if (frame->valid && frame->kind == Kind::kReply) {
       auto it = replies_.find(frame->id);
@@ -118,7 +206,12 @@ void Connection::ReadAvailable() {
     });
   }
   // Bytes that cannot be framed end the conversation: nothing after them can be trusted.
-  if (reader_.Broken()) Close();
+  if (reader_.Broken()) {
+    Close();
+  } else if (ended) {
+    // Everything the other program sent before it went has been taken above.
+    Ended();
+  }
 }
 
 std::optional<Frame> Connection::Call(Op op, std::vector<std::string> fields, int timeoutMs) {
@@ -131,8 +224,7 @@ std::optional<Frame> Connection::Call(Op op, std::vector<std::string> fields, in
   request.op = op;
   request.fields = std::move(fields);
   replies_[id] = std::nullopt;
-  socket_->write(QByteArray::fromStdString(Encode(request)));
-  socket_->flush();
+  Write(Encode(request));
 
   QEventLoop loop;
   QTimer timer;
@@ -157,8 +249,7 @@ void Connection::Reply(const Frame& request, std::vector<std::string> fields) {
   reply.id = request.id;
   reply.op = request.op;
   reply.fields = std::move(fields);
-  socket_->write(QByteArray::fromStdString(Encode(reply)));
-  socket_->flush();
+  Write(Encode(reply));
 }
 
 void Connection::Notice(Op op, std::vector<std::string> fields) {
@@ -167,17 +258,18 @@ void Connection::Notice(Op op, std::vector<std::string> fields) {
   notice.kind = Kind::kNotice;
   notice.op = op;
   notice.fields = std::move(fields);
-  socket_->write(QByteArray::fromStdString(Encode(notice)));
-  socket_->flush();
+  Write(Encode(notice));
 }
 
 void Connection::Close() {
-  if (!closed_ && socket_->state() == QLocalSocket::ConnectedState) socket_->disconnectFromServer();
+  // What was written before the close still goes out.
+  Release(!closed_);
   Ended();
 }
 
 void Connection::Ended() {
   closed_ = true;
+  Release(false);
   for (auto& [id, loop] : waiters_) loop->quit();
   if (endQueued_) return;
   endQueued_ = true;
@@ -212,8 +304,14 @@ void Hub::Shutdown() {
     conn->Close();
   }
   kept.clear();
-  if (server_) server_->close();
-  server_.reset();
+  if (serverFd_ >= 0) {
+    serverNote_->setEnabled(false);
+    DisposeOf(serverNote_);
+    serverNote_ = nullptr;
+    ::close(serverFd_);
+    serverFd_ = -1;
+    ::unlink(serverPath_.c_str());
+  }
   triedServing_ = false;
 }
 
@@ -276,33 +374,47 @@ void RemoveLeftSockets(const std::string& folder, int ownPid) {
 }  // namespace
 
 bool Hub::EnsureServing() {
-  if (server_) return true;
+  if (serverFd_ >= 0) return true;
   if (triedServing_ || !QCoreApplication::instance()) return false;
   triedServing_ = true;
   const std::string folder = Folder();
   if (folder.empty()) return false;
-  const QString path = QFile::decodeName((folder + "/" + std::to_string(OwnPid()) + ".sock").c_str());
+  const std::string path = folder + "/" + std::to_string(OwnPid()) + ".sock";
+  sockaddr_un address{};
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  address.sun_family = AF_UNIX;
+  std::copy(path.begin(), path.end(), address.sun_path);
   // A socket named after this process can only be left over from an ended one.
-  QLocalServer::removeServer(path);
+  ::unlink(path.c_str());
   RemoveLeftSockets(folder, OwnPid());
-  auto server = std::make_unique<QLocalServer>();
-  server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(path)) return false;
-  QObject::connect(server.get(), &QLocalServer::newConnection, server.get(), [this] { Accept(); });
-  server_ = std::move(server);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  // The folder is the owner's alone; the socket is too.
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return false;
+  }
+  serverFd_ = fd;
+  serverPath_ = path;
+  serverNote_ = new QSocketNotifier(fd, QSocketNotifier::Read);
+  QObject::connect(serverNote_, &QSocketNotifier::activated, serverNote_, [this] { Accept(); });
   return true;
 }
 
 void Hub::Accept() {
-  while (server_ && server_->hasPendingConnections()) {
-    QLocalSocket* socket = server_->nextPendingConnection();
-    if (!PeerIsSameUser(socket->socketDescriptor())) {
-      socket->abort();
-      socket->deleteLater();
+  for (int taken = 0; serverFd_ >= 0 && taken < 64; ++taken) {
+    const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;  // none waiting (or none to be had now: the next pass tries again)
+    }
+    if (!PeerIsSameUser(fd)) {
+      ::close(fd);
       continue;
     }
-    socket->setParent(nullptr);
-    auto conn = Connection::Adopt(socket);
+    auto conn = Connection::Adopt(fd);
     std::weak_ptr<Connection> weak = conn;
     conn->onRequest = [this, weak](const Frame& frame) {
       if (auto c = weak.lock()) HandleRequest(c, frame);

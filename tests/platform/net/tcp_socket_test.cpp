@@ -37,6 +37,7 @@ class Peer {
     });
   }
   int Port() const { return server_.serverPort(); }
+  size_t Count() const { return peers_.size(); }
   // Connections accepted from now on stop reading once this many bytes wait unread.
   void LimitReading(qint64 bytes) { readLimit_ = bytes; }
   QTcpSocket* Wait(size_t index = 0) {
@@ -149,6 +150,57 @@ TEST(TcpSocket, FailedConnectionsRaiseOneErrorAndNoClose) {
     ASSERT_TRUE(PumpRoundTrip());
     EXPECT_EQ(events.list, c.expected);
   }
+}
+
+TEST(TcpSocket, NameThatIsNotFoundRaisesHostNotFound) {
+  // A name no resolver can hold (it has spaces): refused without asking the network.
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  ASSERT_TRUE(socket.Connect("no such host", 80));
+  EXPECT_EQ(socket.State(), TcpSocket::sckResolvingHost);
+  EXPECT_TRUE(events.list.empty());
+  ASSERT_TRUE(PumpUntil([&] { return !events.list.empty(); }));
+  ASSERT_TRUE(PumpRoundTrip());
+  EXPECT_EQ(events.list, (List{"Error 11001 Host not found"}));
+  EXPECT_EQ(socket.State(), TcpSocket::sckError);
+}
+
+// A name is looked up away from the window, which runs on meanwhile. An answer that comes back
+// after its control was closed and reused for another port, or destroyed, is dropped: only the
+// lookup of the connection of now connects.
+TEST(TcpSocket, LookupAnsweredAfterItsControlMovedOnIsDropped) {
+  Peer stale, current;
+  HoldNameLookupsForTesting(true);
+  TcpSocket socket;
+  Events events;
+  events.Watch(socket);
+  ASSERT_TRUE(socket.Connect("localhost", stale.Port()));
+  EXPECT_EQ(socket.State(), TcpSocket::sckResolvingHost);
+  ASSERT_TRUE(PumpRoundTrip());
+  EXPECT_EQ(socket.State(), TcpSocket::sckResolvingHost);
+  auto destroyed = std::make_unique<TcpSocket>();
+  ASSERT_TRUE(destroyed->Connect("localhost", stale.Port()));
+  socket.Close();
+  destroyed.reset();
+  ASSERT_TRUE(socket.Connect("localhost", current.Port()));
+
+  // The two stale answers come back while the control still waits for its own.
+  ReleaseNameLookupForTesting();
+  ReleaseNameLookupForTesting();
+  ASSERT_TRUE(PumpUntil([&] { return NameLookupsOnTheirWayForTesting() == 1; }));
+  ASSERT_TRUE(PumpRoundTrip());
+  EXPECT_EQ(socket.State(), TcpSocket::sckResolvingHost);
+  EXPECT_TRUE(events.list.empty());
+
+  HoldNameLookupsForTesting(false);
+  ASSERT_TRUE(PumpUntil([&] { return events.Has("Connect"); }));
+  EXPECT_NE(current.Wait(), nullptr);
+  EXPECT_EQ(socket.RemotePort(), current.Port());
+  // The stale port never saw a connection: the one to the current port proves the loop ran.
+  ASSERT_TRUE(PumpRoundTrip());
+  EXPECT_EQ(events.list, (List{"Connect"}));
+  EXPECT_EQ(stale.Count(), 0u);
 }
 
 TEST(TcpSocket, ConnectionThatIsNeverAnsweredTimesOut) {

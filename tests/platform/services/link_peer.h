@@ -36,6 +36,11 @@ class LinkPeer {
   int Label() const { return label_; }      // class "PeerLabel", takes no text
   int Log() const { return log_; }          // what happened on DDE, one line each
   bool Running() const { return process_.state() != QProcess::NotRunning; }
+  // Ends a "hang": the peer answers the text it was handling when it stopped.
+  void Resume() {
+    process_.write("\n");
+    process_.waitForBytesWritten(5000);
+  }
   bool WaitFinished() {
     return PumpUntil([&] { return process_.state() == QProcess::NotRunning; });
   }

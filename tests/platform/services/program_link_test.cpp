@@ -132,6 +132,20 @@ TEST(ProgramLink, APeerThatStopsAnsweringTimesOut) {
   EXPECT_TRUE(peer.Running());
 }
 
+// The peer answers after the sender gave up and closed: its write to the gone connection fails
+// quietly (no SIGPIPE ends it), and it goes on serving.
+TEST(ProgramLink, AnAnswerAfterTheSenderGaveUpLeavesThePeerServing) {
+  LinkPeer peer("Quilm - hana");
+  ASSERT_TRUE(peer.Ready());
+  const int before = LinkTimeout();
+  SetLinkTimeout(300);
+  EXPECT_EQ(SendSetText(peer.Command(), "hang"), kLinkSendFailed);
+  SetLinkTimeout(before);
+  peer.Resume();
+  EXPECT_EQ(SendSetText(peer.Command(), "echo:5"), 5);
+  EXPECT_TRUE(peer.Running());
+}
+
 // Adds search permission for others on every folder above `path` that lacks it, and puts the
 // modes back when it goes.
 class OpenForOthers {

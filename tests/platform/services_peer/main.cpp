@@ -9,7 +9,7 @@
 //   XPR               writes "R" and then "RM" + name into the partner, answers 1
 //   relay:T           writes T into the partner and answers the partner's result
 //   exit              ends the program at once, without answering
-//   hang              stops serving (blocks on standard input) without answering
+//   hang              stops serving (blocks on standard input) until a line comes, then answers 0
 //   caption:T         renames its window
 //   dde-open:N        links its DdeLink to source N (manual); answers 1 on success
 //   dde-notify:N|I    ... as a notify link on item I (N is "application|topic")

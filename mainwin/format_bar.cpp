@@ -23,7 +23,15 @@ void Quilm::WireFormatBar() {
   Italic.setFontItalic(true);
   Underline.setFontUnderline(true);
   Bold.setFontBold(true);
-  ArrangeFormatBar();
+  // Placing the controls measures the captions, which loads the bar's bold and italic faces:
+  // the main window is first drawn behind the first window a user types into, which need not
+  // wait for them. Until then each control has a place of no size, so that showing the window
+  // does not size them to their contents, which measures the same.
+  for (Control* c : std::initializer_list<Control*>{&Bold, &Italic, &Underline, &Fnt, &FSz, &LCD, &Blnd,
+                                                    &Rand, &NCL, &Screwed, &BackW, &AC})
+    c->Move(0, 0, 0, 0);
+  for (int i = 0; i < 16; ++i) CLC[i].Move(0, 0, 0, 0);
+  BeforeFirstDrawn([this] { ArrangeFormatBar(); });
 
   Bold.onClick = [this] { Bold_Click(); };
   Italic.onClick = [this] { Italic_Click(); };

@@ -301,6 +301,8 @@ class Quilm : public Form {
   void Blnd_Click();
   // Copies the format bar's controls into Fmt.
   void ReadFmt();
+  // Places the bar's controls inside it (when the window is first drawn).
+  void ArrangeFormatBar();
 
   // --- Input line keys, history and its menu (input.cpp, input_keys.cpp) ---
   void IPt_KeyDown(int& keyCode, int shift);
@@ -605,8 +607,7 @@ class Quilm : public Form {
 
   // --- Wiring of the topics added with the full window ---
   void WireFormatBar();
-  void ArrangeFormatBar();  // places the bar's controls inside it
-  void ColourFormatBar();   // shows each colour box's colour, from the colour tags
+  void ColourFormatBar();  // shows each colour box's colour, from the colour tags
   void WireInputKeys();
   void WireTranscriptMenus();
   void WireLists();

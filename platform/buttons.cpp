@@ -131,8 +131,17 @@ void CheckBox::setCaption(const std::string& caption) {
   if (Widget()) static_cast<QCheckBox*>(Widget())->setText(ToQString(caption));
 }
 
+namespace {
+long captionsMeasured = 0;
+}  // namespace
+
+long CheckBox::CaptionsMeasuredForTests() {
+  return captionsMeasured;
+}
+
 int CheckBox::CaptionWidth() const {
   if (!Widget()) return 0;
+  ++captionsMeasured;
   return static_cast<int>(static_cast<float>(Widget()->sizeHint().width()) * GeometryUnitsPerPixel());
 }
 

@@ -40,8 +40,11 @@ class CheckBox : public Control {
   explicit CheckBox(Control& parent, const std::string& caption = "");
   std::string Caption() const;
   void setCaption(const std::string& caption);
-  // The width (in the container's units) that shows the box and its whole caption.
+  // The width (in the container's units) that shows the box and its whole caption. Measuring
+  // loads the caption's face.
   int CaptionWidth() const;
+  // How many captions have been measured in this run.
+  static long CaptionsMeasuredForTests();
   // 0 unchecked, 1 checked, 2 grey. A user's click checks a box that is not checked and clears
   // one that is.
   int Value() const;

@@ -88,9 +88,36 @@ class FormWindow : public QWidget {
   FormWindow() : QWidget(nullptr, Qt::Window) {}
   Form* form = nullptr;
   CanvasWidget* client = nullptr;
+  // Work for just before the window is first drawn, and whether it has been.
+  std::vector<std::function<void()>> beforeDrawn;
+  bool drawn = false;
+
+  // The window system's window is watched for its first exposure, which draws the window;
+  // a window made anew (its flags changed) is watched in its place.
+  void WatchExposure() {
+    QWindow* handle = windowHandle();
+    if (drawn || beforeDrawn.empty() || !handle || handle == watched_) return;
+    if (watched_) watched_->removeEventFilter(this);
+    watched_ = handle;
+    handle->installEventFilter(this);
+  }
+  void RunBeforeDrawn() {
+    drawn = true;
+    if (watched_) watched_->removeEventFilter(this);
+    watched_ = nullptr;
+    const std::vector<std::function<void()>> work = std::move(beforeDrawn);
+    beforeDrawn.clear();
+    for (const auto& step : work) step();
+  }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    // Before the window's own handling of the exposure draws it.
+    if (e->type() == QEvent::Expose && watched == watched_ && watched_->isExposed()) RunBeforeDrawn();
+    return QWidget::eventFilter(watched, e);
+  }
   bool event(QEvent* e) override {
+    if (e->type() == QEvent::Show || e->type() == QEvent::WinIdChange) WatchExposure();
     if (e->type() == QEvent::WindowActivate) Activated();
     if (e->type() == QEvent::Hide && !e->spontaneous() && g_activeForm == this) {
       g_activeForm = nullptr;
@@ -119,6 +146,7 @@ class FormWindow : public QWidget {
     laidOutForShow_ = !isHidden() && !isVisible();
   }
   bool laidOutForShow_ = false;
+  QPointer<QWindow> watched_;
   void Activated() {
     if (g_activeForm == this) return;
     QPointer<FormWindow> before = g_activeForm;
@@ -318,6 +346,16 @@ void Form::ShowWindow(Form* owner) {
     w->raise();
     w->activateWindow();
   }
+}
+
+void Form::BeforeFirstDrawn(std::function<void()> work) {
+  FormWindow* w = Window();
+  if (!w || w->drawn) {
+    work();
+    return;
+  }
+  w->beforeDrawn.push_back(std::move(work));
+  w->WatchExposure();
 }
 
 void Form::Show(int modal, Form* owner) {

@@ -72,6 +72,11 @@ class Form : public DrawingControl {
   bool Unloaded() const { return unloaded_; }
   bool IsShownModal() const { return !modalLoops_.empty(); }
 
+  // Runs `work` once, just before the window is first drawn (at once when it has been): what
+  // only places controls need not be done for a window that is made and shown well before it
+  // is drawn.
+  void BeforeFirstDrawn(std::function<void()> work);
+
   // Keeps the window above all others (or not); with activate false it does not take the focus.
   void SetTopMost(bool on, bool activate = false);
   bool TopMost() const { return topMost_; }

@@ -1,10 +1,15 @@
 #include "platform/list_box.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "core/strings.h"
 #include "platform/colors.h"
@@ -16,11 +21,38 @@ namespace quilm {
 namespace {
 constexpr int kItemDataRole = Qt::UserRole + 1;
 
+// A completer that completes nothing: lent to a line edit while a combo box takes it, and
+// taken back at once. One serves every box of the run.
+QCompleter& IdleCompleter() {
+  static QPointer<QCompleter> idle;
+  if (!idle) idle = new QCompleter(QCoreApplication::instance());
+  return *idle;
+}
+
 // A combo box that tells when its list drops down.
 class DropDownCombo : public QComboBox {
  public:
   using QComboBox::QComboBox;
   std::function<void()> dropped;
+
+  // Made editable as QComboBox::setEditable makes it, without the completer (and its model
+  // over the items) that Qt builds for a line edit that has none: the boxes complete nothing.
+  void MakeEditable() {
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    if (style()->styleHint(QStyle::SH_ComboBox_Popup, &opt, this))
+      view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    edit->setCompleter(&IdleCompleter());
+    setLineEdit(edit);
+    setCompleter(nullptr);
+    // The item delegate and the list's margins of an editable box, which a change of style
+    // sets as setEditable does.
+    QEvent restyle(QEvent::StyleChange);
+    QCoreApplication::sendEvent(this, &restyle);
+    if (!testAttribute(Qt::WA_Resized)) adjustSize();
+  }
 
  protected:
   void showPopup() override {
@@ -194,14 +226,13 @@ ComboBox::ComboBox(Control& parent, int style, bool sorted)
   setContainer(&parent);
   initColors(vbWindowBackground, vbWindowText);
   auto* combo = static_cast<DropDownCombo*>(Widget());
-  combo->setEditable(style != vbComboDropdownList);
+  if (style != vbComboDropdownList) combo->MakeEditable();
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setDuplicatesEnabled(true);
   combo->dropped = [this] {
     if (onDropDown) onDropDown();
   };
   if (QLineEdit* edit = combo->lineEdit()) {
-    combo->setCompleter(nullptr);
     ListenTo(edit);
     QObject::connect(edit, &QLineEdit::textChanged, combo, [this] {
       if (quiet_ == 0 && onChange) onChange();

@@ -88,7 +88,10 @@ TEST_F(SessionTest, AFreshWindowShowsEveryButtonWhole) {
 }
 
 TEST_F(SessionTest, EveryFormatBarControlHasItsOwnPlaceInsideTheBar) {
-  // The bar's controls were once all stacked at its corner, where only one could be used.
+  // The bar's controls were once all stacked at its corner, where only one could be used. They
+  // are placed when the window is first drawn.
+  q_->Show();
+  ASSERT_TRUE(PumpUntil([&] { return q_->TXT.PaintsForTests() > 0; }));
   std::vector<Control*> controls{&q_->Bold, &q_->Italic, &q_->Underline, &q_->Fnt,     &q_->FSz,   &q_->LCD,
                                  &q_->Blnd, &q_->Rand,   &q_->NCL,       &q_->Screwed, &q_->BackW, &q_->AC};
   for (int i = 0; i < 16; ++i) controls.push_back(&q_->CLC[i]);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -453,6 +454,40 @@ TEST_F(StartupTest, TheWelcomeTextIsLaidOutOnceAtTheSizeItIsDrawnAt) {
   EXPECT_EQ(q.TXT.LayoutsForTests() - atShow, paragraphs);
   EXPECT_EQ(measuredAtDialog, 0);
   EXPECT_EQ(q.Users.RowHeightsMeasuredForTests(), 0) << "drawn empty";
+}
+
+// The format bar's controls are placed (their captions measured, which loads the bar's bold and
+// italic faces) when the main window is first drawn, which the program holds back until the
+// first window to type into has been drawn: neither making the window nor showing it measures
+// them. From the drawing on each has the place that placing them again gives.
+TEST_F(StartupTest, TheFormatBarIsPlacedWhenTheMainWindowIsFirstDrawn) {
+  const long before = CheckBox::CaptionsMeasuredForTests();
+  Script().AnswerModal([](Form& f) { f.Hide(); });
+  Script().AnswerModal([](Form& f) { f.Hide(); });
+  Quilm& q = *MainForm();
+  q.EndProgram = nullptr;
+  long atShow = -1;
+  OnShow watch(q.Widget(), [&] { atShow = CheckBox::CaptionsMeasuredForTests() - before; });
+  q.Form_Load("");
+  ASSERT_EQ(Script().Pending(), 0u);
+  EXPECT_EQ(atShow, 0) << "captions measured before the window was drawn";
+  ASSERT_TRUE(PumpUntil([&] { return q.TXT.PaintsForTests() > 0; }));
+  EXPECT_GT(CheckBox::CaptionsMeasuredForTests(), before);
+  std::vector<Control*> controls{&q.Bold, &q.Italic, &q.Underline, &q.Fnt,     &q.FSz,   &q.LCD,
+                                 &q.Blnd, &q.Rand,   &q.NCL,       &q.Screwed, &q.BackW, &q.AC};
+  for (int i = 0; i < 16; ++i) controls.push_back(&q.CLC[i]);
+  std::vector<std::array<int, 5>> drawn;
+  for (const Control* c : controls)
+    drawn.push_back({c->Left(), c->Top(), c->Width(), c->Height(), static_cast<int>(c->FontSize() * 4)});
+  q.ArrangeFormatBar();
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const Control& c = *controls[i];
+    EXPECT_EQ(drawn[i], (std::array<int, 5>{c.Left(), c.Top(), c.Width(), c.Height(),
+                                            static_cast<int>(c.FontSize() * 4)}))
+        << i;
+  }
+  EXPECT_EQ(q.Bold.FontSize(), 7);
+  EXPECT_GT(q.Italic.Left(), q.Bold.Left());
 }
 
 TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {

@@ -4,10 +4,15 @@
 #include <QLabel>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 
 #include "platform/buttons.h"
 #include "platform/control_array.h"
@@ -244,6 +249,65 @@ TEST_F(Controls, ComboBoxesStartWithoutSelectionAndTellClickFromChange) {
     combo.RemoveItem(combo.ListIndex() < 0 ? 1 : combo.ListIndex());
     EXPECT_EQ(combo.ListCount(), 1);
   }
+}
+
+// Counts the completers made while it lives: each takes its first child, its model, as it is
+// made.
+class CompletersMade : public QObject {
+ public:
+  CompletersMade() { qApp->installEventFilter(this); }
+  ~CompletersMade() override { qApp->removeEventFilter(this); }
+  int made = 0;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded && qobject_cast<QCompleter*>(watched) &&
+        watched->children().size() == 1)
+      ++made;
+    return false;
+  }
+};
+
+// Qt gives an editable combo box a completer (with a model over the items) unless its line
+// edit has one; the boxes complete nothing, so none is made for them (one idle completer serves
+// the whole run), and the box is otherwise set up as Qt's own editable box is.
+TEST_F(Controls, AnEditableComboBoxMakesNoCompleterAndCompletesNothing) {
+  ComboBox first(*form);
+  CompletersMade count;
+  ComboBox box(*form);
+  ComboBox another(*form, vbComboSimple);
+  EXPECT_EQ(count.made, 0);
+
+  auto* ours = static_cast<QComboBox*>(box.Widget());
+  QComboBox qts(form->ContainerWidget());
+  qts.setEditable(true);
+  ASSERT_TRUE(ours->lineEdit());
+  EXPECT_EQ(ours->lineEdit()->completer(), nullptr);
+  EXPECT_STREQ(ours->itemDelegate()->metaObject()->className(),
+               qts.itemDelegate()->metaObject()->className());
+  EXPECT_EQ(ours->view()->verticalScrollBarPolicy(), qts.view()->verticalScrollBarPolicy());
+  EXPECT_EQ(ours->view()->hasMouseTracking(), qts.view()->hasMouseTracking());
+  const auto* ourList = qobject_cast<QFrame*>(ours->view()->parentWidget());
+  const auto* qtsList = qobject_cast<QFrame*>(qts.view()->parentWidget());
+  ASSERT_TRUE(ourList && qtsList);
+  EXPECT_EQ(ourList->frameStyle(), qtsList->frameStyle());
+  EXPECT_EQ(ourList->lineWidth(), qtsList->lineWidth());
+  EXPECT_EQ(ourList->contentsMargins(), qtsList->contentsMargins());
+  EXPECT_EQ(ourList->children().size(), qtsList->children().size());
+  EXPECT_EQ(ours->lineEdit()->hasFrame(), qts.lineEdit()->hasFrame());
+  EXPECT_EQ(ours->lineEdit()->contextMenuPolicy(), qts.lineEdit()->contextMenuPolicy());
+  EXPECT_EQ(ours->lineEdit()->focusProxy(), ours);
+  EXPECT_EQ(ours->focusPolicy(), qts.focusPolicy());
+  EXPECT_EQ(ours->testAttribute(Qt::WA_InputMethodEnabled), qts.testAttribute(Qt::WA_InputMethodEnabled));
+  EXPECT_EQ(ours->sizeHint(), qts.sizeHint());
+  EXPECT_EQ(ours->size(), qts.size());
+
+  // Typed, the start of an item stays as typed.
+  box.AddItem("alphabet");
+  form->Show();
+  ours->setFocus();
+  QTest::keyClicks(ours, "al");
+  EXPECT_EQ(box.Text(), "al");
+  EXPECT_EQ(box.ListIndex(), -1);
 }
 
 TEST_F(Controls, ScrollBarsAcceptAMinimumAboveTheMaximum) {

@@ -78,6 +78,9 @@ UpdateWindow::UpdateWindow()
 
   onLoad = [this] { Form_Load(); };
   onResize = [this] { DrawLogo(); };
+  // A window closed while its check is on its way ends the check: nothing it would have said
+  // comes after the window is gone.
+  onUnload = [this](int&) { CS.Close(); };
   LGO.onDblClick = [this] { LGO_DblClick(); };
   DLN.onClick = [this] { DLN_Click(); };
   MSG.onMouseMove = [this](int, int, float x, float y) { MSG_MouseMove(x, y); };

@@ -1,4 +1,8 @@
 // The proxy settings window, and the version check against the loopback service's version file.
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
 #include "tests/support/fake_main_link.h"
 #include "tests/support/ports.h"
 #include "tests/web/account_fixture.h"
@@ -281,6 +285,29 @@ TEST_F(VersionTest, TheMenuTurnsASilentCheckVisibleAndErrorsAreShownOnlyThen) {
   Script().Reset();
   StartSilentVersionCheck();
   ASSERT_TRUE(PumpUntil([] { return !Update().IfLoaded(); }));
+  EXPECT_TRUE(Script().Asked().empty());
+}
+
+TEST_F(VersionTest, ClosingTheWindowEndsItsCheck) {
+  // A web space that takes the request and holds its answer.
+  QTcpServer space;
+  ASSERT_TRUE(space.listen(QHostAddress::LocalHost, 0));
+  TheSettings().VersionHost = "127.0.0.1:" + std::to_string(space.serverPort());
+  Script().Reset();
+  ShowVersionCheck();
+  ASSERT_TRUE(PumpUntil([&] { return space.hasPendingConnections(); }));
+  QTcpSocket* peer = space.nextPendingConnection();
+  ASSERT_TRUE(PumpUntil([&] { return peer->bytesAvailable() > 0; }));
+
+  // The answer and the server's close have reached the client's side when the user closes the
+  // window: the connection ends with the window, and nothing of the check comes after it.
+  peer->write(File("9.9.9", "01/01/2030 00:00", "1").c_str());
+  peer->disconnectFromHost();
+  ASSERT_TRUE(peer->state() == QAbstractSocket::UnconnectedState || peer->waitForDisconnected(10000));
+  ASSERT_TRUE(Update()->Visible());
+  QTest::mouseClick(Update()->GO.Widget(), Qt::LeftButton);
+  EXPECT_FALSE(Update().IfLoaded());
+  ASSERT_TRUE(PumpRoundTrip());
   EXPECT_TRUE(Script().Asked().empty());
 }
 

@@ -4,7 +4,8 @@
 // the start-up opens the log-on dialog, "Log On..." is pressed as a user would, and the room is
 // entered. The loopback chat service runs in a process of its own (this program started with
 // --serve), so that its memory does not count. Platform as QT_QPA_PLATFORM says (offscreen when
-// unset).
+// unset). It also prints what the allocator keeps of the memory freed by then.
+#include <malloc.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QDir>
@@ -73,6 +74,34 @@ void PrintLargestHolders(int count) {
   for (int i = 0; i < count && i < static_cast<int>(sorted.size()); ++i)
     std::printf("%s %s %.1f MB", i ? "," : "", sorted[i].second.constData(), sorted[i].first / 1024);
   std::printf("\n");
+}
+
+// What the allocator holds in the program's heap and in its threads' arenas: in use, and freed
+// but kept (mallinfo2 adds every arena up; malloc_info gives each arena's total apart).
+void PrintAllocator() {
+  const struct mallinfo2 m = mallinfo2();
+  std::printf("  allocator: %.0f kB in use, %.0f kB freed but kept (%.0f kB of it at the top of the heap)",
+              static_cast<double>(m.uordblks) / 1024, static_cast<double>(m.fordblks) / 1024,
+              static_cast<double>(m.keepcost) / 1024);
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  if (!out) return;
+  malloc_info(0, out);
+  std::fclose(out);
+  const QByteArray xml(text, static_cast<qsizetype>(size));
+  std::free(text);
+  // Each arena is a <heap nr="N"> holding its <system type="current" size="..."/>.
+  int arenas = 0;
+  double threadsKb = 0;
+  for (qsizetype at = xml.indexOf("<heap nr="); at >= 0; at = xml.indexOf("<heap nr=", at + 1)) {
+    const qsizetype system = xml.indexOf("<system type=\"current\" size=\"", at);
+    if (system < 0) break;
+    const qsizetype from = system + qstrlen("<system type=\"current\" size=\"");
+    const double kb = xml.mid(from, xml.indexOf('"', from) - from).toDouble() / 1024;
+    if (arenas++ > 0) threadsKb += kb;
+  }
+  std::printf("; %d arenas, the threads' %.0f kB\n", arenas, threadsKb);
 }
 
 }  // namespace
@@ -153,6 +182,7 @@ int main(int argc, char** argv) {
   std::printf("  proportional share (Pss) %.1f MB; bare Qt program with its window drawn: %.1f MB resident\n",
               KbOf(rollup, "Pss:") / 1024, bareKb / 1024);
   PrintLargestHolders(12);
+  PrintAllocator();
   // Ends here, as the service's process does when its input closes: the client's shut-down
   // (saving the preferences, the closing splash) is not what is measured.
   std::fflush(stdout);

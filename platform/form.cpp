@@ -23,6 +23,7 @@
 #include "platform/buttons.h"
 #include "platform/faces.h"
 #include "platform/menu.h"
+#include "platform/program_style.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 #include "platform/work_ahead.h"
@@ -196,6 +197,7 @@ Form::Form() : Form(MakeParts()) {}
 
 Form::Parts Form::MakeParts() {
   UseMetricCompatibleFaces();
+  UseProgramStyle();
   auto* window = new FormWindow();
   window->resize(320, 240);
   auto* client = new CanvasWidget(window);

@@ -2,8 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <QCoreApplication>
-#include <QImageReader>
 #include <mutex>
 #include <thread>
 
@@ -15,24 +13,15 @@ struct Ahead {
   std::mutex mutex;
   bool started = false;
   std::thread fonts;
-  std::thread images;
-  // At the latest when the program ends; the image readers are waited for before the
-  // application object goes (JoinImageReaders).
+  // At the latest when the program ends.
   ~Ahead() {
-    for (std::thread* t : {&fonts, &images})
-      if (t->joinable()) t->join();
+    if (fonts.joinable()) fonts.join();
   }
 };
 
 Ahead& TheAhead() {
   static Ahead ahead;
   return ahead;
-}
-
-void JoinImageReaders() {
-  Ahead& ahead = TheAhead();
-  const std::lock_guard lock(ahead.mutex);
-  if (ahead.images.joinable()) ahead.images.join();
 }
 
 }  // namespace
@@ -50,12 +39,7 @@ void StartWorkAhead() {
 void WaitForFontConfiguration() {
   Ahead& ahead = TheAhead();
   const std::lock_guard lock(ahead.mutex);
-  if (!ahead.fonts.joinable()) return;
-  ahead.fonts.join();
-  if (!QCoreApplication::instance()) return;
-  // Listing the formats that can be read loads every reader plug-in.
-  ahead.images = std::thread([] { QImageReader::supportedImageFormats(); });
-  qAddPostRoutine(JoinImageReaders);
+  if (ahead.fonts.joinable()) ahead.fonts.join();
 }
 
 }  // namespace quilm

@@ -1,9 +1,10 @@
 #pragma once
 // Start-up work that the client needs a little later and that can go ahead on a thread of its
-// own while the main thread does what must come first. The desktop's font configuration (its
+// own while the main thread does what must come first: the desktop's font configuration (its
 // rule files and font caches) is read while the application object loads its platform and
-// connects to the display. Then the image reader plug-ins are loaded while the splash is built
-// and shown: the first menu bar's icon loads every one of them, to ask which reads a PNG.
+// connects to the display. (The image reader plug-ins are not loaded ahead: nothing the client
+// shows before it is logged on is read from a picture file, see platform/program_style.h, and
+// loaded they would stay in its memory.)
 namespace quilm {
 
 // At the top of main, before the application object is made. Once per program; later calls do
@@ -11,8 +12,7 @@ namespace quilm {
 void StartWorkAhead();
 
 // Before the first font is looked up (the first form is made): waits until the configuration
-// is read (at once when StartWorkAhead never ran), so that it is read only once. The
-// application object exists by then, and the image readers are loaded next, ahead.
+// is read (at once when StartWorkAhead never ran), so that it is read only once.
 void WaitForFontConfiguration();
 
 }  // namespace quilm

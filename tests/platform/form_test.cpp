@@ -7,7 +7,6 @@
 #include <QBackingStore>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -568,13 +567,11 @@ TEST(FormFonts, AFontNamesTheInstalledFaceAndReadsBackTheFaceGiven) {
 
 TEST(FormFonts, FontsAreFoundInTheConfigurationReadAhead) {
   // The program starts the reading before its application object is made; a second start
-  // makes no second reader, and a wait returns once it is read, also the second time. The
-  // image readers then load ahead, while this thread may ask for them too.
+  // makes no second reader, and a wait returns once it is read, also the second time.
   StartWorkAhead();
   StartWorkAhead();
   WaitForFontConfiguration();
   WaitForFontConfiguration();
-  EXPECT_TRUE(QImageReader::supportedImageFormats().contains("png"));
   FcConfig* const read = FcConfigGetCurrent();
   ASSERT_NE(read, nullptr);
   FormHolder<Form> holder;

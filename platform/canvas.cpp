@@ -79,12 +79,6 @@ QPainter& DrawingControl::Painter() {
   return *painter_;
 }
 
-QPainter& DrawingControl::Target() {
-  if (screen_) return *screen_;
-  Prepare();
-  return Painter();
-}
-
 void DrawingControl::EndPainting() const {
   if (painter_ && painter_->isActive()) painter_->end();
 }
@@ -143,7 +137,6 @@ void DrawingControl::Prepare() {
 }
 
 void DrawingControl::Changed() {
-  if (screen_) return;
   blank_ = false;
   if (!inPaint_ && canvas_) canvas_->update();
 }
@@ -162,23 +155,9 @@ void DrawingControl::Setup(QPainter& p) const {
   }
 }
 
-bool DrawingControl::TakePictureWhole() {
-  SyncCanvas();
-  const QImage& picture = picture_.Image();
-  if (picture.format() != QImage::Format_RGB32 ||
-      picture.width() < std::max(canvas_->width(), image_.width()) ||
-      picture.height() < std::max(canvas_->height(), image_.height()))
-    return false;
-  EndPainting();
-  image_ = picture;
-  Changed();
-  return true;
-}
-
 void DrawingControl::setPicture(const quilm::Picture& picture) {
-  picture_ = picture;
-  if (TakePictureWhole()) return;
   Prepare();
+  picture_ = picture;
   if (!picture.Empty()) EnsureSize(picture.Width(), picture.Height());
   QPainter& p = Painter();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -189,7 +168,6 @@ void DrawingControl::setPicture(const quilm::Picture& picture) {
 quilm::Picture DrawingControl::Image() const {
   SyncCanvas();
   EndPainting();
-  if (PaintsWhenShown()) return quilm::Picture(Shown());
   if (blank_) {
     QImage plain(std::max(1, canvas_->width()), std::max(1, canvas_->height()), QImage::Format_RGB32);
     plain.fill(ToQColor(BackColor()));
@@ -201,12 +179,6 @@ quilm::Picture DrawingControl::Image() const {
 
 void DrawingControl::Cls() {
   currentX_ = currentY_ = 0;
-  if (screen_) {
-    screen_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    screen_->fillRect(QRect(0, 0, canvas_->width(), canvas_->height()), ToQColor(BackColor()));
-    if (!picture_.Empty()) screen_->drawImage(0, 0, picture_.Image());
-    return;
-  }
   EndPainting();
   if (picture_.Empty()) {
     // Back to the back colour alone, at whatever size the surface has now.
@@ -215,7 +187,6 @@ void DrawingControl::Cls() {
     blank_ = true;
     return;
   }
-  if (TakePictureWhole()) return;
   Prepare();
   EndPainting();
   image_.fill(ToQColor(BackColor()));
@@ -226,11 +197,12 @@ void DrawingControl::Cls() {
 }
 
 void DrawingControl::Print(const std::string& text, bool newLine) {
+  Prepare();
   const QString s = ToQString(text);
   const QFontMetricsF fm(canvas_->font());
   const float x = ToPx(currentX_), y = ToPx(currentY_);
   {
-    QPainter& p = Target();
+    QPainter& p = Painter();
     Setup(p);
     p.setFont(canvas_->font());
     if (!fontTransparent_)
@@ -262,11 +234,12 @@ float DrawingControl::TextHeight(const std::string& text) const {
 }
 
 void DrawingControl::Line(float x1, float y1, float x2, float y2, long color, int kind) {
+  Prepare();
   const QColor c = Resolve(color);
   const float k = ScaleUnitsPerPixel();
   auto px = [k](float v) { return static_cast<int>(std::lround(v / k)); };
   const int px1 = px(x1), py1 = px(y1), px2 = px(x2), py2 = px(y2);
-  QPainter& p = Target();
+  QPainter& p = Painter();
   Setup(p);
   // Both corners belong to the box, whichever way round they are given.
   const QRect box(QPoint(std::min(px1, px2), std::min(py1, py2)),
@@ -305,7 +278,8 @@ void DrawingControl::Circle(float x, float y, float radius, long color, float st
   const double rx = heightRatio <= 1.0f ? r : r / heightRatio;
   const double ry = heightRatio <= 1.0f ? r * heightRatio : r;
   const QRectF box(ToPx(x) - rx, ToPx(y) - ry, 2 * rx, 2 * ry);
-  QPainter& p = Target();
+  Prepare();
+  QPainter& p = Painter();
   Setup(p);
   UsePen(p, Resolve(color), drawWidth_, Qt::SquareCap, Qt::BevelJoin);
   const bool whole = std::isnan(start) && std::isnan(end);
@@ -339,8 +313,9 @@ void DrawingControl::Circle(float x, float y, float radius, long color, float st
 }
 
 void DrawingControl::PSet(float x, float y, long color) {
+  Prepare();
   const int px = static_cast<int>(std::floor(ToPx(x))), py = static_cast<int>(std::floor(ToPx(y)));
-  QPainter& p = Target();
+  QPainter& p = Painter();
   Setup(p);
   if (drawWidth_ <= 1)
     p.fillRect(QRect(px, py, 1, 1), Resolve(color));
@@ -361,7 +336,6 @@ long DrawingControl::Point(float x, float y) const {
   EndPainting();
   const int px = static_cast<int>(fx), py = static_cast<int>(fy);
   if (px >= canvas_->width() || py >= canvas_->height()) return -1;
-  if (PaintsWhenShown()) return FromQColor(Shown().pixelColor(px, py));
   if (blank_) return FromQColor(ToQColor(BackColor()));
   if (px >= image_.width() || py >= image_.height()) return -1;
   return FromQColor(image_.pixelColor(px, py));
@@ -377,15 +351,17 @@ void DrawingControl::PaintPicture(const quilm::Picture& picture, float x, float 
   const QRectF source(sx / k, sy / k, sw < 0 ? src.width() - sx / k : sw / k,
                       sh < 0 ? src.height() - sy / k : sh / k);
   const QRectF target(ToPx(x), ToPx(y), w < 0 ? source.width() : ToPx(w), h < 0 ? source.height() : ToPx(h));
-  QPainter& p = Target();
+  Prepare();
+  QPainter& p = Painter();
   Setup(p);
   p.drawImage(target, src, source);
   Changed();
 }
 
 void DrawingControl::WithPainter(const std::function<void(QPainter&)>& draw) {
+  Prepare();
   if (!draw) return;
-  QPainter& p = Target();
+  QPainter& p = Painter();
   p.save();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setFont(canvas_->font());
@@ -400,43 +376,19 @@ void DrawingControl::PaintEvent(QPainter& p) {
     p.fillRect(QRect(0, 0, canvas_->width(), canvas_->height()), ToQColor(BackColor()));
   else
     p.drawImage(0, 0, image_);
-  if (PaintsWhenShown() && !inPaint_) {
+  if (!autoRedraw_ && onPaint) {
     inPaint_ = true;
-    screen_ = &p;
     onPaint();
-    screen_ = nullptr;
     inPaint_ = false;
+    EndPainting();
+    p.drawImage(0, 0, image_);
   }
-}
-
-QImage DrawingControl::Shown() const {
-  QImage shown(std::max(1, canvas_->width()), std::max(1, canvas_->height()), QImage::Format_RGB32);
-  QPainter p(&shown);
-  // Drawing what the surface shows changes only where the drawing goes meanwhile.
-  const_cast<DrawingControl*>(this)->PaintEvent(p);
-  p.end();
-  return shown;
-}
-
-long long DrawingControl::KeptBytesForTests() const {
-  long long bytes = picture_.Image().sizeInBytes();
-  if (image_.constBits() != picture_.Image().constBits()) bytes += image_.sizeInBytes();
-  return bytes;
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*) {
   if (!owner_) return;
   QPainter p(this);
   owner_->PaintEvent(p);
-}
-
-void CanvasWidget::changeEvent(QEvent* event) {
-  // A surface drawn as it is painted may change its font and colour for the text it draws (a
-  // list's bold row): that is no change to paint again, which would only start the next painting.
-  if (owner_ && owner_->inPaint_ &&
-      (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange))
-    return;
-  QWidget::changeEvent(event);
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event) {

@@ -112,14 +112,8 @@ class DrawingControl : public Control {
   // Owner drawing with a painter over the persistent drawing, in pixels.
   void WithPainter(const std::function<void(QPainter&)>& draw);
 
-  // Raised when the surface must be redrawn and AutoRedraw is off. What it draws goes straight
-  // to the screen and is not kept: such a surface is drawn again whenever it is shown, and holds
-  // no picture of its size in memory. Point and Image read what it would show.
+  // Raised when the surface must be redrawn and AutoRedraw is off.
   std::function<void()> onPaint;
-
-  // The bytes of pixels the surface holds (its drawing and its background picture, counted once
-  // where they are the same pixels).
-  long long KeptBytesForTests() const;
 
  protected:
   CanvasWidget* Canvas() const { return canvas_; }
@@ -135,15 +129,6 @@ class DrawingControl : public Control {
   void Changed();
   // The painter open on the drawing, opened when needed; EndPainting closes it.
   QPainter& Painter();
-  // Where a drawing step draws: the screen while onPaint runs, the drawing otherwise.
-  QPainter& Target();
-  bool PaintsWhenShown() const { return !autoRedraw_ && onPaint; }
-  // What the surface shows, drawn anew.
-  QImage Shown() const;
-  // An opaque background picture that covers the whole drawing is all the drawing shows: the
-  // drawing takes the picture's pixels as they are, held once (a logo drawn to its box's size),
-  // until something is drawn over them. False, and nothing done, for any other picture.
-  bool TakePictureWhole();
   void EndPainting() const;
   float ToPx(float units) const { return units / ScaleUnitsPerPixel(); }
   QColor Resolve(long color) const;
@@ -163,7 +148,6 @@ class DrawingControl : public Control {
   int drawMode_ = vbCopyPen;
   bool fontTransparent_ = true;
   bool inPaint_ = false;
-  QPainter* screen_ = nullptr;  // while onPaint draws straight to the screen
   // Nothing but the back colour: such a surface is not kept at the widget's size (a large
   // window would fill and copy its whole area at every step of growing) until it is drawn on.
   bool blank_ = true;
@@ -178,7 +162,6 @@ class CanvasWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   DrawingControl* owner_ = nullptr;

@@ -12,10 +12,7 @@ GList::GList(Control& parent) : PictureBox(parent), Bx(static_cast<Control&>(*th
   setScaleMode(vbPixels);
   Bx.setBorderStyle(0);
   Bx.setScaleMode(vbPixels);
-  // A list of a window's height would keep a picture of that size: the rows are drawn from
-  // what the last pass laid out whenever the box is painted.
-  Bx.setAutoRedraw(false);
-  Bx.onPaint = [this] { Paint(); };
+  Bx.setAutoRedraw(true);
   Bx.setFontTransparent(true);
   for (ScrollBar* bar : {static_cast<ScrollBar*>(&VS), static_cast<ScrollBar*>(&HS)}) {
     bar->setVisible(false);
@@ -230,62 +227,43 @@ void GList::Redraw() {
   Bx.Cls();
 
   VS.setTag("0");
-  Shown shown;
-  shown.boxWidth = g.boxWidth;
-  shown.rowHeight = model_.ListCount() > 0 ? model_.RowHeight() : 0;
-  shown.xIndent = model_.XIndent();
-  shown.hValue = model_.HValue();
-  shown.rows = model_.PlanRows(g.boxHeight);
-  for (const GListRowPaint& row : shown.rows) {
-    shown.texts.push_back(model_.List(row.index));
-    const auto it = row.element > 0 ? pictures_.find(row.element) : pictures_.end();
-    shown.pictures.push_back(it != pictures_.end() ? it->second : quilm::Picture());
-  }
-  shown_ = std::move(shown);
-  Bx.setVisible(true);
-}
-
-void GList::Paint() {
-  const Shown& s = shown_;
+  const int rowHeight = model_.ListCount() > 0 ? model_.RowHeight() : 0;
   const bool wasBold = Bx.FontBold(), wasItalic = Bx.FontItalic();
-  // The face changes only where a row's style differs from the face the box has.
-  auto use = [this](bool on, bool (Control::*now)() const, void (Control::*set)(bool)) {
-    if ((Bx.*now)() != on) (Bx.*set)(on);
-  };
-  for (size_t i = 0; i < s.rows.size(); ++i) {
-    const GListRowPaint& row = s.rows[i];
-    use(row.style & kItemBold, &Control::FontBold, &Control::setFontBold);
-    use(row.style & kItemItalic, &Control::FontItalic, &Control::setFontItalic);
-    use(row.style & kItemUnderline, &Control::FontUnderline, &Control::setFontUnderline);
-    use(row.style & kItemStrike, &Control::FontStrikethru, &Control::setFontStrikethru);
+  for (const GListRowPaint& row : model_.PlanRows(g.boxHeight)) {
+    if (VS.Tag() == "1") break;  // a newer pass has started
+    Bx.setFontBold(row.style & kItemBold);
+    Bx.setFontItalic(row.style & kItemItalic);
+    Bx.setFontUnderline(row.style & kItemUnderline);
+    Bx.setFontStrikethru(row.style & kItemStrike);
     if (row.fill)
-      Bx.Line(0, static_cast<float>(row.y), static_cast<float>(s.boxWidth),
-              static_cast<float>(row.y + s.rowHeight - 1), row.fillColor, kFilledBox);
-    if (Bx.ForeColor() != row.textColor) Bx.setForeColor(row.textColor);
+      Bx.Line(0, static_cast<float>(row.y), static_cast<float>(g.boxWidth),
+              static_cast<float>(row.y + rowHeight - 1), row.fillColor, kFilledBox);
+    Bx.setForeColor(row.textColor);
     Bx.setCurrentX(static_cast<float>(row.textX));
     Bx.setCurrentY(static_cast<float>(row.y));
-    Bx.Print(s.texts[i], false);
+    Bx.Print(model_.List(row.index), false);
 
     if (!row.iconInView) continue;
     if (row.element > 0) {
-      const quilm::Picture& picture = s.pictures[i];
-      if (!picture.Empty()) {
-        const IconSpot at =
-            PlaceIcon(s.xIndent, s.hValue, row.y, s.rowHeight, picture.Width(), picture.Height());
-        Bx.PaintPicture(picture, static_cast<float>(at.left), static_cast<float>(at.top));
+      const auto it = pictures_.find(row.element);
+      if (it != pictures_.end() && !it->second.Empty()) {
+        const IconSpot at = PlaceIcon(model_.XIndent(), model_.HValue(), row.y, rowHeight, it->second.Width(),
+                                      it->second.Height());
+        Bx.PaintPicture(it->second, static_cast<float>(at.left), static_cast<float>(at.top));
       }
     } else if (row.libraryIcon) {
       int pw = 0, ph = 0;
       if (QMAGetDim(row.icon, pw, ph)) {
-        const IconSpot at = PlaceIcon(s.xIndent, s.hValue, row.y, s.rowHeight, pw, ph);
+        const IconSpot at = PlaceIcon(model_.XIndent(), model_.HValue(), row.y, rowHeight, pw, ph);
         Bx.WithPainter([&](QPainter& painter) { QMAGet(row.icon, painter, at.left, at.top); });
       }
     }
   }
-  use(wasBold, &Control::FontBold, &Control::setFontBold);
-  use(wasItalic, &Control::FontItalic, &Control::setFontItalic);
-  use(false, &Control::FontUnderline, &Control::setFontUnderline);
-  use(false, &Control::FontStrikethru, &Control::setFontStrikethru);
+  Bx.setFontBold(wasBold);
+  Bx.setFontItalic(wasItalic);
+  Bx.setFontUnderline(false);
+  Bx.setFontStrikethru(false);
+  Bx.setVisible(true);
 }
 
 }  // namespace quilm

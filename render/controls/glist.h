@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/label.h"
 #include "platform/picture_box.h"
@@ -102,7 +101,7 @@ class GList : public PictureBox {
   std::function<void(int index, int button, int shift, float x, float y)> onMouseUp;
 
   // The parts, as windows and tests reach them.
-  PictureBox Bx;  // the drawing box: pixels, drawn when it is shown, all mouse input
+  PictureBox Bx;  // the drawing box: pixels, persistent drawing, all mouse input
   VScrollBar VS;  // its Tag is the restart flag of a drawing pass
   HScrollBar HS;
   const GListModel& Model() const { return model_; }
@@ -116,22 +115,8 @@ class GList : public PictureBox {
   void ApplyGeometry(const GListGeometry& g);
   void BarMoved(bool vertical);
   int Measure(const std::string& text, bool bold, bool italic);
-  void Paint();
-
-  // The rows as the last drawing pass laid them out: the box draws them whenever it is shown,
-  // so the list keeps no picture of its size. A list whose drawing is off keeps showing these.
-  struct Shown {
-    int boxWidth = 0;
-    int rowHeight = 0;
-    int xIndent = 0;
-    int hValue = 0;
-    std::vector<GListRowPaint> rows;
-    std::vector<std::string> texts;
-    std::vector<quilm::Picture> pictures;  // each row's own picture, empty for none
-  };
 
   GListModel model_;
-  Shown shown_;
   std::map<int, quilm::Picture> pictures_;  // custom picture elements by number
   int syncing_ = 0;                         // bars being set from code
   long rowHeightsMeasured_ = 0;

@@ -10,7 +10,6 @@
 #include "platform/colors.h"
 #include "platform/form.h"
 #include "platform/qt_text.h"
-#include "tests/support/pump.h"
 
 namespace quilm {
 namespace {
@@ -193,73 +192,6 @@ TEST_F(Drawing, ASurfaceThatGrowsKeepsItsDrawingAndItsBackColourAllOver) {
   EXPECT_EQ(box.Point(150, 110), vbYellow);
   EXPECT_EQ(FromQColor(Shown(box).pixelColor(230, 170)), vbYellow);
   EXPECT_EQ(box.Point(240, 10), -1);
-}
-
-// A logo drawn to its box's size is held once: the box's drawing is the picture's own pixels
-// until something is drawn over them, which leaves the picture as it was.
-TEST_F(Drawing, APictureThatCoversTheBoxIsHeldOnce) {
-  form->Show();
-  QImage logo(80, 60, QImage::Format_RGB32);
-  logo.fill(Qt::red);
-  const long long one = logo.sizeInBytes();
-  box.setPicture(Picture(logo));
-  EXPECT_EQ(box.KeptBytesForTests(), one);
-  EXPECT_EQ(box.Point(79, 59), vbRed);
-  EXPECT_EQ(FromQColor(Shown(box).pixelColor(70, 50)), vbRed);
-
-  box.PSet(5, 5, vbBlue);
-  EXPECT_EQ(box.Point(5, 5), vbBlue);
-  EXPECT_EQ(FromQColor(Shown(box).pixelColor(5, 5)), vbBlue);
-  EXPECT_EQ(FromQColor(box.Picture().Image().pixelColor(5, 5)), vbRed) << "the picture is untouched";
-  EXPECT_EQ(FromQColor(logo.pixelColor(5, 5)), vbRed);
-  box.Cls();
-  EXPECT_EQ(box.Point(5, 5), vbRed);
-  EXPECT_EQ(box.KeptBytesForTests(), one) << "back to the picture alone";
-
-  // A picture smaller than the box, or one that can be seen through, goes into a drawing of
-  // the box's own over its back colour.
-  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
-    SCOPED_TRACE(format);
-    QImage part(format == QImage::Format_RGB32 ? 40 : 80, 60, format);
-    part.fill(Qt::green);
-    box.setPicture(Picture(part));
-    box.Cls();
-    EXPECT_EQ(box.KeptBytesForTests(), part.sizeInBytes() + one);
-    EXPECT_EQ(box.Point(10, 10), vbGreen);
-    EXPECT_EQ(box.Point(79, 59), format == QImage::Format_RGB32 ? vbWhite : vbGreen);
-  }
-}
-
-// A surface without a persistent drawing is drawn by its Paint handler whenever it is shown,
-// straight to the screen: it keeps no picture of its size, and a handler that changes the font
-// or colour it draws in does not ask for the next painting.
-TEST_F(Drawing, ASurfaceDrawnWhenShownKeepsNoPicture) {
-  int paints = 0;
-  box.onPaint = [&] {
-    ++paints;
-    box.setFontBold(!box.FontBold());
-    box.setForeColor(vbBlue);
-    box.Line(10, 10, 20, 20, vbRed, kFilledBox);
-    box.setCurrentX(30);
-    box.setCurrentY(30);
-    box.Print("Ag");
-  };
-  form->Show();
-  // Shown, it is painted (the toolkit posts the painting at once), then nothing more.
-  ASSERT_TRUE(test::PumpTimerTicks(20, 3));
-  EXPECT_GT(paints, 0);
-  const int painted = paints;
-  ASSERT_TRUE(test::PumpTimerTicks(20, 3));
-  EXPECT_EQ(paints, painted);
-  EXPECT_EQ(box.KeptBytesForTests(), 0);
-  const QImage shown = Shown(box);
-  EXPECT_EQ(FromQColor(shown.pixelColor(15, 15)), vbRed);
-  EXPECT_EQ(FromQColor(shown.pixelColor(60, 5)), vbWhite);
-  // Read back, it is what the screen shows.
-  EXPECT_EQ(box.Point(15, 15), vbRed);
-  EXPECT_EQ(box.Point(60, 5), vbWhite);
-  EXPECT_EQ(FromQColor(box.Image().Image().pixelColor(20, 20)), vbRed);
-  EXPECT_EQ(box.KeptBytesForTests(), 0);
 }
 
 TEST(ImageControl, ShowsAPictureAndIsClearedByAnEmptyOne) {

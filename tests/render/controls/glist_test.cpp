@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "platform/form.h"
 #include "platform/services/avatar_library.h"
 #include "tests/render/controls/test_files.h"
-#include "tests/support/pump.h"
 
 namespace quilm {
 namespace {
@@ -80,33 +78,6 @@ TEST_F(GListTest, DrawsRowsWithSelectionAndOwnBackColours) {
   EXPECT_TRUE(Painted(24, 0, 60, rh, vbWhite)) << "the first row's text";
   EXPECT_FALSE(Painted(0, 3 * rh + 1, 150, 3 * rh + 10, vbWhite)) << "nothing under the last row";
   EXPECT_FALSE(Painted(0, 0, 24, rh, vbWhite)) << "no picture: DefIcon is -1";
-}
-
-// The room's user list is as tall as the main window: it keeps no picture of its size (555 KB
-// in a maximized window), and draws its rows whenever it is shown. Painting a bold row asks for
-// no next painting.
-TEST_F(GListTest, KeepsNoPictureOfItsSize) {
-  int paints = 0;
-  const std::function<void()> paint = list_.Bx.onPaint;
-  list_.Bx.onPaint = [&] {
-    ++paints;
-    paint();
-  };
-  form_.Show();
-  for (const char* name : {"amy", "bob", "cat"}) list_.AddItem(name);
-  list_.setItemFontBold(1, true);
-  list_.setItemBColor(2, vbGreen);
-  // Shown, it is painted (the toolkit posts the painting at once), then nothing more.
-  ASSERT_TRUE(test::PumpTimerTicks(20, 3));
-  EXPECT_GT(paints, 0);
-  const int painted = paints;
-  ASSERT_TRUE(test::PumpTimerTicks(20, 3));
-  EXPECT_EQ(paints, painted);
-  EXPECT_EQ(list_.Bx.KeptBytesForTests(), 0);
-  const int rh = list_.RowHeight();
-  EXPECT_EQ(At(140, 2 * rh + 1), vbGreen);
-  EXPECT_TRUE(Painted(24, rh, 60, 2 * rh, vbWhite)) << "the bold row's text";
-  form_.Hide();
 }
 
 TEST_F(GListTest, DrawOffHoldsThePictureUntilRedraw) {

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <cerrno>
 
+#include "platform/net/descriptor.h"
+
 namespace quilm {
 namespace {
 
@@ -26,18 +28,8 @@ class Linger : public QObject {
 
  private:
   void Push() {
-    while (from_ < rest_.size()) {
-      const ssize_t n = ::send(fd_, rest_.data() + from_, rest_.size() - from_, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n > 0) {
-        from_ += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        return;
-      } else {
-        break;  // the peer is gone: the rest can never arrive
-      }
-    }
+    // Whatever went, the rest waits for room unless the peer is gone.
+    if (SendNow(fd_, std::string_view(rest_).substr(from_), from_) == 0 && from_ < rest_.size()) return;
     End();
   }
   void End() {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/net/connection_probe.h"
+#include "platform/net/descriptor.h"
 #include "platform/net/linger.h"
 
 namespace quilm {
@@ -62,13 +63,6 @@ long NextRequestId() {
   return ++next;
 }
 
-void DisposeOf(QObject* object) {
-  if (QCoreApplication::instance()) {
-    object->deleteLater();
-  } else {
-    delete object;
-  }
-}
 
 bool WouldBlock(int error) {
   return error == EAGAIN || error == EWOULDBLOCK;
@@ -535,17 +529,10 @@ bool TcpSocket::SendData(const std::string& bytes) {
 // MSG_NOSIGNAL: a peer that has gone makes the send fail, never raises SIGPIPE.
 std::size_t TcpSocket::Flush(int& error) {
   std::size_t sent = 0;
-  while (!outbox_.empty()) {
-    const ssize_t n = ::send(fd_, outbox_.front(), outbox_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      outbox_.drop(static_cast<std::size_t>(n));
-      sent += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      if (n < 0 && !WouldBlock(errno)) error = errno;
-      break;
-    }
+  if (!outbox_.empty()) {
+    const int failed = SendNow(fd_, std::string_view(outbox_.front(), outbox_.size()), sent);
+    outbox_.drop(sent);
+    if (failed != 0) error = failed;
   }
   return sent;
 }
@@ -614,18 +601,24 @@ void TcpSocket::Post(std::function<void()> fn) {
       Qt::QueuedConnection);
 }
 
-void TcpSocket::Adopt(int fd) {
-  ++generation_;
-  fd_ = fd;
-  state_ = sckConnected;
+// Both ends of the connection as the system has them (for a connection it made, the peer's
+// port is the one asked for).
+void TcpSocket::ReadEnds() {
   sockaddr_storage local{}, peer{};
   socklen_t localLength = sizeof local, peerLength = sizeof peer;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength);
-  ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength);
+  ::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &localLength);
+  ::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &peerLength);
   localPort_ = PortOf(local);
   localIP_ = AddressText(local);
   remoteHostIP_ = AddressText(peer);
   remotePort_ = PortOf(peer);
+}
+
+void TcpSocket::Adopt(int fd) {
+  ++generation_;
+  fd_ = fd;
+  state_ = sckConnected;
+  ReadEnds();
   if (readBuffer_.size() != kReadBytes) readBuffer_.assign(kReadBytes, '\0');
   // The peer may have sent bytes, or even closed, while the request waited: the system holds
   // them, and the read notifier finds them on the next pass.
@@ -695,12 +688,7 @@ void TcpSocket::FailLater(int error) {
 
 void TcpSocket::ReleaseDescriptor(bool sendRest) {
   if (fd_ < 0) return;
-  for (QSocketNotifier** note : {&readNote_, &writeNote_}) {
-    if (!*note) continue;
-    (*note)->setEnabled(false);
-    DisposeOf(*note);  // it may be the one whose activation runs now
-    *note = nullptr;
-  }
+  ReleaseNotifiers({&readNote_, &writeNote_});
   readPaused_ = false;
   readerTakes_ = false;
   const bool rest = sendRest && !outbox_.empty() && !failing_;
@@ -789,13 +777,7 @@ void TcpSocket::HandleConnected(unsigned generation) {
   if (generation != generation_ || fd_ < 0 || state_ != sckConnecting) return;
   route_.reset();
   state_ = sckConnected;
-  sockaddr_storage local{}, peer{};
-  socklen_t localLength = sizeof local, peerLength = sizeof peer;
-  ::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &localLength);
-  ::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &peerLength);
-  localPort_ = PortOf(local);
-  localIP_ = AddressText(local);
-  remoteHostIP_ = AddressText(peer);
+  ReadEnds();
   if (readBuffer_.size() != kReadBytes) readBuffer_.assign(kReadBytes, '\0');
   writeNote_->setEnabled(false);
   readNote_->setEnabled(true);

@@ -124,6 +124,7 @@ class TcpSocket {
   struct Route;
 
   void Adopt(int fd);
+  void ReadEnds();
   void DropConnection();
   void DropListener();
   void Deliver();

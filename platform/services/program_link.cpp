@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/net/descriptor.h"
 #include "platform/net/linger.h"
 #include "platform/services/link_hub.h"
 
@@ -51,14 +52,6 @@ constexpr int kLingerMs = 5000;
 // How long connecting to another program may wait for it to take the connection.
 constexpr int kConnectMs = 1000;
 
-// Objects whose own signal may be running are deleted once back in the event loop; once the
-// application is going away no deferred deletion would run any more.
-void DisposeOf(QObject* object) {
-  if (!QCoreApplication::instance() || QCoreApplication::closingDown())
-    delete object;
-  else
-    object->deleteLater();
-}
 
 }  // namespace
 
@@ -118,12 +111,7 @@ void Connection::Wire() {
 
 void Connection::Release(bool sendRest) {
   if (fd_ < 0) return;
-  for (QSocketNotifier** note : {&readNote_, &writeNote_}) {
-    if (!*note) continue;
-    (*note)->setEnabled(false);
-    DisposeOf(*note);  // it may be the one whose activation runs now
-    *note = nullptr;
-  }
+  ReleaseNotifiers({&readNote_, &writeNote_});
   if (sendRest && !outbox_.empty() && !QCoreApplication::closingDown())
     SendRestAndClose(fd_, std::move(outbox_), kLingerMs);
   else
@@ -153,18 +141,7 @@ void Connection::Write(const std::string& bytes) {
 void Connection::Flush() {
   if (fd_ < 0) return;
   std::size_t sent = 0;
-  int error = 0;
-  while (sent < outbox_.size()) {
-    const ssize_t n = ::send(fd_, outbox_.data() + sent, outbox_.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      sent += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) error = errno;
-      break;
-    }
-  }
+  const int error = SendNow(fd_, outbox_, sent);
   outbox_.erase(0, sent);
   if (error != 0) {
     outbox_.clear();

@@ -9,7 +9,7 @@
 // size at a time. Both report their transcript's last line as it changes
 // (platform/report_transcript.h, QUILM_REPORT_TRANSCRIPT in the client).
 //
-// P1: CPU time of the whole process (every thread, /proc/<pid>/stat) plus the X server's, from
+// P1: CPU time of the whole process (every thread, its CPU clock) plus the X server's, from
 // just before the flood to the moment its last line is shown (and 100 ms more for the X server
 // to draw, the same for both), per 10,000 lines; the client against the bare view, rounds in
 // turns, medians compared (goal: at most 0.10). Every line once and in order (what trimming

@@ -2,6 +2,7 @@
 // own, and a process's CPU time as the system counts it.
 #pragma once
 
+#include <time.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QProcess>
@@ -67,8 +68,14 @@ inline std::optional<ServedDemo> StartServedDemo(QProcess& server) {
   return ServedDemo{served.left(gap).toInt(), served.mid(gap + 1).toStdString()};
 }
 
-// utime + stime of a whole process (every thread), in ms.
+// CPU time of a whole process (every thread, those that have ended too), in ms. The process's CPU
+// clock counts in nanoseconds; /proc/<pid>/stat's utime and stime count in clock ticks (10 ms
+// here), too coarse for a flood that costs the client a few ticks, so they are only the fallback.
 inline double ProcessCpuMs(long pid) {
+  clockid_t clock;
+  timespec now{};
+  if (clock_getcpuclockid(static_cast<pid_t>(pid), &clock) == 0 && clock_gettime(clock, &now) == 0)
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);

@@ -17,13 +17,7 @@
 namespace quilm::test {
 namespace {
 
-class CommandBusTest : public SessionTest {
- protected:
-  void SetUp() override {
-    SessionTest::SetUp();
-    q_->EndProgram = nullptr;  // these tests go on waiting after the window closes
-  }
-};
+using CommandBusTest = SessionTest;
 
 TEST_F(CommandBusTest, EveryWordAsATable) {
   Quilm& q = *q_;

@@ -39,6 +39,7 @@ TEST_F(SessionTest, MainLinkReachesTheWindowWhileItIsLoaded) {
   ASSERT_TRUE(PumpUntil([] { return TheMainLink().TranscriptBox() == nullptr; }));
   TheMainLink().ShowLine("nobody sees this");  // and nothing breaks
   q_ = &*MainForm();
+  q_->EndProgram = [this] { ++programEnds_; };
   EXPECT_EQ(TheMainLink().TranscriptBox(), &q_->TXT);
 }
 

@@ -43,6 +43,8 @@ class SessionTest : public ::testing::Test {
     TheSettings().EventPort = service_->EventPort();
     q_ = &*MainForm();
     q_->linkSink = [this](const std::string& message) { links_.push_back(message); };
+    // Closing the window ends the program; here it ends the test's window only.
+    q_->EndProgram = [this] { ++programEnds_; };
   }
 
   void TearDown() override {
@@ -117,6 +119,7 @@ class SessionTest : public ::testing::Test {
   Quilm* q_ = nullptr;
   std::vector<std::string> links_;
   int flushes_ = 0;
+  int programEnds_ = 0;
 };
 
 }  // namespace quilm::test

@@ -15,6 +15,7 @@ namespace {
 TEST_F(SessionTest, ClosingTheMainWindowEndsTheProgram) {
   const ConnectionId id = LogIn();
   ASSERT_NE(id, 0);
+  q_->EndProgram = [] { quilm::EndProgram(); };  // the program's own ending, for its own loop below
   q_->Show();
   QWidget* window = q_->Widget();
   // The window's close box, as the user clicks it; the program's event loop runs until the

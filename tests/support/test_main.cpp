@@ -5,12 +5,36 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdlib>
 
 #include "tests/support/fake_browser.h"
 #include "tests/support/scripted_prompts.h"
+
+namespace {
+
+// A test that lets the program end itself (QCoreApplication::exit) while no main loop runs leaves
+// Qt's "quit now" mark set: every later event loop (a modal box, a link call's wait) then returns
+// at once, and tests far from the one at fault fail. Each test is checked for it as it ends.
+class EndedApplicationCheck : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo& test) override {
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&probe] { probe.exit(1); });
+    if (probe.exec() == 1) return;
+    ADD_FAILURE() << test.test_suite_name() << "." << test.name()
+                  << " ended the application's event loop (QCoreApplication::exit) while no main "
+                     "loop ran; give the window an EndProgram of the test's own";
+    // Clear the mark: the application's own loop starts by clearing it and ends at once.
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QCoreApplication::exec();
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Nothing a test writes may land in the real user's folders.
@@ -33,6 +57,7 @@ int main(int argc, char** argv) {
   quilm::test::InstallPromptChecker();
   // Browsers have no engine unless a test gives them one (the real engine has its own tests).
   quilm::SetBrowserEngineMaker(quilm::test::NoBrowserEngines());
+  ::testing::UnitTest::GetInstance()->listeners().Append(new EndedApplicationCheck);
   const int result = RUN_ALL_TESTS();
   // Windows the tests left loaded go while the application object still exists.
   quilm::UnloadAllForms();

@@ -351,6 +351,8 @@ class WindowsText : public ::testing::Test {
   void SetUp() override { UseLinkApi(&link_); }
   void TearDown() override {
     if (MainWindow* m = Main().IfLoaded()) m->EndProgram = nullptr;
+    // A window that reached the client's main window made it again, as the program does.
+    if (MainForm().Loaded()) MainForm()->EndProgram = nullptr;
     UnloadAllForms();
     PumpPosted();
     UseLinkApi(nullptr);
@@ -408,13 +410,17 @@ TEST_F(WindowsText, EveryTextOfEveryWindowIsWhole) {
       Open("emblor DATEd", emblor::DATEd()),
       Open("emblor CB", emblor::CB()),
       // The plug-in, its picker, a cam of "friend" and the upload window.
-      Open("camrill Main", Main()),
+      // The plug-in's and the launcher's windows end their program when they close; here they
+      // close only themselves.
+      Open("camrill Main", Main(),
+           std::function<void(MainWindow&, int)>([](MainWindow& w, int) { w.EndProgram = nullptr; })),
       Open("QMCONN", QMCONN()),
       Open("Viewr", Views(0),
            std::function<void(ViewrWindow&, int)>([](ViewrWindow& w, int) { w.CMD.setCaption("Ufriend"); })),
       Open("Serv", Serv()),
       // The launcher.
-      Open("QMMU", QMMU()),
+      Open("QMMU", QMMU(),
+           std::function<void(QMMUWindow&, int)>([](QMMUWindow& w, int) { w.EndProgram = nullptr; })),
   };
   // The editors say when the program folder has no data files, and the launcher when it has no
   // client or account: whatever they say is answered.

@@ -290,6 +290,12 @@ TEST(FormMenus, ItemsLoadedAtRunTimeFollowTheirArrayNeighbour) {
   ASSERT_EQ(actions.size(), 3);
   EXPECT_EQ(actions[1], fav1.Action());
   EXPECT_EQ(actions[2], tail.Action());
+  // One loaded once the menu has been opened goes straight into its place.
+  Menu fav2(bar, "Third", &fav1);
+  const auto now = bar.SubMenu()->actions();
+  ASSERT_EQ(now.size(), 4);
+  EXPECT_EQ(now[2], fav2.Action());
+  EXPECT_EQ(now[3], tail.Action());
 }
 
 // A menu's items get their toolkit actions when it first opens (an item with a shortcut at once,

@@ -8,8 +8,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 
 #include "core/strings.h"
 #include "platform/colors.h"
@@ -37,20 +35,15 @@ class DropDownCombo : public QComboBox {
 
   // Made editable as QComboBox::setEditable makes it, without the completer (and its model
   // over the items) that Qt builds for a line edit that has none: the boxes complete nothing.
+  // Nor is the drop-down list made here (setEditable sets up one that exists): Qt makes it when
+  // it first drops down, for the box as it is then, editable. Most boxes never drop down, and
+  // a list with its frame and scroll bars is most of what a box costs to make.
   void MakeEditable() {
-    QStyleOptionComboBox opt;
-    initStyleOption(&opt);
-    if (style()->styleHint(QStyle::SH_ComboBox_Popup, &opt, this))
-      view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* edit = new QLineEdit(this);
     edit->setPalette(palette());
     edit->setCompleter(&IdleCompleter());
     setLineEdit(edit);
     setCompleter(nullptr);
-    // The item delegate and the list's margins of an editable box, which a change of style
-    // sets as setEditable does.
-    QEvent restyle(QEvent::StyleChange);
-    QCoreApplication::sendEvent(this, &restyle);
     if (!testAttribute(Qt::WA_Resized)) adjustSize();
   }
 

@@ -267,6 +267,34 @@ class CompletersMade : public QObject {
   }
 };
 
+// A box's drop-down list (a frame with an item view and its scroll bars) is most of what the box
+// costs to make, and most boxes never drop down: the list is made when it first drops down, and
+// then works as Qt's own (the editable box's list is compared with Qt's in the test below).
+TEST_F(Controls, AComboBoxMakesItsDropDownListWhenItFirstDropsDown) {
+  form->Show();
+  for (int style : {vbComboDropdown, vbComboSimple, vbComboDropdownList}) {
+    SCOPED_TRACE(style);
+    ComboBox combo(*form, style);
+    auto* q = static_cast<QComboBox*>(combo.Widget());
+    EXPECT_TRUE(q->findChildren<QAbstractItemView*>().isEmpty()) << "a list made before it is needed";
+    for (const char* item : {"one", "two", "three"}) combo.AddItem(item);
+    int drops = 0, clicks = 0;
+    combo.onDropDown = [&] { ++drops; };
+    combo.onClick = [&] { ++clicks; };
+    q->setFocus();
+    QTest::keyClick(q, Qt::Key_F4);  // drops the list down
+    EXPECT_EQ(drops, 1);
+    ASSERT_EQ(q->findChildren<QAbstractItemView*>().size(), 1);
+    EXPECT_TRUE(q->view()->isVisible());
+    QTest::keyClick(q->view(), Qt::Key_Down);  // from the first row, which the list opens at
+    QTest::keyClick(q->view(), Qt::Key_Return);
+    EXPECT_FALSE(q->view()->isVisible());
+    EXPECT_EQ(combo.ListIndex(), 1);
+    EXPECT_EQ(combo.Text(), "two");
+    EXPECT_EQ(clicks, 1);
+  }
+}
+
 // Qt gives an editable combo box a completer (with a model over the items) unless its line
 // edit has one; the boxes complete nothing, so none is made for them (one idle completer serves
 // the whole run), and the box is otherwise set up as Qt's own editable box is.
@@ -292,7 +320,15 @@ TEST_F(Controls, AnEditableComboBoxMakesNoCompleterAndCompletesNothing) {
   EXPECT_EQ(ourList->frameStyle(), qtsList->frameStyle());
   EXPECT_EQ(ourList->lineWidth(), qtsList->lineWidth());
   EXPECT_EQ(ourList->contentsMargins(), qtsList->contentsMargins());
-  EXPECT_EQ(ourList->children().size(), qtsList->children().size());
+  // Qt's box made its list before it was editable, with the scroll arrows of a pop-up list,
+  // which an editable box's list keeps hidden; the list made for an editable box has none.
+  const auto shownParts = [](const QObject* list) {
+    int n = 0;
+    for (const QObject* c : list->children())
+      if (const auto* w = qobject_cast<const QWidget*>(c); !w || !w->isHidden()) ++n;
+    return n;
+  };
+  EXPECT_EQ(shownParts(ourList), shownParts(qtsList));
   EXPECT_EQ(ours->lineEdit()->hasFrame(), qts.lineEdit()->hasFrame());
   EXPECT_EQ(ours->lineEdit()->contextMenuPolicy(), qts.lineEdit()->contextMenuPolicy());
   EXPECT_EQ(ours->lineEdit()->focusProxy(), ours);

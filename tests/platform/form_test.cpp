@@ -8,9 +8,11 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QProxyStyle>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -288,6 +290,86 @@ TEST(FormMenus, ItemsLoadedAtRunTimeFollowTheirArrayNeighbour) {
   ASSERT_EQ(actions.size(), 3);
   EXPECT_EQ(actions[1], fav1.Action());
   EXPECT_EQ(actions[2], tail.Action());
+  // One loaded once the menu has been opened goes straight into its place.
+  Menu fav2(bar, "Third", &fav1);
+  const auto now = bar.SubMenu()->actions();
+  ASSERT_EQ(now.size(), 4);
+  EXPECT_EQ(now[2], fav2.Action());
+  EXPECT_EQ(now[3], tail.Action());
+}
+
+// A menu's items get their toolkit actions when it first opens (an item with a shortcut at once,
+// so the window hears it); state set before then shows, and the keyboard works as on any menu:
+// the shortcut, Alt and the bar menu's letter, an item's letter, a submenu's letter.
+TEST(FormMenus, ItemsAreMadeWhenTheirMenuFirstOpensAndWorkFromTheKeyboard) {
+  FormHolder<Form> holder;
+  Form& form = *holder;
+  TextBox box(form);
+  Menu chat(form, "&Chat");
+  Menu plain(chat, "&Plain");
+  Menu ticked(chat, "&Ticked");
+  Menu off(chat, "&Off");
+  Menu hidden(chat, "&Hidden");
+  Menu line(chat, "-");
+  Menu more(chat, "&More");
+  Menu deep(more, "&Deep");
+  Menu keyed(chat, "&Keyed");
+  ticked.setChecked(true);
+  off.setEnabled(false);
+  hidden.setVisible(false);
+  keyed.setShortcut("Ctrl+K");
+  std::vector<std::string> clicks;
+  for (Menu* m : {&plain, &ticked, &off, &hidden, &deep, &keyed})
+    m->onClick = [&clicks, m] { clicks.push_back(m->Caption()); };
+  // Made so far: the bar menu's drop-down with its own action, and the item with a shortcut.
+  EXPECT_EQ(form.Widget()->findChildren<QMenu*>().size(), 1);
+  EXPECT_EQ(form.Widget()->findChildren<QAction*>().size(), 2);
+  EXPECT_TRUE(ticked.Checked());
+  EXPECT_FALSE(off.Enabled());
+  EXPECT_FALSE(hidden.Visible());
+
+  form.Show();
+  form.Widget()->activateWindow();
+  box.SetFocus();
+  ASSERT_TRUE(test::PumpUntil([&] { return QApplication::focusWidget() == box.Widget(); }));
+  QTest::keyClick(box.Widget(), Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"&Keyed"}));
+
+  const auto openChat = [&]() -> QMenu* {
+    QTest::keyClick(box.Widget(), Qt::Key_C, Qt::AltModifier);
+    if (!test::PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }))
+      return nullptr;
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  };
+  QMenu* open = openChat();
+  ASSERT_TRUE(open);
+  const auto actions = open->actions();
+  ASSERT_EQ(actions.size(), 7);
+  std::vector<std::string> texts;
+  for (QAction* a : actions) texts.push_back(a->text().toStdString());
+  EXPECT_EQ(texts, (std::vector<std::string>{"&Plain", "&Ticked", "&Off", "&Hidden", "", "&More", "&Keyed"}));
+  EXPECT_TRUE(actions[1]->isCheckable() && actions[1]->isChecked());
+  EXPECT_FALSE(actions[2]->isEnabled());
+  EXPECT_FALSE(actions[3]->isVisible());
+  EXPECT_TRUE(actions[4]->isSeparator());
+  EXPECT_TRUE(actions[5]->menu());
+  EXPECT_EQ(actions[6], keyed.Action());
+
+  QTest::keyClick(open, Qt::Key_O);  // disabled: nothing
+  QTest::keyClick(open, Qt::Key_T);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"&Keyed", "&Ticked"}));
+  EXPECT_TRUE(ticked.Checked()) << "a user's choice leaves the check to the handler";
+  EXPECT_TRUE(actions[1]->isChecked());
+
+  open = openChat();
+  ASSERT_TRUE(open);
+  QTest::keyClick(open, Qt::Key_M);
+  ASSERT_TRUE(test::PumpUntil([&] { return QApplication::activePopupWidget() != open; }));
+  auto* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_TRUE(sub);
+  QTest::keyClick(sub, Qt::Key_D);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"&Keyed", "&Ticked", "&Deep"}));
+  EXPECT_TRUE(test::PumpUntil([] { return QApplication::activePopupWidget() == nullptr; }));
 }
 
 TEST(FormMenus, ASeparatorIsALineWithoutText) {

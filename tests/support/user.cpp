@@ -215,6 +215,33 @@ bool ReleaseAt(Control& control, float x, float y, Qt::MouseButton button, Qt::K
   return true;
 }
 
+namespace {
+
+// Opens `menu` and the menus it is in that are not open yet, outermost first, as the user opens a
+// menu and then its submenu; each opened is added to `opened`. False when one did not open.
+bool OpenMenus(Menu& menu, std::vector<QPointer<QMenu>>& opened) {
+  std::vector<Menu*> chain;
+  for (Menu* m = &menu; m; m = m->Parent()) chain.insert(chain.begin(), m);
+  for (Menu* m : chain) {
+    QMenu* q = m->SubMenu();
+    if (!q || q->isVisible()) continue;
+    q->popup(menu.Owner().Widget()->mapToGlobal(QPoint(2 + 10 * static_cast<int>(opened.size()), 2)));
+    opened.emplace_back(q);
+    if (!PumpUntil([&] { return q->isVisible(); }, 10000)) {
+      ADD_FAILURE() << "menu \"" << m->Caption() << "\" did not open";
+      return false;
+    }
+  }
+  return true;
+}
+
+void CloseMenus(std::vector<QPointer<QMenu>>& opened) {
+  for (auto it = opened.rbegin(); it != opened.rend(); ++it)
+    if (*it && (*it)->isVisible()) (*it)->hide();
+}
+
+}  // namespace
+
 bool Choose(Menu& item) {
   QAction* action = item.Action();
   Menu* parent = item.Parent();
@@ -223,15 +250,8 @@ bool Choose(Menu& item) {
     return false;
   }
   QMenu* menu = parent->SubMenu();
-  // The menus the item is in, outermost first; those not open yet are opened in turn, as the user
-  // opens a menu and then its submenu. Opening a menu raises its Click, which may set it up.
-  std::vector<Menu*> chain;
-  for (Menu* m = parent; m; m = m->Parent()) chain.insert(chain.begin(), m);
   std::vector<QPointer<QMenu>> opened;
-  const auto closeOpened = [&] {
-    for (auto it = opened.rbegin(); it != opened.rend(); ++it)
-      if (*it && (*it)->isVisible()) (*it)->hide();
-  };
+  const auto closeOpened = [&] { CloseMenus(opened); };
   if (!menu->isVisible() && Script().PopupOpen() == parent) {
     // The program's pop-up, shown by the script: its Click was raised as it opened.
     const QSignalBlocker quiet(menu);
@@ -243,16 +263,11 @@ bool Choose(Menu& item) {
       ADD_FAILURE() << "the window of menu item \"" << item.Caption() << "\" is not shown";
       return false;
     }
-    for (Menu* m : chain) {
-      QMenu* q = m->SubMenu();
-      if (!q || q->isVisible()) continue;
-      q->popup(item.Owner().Widget()->mapToGlobal(QPoint(2 + 10 * static_cast<int>(opened.size()), 2)));
-      opened.emplace_back(q);
-      if (!PumpUntil([&] { return q->isVisible(); }, 10000)) {
-        ADD_FAILURE() << "menu \"" << m->Caption() << "\" did not open";
-        closeOpened();
-        return false;
-      }
+    // The menus the item is in are opened in turn; opening one raises its Click, which may set it
+    // up.
+    if (!OpenMenus(*parent, opened)) {
+      closeOpened();
+      return false;
     }
   }
   if (!action->isEnabled() || !action->isVisible()) {
@@ -296,23 +311,9 @@ bool OpenMenu(Menu& menu) {
     ADD_FAILURE() << "the window of menu \"" << menu.Caption() << "\" is not shown";
     return false;
   }
-  std::vector<Menu*> chain;
-  for (Menu* m = &menu; m; m = m->Parent()) chain.insert(chain.begin(), m);
   std::vector<QPointer<QMenu>> opened;
-  bool ok = true;
-  for (Menu* m : chain) {
-    QMenu* q = m->SubMenu();
-    if (!q || q->isVisible()) continue;
-    q->popup(menu.Owner().Widget()->mapToGlobal(QPoint(2 + 10 * static_cast<int>(opened.size()), 2)));
-    opened.emplace_back(q);
-    if (!PumpUntil([&] { return q->isVisible(); }, 10000)) {
-      ADD_FAILURE() << "menu \"" << m->Caption() << "\" did not open";
-      ok = false;
-      break;
-    }
-  }
-  for (auto it = opened.rbegin(); it != opened.rend(); ++it)
-    if (*it && (*it)->isVisible()) (*it)->hide();
+  const bool ok = OpenMenus(menu, opened);
+  CloseMenus(opened);
   return ok;
 }
 

@@ -70,6 +70,21 @@ class ClickList : public QListWidget {
   }
 };
 
+// Hears a left press on the list's items before anything else does (see ListBox's constructor).
+class PressSelect : public QObject {
+ public:
+  using QObject::QObject;
+  std::function<void(const QPoint&)> onPress;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || !onPress) return false;
+    auto* e = static_cast<QMouseEvent*>(event);
+    if (e->button() == Qt::LeftButton) onPress(e->position().toPoint());
+    return false;
+  }
+};
+
 }  // namespace
 
 ListBox::ListBox(Control& parent, bool sorted)
@@ -79,6 +94,21 @@ ListBox::ListBox(Control& parent, bool sorted)
   auto* list = static_cast<QListWidget*>(Widget());
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   ListenTo(list->viewport());
+  // Installed after the control's own listener, so it runs first: a left press on an item of a
+  // one-item list selects it before MouseDown is raised, as the platform's list does, so that a
+  // MouseDown handler reads the item pressed in ListIndex, not the one selected before. The
+  // selection is made quietly; the press itself then raises Click once, after MouseDown.
+  auto* pressSelect = new PressSelect(list->viewport());
+  pressSelect->onPress = [this, list](const QPoint& at) {
+    if (multiSelect_ != 0) return;
+    const QModelIndex index = list->indexAt(at);
+    if (!index.isValid() || index.row() == ListIndex()) return;
+    ++quiet_;
+    SelectRow(list, index.row());
+    --quiet_;
+    lastIndex_ = ListIndex();
+  };
+  list->viewport()->installEventFilter(pressSelect);
   QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] { SelectionChanged(); });
   static_cast<ClickList*>(list)->clickedSelection = [this] {
     if (quiet_ == 0 && onClick) onClick();

@@ -14,6 +14,7 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -206,13 +207,12 @@ TEST_F(SurfWindow, TheAddressBoxAndTheToolBar) {
   browsers_.calls.clear();
   link_.calls.clear();
   w.ULink.setText("http://z.example/");
-  int key = 13;
-  w.ULink_KeyPress(key);
-  EXPECT_EQ(key, 0);
+  bool reachedBox = true;
+  PressKeyIn(w.ULink, Qt::Key_Return, &reachedBox);
+  EXPECT_FALSE(reachedBox);
   w.GO.Click();
   // Esc forgets the page, so opening it again is announced again.
-  key = 27;
-  w.ULink_KeyPress(key);
+  PressKeyIn(w.ULink, Qt::Key_Escape);
   for (CommandButton* b : {&w.WDX, &w.WDB, &w.WDF, &w.WDR}) b->Click();
   w.CMD.setCaption("*http://link.example/");
   EXPECT_EQ(browsers_.calls,

@@ -9,6 +9,7 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -104,8 +105,7 @@ TEST_F(VoiceWindow, WhoIsTalkingTheRecentSpeakersAndTheLevelBar) {
   EXPECT_TRUE(w.VCUl.Selected(1));
   EXPECT_FALSE(w.VCUl.Selected(0));
   // A click on the list never changes the talking marks.
-  w.VCUl.setSelected(0, true);
-  w.VCUl_MouseUp();
+  ClickItem(w.VCUl, 0);
   EXPECT_FALSE(w.VCUl.Selected(0));
   EXPECT_TRUE(w.VCUl.Selected(1));
   VoiceChat::Raise(v().onRemoteSourceOffAir, 1, "bob");
@@ -129,32 +129,32 @@ TEST_F(VoiceWindow, WhoIsTalkingTheRecentSpeakersAndTheLevelBar) {
 
 TEST_F(VoiceWindow, MutingOneUserFromTheMenuAndTalkingFromTheButton) {
   VCWndWindow& w = JoinedWindow();
+  w.Show();
   VoiceChat::Raise(v().onSystemConnect);
   for (const char* name : {"amy", "bob"}) VoiceChat::Raise(v().onSourceEntry, 1, name);
   v().ClearCalls();
-  // The menu acts on the entry last clicked with the left button.
+  // The menu acts on the entry last clicked with the left button. In this list of marks a click
+  // toggles its item, and MouseDown comes before the toggle: bob's row is the selected one then.
   w.VCUl.setListIndex(1);
-  w.VCUl_MouseDown(kLeftButton);
-  w.VCUl.setListIndex(0);
+  ClickItem(w.VCUl, 1);
   Script().AnswerPopup([&](Menu& menu) {
     EXPECT_EQ(w.mUI.Caption(), "Ignore bob");
     EXPECT_FALSE(w.mUI.Checked());
     (void)menu;
-    w.mUI.Click();
+    Choose(w.mUI);
   });
-  w.VCUl_MouseDown(kRightButton);
+  ClickItem(w.VCUl, 0, Qt::RightButton);
   EXPECT_EQ(w.VCUl.ItemData(1), 1);
   Script().AnswerPopup([&](Menu&) {
     EXPECT_TRUE(w.mUI.Checked());
-    w.mUI.Click();
+    Choose(w.mUI);
   });
-  w.VCUl_MouseDown(kRightButton);
+  ClickItem(w.VCUl, 0, Qt::RightButton);
   EXPECT_EQ(v().Calls(), (std::vector<std::string>{"24(bob,0)", "25(bob,0)"}));
   EXPECT_EQ(TheSettings().IgnoreList, "");  // the ignore list is not touched
-  w.Tlk_MouseDown();
-  w.Tlk_MouseUp();
+  Click(w.Tlk);  // pressed while talking, let go after
   EXPECT_EQ(link_.calls, (std::vector<std::string>{"command YVC1", "command YVC0"}));
-  w.Cl_Click();
+  Click(w.Cl);
   EXPECT_FALSE(w.Visible());
 }
 

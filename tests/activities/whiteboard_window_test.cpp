@@ -21,6 +21,7 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -36,6 +37,7 @@ class GrafTest : public ::testing::Test {
     fs::create_directories(dir_);
     TheSession().AppDir = dir_.string() + "/";
     g_ = &*Graf();
+    g_->Show();  // the user draws on the window on screen
     blank_ = g_->PC.Image().Image();
   }
   void TearDown() override {
@@ -54,10 +56,11 @@ class GrafTest : public ::testing::Test {
     return out;
   }
   // Chooses a palette cell: column 0 or 1, row 0 to 5.
-  void Tool(int cell) { g_->TlB_MouseDown(kLeftButton, 0, 26.0f * (cell % 2) + 5, 26.0f * (cell / 2) + 5); }
-  void Press(int x, int y) { g_->PC_MouseDown(kLeftButton, 0, static_cast<float>(x), static_cast<float>(y)); }
-  void Drag(int x, int y) { g_->PC_MouseMove(kLeftButton, 0, static_cast<float>(x), static_cast<float>(y)); }
-  void Release(int x, int y) { g_->PC_MouseUp(kLeftButton, 0, static_cast<float>(x), static_cast<float>(y)); }
+  void Tool(int cell) { test::ClickAt(g_->TlB, 26.0f * (cell % 2) + 5, 26.0f * (cell / 2) + 5); }
+  void Press(int x, int y) { test::PressAt(g_->PC, static_cast<float>(x), static_cast<float>(y)); }
+  void Drag(int x, int y) { test::MoveTo(g_->PC, static_cast<float>(x), static_cast<float>(y)); }
+  void Release(int x, int y) { test::ReleaseAt(g_->PC, static_cast<float>(x), static_cast<float>(y)); }
+  void Color(int preset) { test::Choose(g_->Clr[preset]); }
   bool CanvasBlank() const { return g_->PC.Image().Image() == blank_; }
   long Pixel(int x, int y) const { return g_->PC.Point(static_cast<float>(x), static_cast<float>(y)); }
   long Background() const { return ResolveColor(vbWindowBackground); }
@@ -133,7 +136,7 @@ TEST_F(GrafTest, MouseStrokesAreSentAndNothingIsDrawnUntilTheRelay) {
   for (const Case& c : cases) {
     link_.calls.clear();
     Tool(c.cell);
-    if (c.preset >= 0) g_->Clr_Click(c.preset);
+    if (c.preset >= 0) Color(c.preset);
     size_t at = 0;
     for (char e : c.events) {
       if (e == 'p') Press(xs[0], ys[0]);
@@ -149,14 +152,12 @@ TEST_F(GrafTest, MouseStrokesAreSentAndNothingIsDrawnUntilTheRelay) {
   // The right button opens the menu and starts nothing.
   Script().AnswerPopup([](Menu&) {});
   link_.calls.clear();
-  g_->PC_MouseDown(kRightButton, 0, 5, 5);
-  g_->PC_MouseUp(kRightButton, 0, 5, 5);
+  test::ClickAt(g_->PC, 5, 5, Qt::RightButton);
   EXPECT_TRUE(Strokes().empty());
 }
 
 TEST_F(GrafTest, PreviewsFollowTheDragOverTheCanvasNeverInIt) {
-  g_->Show();
-  g_->Clr_Click(8);  // "Red"
+  Color(8);  // "Red"
   Tool(5);           // the filled rectangle
   Press(40, 50);
   Drag(10, 90);
@@ -228,7 +229,7 @@ TEST_F(GrafTest, TheTextBox) {
 }
 
 TEST_F(GrafTest, Colours) {
-  g_->Clr_Click(7);  // "Orange"
+  Color(7);  // "Orange"
   EXPECT_EQ(g_->GrafColor, -14336);
   EXPECT_EQ(g_->GrafDrawColor, RGB(255, 200, 0));
   EXPECT_EQ(g_->CLB.BackColor(), RGB(255, 200, 0));
@@ -239,7 +240,7 @@ TEST_F(GrafTest, Colours) {
 
   // The light red cell: row 7, left.
   const int h = g_->CL.Height() / 9;
-  g_->CL_MouseDown(kLeftButton, 0, 5, static_cast<float>(7 * h + h / 2));
+  test::ClickAt(g_->CL, 5, static_cast<float>(7 * h + h / 2));
   EXPECT_EQ(g_->GrafColor, -65536);
   EXPECT_EQ(g_->GrafDrawColor, RGB(255, 0, 0));
   EXPECT_TRUE(g_->Clr[10].Checked());
@@ -247,7 +248,7 @@ TEST_F(GrafTest, Colours) {
   EXPECT_EQ(g_->CSel.Top(), 7 * h + h / 4);
 
   // "OTHER..." keeps the colour and opens the frame; "Ok" takes the bars' colour.
-  g_->Clr_Click(10);
+  Color(10);
   EXPECT_TRUE(g_->CLF.Visible());
   EXPECT_EQ(g_->GrafColor, -65536);
   g_->SC[1].setValue(128);
@@ -255,7 +256,7 @@ TEST_F(GrafTest, Colours) {
   EXPECT_EQ(g_->SC[2].Value(), 255);
   EXPECT_EQ(g_->CS[1].Text(), "128");
   EXPECT_EQ(g_->ST.BackColor(), RGB(0, 128, 255));
-  g_->GO_Click();
+  test::Click(g_->GO);
   EXPECT_FALSE(g_->CLF.Visible());
   EXPECT_EQ(g_->GrafColor, -16744193);
   EXPECT_EQ(g_->GrafDrawColor, RGB(0, 128, 255));
@@ -263,13 +264,15 @@ TEST_F(GrafTest, Colours) {
   g_->CS[0].setText("300");
   EXPECT_EQ(g_->SC[0].Value(), 255);
   EXPECT_EQ(g_->CS[0].Text(), "255");
-  // The sample opens the colour dialog; its answer moves the bars.
+  // The sample opens the colour dialog; its answer moves the bars. "Ok" closed the frame that
+  // holds it: the user opens "OTHER..." again.
+  Color(10);
   Script().AnswerColor(RGB(1, 2, 3));
-  g_->ST_Click();
+  test::Click(g_->ST);
   EXPECT_EQ(std::vector<int>({g_->SC[0].Value(), g_->SC[1].Value(), g_->SC[2].Value()}),
             std::vector<int>({1, 2, 3}));
   Script().AnswerColor(std::nullopt);
-  g_->ST_Click();
+  test::Click(g_->ST);
   EXPECT_EQ(g_->ST.BackColor(), RGB(1, 2, 3));
 }
 
@@ -356,7 +359,7 @@ TEST_F(GrafTest, ReceivedStrokesOnTheRealCanvas) {
   g_->GrafDraw(S("8|-16777216|700|100"), 1);
   g_->GrafDraw(S("2|-16777038|700|150|740|150"), 1);
   EXPECT_EQ(Pixel(720, 150), RGB(0, 0, 178));
-  g_->ECl_Click();
+  test::Choose(g_->ECl);
   EXPECT_TRUE(CanvasBlank());
 }
 
@@ -368,7 +371,7 @@ TEST_F(GrafTest, SaveAsBmpWritesABitmapWhateverTheName) {
   } cases[] = {{"picture", "picture.BMP"}, {"picture.png", "picture.png"}, {"pic.t", "pic.t"}};
   for (const auto& c : cases) {
     AnswerPicker(c.typed, dir_);
-    g_->ESB_Click();
+    test::Choose(g_->ESB);
     const std::string bytes = Read(dir_ / c.written);
     ASSERT_GT(bytes.size(), 54u) << c.written;
     EXPECT_EQ(bytes.substr(0, 2), "BM");
@@ -381,12 +384,12 @@ TEST_F(GrafTest, SaveAsBmpWritesABitmapWhateverTheName) {
   // Cancel writes nothing; a file that cannot be written is reported.
   const auto before = std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
   AnswerPicker("", dir_);
-  g_->ESB_Click();
+  test::Choose(g_->ESB);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), before);
   fs::create_directories(dir_ / "taken.BMP");
   AnswerPicker("taken.BMP", dir_);
   Script().AnswerMsgBox(vbOK);
-  g_->ESB_Click();
+  test::Choose(g_->ESB);
   EXPECT_EQ(Script().Asked().back().prompt, "Error: I had a problen saving the bitmap.");
 }
 
@@ -404,7 +407,7 @@ TEST_F(GrafTest, SaveAsBmpIntoAnAccentedFolder) {
     picker.FleB.setText("\xE9t\xE9");
     picker.GO.Click();
   });
-  g_->ESB_Click();  // a failure would show a box nobody scripted
+  test::Choose(g_->ESB);  // a failure would show a box nobody scripted
   const std::string bytes = Read(folder / "\xC3\xA9t\xC3\xA9.BMP");
   ASSERT_GT(bytes.size(), 54u);
   EXPECT_EQ(bytes.substr(0, 2), "BM");
@@ -413,7 +416,7 @@ TEST_F(GrafTest, SaveAsBmpIntoAnAccentedFolder) {
 TEST_F(GrafTest, ClosingHidesAndKeepsEverything) {
   g_->Show();
   g_->GrafDraw(S("2|0|1|1|9|9"), 1);
-  g_->EID_Click();
+  test::Choose(g_->EID);
   EXPECT_TRUE(g_->EID.Checked());
   EXPECT_FALSE(Graf().Unload(vbFormControlMenu));
   EXPECT_FALSE(g_->Visible());

@@ -6,6 +6,8 @@
 #include "core/strings.h"
 #include "loopback/service.h"
 #include "tests/contacts/contacts_fixture.h"
+#include "tests/support/glist_rows.h"
+#include "tests/support/user.h"
 #include "web/account_window.h"
 #include "web/logon_dialog.h"
 #include "web/rules/http.h"
@@ -34,6 +36,15 @@ class BuddyList : public test::ContactsTest {
     service_.reset();
   }
   int Row(const std::string& name) { return PagerB()->RowOf(name); }
+  // Chooses an item of the list's menu as the user does: the window on screen, a right click on
+  // the row of `name` (which selects it), the item clicked in the menu that opens.
+  void ChooseFor(const std::string& name, Menu PagerBWindow::*item) {
+    PagerBWindow& w = *PagerB();
+    w.Show();
+    const int row = w.RowOf(name);
+    ASSERT_GE(row, 0) << name;
+    test::ChooseFrom([&] { test::ClickRow(w.Buddies, row, Qt::RightButton); }, w.*item);
+  }
 
   // The loopback service's web side as the account and account-edit host, with "me" logged in.
   void StartService() {
@@ -95,21 +106,24 @@ TEST_F(BuddyList, StatusChangeLoadsTheWindowHidden) {
 
 TEST_F(BuddyList, TooltipAndMenu) {
   PagerBWindow& w = *PagerB();
-  w.Buddies_MouseMove(Row("zed"));
+  w.Show();
+  test::HoverRow(w.Buddies, Row("zed"));
   EXPECT_EQ(w.Buddies.ToolTipText(), "zed is offline.  Right-click for options");
-  w.Buddies.setListIndex(Row("Ann"));
+  // Ann is on the pager: the menu offers a message, not "Goto" or "Invite".
   Script().AnswerPopup([&](Menu&) {
     EXPECT_TRUE(w.XIPU.Enabled());
     EXPECT_FALSE(w.XGU.Enabled());
     EXPECT_FALSE(w.XIU.Enabled());
   });
-  w.Buddies_MouseDown(Row("Ann"), kRightButton);
-  w.XGU_Click();  // the items act on the selected row's name
-  w.XIU_Click();
-  EXPECT_EQ(Calls("command"), (std::vector<std::string>{"*/goto Ann", "*/invite Ann"}));
-  w.XIPU_Click();
+  test::ClickRow(w.Buddies, Row("Ann"), Qt::RightButton);
+  // The items act on the row the right click selected.
+  ChooseFor("Ann", &PagerBWindow::XIPU);
   EXPECT_TRUE(PMEn()->Visible());
   EXPECT_EQ(PMEn()->Users.Text(), "Ann");
+  BudStat("zed", 2);  // zed comes into chat: now he can be gone to and invited
+  ChooseFor("zed", &PagerBWindow::XGU);
+  ChooseFor("zed", &PagerBWindow::XIU);
+  EXPECT_EQ(Calls("command"), (std::vector<std::string>{"*/goto zed", "*/invite zed"}));
 }
 
 TEST_F(BuddyList, ANameWithAControlByteTypesNoCommand) {
@@ -117,37 +131,32 @@ TEST_F(BuddyList, ANameWithAControlByteTypesNoCommand) {
   for (const std::string name : {"bob\x7F", "bob\x01/quit"}) {
     SCOPED_TRACE(name);
     TheSession().BuddyNames[3] = name;
+    TheSession().BuddyFlags[3] = kBudChat;  // in chat: "Goto" and "Invite" are offered
     PagerB().Unload();
-    PagerBWindow& w = *PagerB();
-    w.SelRow = Row(name);
-    ASSERT_GE(w.SelRow, 0);
-    w.XGU_Click();
-    w.XIU_Click();
+    ChooseFor(name, &PagerBWindow::XGU);
+    ChooseFor(name, &PagerBWindow::XIU);
     EXPECT_TRUE(Calls("command").empty());
   }
 }
 
 TEST_F(BuddyList, AddAndRemoveThroughTheAccountHost) {
   StartService();
-  PagerBWindow& w = *PagerB();
   // Add: the names go form-encoded; the account host changes the table and the list is fetched
   // again.
   Script().AnswerInput("c&o");
   Script().AnswerInput("hi there");
-  w.XAdd_Click();
+  ChooseFor("Ann", &PagerBWindow::XAdd);
   ASSERT_TRUE(PumpUntil([&] { return ListHas("c&o"); }));
   EXPECT_EQ(service_->Tables().FindAccount("me")->buddies, (std::vector<std::string>{"Ann", "c&o"}));
   // The rebuilt window shows the new list.
   EXPECT_GE(PagerB()->RowOf("c&o"), 0);
 
   // Remove, asked first; No sends nothing.
-  PagerBWindow& again = *PagerB();
-  again.SelRow = again.RowOf("c&o");
   Script().AnswerMsgBox(vbNo);
-  again.XRem_Click();
-  EXPECT_EQ(again.CMD.Tag(), "");
+  ChooseFor("c&o", &PagerBWindow::XRem);
+  EXPECT_EQ(PagerB()->CMD.Tag(), "");
   Script().AnswerMsgBox(vbYes);
-  again.XRem_Click();
+  ChooseFor("c&o", &PagerBWindow::XRem);
   ASSERT_TRUE(PumpUntil([&] { return !ListHas("c&o"); }));
   EXPECT_EQ(service_->Tables().FindAccount("me")->buddies, (std::vector<std::string>{"Ann"}));
 }
@@ -160,7 +169,7 @@ TEST_F(BuddyList, ThroughTheProxyTheRequestKeepsTheHostsPort) {
   set.ProxyPort = service_->WebPort();
   Script().AnswerInput("c&o");
   Script().AnswerInput("hi");
-  PagerB()->XAdd_Click();
+  ChooseFor("Ann", &PagerBWindow::XAdd);
   ASSERT_TRUE(PumpUntil([&] { return ListHas("c&o"); }));
   const std::string host = set.AccountEditHost;
   bool seen = false;
@@ -181,7 +190,7 @@ TEST_F(BuddyList, AHostThatNeverStopsEndsTheChange) {
   Script().AnswerInput("c&o");
   Script().AnswerInput("hi");
   Script().AnswerMsgBox(vbOK);
-  PagerB()->XAdd_Click();
+  ChooseFor("Ann", &PagerBWindow::XAdd);
   ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0; }));
   EXPECT_EQ(Script().Asked().back().prompt, "The buddy list was not changed: " + std::string(kReplyTooLong));
   EXPECT_EQ(PagerB()->CS.State(), TcpSocket::sckClosed);
@@ -189,24 +198,23 @@ TEST_F(BuddyList, AHostThatNeverStopsEndsTheChange) {
 
 TEST_F(BuddyList, RefusedChangesAreShown) {
   StartService();
-  PagerBWindow& w = *PagerB();
   Script().AnswerInput("Ann");
   Script().AnswerInput(std::nullopt);  // a cancelled message still adds
   Script().AnswerMsgBox(vbOK);
-  w.XAdd_Click();
+  ChooseFor("Ann", &PagerBWindow::XAdd);
   ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0; }));
   EXPECT_NE(Script().Asked().back().prompt.find("Ann is already on your list"), std::string::npos);
   // The refusal is followed by a fresh list, which rebuilds the window.
   ASSERT_TRUE(PumpUntil([] { return GetAcct()->ST.Caption() == "User validated"; }));
   Script().AnswerInput("");  // an empty name sends nothing
-  PagerB()->XAdd_Click();
+  ChooseFor("Ann", &PagerBWindow::XAdd);
   EXPECT_EQ(PagerB()->CMD.Tag(), "");
   // A log-in cookie with a line break makes no request: the change ends with that reason.
   TheSession().LoginCookie = "bad\ncookie";
   Script().AnswerInput("bo");
   Script().AnswerInput("hi");
   Script().AnswerMsgBox(vbOK);
-  PagerB()->XAdd_Click();
+  ChooseFor("Ann", &PagerBWindow::XAdd);
   ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0; }));
   EXPECT_NE(Script().Asked().back().prompt.find(kRequestRefused), std::string::npos);
 }

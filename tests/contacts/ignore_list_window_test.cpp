@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "tests/contacts/people_fixture.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -152,9 +153,10 @@ TEST_F(IgnoreEditor, RoundTripThroughIgnoredTxt) {
 }
 
 TEST_F(IgnoreEditor, RightClickOpensTheMenu) {
+  Ignore()->Show();
   Script().AnswerPopup([](Menu& menu) { EXPECT_EQ(menu.Caption(), Ignore()->mnu.Caption()); });
-  Ignore()->Users_MouseDown(kRightButton, 0, 0, 0);
-  Ignore()->Users_MouseDown(kLeftButton, 0, 0, 0);
+  Click(Ignore()->Users, Qt::RightButton);
+  Click(Ignore()->Users);  // the left button opens nothing
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "contacts/private_message_window.h"
 #include "tests/contacts/people_fixture.h"
 #include "tests/web/account_fixture.h"
+#include "tests/support/user.h"
 #include "web/rules/http.h"
 
 namespace quilm::test {
@@ -71,9 +72,9 @@ TEST_F(MemberSearch, SearchButtonAndEnter) {
   w.SHQ.setText("golf");
   EXPECT_TRUE(w.SCG.Enabled());
   w.SHQ.setText("Hex");
-  int enter = 13;
-  w.SHQ_KeyPress(enter);
-  EXPECT_EQ(enter, 0);
+  bool reachedBox = true;
+  test::PressKeyIn(w.SHQ, Qt::Key_Return, &reachedBox);
+  EXPECT_FALSE(reachedBox);
   ASSERT_TRUE(PumpUntil([] { return Idle() && UserL()->ST.Caption() == "Ready."; }));
   EXPECT_EQ(Requests(".id=Hex&").size(), 1u);
 }

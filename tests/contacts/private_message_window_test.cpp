@@ -11,6 +11,7 @@
 #include "tests/contacts/contacts_fixture.h"
 #include "tests/support/keys.h"
 #include "tests/support/twips_at.h"
+#include "tests/support/user.h"
 
 namespace quilm {
 namespace {
@@ -25,24 +26,27 @@ class PMWindow : public test::ContactsTest {
     w.Users.setText(partner);
     pool_.PMSlot[3] = 1;
     w.setTag("3");
+    w.Show();
     return w;
   }
   PMPool pool_;
 };
 
 TEST_F(PMWindow, ClosingWritesItsSlotIntoTheCommandBox) {
-  Conversation("bob").Cncl_Click();
-  PMEn()->Cncl_Click();
+  test::Click(Conversation("bob").Cncl);
+  PMEn()->Show();
+  test::Click(PMEn()->Cncl);
   test::PumpPosted();
   EXPECT_EQ(Calls("command"), (std::vector<std::string>{"xpm 3", "xpm-1"}));
 }
 
 TEST_F(PMWindow, SendRoads) {
   PMEnWindow& box = *PMEn();
+  box.Show();
   box.LMH.setValue(1);
   box.Users.setText("bob smith");
   box.MSG.setText("hi");
-  box.GO_Click();
+  test::Click(box.GO);
   // Without two-way boxes the line goes through the command box, styled once there.
   EXPECT_EQ(Calls("command").back(), "*/tell bob+smith hi");
   EXPECT_EQ(TheSession().PMHistory, (std::vector<std::string>{"bob smith"}));
@@ -52,7 +56,7 @@ TEST_F(PMWindow, SendRoads) {
   TheSettings().OptB |= 0x80;
   box.UCL.setValue(0);
   box.MSG.setText("hello");
-  box.GO_Click();
+  test::Click(box.GO);
   ASSERT_EQ(Calls("send").size(), 1u);
   EXPECT_EQ(Calls("send")[0], "E me\x01" + std::string("bob+smith\x01hello"));
   EXPECT_NE(box.TXT.Text().find("You, \"hello\""), std::string::npos);
@@ -60,7 +64,7 @@ TEST_F(PMWindow, SendRoads) {
   // A closed connection: the window says so and the text stays for a later try.
   link_.chatOpen = false;
   box.MSG.setText("later");
-  box.GO_Click();
+  test::Click(box.GO);
   EXPECT_EQ(Calls("send").size(), 1u);
   EXPECT_EQ(box.MSG.Text(), "later");
   EXPECT_NE(box.TXT.Text().find("Not connected"), std::string::npos);
@@ -72,14 +76,14 @@ TEST_F(PMWindow, LocalCommandsAndLeaveMeHere) {
   w.ShowIncoming("old line\r\n");
   w.LMH.setValue(1);
   w.MSG.setText("/CLS");
-  w.GO_Click();
+  test::Click(w.GO);
   EXPECT_EQ(w.TXT.Text(), "");
   EXPECT_TRUE(TheSession().PMHistory.empty());
   EXPECT_TRUE(Calls("command").empty());
   // Without "Leave me here!" a Send closes the window, which frees its slot.
   w.LMH.setValue(0);
   w.MSG.setText("hi");
-  w.GO_Click();
+  test::Click(w.GO);
   test::PumpPosted();
   EXPECT_EQ(Calls("command"), (std::vector<std::string>{"*/tell bob hi", "xpm 3"}));
 }
@@ -128,12 +132,12 @@ TEST_F(PMWindow, TargetListButtons) {
   w.Users.RemoveItem(0);
   w.Users.AddItem("ann");
   w.Users.setListIndex(0);  // "bob"
-  w.Rmv_Click();
+  test::Click(w.Rmv);
   EXPECT_EQ(TheSession().PMHistory, (std::vector<std::string>{"ann", "cy"}));
   w.Users.setListIndex(-1);
-  w.Rmv_Click();  // nothing selected: nothing changes
+  test::Click(w.Rmv);  // nothing selected: nothing changes
   EXPECT_EQ(TheSession().PMHistory.size(), 2u);
-  w.Clr_Click();
+  test::Click(w.Clr);
   EXPECT_TRUE(TheSession().PMHistory.empty());
   EXPECT_EQ(w.Users.ListCount(), 0);
   w.Users.setText("dee");
@@ -148,13 +152,13 @@ TEST_F(PMWindow, SavingTheTranscript) {
   const std::string dir = std::string(std::getenv("HOME")) + "/";
   Script().AnswerMsgBox(vbYes);
   Script().AnswerFile(dir + "notes");
-  w.Tst_Click();
+  test::ChooseFrom(w.TXT, w.TST);
   EXPECT_TRUE(std::filesystem::exists(dir + "notes.RTF"));
   Script().AnswerMsgBox(vbCancel);
-  w.Tst_Click();
+  test::ChooseFrom(w.TXT, w.TST);
   Script().AnswerMsgBox(vbNo);
   Script().AnswerFile("");
-  w.Tst_Click();
+  test::ChooseFrom(w.TXT, w.TST);
   EXPECT_FALSE(std::filesystem::exists(dir + "QuilmPM.TXT"));
 }
 
@@ -173,7 +177,8 @@ TEST_F(PMWindow, PoolDeliveryAndPicker) {
   pool_.Typing("nobody", true);  // no window: nothing
 
   // Slot 0 closes; the next new partner takes it, bob keeps slot 1.
-  pool_.PMWin[0]->Cncl_Click();
+  pool_.PMWin[0]->setWindowState(vbNormal);  // the user restores it from the task bar
+  test::Click(pool_.PMWin[0]->Cncl);
   pool_.Free(0);
   test::PumpPosted();
   ASSERT_TRUE(pool_.Deliver("cy", "cy\r\n"));
@@ -271,8 +276,8 @@ TEST_F(PMWindow, RightClickOffersTheMenuOfWhatIsUnderIt) {
     const Menu* popped = nullptr;
     Script().AnswerPopup([&](Menu& menu) { popped = &menu; });
     const auto [x, y] = test::TwipsInside(w.TXT, c.position);
-    w.TXT_MouseMove(0, 0, x, y);
-    w.TXT_MouseDown(kRightButton, 0, x, y);
+    test::MoveTo(w.TXT, x, y);
+    test::ClickAt(w.TXT, x, y, Qt::RightButton);
     std::vector<std::string> offered;
     for (const std::string& call : link_.calls)
       if (call == "command UOM" || call == "link menu") offered.push_back(call);
@@ -315,7 +320,7 @@ TEST_F(PMWindow, PMUserPicksTheLowestFreeWindow) {
   EXPECT_EQ(pool_.PMWin[1]->Users.Text(), "bob");
   EXPECT_TRUE(pool_.PMWin[0]->Visible());
   // Once ann's window is closed, its slot is free again.
-  pool_.PMWin[0]->Cncl_Click();
+  test::Click(pool_.PMWin[0]->Cncl);
   test::PumpPosted();
   pool_.PickFor("");
   EXPECT_EQ(pool_.PMWin[0]->Users.Text(), "");
@@ -327,7 +332,8 @@ TEST_F(PMWindow, CheckBoxCaptionsAreShownWhole) {
   PMEnWindow& chat = Conversation("bob");
   chat.ShowIncoming("hello\r\n");
   for (PMEnWindow* w : {&*PMEn(), &chat}) {
-    w->Form_Resize();
+    w->Show();
+    ASSERT_TRUE(test::ResizeWindow(*w, w->Widget()->width(), w->Widget()->height()));
     const QRect send = w->GO.Widget()->geometry();
     for (CheckBox* box : {&w->STN, &w->LMH, &w->UCL, &w->AOT}) {
       const QWidget& q = *box->Widget();
@@ -341,18 +347,19 @@ TEST_F(PMWindow, CheckBoxCaptionsAreShownWhole) {
 
 TEST_F(PMWindow, AMessageWithoutARecipientIsKept) {
   PMEnWindow& box = *PMEn();
+  box.Show();
   box.LMH.setValue(0);
   for (const char* target : {"", "   "}) {
     box.Users.setText(target);
     box.MSG.setText("hello there");
-    box.GO_Click();
+    test::Click(box.GO);
     EXPECT_NE(PMEn().IfLoaded(), nullptr);
     EXPECT_EQ(box.MSG.Text(), "hello there");
   }
   EXPECT_TRUE(Calls("command").empty());
   // Once a name is given the kept message goes out, and the window closes as usual.
   box.Users.setText("bob");
-  box.GO_Click();
+  test::Click(box.GO);
   test::PumpPosted();
   EXPECT_EQ(Calls("command"), (std::vector<std::string>{"*/tell bob hello there", "xpm-1"}));
 }
@@ -361,17 +368,18 @@ TEST_F(PMWindow, ASendersNameReachesTheCommandBoxOnlyWithoutControlBytes) {
   // The name comes from the packet into the window's name box; every road from there into the
   // command box or into an outgoing packet goes through the one door.
   const auto roads = [](PMEnWindow& w) {
+    if (w.WindowState() == vbMinimized) w.setWindowState(vbNormal);  // restored from the task bar
     w.LMH.setValue(1);
     w.STN.setValue(0);
     w.UCL.setValue(0);
-    w.PYU_Click();  // "Post Quilm URL"
-    w.mIg_Click();  // "Ignore user"
-    w.SFl_Click();  // "Send File..."
+    test::ChooseFrom(w.MSG, w.PYU);                  // "Post Quilm URL"
+    test::ChooseFrom(w.Ign, w.mIg, Qt::LeftButton);  // "Ignore user"
+    test::ChooseFrom(w.Ign, w.SFl, Qt::LeftButton);  // "Send File..."
     w.MSG.setText("hi");
-    w.GO_Click();  // Send, without two-way windows
+    test::Click(w.GO);  // Send, without two-way windows
     TheSettings().OptB |= 0x80;
     w.MSG.setText("hi");
-    w.GO_Click();  // Send, with two-way windows: the packet itself
+    test::Click(w.GO);  // Send, with two-way windows: the packet itself
     TheSettings().OptB &= ~0x80L;
     w.STN.setValue(1);
     w.MSG.setText("hi!");  // a typing notice to the partner

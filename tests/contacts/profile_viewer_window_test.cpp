@@ -6,6 +6,8 @@
 #include "loopback/web.h"
 #include "loopback/web_people.h"
 #include "tests/contacts/people_fixture.h"
+#include "tests/support/glist_rows.h"
+#include "tests/support/user.h"
 #include "web/web_fetch.h"
 
 namespace quilm::test {
@@ -102,9 +104,8 @@ TEST_F(ProfileViewer, RequestBytesForAnAwkwardId) {
 TEST_F(ProfileViewer, TheBuddyListAndTheConversationWindowsLookUp) {
   TheSession().BuddyNames[0] = "Hexlarkin9";
   PagerBWindow& buddies = *PagerB();
-  buddies.Buddies.setListIndex(0);
-  Script().AnswerPopup([](Menu& menu) { static_cast<PagerBWindow&>(menu.Owner()).XVP.Click(); });
-  buddies.Buddies_MouseDown(0, kRightButton);
+  buddies.Show();
+  test::ChooseFrom([&] { test::ClickRow(buddies.Buddies, 0, Qt::RightButton); }, buddies.XVP);
   ProfileWindow& p = *Profile();
   EXPECT_TRUE(p.Visible());
   ASSERT_TRUE(PumpUntil([&] { return p.RName.Text() == "Hex Larkin"; }));

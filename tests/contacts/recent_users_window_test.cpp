@@ -1,4 +1,5 @@
 #include "tests/contacts/people_fixture.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -67,11 +68,11 @@ TEST_F(RecentUsers, FillsNewestFirstAndKeepsTwenty) {
 TEST_F(RecentUsers, RightClickActsOnTheSelectedEntry) {
   RecentUWindow& w = *RecentU();
   for (const char* name : {"ann", "bob", "cy"}) w.AddRecent(RecentEvent::kJoin, name);
-  w.Usr.setListIndex(1);
-  w.Usr_MouseDown(kLeftButton, 0, 0, 0);
+  w.Show();
+  ClickItem(w.Usr, 1);
   EXPECT_TRUE(Calls().empty());
   // A right click over another row still means the selected one.
-  w.Usr_MouseDown(kRightButton, 0, 10, 400);
+  ClickItem(w.Usr, 2, Qt::RightButton);
   EXPECT_EQ(Calls(), std::vector<std::string>{"command UOM"});
   EXPECT_EQ(TheSession().CurUser, "bob");
 }

@@ -16,6 +16,7 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -394,6 +395,8 @@ TEST_F(EditorTest, LengthAndLineWarningsWhenTheViewLosesTheFocus) {
 
 TEST_F(EditorTest, ColourBoxPickerAndFormatBar) {
   DATEdWindow& ed = Open();
+  ed.Show();
+  Click(ed.MCPC);  // the macros page, which holds the colour box
   Pick(ed.Macr, "bye");
   ed.MCC.setSelStart(0);
   ed.MCC.setSelLength(3);
@@ -406,14 +409,13 @@ TEST_F(EditorTest, ColourBoxPickerAndFormatBar) {
   const std::pair<const char*, long> typed[] = {{"Orange", 0x0000FF}, {"12AB05", 0x05AB12}};
   for (const auto& [text, colour] : typed) {
     ed.Clr.setText(text);
-    int key = 13;
-    ed.Clr_KeyPress(key);
-    EXPECT_EQ(key, 0) << text;
+    bool reachedBox = true;
+    PressKeyIn(ed.Clr, Qt::Key_Return, &reachedBox);
+    EXPECT_FALSE(reachedBox) << text;
     EXPECT_EQ(ed.MCC.SelColor(), colour) << text;
   }
   ed.Clr.setText("FF80");
-  int key = 13;
-  ed.Clr_KeyPress(key);
+  PressKeyIn(ed.Clr, Qt::Key_Return);
   EXPECT_EQ(ed.MCC.SelColor(), 0x05AB12L) << "anything else changes nothing";
 
   // "OTHER...": the picker; red 255 and "Ok" colour the selection pure red.

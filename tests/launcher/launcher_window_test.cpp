@@ -15,6 +15,7 @@
 #include "platform/services/data_protection.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -147,7 +148,8 @@ TEST_F(LauncherTest, TheStoredPasswordGuardsLaunch) {
   w.LQM.Click();
   Script().AnswerInput("secret");
   Script().AnswerMsgBox(vbOK);
-  w.QMD_DblClick();
+  w.Show();
+  DoubleClickItem(w.QMD, 0);
   EXPECT_EQ(Script().Asked().back().prompt, "Incorect password.");
   EXPECT_EQ(Script().Asked()[0].kind, "password");
   EXPECT_EQ(Script().Asked()[0].prompt, "Enter the password for this account:");

@@ -167,8 +167,8 @@ TEST_F(ContactsInMain, EveryUserMenuRoadPassesTheDoorForReceivedNames) {
       {"ignore", [&] { q_->UIM.Click(); }},
       {"surf", [&] { q_->USW.Click(); }},
       {"send file", [&] { q_->USF.Click(); }},
-      {"favourite room", [&] { q_->FRI_Click(0); }},
-      {"link", [&] { q_->UBP_Click(); }},
+      {"favourite room", [&] { Choose(q_->FRI[0]); }},
+      {"link", [&] { Choose(q_->UBP); }},
   };
   const std::string bad = "bob\r\n/log";
   TheSession().CurUser = bad;
@@ -178,6 +178,7 @@ TEST_F(ContactsInMain, EveryUserMenuRoadPassesTheDoorForReceivedNames) {
   q_->URLs.AddItem(bad);
   q_->URLs.setListIndex(q_->URLs.ListCount() - 1);
   const size_t before = service_->Received(id_).size();
+  q_->Show();
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
     q_->ST.setCaption("");

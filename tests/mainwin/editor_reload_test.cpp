@@ -50,9 +50,9 @@ TEST_F(EditorReloadTest, SavedEmotionsAndMacrosAreUsedAtOnce) {
   ed.MCw.Click();
   ed.MCv.Click();
   ASSERT_EQ(q_->Macros.ListCount(), 2) << "RlM read the names again";
-  q_->Macros.setListIndex(1);
+  q_->Show();
+  DoubleClickItem(q_->Macros, 1);
   EXPECT_EQ(q_->Macros.Text(), "ZZZ Macro");
-  q_->Macros_DblClick();
   EXPECT_TRUE(PumpUntil([&] { return SentBodies(SvcEmote).size() == 2; }));
   EXPECT_NE(SentBodies(SvcEmote)[1].find("Get Quilm now!"), std::string::npos);
 }

@@ -179,7 +179,8 @@ TEST_F(InputTest, LogOutDoesNotReconnect) {
 }
 
 TEST_F(InputTest, ALineSentWhileAwayMakesTheUserAvailable) {
-  q_->AWY_Click(1);
+  q_->Show();
+  Choose(q_->AWY[1]);
   EXPECT_EQ(Nth(SvcAway, 1),
             "Lobby\xC0\x80"
             "1\xC0\x80");
@@ -191,7 +192,7 @@ TEST_F(InputTest, ALineSentWhileAwayMakesTheUserAvailable) {
             "Lobby\xC0\x80"
             "0\xC0\x80");
   // With the connection closed nothing is sent, and the user stays away.
-  q_->AWY_Click(2);
+  Choose(q_->AWY[2]);
   Nth(SvcAway, 3);
   Script().AnswerModal([](Form& form) { static_cast<LogonWindow&>(form).Qt.Click(); });
   TheSession().ReconnLeft = 0;

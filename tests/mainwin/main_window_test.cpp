@@ -14,7 +14,8 @@ class MainWindowTest : public RoomTest {
     RoomTest::SetUp();
     TheVoiceChat().ClearCalls();
     q_->Move(0, 0, 900 * 15, 650 * 15);
-    q_->Form_Resize();
+    q_->Show();
+    ResizeWindow(*q_, 900, 650);
   }
   static int Px(int twips) { return twips / 15; }
   int ClientWidth() const { return static_cast<int>(q_->ScaleWidth()) / 15; }
@@ -76,7 +77,7 @@ TEST_F(MainWindowTest, TheLayoutFollowsTheWindowAndTheSplitterBars) {
 }
 
 TEST_F(SessionTest, AFreshWindowShowsEveryButtonWhole) {
-  q_->Form_Resize();
+  q_->Show();  // laid out as it is shown
   const int width = static_cast<int>(q_->ScaleWidth());
   const int height = static_cast<int>(q_->ScaleHeight());
   for (Control* button :

@@ -78,20 +78,21 @@ TEST_F(PrivateMessages, ConversationInBothDirections) {
 
   // alice types (bob sees the notice) and answers from the window.
   PMEnWindow& w = *Window(0);
+  if (w.WindowState() == vbMinimized) w.setWindowState(vbNormal);  // restored from the task bar
   w.STN.setValue(1);
   w.MSG.setText("hi bob");
   const auto typing = bob_->Next(SvcPM);
   ASSERT_TRUE(typing);
   EXPECT_EQ(F(*typing), (std::vector<std::string>{"alice", "bob", "", " ", "T1"}));
   w.UCL.setValue(0);
-  w.GO_Click();
+  Click(w.GO);
   const auto answer = bob_->Next(SvcPM);
   ASSERT_TRUE(answer);
   EXPECT_EQ(F(*answer), (std::vector<std::string>{"alice", "bob", "hi bob"}));
   EXPECT_TRUE(WindowShows(0, "You, \"hi bob\""));
 
   // Closing the window frees its slot; bob's next message opens a fresh one there.
-  w.Cncl_Click();
+  Click(w.Cncl);
   EXPECT_EQ(q_->PMs.PMSlot[0], 0);
   BobSays("still there?");
   ASSERT_TRUE(PumpUntil([&] { return WindowShows(0, "still there?"); }));
@@ -143,7 +144,8 @@ TEST_F(PrivateMessages, PMUserOpensAWindowForThePickedUser) {
   EXPECT_EQ(q_->PMs.PMSlot[0], 0);  // only a message marks the slot
   // With no row picked a window opens for a name to be typed: not carol's, which is on screen.
   q_->Users.setListIndex(-1);
-  q_->PMU_Click();
+  q_->Show();
+  Click(q_->PMU);
   EXPECT_EQ(Window(0)->Users.Text(), "carol");
   ASSERT_NE(Window(1), nullptr);
   EXPECT_TRUE(Window(1)->Visible());
@@ -160,7 +162,8 @@ TEST_F(PrivateMessages, PMUserOpensAWindowForThePickedUser) {
 TEST_F(PrivateMessages, AwayReplyGoesOnceAndNeverToAReply) {
   TheSettings().OptB = 0;
   TheSettings().AwayMsg = "out to lunch";
-  q_->AWY_Click(2);
+  q_->Show();
+  Choose(q_->AWY[2]);
   BobSays("are you there?");
   const auto reply = bob_->Next(SvcPM);
   ASSERT_TRUE(reply);

@@ -55,7 +55,7 @@ TEST_F(RoomDirectoryTest, TheSelectorsChoiceIsEnteredOnTheChatSide) {
 
   // The count of the room now follows the client standing in it.
   q_->RoomC.Click();
-  w.RCate_Click();
+  ClickItem(w.RCate, w.RCate.ListIndex());  // the category chosen before, clicked again
   ASSERT_TRUE(PumpUntil([] { return Done(kUserRooms); }));
   w.Rooms.setListIndex(IndexOf(w.Rooms, "Quilm Lounge"));
   EXPECT_EQ(w.ST.Caption(), "Quilm Lounge - 1 users.");

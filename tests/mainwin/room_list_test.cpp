@@ -152,15 +152,15 @@ TEST_F(RoomListTest, HighlightedUsersAreBoldWithTheirOwnIcon) {
 
 TEST_F(RoomListTest, TheUserMenuActsOnThePickedUser) {
   Enter("bob");
-  q_->Users.setListIndex(Row("bob"));
+  q_->Show();
   Script().AnswerPopup([&](Menu& menu) {
     EXPECT_EQ(&menu, &q_->UOM);
     EXPECT_EQ(q_->UHU.Caption(), "Hilight bob");
     EXPECT_FALSE(q_->UHU.Checked());
     EXPECT_FALSE(q_->UEM.Enabled());  // no emotion picked yet
-    q_->UHU.Click();
+    Choose(q_->UHU);
   });
-  q_->Users_MouseDown(Row("bob"), kRightButton, 0, 0, 0);
+  ClickRow(q_->Users, Row("bob"), Qt::RightButton);
   EXPECT_EQ(TheSession().CurUser, "bob");
   EXPECT_EQ(TheSettings().HiliteList,
             "\x01"
@@ -168,14 +168,12 @@ TEST_F(RoomListTest, TheUserMenuActsOnThePickedUser) {
   EXPECT_TRUE(q_->Users.ItemFontBold(Row("bob")));
 
   // Follow from the menu; the own row pops up the availability menu instead.
-  Script().AnswerPopup([&](Menu&) { q_->UFU.Click(); });
-  q_->Users_MouseDown(Row("bob"), kRightButton, 0, 0, 0);
+  ChooseFrom([&] { ClickRow(q_->Users, Row("bob"), Qt::RightButton); }, q_->UFU);
   EXPECT_EQ(TheSession().FollowedUser, "bob");
   EXPECT_TRUE(q_->Users.ItemFontUnderline(Row("bob")));
   EXPECT_EQ(Icon("bob"), Status(11));
-  q_->Users.setListIndex(0);
   Script().AnswerPopup([&](Menu& menu) { EXPECT_EQ(&menu, &q_->mnAw); });
-  q_->Users_MouseDown(0, kRightButton, 0, 0, 0);
+  ClickRow(q_->Users, 0, Qt::RightButton);
 }
 
 // A name or room received in a packet reaches a typed command or an outgoing packet only
@@ -207,9 +205,10 @@ TEST_F(RoomListTest, EveryRoadFromAPacketToACommandPassesTheDoorForReceivedNames
       {"a room offer taken without asking",
        [] { TheSettings().OptB |= optB::kIgnoreRoomFull | optB::kRoomFullNext; },
        loopback::RoomOffer("Try it?", bad)},
-      {"the automatic away reply", [&] { q_->AWY_Click(2); },
+      {"the automatic away reply", [&] { Choose(q_->AWY[2]); },
        loopback::PrivateMessage(bad, "alice", "are you there?")},
   };
+  q_->Show();
   int round = 0;
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
@@ -240,25 +239,24 @@ TEST_F(RoomListTest, ANameWithALineBreakNeverBecomesASecondCommand) {
     typed.push_back(text);
     processor(text);
   };
+  q_->Show();
+  // The user's clicks on that row: its picture, and each item of the menu its right click opens.
+  const auto rightClick = [&] { ClickRow(q_->Users, Row(name), Qt::RightButton); };
   const std::function<void()> actions[] = {
-      [&] { q_->Users_IconClick(Row(name)); },
-      [&] { q_->UIM_Click(); },
-      [&] { q_->UHU_Click(); },
-      [&] { q_->UFU_Click(); },
-      [&] { q_->USW_Click(); },
-      [&] { q_->UEM_Click(); },
+      [&] { ClickRowIcon(q_->Users, Row(name)); },
+      [&] { ChooseFrom(rightClick, q_->UIM); },
+      [&] { ChooseFrom(rightClick, q_->UHU); },
+      [&] { ChooseFrom(rightClick, q_->UFU); },
+      [&] { ChooseFrom(rightClick, q_->USW); },
+      [&] { ChooseFrom(rightClick, q_->UEM); },
   };
-  for (const auto& act : actions) {
-    TheSession().CurUser = name;
-    act();
-  }
+  for (const auto& act : actions) act();
   for (const std::string& text : typed) EXPECT_EQ(text.find('\r'), std::string::npos) << text;
   EXPECT_EQ(TheSettings().IgnoreList, "");
   EXPECT_EQ(TheSettings().HiliteList, "");
   EXPECT_EQ(TheSession().FollowedUser, "");
   // The same clicks on a plain name still act.
-  TheSession().CurUser = "bob";
-  q_->UIM_Click();
+  ChooseFrom([&] { ClickRow(q_->Users, Row("bob"), Qt::RightButton); }, q_->UIM);
   EXPECT_EQ(TheSettings().IgnoreList, "*bob*");
 }
 

@@ -15,7 +15,9 @@
 #include "protocol/wire.h"
 #include "tests/loopback/raw_client.h"
 #include "tests/support/pump.h"
+#include "tests/support/glist_rows.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 #include "web/logon_dialog.h"
 
 namespace quilm::test {

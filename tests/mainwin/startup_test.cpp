@@ -40,6 +40,7 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 #include "web/account_window.h"
 #include "web/logon_dialog.h"
 #include "web/rules/logon_rules.h"
@@ -532,7 +533,8 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   q.FSz.setListIndex(5);
   const FreeSizes dragged{90, 150, 70, 60};  // as the splitter bars leave them
   q.Free = dragged;
-  q.Form_Resize();
+  q.Show();
+  ResizeWindow(q, q.Widget()->width(), q.Widget()->height());
   q.setWindowState(vbMinimized);
   q.SavePrefs();
 

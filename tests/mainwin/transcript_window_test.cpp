@@ -166,12 +166,13 @@ TEST_F(TranscriptWindowTest, LinkListMenu) {
   EXPECT_EQ(q_->URLs.ListIndex(), 1);
   // No row selected: only "Edit" is offered, and it changes nothing.
   q_->URLs.setListIndex(-1);
-  q_->UBX_Click();
+  q_->Show();
+  OpenMenu(q_->UBX);
   EXPECT_FALSE(q_->UBG.Enabled());
   EXPECT_TRUE(q_->UBED.Enabled());
   q_->UBED.Click();
   q_->URLs.setListIndex(0);
-  q_->UBX_Click();
+  OpenMenu(q_->UBX);
   EXPECT_EQ(q_->UBG.Caption(), "&Go to http://a.example.org/");
   Script().AnswerInput(std::string("http://c.example.org/"));
   q_->UBED.Click();
@@ -250,7 +251,8 @@ TEST_F(TranscriptWindowTest, MacroRunnerSendsOnceWithinTwoSeconds) {
   EXPECT_EQ(bodies[0], "Lobby\x01\r\n:\x1B[3m\x1B[38mHello\r\n:all");  // <red> in its display code
   EXPECT_EQ(bodies[1], bodies[0]);
   // The menu offers the selected macro by name.
-  q_->MacM_Click();
+  q_->Show();
+  OpenMenu(q_->MacM);
   EXPECT_EQ(q_->MCR.Caption(), "hi");
   EXPECT_TRUE(q_->MCR.Enabled());
 }
@@ -262,13 +264,14 @@ TEST_F(TranscriptWindowTest, UserMenuItemsReachTheirWindows) {
       reached.push_back(std::string(name) + "#" + std::to_string(mode));
     };
   TheSession().CurUser.clear();
-  q_->UOM_Click();
+  q_->Show();
+  OpenMenu(q_->UOM);
   EXPECT_EQ(q_->UPM.Caption(), "Send private message to ...");
   EXPECT_FALSE(q_->UPM.Enabled());
   EXPECT_TRUE(q_->UBA.Enabled());
   Enter("Bob");
   TheSession().CurUser = "Bob";
-  q_->UOM_Click();
+  OpenMenu(q_->UOM);
   EXPECT_EQ(q_->UVP.Caption(), "View Bob's profile...");
   // The own row: a double-click opens the preferences, a click on its picture the avatars.
   q_->Users.setListIndex(0);

@@ -70,12 +70,17 @@ class FileTransfers : public SessionTest {
       picker.Hide();
     });
   }
+  // "Send file" chosen in the user menu (for the user last clicked, CurUser).
+  void SendFileFromMenu() {
+    q_->Show();
+    Choose(q_->USF);
+  }
   FileTWindow* AliceWindow(int slot) { return q_->FTWin[static_cast<size_t>(slot)].IfLoaded(); }
   // alice offers a file to bob and waits until bob has the offer.
   std::string AliceOffers(const std::filesystem::path& path) {
     TheSession().CurUser = "bob";
     Pick(path.string());
-    q_->USF_Click();
+    SendFileFromMenu();
     return BobGets();
   }
 
@@ -211,7 +216,7 @@ TEST_F(FileTransfers, WithThreeTransfersGoingNoOfferGoesOut) {
   TheSession().CurUser = "bob";
   Pick((dir_ / "alice" / "a.txt").string());
   Script().AnswerMsgBox(vbOK);
-  q_->USF_Click();
+  SendFileFromMenu();
   EXPECT_EQ(Script().Asked().back().prompt, "Too many sessions going on.");
   Flush(alice_);
   EXPECT_EQ(Sent(alice_, SvcPM), 0);
@@ -232,7 +237,7 @@ TEST_F(FileTransfers, AnOfferNobodyAnswersIsGivenUp) {
             "No answer came from bob to the offer of the file; it was given up.");
   // The slot is free again: the next offer takes the first window.
   Pick((dir_ / "alice" / "a.txt").string());
-  q_->USF_Click();
+  SendFileFromMenu();
   EXPECT_EQ(BobGets(),
             "$FILE.a.txt\x02"
             "3");
@@ -314,7 +319,7 @@ TEST_F(FileTransfers, AccentedFolderAndFileNamesAreOfferedReceivedAndOpened) {
   std::ofstream(dir_ / "alice" / folder / file, std::ios::binary) << content;
   TheSession().CurUser = "bob";
   Pick((dir_ / "alice").string() + "/" + folder8 + "/" + file8);
-  q_->USF_Click();
+  SendFileFromMenu();
   EXPECT_EQ(BobGets(), "$FILE." + file8 +
                            "\x02"
                            "5000");

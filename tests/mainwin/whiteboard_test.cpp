@@ -74,19 +74,19 @@ TEST_F(WhiteboardTest, AStrokeDrawnByOneClientAppearsAlikeOnBoth) {
   board_->Show();
   // Alice sees her own strokes only when the service relays them back to her.
   service_->DelayReplies(id_, 2000);
-  board_->Clr_Click(1);                         // "Blue"
-  board_->TlB_MouseDown(kLeftButton, 0, 5, 5);  // the pen
-  board_->PC_MouseDown(kLeftButton, 0, 10, 10);
-  for (int i = 1; i <= 40; ++i) board_->PC_MouseMove(kLeftButton, 0, 10.0f + 3 * i, 10.0f + (i % 7) * 4);
-  board_->PC_MouseUp(kLeftButton, 0, 130, 38);
-  board_->TlB_MouseDown(kLeftButton, 0, 31, 83);  // the filled ellipse
-  board_->Clr_Click(7);                           // "Orange"
-  board_->PC_MouseDown(kLeftButton, 0, 200, 50);
-  board_->PC_MouseMove(kLeftButton, 0, 260, 90);
-  board_->PC_MouseUp(kLeftButton, 0, 260, 90);
-  board_->TlB_MouseDown(kLeftButton, 0, 5, 135);  // the smiley
-  board_->PC_MouseDown(kLeftButton, 0, 300, 30);
-  board_->PC_MouseUp(kLeftButton, 0, 300, 30);
+  Choose(board_->Clr[1]);          // "Blue"
+  ClickAt(board_->TlB, 5, 5);       // the pen
+  PressAt(board_->PC, 10, 10);
+  for (int i = 1; i <= 40; ++i) MoveTo(board_->PC, 10.0f + 3 * i, 10.0f + (i % 7) * 4);
+  ReleaseAt(board_->PC, 130, 38);
+  ClickAt(board_->TlB, 31, 83);     // the filled ellipse
+  Choose(board_->Clr[7]);          // "Orange"
+  PressAt(board_->PC, 200, 50);
+  MoveTo(board_->PC, 260, 90);
+  ReleaseAt(board_->PC, 260, 90);
+  ClickAt(board_->TlB, 5, 135);     // the smiley
+  PressAt(board_->PC, 300, 30);
+  ReleaseAt(board_->PC, 300, 30);
   ASSERT_TRUE(PumpUntil([&] { return BobDraws() == 3; }));
   EXPECT_NE(Picture(*bobBoard_), blank_);
   EXPECT_EQ(Picture(*board_), blank_);

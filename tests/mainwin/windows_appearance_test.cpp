@@ -18,7 +18,7 @@ TEST_F(AppearanceRoutes, TheAvatarChosenInThePickerIsOnTheOwnEntryAndInThePrefer
   TheSettings().AvatarIdx = 0;
   Script().AnswerModal([](Form&) {
     AvatarsWindow& picker = *Avatars();
-    picker.BIA_MouseDown(kLeftButton, 0, 28 * 5 + 3, 3);
+    ClickAt(picker.BIA, 28 * 5 + 3, 3);
     picker.Unload();
   });
   q_->ChF.Click();
@@ -62,7 +62,7 @@ TEST_F(AppearanceRoutes, TheCharacterMapTypesIntoTheInputLineAtTheCaret) {
   CharMapWindow* map = CharMap().IfLoaded();
   ASSERT_NE(map, nullptr);
   EXPECT_TRUE(map->Visible());
-  map->C_Click(0xE9);
+  Click(map->C[0xE9]);
   EXPECT_EQ(q_->IPt.Text(),
             "a\xE9"
             "b");

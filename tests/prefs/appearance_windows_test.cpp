@@ -1,5 +1,5 @@
 // The avatar picker, the character map, the about box and the raw-data window, driven offscreen
-// through their handlers.
+// by the user's clicks.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -19,6 +19,7 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -55,18 +56,19 @@ TEST_F(AppearanceWindows, AClickOnTheGridChoosesTheAvatarAtOnce) {
   ASSERT_GE(TheSession().AvatarCount, 17 + 12);
   TheSettings().AvatarIdx = 0;
   AvatarsWindow& w = *Avatars();
+  w.Show();
   EXPECT_EQ(w.ST.Caption().rfind(AvatarCaption(0) + "  (#0)", 0), 0u);
   // Second row, second column.
-  w.BIA_MouseDown(1, 0, 28 + 5, 21 + 5);
+  ClickAt(w.BIA, 28 + 5, 21 + 5);
   EXPECT_EQ(TheSettings().AvatarIdx, 12);
   EXPECT_EQ(w.ST.Caption(), AvatarCaption(12) + "  (#12)");
   // The chosen cell is highlighted: the pixel left of its picture area is the highlight grey.
   EXPECT_EQ(w.BIA.Point(3 + 28 - 3, 3 + 21 - 3), 0x888888);
   // Nothing there: right of the eleventh column.
-  w.BIA_MouseDown(1, 0, 315, 5);
+  ClickAt(w.BIA, 315, 5);
   EXPECT_EQ(TheSettings().AvatarIdx, 12);
   // The hint names the avatar under the pointer.
-  w.BIA_MouseMove(0, 0, 5, 5);
+  MoveTo(w.BIA, 5, 5);
   EXPECT_EQ(link_.status, AvatarCaption(0));
 }
 
@@ -111,7 +113,8 @@ TEST_F(AppearanceWindows, ACustomAvatarIsPickedFromTheFolderAndSizeChecked) {
   EXPECT_EQ(TheSettings().AvatarTag, "cat");
   // Cancelling the picker keeps the name the box shows.
   Script().AnswerModal([&](Form&) { DirF()->Hide(); });
-  w2.CAChoose_Click();
+  w2.Show();
+  Click(w2.CAChoose);
   EXPECT_EQ(TheSettings().AvatarTag, "cat");
   // Unchecking drops the custom avatar.
   w2.Cst.setValue(vbUnchecked);
@@ -128,19 +131,20 @@ TEST_F(AppearanceWindows, ACustomAvatarThatDoesNotLoadIsDroppedAtOpening) {
 
 TEST_F(AppearanceWindows, TheCharacterMapTypesTheCharacterClicked) {
   CharMapWindow& map = *CharMap();
+  map.Show();
   EXPECT_EQ(map.C.Count(), 256);
   EXPECT_EQ(map.C[38].Caption(), "&&");
-  map.C_Click(38);
-  map.C_Click(0xE9);
-  map.C_Click(0);  // nothing
+  Click(map.C[38]);
+  Click(map.C[0xE9]);
+  Click(map.C[0]);  // nothing
   EXPECT_EQ(link_.calls, (std::vector<std::string>{"type &", "type \xE9"}));
-  map.C_MouseMove(65);
+  Hover(map.C[65]);
   EXPECT_EQ(map.CNL.Caption(), "Char# 65");
   // The frame around the grid: a white field with a dark grey top edge.
   EXPECT_EQ(map.Point(100, 39), 0x808080);
   EXPECT_EQ(map.Point(23 + 611, 100), 0xFFFFFF);
   // A font chosen in the main window's font list reaches the cells, not cell 0.
-  map.Cncl_Click();
+  Click(map.Cncl);
   PumpPosted();
   link_.fontChoice = "Liberation Serif";
   CharMapWindow& again = *CharMap();
@@ -151,16 +155,17 @@ TEST_F(AppearanceWindows, TheCharacterMapTypesTheCharacterClicked) {
 TEST_F(AppearanceWindows, TheAboutBoxShowsNameVersionAndHomePage) {
   TheSettings().HomeURL = "http://home.example/";
   AboutBoxWindow& about = *AboutBox();
+  about.Show();
   EXPECT_EQ(about.LBL[1].Caption().rfind("Quilm ", 0), 0u);
   EXPECT_NE(about.LBL[1].Caption().find('.'), std::string::npos);
   EXPECT_EQ(about.LBL[4].Caption(), "Chat name: Hexlarkin9 or OrvanWildrun");
   EXPECT_EQ(about.LBL[5].Caption(), "http://home.example/");
   EXPECT_FALSE(about.CBot.Picture().Empty());
   // The home page opens; the e-mail address is copied; other labels do nothing.
-  about.LBL_Click(5);
-  about.LBL_Click(4);
+  Click(about.LBL[5]);
+  Click(about.LBL[4]);
   Script().AnswerMsgBox(vbOK);
-  about.LBL_Click(2);
+  Click(about.LBL[2]);
   ASSERT_EQ(link_.calls.size(), 2u);
   EXPECT_EQ(link_.calls[0], "open http://home.example/");
   EXPECT_EQ(link_.calls[1], "clip " + about.LBL[2].Caption());
@@ -181,9 +186,9 @@ TEST_F(AppearanceWindows, TheRawWindowKeepsUnderItsLimitAndSavesOnlyWhenAsked) {
   EXPECT_LE(text.size(), 10000u);
   EXPECT_NE(text.find("packet 699"), std::string::npos);
   EXPECT_FALSE(fs::exists("RawData.log"));
-  raw.TXT_MouseDown(1, 0, 0, 0);  // no key held: nothing saved
+  Click(raw.TXT);  // no key held: nothing saved
   EXPECT_FALSE(fs::exists("RawData.log"));
-  raw.TXT_MouseDown(1, 2, 0, 0);  // Ctrl
+  Click(raw.TXT, Qt::LeftButton, Qt::ControlModifier);
   ASSERT_TRUE(fs::exists("RawData.log"));
   EXPECT_EQ(fs::file_size("RawData.log"), text.size() + 2);
   struct stat st {};

@@ -4,6 +4,7 @@
 #include "prefs/font_changer_window.h"
 #include "prefs/rules/disp_style.h"
 #include "tests/prefs/prefs_fixture.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -105,6 +106,7 @@ TEST_F(StylesTest, OkUntouchedWritesBackEveryEntry) {
 TEST_F(StylesTest, NumbersBarsColourDialogAndReset) {
   Settings& set = TheSettings();
   ColorsWindow& w = *Colors();
+  w.Show();
   w.List.setListIndex(1);  // "User names": 192, 0, 0, bold
   w.CS[1].setText("300");
   EXPECT_EQ(w.CS[1].Text(), "255");
@@ -113,7 +115,7 @@ TEST_F(StylesTest, NumbersBarsColourDialogAndReset) {
   w.CS[1].setText("-5");
   EXPECT_EQ(w.CS[1].Text(), "0");
   Script().AnswerColor(0x302010);
-  w.ST_Click();
+  Click(w.ST);
   EXPECT_EQ(w.SC[0].Value(), 0x10);
   EXPECT_EQ(w.SC[2].Value(), 0x30);
   EXPECT_EQ(w.Working()[1], SCC(0x10, 0x20, 0x30, 1, 0, 0)) << "the attributes stay";

@@ -16,6 +16,7 @@
 #include "render/controls/file_picker.h"
 #include "tests/prefs/prefs_fixture.h"
 #include "tests/support/activation.h"
+#include "tests/support/user.h"
 #include "web/private_room_dialog.h"
 #include "web/proxy_settings_window.h"
 
@@ -206,7 +207,8 @@ TEST_F(OptsTest, FieldChecksWhenLeavingAFieldAndAgainOnOk) {
 
 TEST_F(OptsTest, PagesAndDependentFields) {
   OptsWindow& w = *Opts();
-  w.SHF_Click(2);
+  w.Show();
+  Click(w.SHF[2]);
   EXPECT_EQ(w.FRM[2].Caption(), "Display");
   EXPECT_TRUE(w.FRM[2].Visible());
   EXPECT_FALSE(w.FRM[0].Visible());
@@ -238,7 +240,7 @@ TEST_F(OptsTest, BackgroundPictureAppliesAtOnceAndACancelledChooserKeepsIt) {
   set.SkinFile = "/pics/old.bmp";
   OptsWindow& w = *Opts();
   ASSERT_TRUE(ShowActivated(w));
-  w.SHF_Click(2);
+  Click(w.SHF[2]);
   ASSERT_TRUE(FocusOn(w.BKP));
   ASSERT_TRUE(FocusOn(w.FNP));
   EXPECT_TRUE(Calls("command").empty()) << "unchanged: nothing reloads";
@@ -254,7 +256,7 @@ TEST_F(OptsTest, BackgroundPictureAppliesAtOnceAndACancelledChooserKeepsIt) {
     EXPECT_EQ(picker.Fle.Pattern(), "*.BMP;*.JPG;*.GIF;*.RLE");
     picker.Cncl.Click();
   });
-  w.FNP_Click();
+  Click(w.FNP);
   EXPECT_EQ(set.SkinFile, "/pics/new.bmp");
   EXPECT_EQ(w.BKP.Text(), "/pics/new.bmp");
   w.Cncl.Click();
@@ -271,7 +273,7 @@ TEST_F(OptsTest, ANewBackgroundPictureReachesTheOpenAboutBox) {
   ASSERT_TRUE(about.Skin.BK().Empty());
   OptsWindow& w = *Opts();
   w.Show();
-  w.SHF_Click(2);
+  Click(w.SHF[2]);
   // The user types the picture's name and leaves the field.
   w.BKP.SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return w.BKP.Widget()->hasFocus(); }));
@@ -285,17 +287,19 @@ TEST_F(OptsTest, TranscriptColourRefusesBlack) {
   TheSettings().ChatBackColor = 0xFFFFFF;
   TheSettings().OptC |= optC::kSystemBackColor;
   OptsWindow& w = *Opts();
+  w.Show();
+  Click(w.SHF[2]);  // the "Display" page holds the swatch
   EXPECT_EQ(w.FWW.Value(), vbUnchecked);
   Script().AnswerColor(0);
   Script().AnswerMsgBox(vbOK);
-  w.CCLR_Click();
+  Click(w.CCLR);
   EXPECT_EQ(Messages(), std::vector<std::string>{"The back color cannot be black."});
   EXPECT_EQ(w.CCLR.BackColor(), 0xFFFFFF);
   EXPECT_EQ(w.FWW.Value(), vbUnchecked);
   Script().AnswerColor(std::nullopt);
-  w.CCLR_Click();
+  Click(w.CCLR);
   Script().AnswerColor(0x123456);
-  w.CCLR_Click();
+  Click(w.CCLR);
   EXPECT_EQ(w.CCLR.BackColor(), 0x123456);
   EXPECT_EQ(w.FWW.Value(), vbChecked);
   EXPECT_EQ(TheSettings().ChatBackColor, 0xFFFFFF) << "only OK stores it";

@@ -15,6 +15,7 @@
 #include "render/controls/file_picker.h"
 #include "tests/prefs/prefs_fixture.h"
 #include "tests/support/activation.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -134,6 +135,7 @@ TEST_F(SoundsTest, ChoosersStartAtTheDeepestFolderOfThePath) {
   Settings& set = TheSettings();
   set.SoundEvents[4] = "\x80" + (dir_ / "deep" / "gone" / "x.wav").string();
   SoundSetWindow& w = *SoundSet();
+  w.Show();
   w.Lst.setListIndex(4);
   const std::string picked = (dir_ / "deep" / "low.wav").string();
   Script().AnswerModal([&](Form& f) {
@@ -145,12 +147,12 @@ TEST_F(SoundsTest, ChoosersStartAtTheDeepestFolderOfThePath) {
     picker.FleB.setText("low.wav");
     picker.GO.Click();
   });
-  w.PSF_Click();
+  Click(w.PSF);
   EXPECT_EQ(w.Snd.Text(), picked);
   EXPECT_EQ(w.Working()[4], "\x80" + picked);
   // A cancelled chooser changes nothing; the folder chooser gives a folder ending in "/".
   Script().AnswerModal([](Form& f) { static_cast<DirFWindow&>(f).Cncl.Click(); });
-  w.PSF_Click();
+  Click(w.PSF);
   EXPECT_EQ(w.Snd.Text(), picked);
   w.SoundP.setText(dir_.string() + "/deep/");
   Script().AnswerModal([&](Form& f) {
@@ -158,7 +160,7 @@ TEST_F(SoundsTest, ChoosersStartAtTheDeepestFolderOfThePath) {
     EXPECT_EQ(picker.SD.Path(), (dir_ / "deep").string());
     picker.GO.Click();
   });
-  w.SndP_Click();
+  Click(w.SndP);
   EXPECT_EQ(w.SoundP.Text(), (dir_ / "deep").string() + "/");
 }
 

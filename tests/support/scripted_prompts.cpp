@@ -15,6 +15,7 @@
 #include "platform/qt_text.h"
 #include "tests/support/activation.h"
 #include "tests/support/pump.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 
@@ -84,6 +85,13 @@ void ScriptedPrompts::AnswerPopup(std::function<void(Menu&)> act) {
   a.kind = "popup";
   a.popup = std::move(act);
   answers_.push_back(std::move(a));
+}
+
+void ScriptedPrompts::AnswerPopupFirst(std::function<void(Menu&)> act) {
+  Answer a;
+  a.kind = "popup";
+  a.popup = std::move(act);
+  answers_.insert(answers_.begin(), std::move(a));
 }
 
 void ScriptedPrompts::Reset() {
@@ -180,7 +188,9 @@ void ScriptedPrompts::PopupMenu(Form&, Menu& menu) {
   if (!a) return;
   // Opening the menu raises its Click first, as the real pop-up does.
   if (menu.onClick) menu.onClick();
+  popupOpen_ = &menu;
   if (a->popup) a->popup(menu);
+  popupOpen_ = nullptr;
 }
 
 namespace {
@@ -190,6 +200,7 @@ ScriptedPrompts* g_current = nullptr;
 class PromptChecker : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo&) override {
+    ReleaseAllButtons();
     prompts_.Reset();
     g_current = &prompts_;
     SetPrompts(&prompts_);

@@ -36,6 +36,9 @@ class ScriptedPrompts : public PromptService {
   void AnswerModal(std::function<void(Form&)> act);
   // Acts on the menu while it pops up (choose an item with Click, or nothing to dismiss it).
   void AnswerPopup(std::function<void(Menu&)> act);
+  // The same, for the pop-up that comes before any prompt scripted already (the menu in which the
+  // user chooses what then asks them).
+  void AnswerPopupFirst(std::function<void(Menu&)> act);
 
   // With real boxes on, every scripted message box, input box and colour dialog is also shown as
   // the toolkit's own box: it is activated, then closed, and the window that was active before
@@ -44,6 +47,9 @@ class ScriptedPrompts : public PromptService {
   void ShowRealBoxes(bool on) { realBoxes_ = on; }
   // Called with each real box while it is shown, before it closes.
   void InspectRealBoxes(std::function<void(QDialog&)> inspect) { inspect_ = std::move(inspect); }
+
+  // The pop-up menu shown while its script runs (its Click raised already), or nullptr.
+  Menu* PopupOpen() const { return popupOpen_; }
 
   const std::vector<PromptRecord>& Asked() const { return asked_; }
   std::size_t Pending() const { return answers_.size(); }
@@ -74,6 +80,7 @@ class ScriptedPrompts : public PromptService {
   std::vector<PromptRecord> asked_;
   std::vector<Answer> answers_;
   bool realBoxes_ = false;
+  Menu* popupOpen_ = nullptr;
   std::function<void(QDialog&)> inspect_;
 };
 

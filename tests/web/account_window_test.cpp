@@ -2,6 +2,7 @@
 // through the proxy option) and against a canned host for replies the service never sends.
 #include "tests/support/ports.h"
 #include "tests/web/account_fixture.h"
+#include "tests/support/user.h"
 #include "web/rules/account_reply.h"
 #include "web/rules/http.h"
 
@@ -372,15 +373,14 @@ TEST_F(AccountTest, TheBoxesSetTheOptionsAndTheKeys) {
 
   // Enter in the password box does nothing while the ID is missing.
   a.Pass.setText("demo");
-  int key = 13;
-  a.Pass_KeyPress(key);
-  EXPECT_EQ(key, 0);
+  bool reachedBox = true;
+  PressKeyIn(a.Pass, Qt::Key_Return, &reachedBox);
+  EXPECT_FALSE(reachedBox);
   EXPECT_EQ(a.CS.State(), TcpSocket::sckClosed);
   EXPECT_EQ(TheSettings().OptB, kForgetPassword);
 
   a.User.setText("demo");
-  key = 13;
-  a.Pass_KeyPress(key);
+  PressKeyIn(a.Pass, Qt::Key_Return);
   EXPECT_EQ(a.ST.Caption(), "Connecting...");
   EXPECT_EQ(TheSettings().OptB, 0);
   EXPECT_EQ(TheSettings().OptD, 0);

@@ -2,6 +2,7 @@
 // service and the shared settings.
 #include "tests/web/account_fixture.h"
 #include "tests/web/rooms_fixture.h"
+#include "tests/support/user.h"
 #include "web/rules/http.h"
 
 namespace quilm::test {
@@ -21,9 +22,9 @@ TEST_F(RoomsTest, TheClubSearchOpensForTheSearchWords) {
 TEST_F(RoomsTest, ClubSearchPagesOnUntilAPageBringsNothingNew) {
   ClubLWindow& c = *ClubL();
   c.SHQ.setText("chess");
-  int enter = 13;
-  c.SHQ_KeyPress(enter);  // Enter searches
-  EXPECT_EQ(enter, 0);
+  bool reachedBox = true;
+  PressKeyIn(c.SHQ, Qt::Key_Return, &reachedBox);  // Enter searches
+  EXPECT_FALSE(reachedBox);
   ASSERT_TRUE(PumpUntil([&] { return c.Club.ListCount() == 23 && ClubsDone(c); }));
   EXPECT_EQ(c.NmC.Caption(), "23");
   // Pages from 0, 10 and 20; the last has only a "Previous" link, and the page asked for after

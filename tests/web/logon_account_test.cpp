@@ -1,6 +1,7 @@
 // The log-on dialog and the account window together: the command label and the
 // "Change/Update account" button bring up the account window, whose retrieval enables log-on.
 #include "tests/support/fake_main_link.h"
+#include "tests/support/user.h"
 #include "tests/web/account_fixture.h"
 #include "web/room_selector_window.h"
 
@@ -43,24 +44,24 @@ TEST_F(AccountTest, LogoCookieBoxHomePageAliasLengthAndHints) {
   FakeMainLink main;
   TheSettings().HomeURL = "http://home.test/";
   LogonWindow& logon = *Logon();
+  logon.Show();
   logon.Cookie.setText("old");
   // A right click with a modifier asks for a cookie; the current one is never shown.
   Script().AnswerInput(std::string("new cookie"));
-  logon.LGO_MouseDown(kRightButton, kCtrlMask);
+  Click(logon.LGO, Qt::RightButton, Qt::ControlModifier);
   ASSERT_EQ(Script().Asked().size(), 1u);
   EXPECT_EQ(Script().Asked()[0].prompt, "Your cookie is");
   EXPECT_EQ(Script().Asked()[0].defaultText, "");
   EXPECT_EQ(logon.Cookie.Text(), "new cookie");
   Script().AnswerInput(std::string());
-  logon.LGO_MouseDown(kRightButton, kShiftMask | kAltMask);
+  Click(logon.LGO, Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier);
   Script().AnswerInput(std::nullopt);
-  logon.LGO_MouseDown(kRightButton, kAltMask);
+  Click(logon.LGO, Qt::RightButton, Qt::AltModifier);
   EXPECT_EQ(logon.Cookie.Text(), "new cookie");
-  logon.LGO_MouseDown(kRightButton, 0);  // no modifier: nothing is asked
-  logon.LGO_MouseDown(kLeftButton, kCtrlMask);
+  Click(logon.LGO, Qt::RightButton);  // no modifier: nothing is asked
+  // A left click asks nothing either, with a modifier too; it opens the home page.
+  Click(logon.LGO, Qt::LeftButton, Qt::ControlModifier);
   EXPECT_EQ(Script().Asked().size(), 3u);
-  logon.LGO_MouseUp(kLeftButton);
-  logon.LGO_MouseUp(kRightButton);
   EXPECT_EQ(main.calls, (std::vector<std::string>{"open http://home.test/"}));
 
   logon.Names.setText(std::string(300, 'a'));

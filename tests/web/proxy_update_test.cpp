@@ -6,6 +6,7 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/ports.h"
 #include "tests/web/account_fixture.h"
+#include "tests/support/user.h"
 #include "web/proxy_settings_window.h"
 #include "web/rules/http.h"
 #include "web/version_window.h"
@@ -202,17 +203,17 @@ TEST_F(VersionTest, TheFileFillsTheWindowTheServerListAndTheChat) {
   EXPECT_EQ(logon.Host.List(0), "one.test");
   EXPECT_EQ(logon.Host.List(1), "two.test");
   EXPECT_EQ(logon.Host.Text(), "chosen.test");
-  u.DLN_Click();
+  Click(u.DLN);
   EXPECT_EQ(Opened(), std::vector<std::string>{"http://dl.test/q.zip"});
 
   // A later check keeps the earlier message; a link that is no web address does not open.
   Script().Reset();
   service_->SetVersionFile(File("0.0.1", "01/01/2000 00:00", "1", "LNK:file:///etc/passwd\r\n"));
   Script().AnswerMsgBox(vbOK);
-  u.LGO_DblClick();
+  DoubleClick(u.LGO);
   ASSERT_TRUE(PumpUntil([] { return Script().Pending() == 0; }));
   EXPECT_EQ(Boxes(), std::vector<std::string>{std::string(kUpToDate) + "\r\nRead this\r\nplease"});
-  u.DLN_Click();
+  Click(u.DLN);
   EXPECT_EQ(Opened().size(), 1u);
 }
 

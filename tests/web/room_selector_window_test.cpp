@@ -3,6 +3,7 @@
 // private rooms made on the chat side, and a hostile catalogue.
 #include "core/options.h"
 #include "tests/support/activation.h"
+#include "tests/support/user.h"
 #include "tests/web/account_fixture.h"
 #include "tests/web/rooms_fixture.h"
 
@@ -66,8 +67,9 @@ TEST_F(RoomsTest, CategoryMainRoomsInstancesAndTheJoin) {
   EXPECT_EQ(Typed().size(), 1u);
 
   // Stopping a categories fetch adds no "Voice Chat" and chains nothing.
+  w.Show();
   w.Rfh.Click();
-  w.ST_Click();
+  Click(w.ST);
   EXPECT_EQ(w.ST.Caption(), "Done.");
   EXPECT_EQ(w.ListMode, kUserRooms);
 }
@@ -116,7 +118,8 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   w.PRoom.setListIndex(0);  // the keyboard: the count, no choice
   EXPECT_EQ(w.ST.Caption(), "Demo & Den - 2 users.");
   EXPECT_EQ(w.Seld.Caption(), "");
-  w.PRoom_MouseDown();  // the mouse: the choice
+  w.Show();
+  ClickItem(w.PRoom, 0);  // the mouse: the choice
   EXPECT_EQ(w.Seld.Caption(), "Demo & Den");
 
   // A refusal is shown and the dialog keeps what was typed.
@@ -203,8 +206,8 @@ TEST_F(RoomsTest, AHostileCatalogueNeverIssuesACommand) {
   w.Rooms.setListIndex(0);
   w.Show();
   w.GO.Click();
-  w.PRoom.setListIndex(0);
-  w.PRoom_MouseDown();
+  w.Show();
+  ClickItem(w.PRoom, 0);
   w.Show();
   w.GO.Click();
   // The delete byte is a control byte too: that room is not joined.
@@ -269,8 +272,7 @@ TEST_F(RoomsTest, TheLayoutKeepsThreeEqualListsAndTheButtonsAtTheBottom) {
   w.Show();
   for (const auto& [width, height] :
        std::vector<std::pair<int, int>>{{6300, 3195}, {12000, 9000}, {4500, 2600}}) {
-    w.Move(0, 0, width, height);
-    w.Form_Resize();
+    ResizeWindow(w, width / 15, height / 15);
     const int inW = static_cast<int>(w.ScaleWidth());
     const int inH = static_cast<int>(w.ScaleHeight());
     EXPECT_EQ(w.RCate.Width(), w.Rooms.Width()) << width;

@@ -6,6 +6,7 @@
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/webcam/fake_link.h"
+#include "tests/support/user.h"
 #include "webcam/plugin_window.h"
 #include "webcam/program_link_api.h"
 #include "webcam/session_picker_window.h"
@@ -99,7 +100,8 @@ TEST_F(PluginTest, SeveralClientsAreListedForTheUserToPick) {
 
   p.QML.setListIndex(1);
   EXPECT_TRUE(p.GO.Enabled());
-  p.QML_DblClick();
+  p.Show();
+  DoubleClickItem(p.QML, 1);
   EXPECT_EQ(TheConnection().ClientCmdWnd, zed);
   EXPECT_FALSE(QMCONN().Loaded());
   EXPECT_TRUE(link_.SentTo(amy).empty());

@@ -13,6 +13,7 @@
 #include "tests/loopback/raw_client.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 #include "webcam/plugin_window.h"
 #include "webcam/program_link_api.h"
 #include "webcam/session_picker_window.h"
@@ -220,8 +221,8 @@ TEST_F(TwoPrograms, SeveralClientsAreOfferedInThePicker) {
   EXPECT_EQ(p.QML.List(0), "alice");
   EXPECT_EQ(p.QML.List(1), "erin");
   EXPECT_EQ(TheConnection().ClientCmdWnd, 0);
-  p.QML.setListIndex(1);
-  p.QML_DblClick();
+  p.Show();
+  DoubleClickItem(p.QML, 1);
   EXPECT_NE(TheConnection().ClientCmdWnd, 0);
   EXPECT_EQ(TheCamState().OwnLogin, "erin");
   EXPECT_EQ(TheCamState().CamRoom, "Lobby");

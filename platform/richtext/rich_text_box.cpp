@@ -26,6 +26,12 @@ void AppendBytes(std::string& out, QStringView text, bool loneLf) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     char32_t cp = c.unicode();
+    // The code page's own letters stand for themselves: most text is these, and the table's
+    // lookup is a call a character (every paragraph measured for trimming comes through here).
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      *p++ = static_cast<char>(cp);
+      continue;
+    }
     if (cp == kObjectChar) {
       cp = u' ';
     } else if (cp == kLoneBreakChar) {

@@ -175,9 +175,16 @@ bool FixedColor(std::string_view code, Rgb& colour) {
 }
 
 Rgb HexColor(std::string_view digits) {
-  std::string d(digits);
-  if (d.size() < 6) d.insert(0, 6 - d.size(), '0');
-  return {HexPair(d.substr(0, 2)), HexPair(d.substr(2, 2)), HexPair(d.substr(d.size() - 2))};
+  // Read as if padded to six digits with zeros in front, without making the padded copy: every
+  // colour code of every received line comes through here.
+  const std::size_t pad = digits.size() < 6 ? 6 - digits.size() : 0;
+  const std::size_t size = digits.size() + pad;
+  auto pair = [&](std::size_t at) {
+    auto digit = [&](std::size_t i) { return i < pad ? '0' : digits[i - pad]; };
+    const char two[2] = {digit(at), digit(at + 1)};
+    return HexPair(std::string_view(two, 2));
+  };
+  return {pair(0), pair(2), pair(size - 2)};
 }
 
 std::optional<Rgb> CodeColor(std::string_view code) {

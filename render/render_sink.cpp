@@ -73,7 +73,9 @@ std::optional<long> BoxSink::CurrentColor() const {
   return box_.SelColor();
 }
 
-RunSink::RunSink(CharFormat plain) : plain_(std::move(plain)) {
+RunSink::RunSink(CharFormat plain) : RunSink(std::move(plain), own_) {}
+
+RunSink::RunSink(CharFormat plain, RunList& into) : plain_(std::move(plain)), runs_(into) {
   plain_.fontSize = HalfPoints(plain_.fontSize);
   format_ = plain_;
 }

@@ -66,6 +66,9 @@ class RunSink final : public RenderSink {
  public:
   // `plain`: the format an emptied scratch box types in.
   explicit RunSink(CharFormat plain);
+  // Appends the runs to `into` instead of a list of its own (joining the first to the last one
+  // there when the formats are the same, as one text rendered after the other would).
+  RunSink(CharFormat plain, RunList& into);
   void Begin() override { format_ = plain_; }
   void ToEnd() override {}
   void Text(const std::string& text) override;
@@ -86,7 +89,8 @@ class RunSink final : public RenderSink {
  private:
   CharFormat plain_;
   CharFormat format_;
-  RunList runs_;
+  RunList own_;
+  RunList& runs_;
   // The last RTF read, with the format it was read in: a line full of the same smiley reads its
   // picture group once.
   std::string lastRtf_;

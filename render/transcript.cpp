@@ -102,6 +102,11 @@ class Renderer {
 
  private:
   int Find(int start, std::string_view what) const { return InStr(start, text_, what); }
+  // Find for one byte, which every code's end is looked for with (a line holds many codes).
+  int FindByte(int start, char c) const {
+    const std::size_t at = text_.find(c, static_cast<std::size_t>(std::max(start, 1) - 1));
+    return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+  }
 
   // The next place at or after the reading position where something other than plain text may
   // start: a tag's "<", a code's ESC "[", a line's CR LF, a space while the chat font waits for
@@ -129,14 +134,16 @@ class Renderer {
     inserted_ += Len(s);
   }
   char At(int pos) const {
-    return pos >= 1 && pos <= Len(text_) ? text_[static_cast<std::size_t>(pos - 1)] : '\0';
+    return pos >= 1 && static_cast<std::size_t>(pos) <= text_.size()
+               ? text_[static_cast<std::size_t>(pos - 1)]
+               : '\0';
   }
 
   void Flush();
   void ChatFont();
   void ApplyStyle(int n);
   void ApplyColor(long color);
-  void ApplyCode(const std::string& code, int behind);
+  void ApplyCode(std::string_view code, int behind);
   void Link(int at);
   void EndLink(int codeStart, int behind);
   void ReadLoop();
@@ -221,7 +228,8 @@ void Renderer::EndLink(int codeStart, int behind) {
   box_.Italic(savedItalic_);
 }
 
-void Renderer::ApplyCode(const std::string& code, int behind) {
+// `code` is a view of the text being read, valid until a link code changes that text.
+void Renderer::ApplyCode(std::string_view code, int behind) {
   if (code == "1") {
     box_.Bold(true);
   } else if (code == "x1") {
@@ -270,7 +278,7 @@ void Renderer::ReadLoop() {
   // A sound tag is the text that lower-cases to the tag as set: never met when the setting
   // itself holds capitals.
   const bool soundTagMet = soundOpen == LCase(soundOpen);
-  while (p_ <= Len(text_)) {
+  while (static_cast<std::size_t>(p_) <= text_.size()) {
     // 1. The next place where something other than plain text may start.
     const int stop = NextStop(smileys);
     if (stop > p_) {
@@ -329,12 +337,13 @@ void Renderer::ReadLoop() {
       int m = 0;
       if (At(p_ + 2) == '^') {
         const int colon = Find(p_ + 3, ":");
-        m = colon > 0 ? Find(colon + 1, "m") : Find(p_ + 3, "m");
+        m = colon > 0 ? FindByte(colon + 1, 'm') : FindByte(p_ + 3, 'm');
       } else {
-        m = Find(p_ + 3, "m");
+        m = FindByte(p_ + 3, 'm');
       }
       if (m > 0) {
-        const std::string code = Mid(text_, p_ + 2, m - p_ - 2);
+        // Read where it stands: a line holds a few codes for every style it shows.
+        const std::string_view code = MidView(text_, p_ + 2, m - p_ - 2);
         if (!code.empty()) {
           Flush();
           p_ = m + 1;
@@ -387,6 +396,9 @@ void Renderer::ReadLoop() {
 void Renderer::Run() {
   box_.Begin();
   ApplyStyle(0);
+  // The plain text between codes gathers here, a line's worth at most: grown step by step it
+  // cost a received line two or three allocations.
+  run_.reserve(text_.size());
 
   if (Has(settings_.OptA, optA::kFilterBadWords)) {
     for (const std::string& word : Split(TheSession().BadWords + ",", ",")) {
@@ -527,14 +539,12 @@ void Render(std::string text, RichTextBox& box, RichTextBox& target) {
 void AddChat(const std::string& text) {
   RichTextBox* scratch = TheMainLink().ScratchBox();
   if (!scratch || !ChatTarget()) return;
-  RunSink sink(scratch->EmptyTypingFormat());
-  ReserveRuns(sink, text);
-  RenderText(text, sink);
-  // The line waits with those of an open batch; without one it is written at once.
+  // The line is rendered straight behind those of an open batch, where it waits; without a
+  // batch it is written at once. A list of its own, moved over, cost every line an allocation
+  // and every run a move.
   PendingChat& pending = Pending();
-  RunList& runs = sink.Runs();
-  pending.runs.insert(pending.runs.end(), std::make_move_iterator(runs.begin()),
-                      std::make_move_iterator(runs.end()));
+  RunSink sink(scratch->EmptyTypingFormat(), pending.runs);
+  RenderText(text, sink);
   if (pending.open == 0) pending.Flush();
 }
 

@@ -26,6 +26,12 @@ void AppendBytes(std::string& out, QStringView text, bool loneLf) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     char32_t cp = c.unicode();
+    // The code page's own letters stand for themselves: most text is these, and the table's
+    // lookup is a call a character (every paragraph measured for trimming comes through here).
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      *p++ = static_cast<char>(cp);
+      continue;
+    }
     if (cp == kObjectChar) {
       cp = u' ';
     } else if (cp == kLoneBreakChar) {
@@ -268,14 +274,118 @@ QTextCharFormat RichTextBox::Impl::QtFormatOf(const CharFormat& c) const {
   return recentFormats.back().second;
 }
 
+namespace {
+
+constexpr std::array<unsigned char, 2> kBreakBytes = {'\r', '\n'};
+
+// How many CR LF pairs `text` holds, or -1 when it holds a lone CR or LF (which InsertPlain
+// writes as a character of its own).
+long PairedBreaks(std::string_view text) {
+  long pairs = 0;
+  for (std::size_t i = FindAnyOf(text, 0, kBreakBytes); i < text.size();
+       i = FindAnyOf(text, i + 1, kBreakBytes)) {
+    if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') return -1;
+    ++pairs;
+    ++i;
+  }
+  return pairs;
+}
+
+}  // namespace
+
 void RichTextBox::Impl::InsertRuns(QTextCursor& c, const RunList& runs) {
-  ForEachInsert(
-      runs, [&](const std::string& text, const QTextCharFormat& f) { InsertPlain(c, text, f, utf16Scratch); },
-      [&](const QTextImageFormat& image, const QTextCharFormat& after) {
-        c.insertImage(image);
-        // What follows a picture is typed as text in the picture's format, not as a picture.
-        c.setCharFormat(after);
-      });
+  auto one = [&](std::span<const Run> run) {
+    ForEachInsert(
+        run,
+        [&](const std::string& text, const QTextCharFormat& f) {
+          ++documentOperations;
+          InsertPlain(c, text, f, utf16Scratch);
+        },
+        [&](const QTextImageFormat& image, const QTextCharFormat& after) {
+          ++documentOperations;
+          c.insertImage(image);
+          // What follows a picture is typed as text in the picture's format, not as a picture.
+          c.setCharFormat(after);
+        });
+  };
+  const std::span<const Run> all(runs);
+  std::size_t i = 0;
+  while (i < all.size()) {
+    std::size_t end = i;
+    while (end < all.size() && !all[end].isPicture && PairedBreaks(all[end].text) >= 0) ++end;
+    if (end - i >= 2) {
+      InsertTextStretch(c, all.subspan(i, end - i));
+      i = end;
+    } else {
+      one(all.subspan(i, 1));
+      ++i;
+    }
+  }
+}
+
+// Every insertion costs the document a round of bookkeeping (the format looked up, every
+// cursor on the document moved, the pieces' tree searched), and a transcript's line is a few
+// runs in turns of formats: the stretch's text goes in as one insertion, in the format most of
+// its runs have, and the runs in other formats are then given theirs. The document ends up as
+// inserting run after run leaves it: each character, paragraph break included, in its run's
+// format, and the caret behind the last run with the insertion format that run left.
+void RichTextBox::Impl::InsertTextStretch(QTextCursor& c, std::span<const Run> runs) {
+  // The format most runs have, among the first few formats met (a line's runs take turns among
+  // a few).
+  struct Tally {
+    std::size_t first = 0;
+    std::size_t count = 0;
+  };
+  std::array<Tally, 8> tallies;
+  std::size_t kinds = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    std::size_t k = 0;
+    while (k < kinds && !(runs[tallies[k].first].format == runs[i].format)) ++k;
+    if (k == kinds) {
+      if (kinds == tallies.size()) continue;
+      tallies[kinds++] = Tally{i, 0};
+    }
+    ++tallies[k].count;
+  }
+  std::size_t base = 0;
+  std::size_t baseCount = 0;
+  for (std::size_t k = 0; k < kinds; ++k) {
+    if (tallies[k].count > baseCount) {
+      base = tallies[k].first;
+      baseCount = tallies[k].count;
+    }
+  }
+  std::size_t bytes = 0;
+  for (const Run& r : runs) bytes += r.text.size();
+  QString& all = stretchScratch;
+  all.resize(static_cast<qsizetype>(bytes));
+  QChar* p = all.data();
+  for (const Run& r : runs)
+    for (const char ch : r.text)
+      *p++ = QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(ch))));
+  const int start = c.position();
+  ++documentOperations;
+  c.insertText(all, QtFormatOf(runs[base].format));
+  const int end = c.position();
+  int at = start;
+  long lastBreaks = 0;
+  for (const Run& r : runs) {
+    lastBreaks = PairedBreaks(r.text);
+    // A CR LF pair is one paragraph break, one character of the document.
+    const int length = static_cast<int>(static_cast<long>(r.text.size()) - lastBreaks);
+    if (!(r.format == runs[base].format) && length > 0) {
+      ++documentOperations;
+      c.setPosition(at);
+      c.setPosition(at + length, QTextCursor::KeepAnchor);
+      c.setCharFormat(QtFormatOf(r.format));
+    }
+    at += length;
+  }
+  c.setPosition(end);
+  // As InsertPlain leaves a run that held a paragraph break.
+  if (lastBreaks > 0) c.setCharFormat(QtFormatOf(runs.back().format));
+  // The stretch is kept for the next one only while it is of a line's size.
+  if (all.capacity() > 4096) all = QString();
 }
 
 void RichTextBox::Impl::WriteGathered() {
@@ -395,6 +505,10 @@ bool RichTextBox::LoadFile(const std::string& path, int format) {
   if (bytes.rfind("{\\rtf", 0) != 0) return false;  // not an RTF file
   setTextRTF(bytes);
   return true;
+}
+
+long RichTextBox::DocumentOperationsForTests() const {
+  return d_->documentOperations;
 }
 
 long RichTextBox::DocumentChangesForTests() const {

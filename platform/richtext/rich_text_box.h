@@ -130,6 +130,10 @@ class RichTextBox : public Control {
   // one edit when the box is next read or otherwise used, so that a line written piece by piece
   // costs the document one change, not one a piece.
   long DocumentChangesForTests() const;
+  // How many operations writing text has asked of the document since the box was made: each
+  // insertion of text or a picture and each change of a stretch's format. Runs handed over
+  // together go in as one insertion, with a change for each run in a format other than most.
+  long DocumentOperationsForTests() const;
   // How many of the document's formats have been read into the box's own form since the box was
   // made: every line rendered into a transcript asks for the format of text without one.
   long FormatsReadForTests() const;

@@ -544,11 +544,17 @@ struct RichTextBox::Impl {
   LastImage lastImage;
 
   void InsertRuns(QTextCursor& c, const RunList& runs);
+  // Inserts text runs whose line breaks are all CR LF pairs, at least two of them, as InsertRuns
+  // would, in fewer operations of the document (see there).
+  void InsertTextStretch(QTextCursor& c, std::span<const Run> runs);
+  QString stretchScratch;
+  // Insertions of text or a picture and changes of a stretch's format asked of the document.
+  long documentOperations = 0;
 
   // Calls `onText` with each text run and the format it is written in, and `onPicture` with
   // each picture's image format and the format that typing goes on in behind it.
   template <typename OnText, typename OnPicture>
-  void ForEachInsert(const RunList& runs, OnText&& onText, OnPicture&& onPicture) {
+  void ForEachInsert(std::span<const Run> runs, OnText&& onText, OnPicture&& onPicture) {
     for (const Run& r : runs) {
       const QTextCharFormat f = QtFormatOf(r.format);
       if (r.isPicture) {

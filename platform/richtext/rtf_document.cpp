@@ -8,10 +8,10 @@ void AppendText(RunList& runs, const CharFormat& format, std::string_view text) 
     runs.back().text.append(text);
     return;
   }
-  Run run;
+  // Made in place: a run moved into the list moves each of its strings again.
+  Run& run = runs.emplace_back();
   run.format = format;
   run.text.assign(text);
-  runs.push_back(std::move(run));
 }
 
 std::string PlainText(const RunList& runs) {

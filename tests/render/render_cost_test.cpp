@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/strings.h"
 #include "markup/tags.h"
@@ -144,6 +146,42 @@ TEST_F(RenderCost, AChatLineIsCopiedOnceOnItsWayToItsRuns) {
   const std::string shown =
       "flooder1 says, \"flood line 1234 of 10000, a line of a length that real lines have\"\r\n";
   EXPECT_EQ(target_->Text(), shown + shown);
+}
+
+// The lines of a batch are rendered straight into the batch's runs, where they wait: each line
+// rendered into a list of its own and moved over cost an allocation a line and a move a run; and
+// the codes of a line are read where they stand, not copied one by one (a font code with a long
+// name is longer than a string holds without an allocation). Counted over a flood's worth of lines,
+// which must show as they came.
+TEST_F(RenderCost, ABatchsLinesAreRenderedStraightIntoIt) {
+  FakeMainLink outlet;
+  outlet.scratch = scratch_.get();
+  outlet.transcript = target_.get();
+  auto line = [](int i) {
+    return E("^Times New Roman:12") + E("#ff0000") + "flooder" + std::to_string(i % 10) + E("0") +
+           " says, \"" + E("2") + "flood line " + std::to_string(1000 + i) +
+           " of 10000, as long as real lines are" + E("0") + "\"\r\n";
+  };
+  constexpr int kLines = 400;
+  std::vector<std::string> lines;
+  for (int i = 1; i <= kLines; ++i) lines.push_back(line(i));
+  std::size_t allocations = 0;
+  std::string shown;
+  {
+    ChatBatch batch;
+    AddChat(line(0));  // anything made once is made here
+    shown += "flooder0 says, \"flood line 1000 of 10000, as long as real lines are\"\r\n";
+    allocations = AllocationsOf([&] {
+                    for (const std::string& l : lines) AddChat(l);
+                  }).count;
+    for (int i = 1; i <= kLines; ++i)
+      shown += "flooder" + std::to_string(i % 10) + " says, \"flood line " + std::to_string(1000 + i) +
+               " of 10000, as long as real lines are\"\r\n";
+  }
+  // A line: the part the renderer reads, the plain text it gathers between codes, and the long
+  // run that becomes; the batch's list grows by doubling.
+  EXPECT_LE(allocations, 3u * kLines + 16) << allocations;
+  EXPECT_EQ(target_->Text(), shown);
 }
 
 }  // namespace

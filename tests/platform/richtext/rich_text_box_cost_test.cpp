@@ -619,5 +619,109 @@ TEST(RichTextBoxCost, KeptShapesAreReusedButNeverStale) {
   }
 }
 
+// Runs handed over together go into the document as one insertion, with a change of format for
+// each run in a format other than most: each insertion of its own cost the document a round of
+// bookkeeping, and a transcript's line is a few runs. The document must come out as writing the
+// runs one by one leaves it: the text, each character's format (paragraph breaks included), the
+// paragraphs, and the format typing goes on in, written at the end and in the middle, with runs
+// that take the old way (a picture, a lone CR or LF) between stretches.
+TEST(RichTextBoxCost, RunsHandedOverTogetherAreOneInsertion) {
+  CharFormat name{"Arial", 10, true, false, false, 0x0000C0};
+  CharFormat plain{"Arial", 10, false, false, false, 0};
+  CharFormat said{"Courier New", 12, false, true, true, 0x008000};
+  CharFormat bare{"", 9.5, false, false, false, 0x123456};
+  const RunList picture = ReadRtf(test::SmileyRtf(test::SmileyMetafile()), plain);
+  ASSERT_EQ(picture.size(), 1u);
+  auto text = [](const CharFormat& f, std::string t) {
+    quilm::Run r;
+    r.format = f;
+    r.text = std::move(t);
+    return r;
+  };
+  constexpr int kLines = 300;
+  RunList flood;
+  for (int i = 0; i < kLines; ++i) {
+    flood.push_back(text(name, "flooder" + std::to_string(i % 10)));
+    flood.push_back(text(plain, " says, \""));
+    flood.push_back(text(said, "line " + std::to_string(i) + (i % 7 == 0 ? "\r\nwith a break" : "")));
+    flood.push_back(text(plain, "\"\r\n"));
+  }
+  RunList mixed = {text(bare, "\r\n\r\nbreaks first"),
+                   text(name, "x"),
+                   picture.front(),
+                   text(said, "a\rlone cr"),
+                   text(plain, "y\r\n"),
+                   text(bare, "z"),
+                   text(name, "\r\n"),
+                   text(said, "a\nlone lf"),
+                   text(plain, "end")};
+  RunList noBreakAtEnd = {text(name, "one"), text(plain, "two\r\nthree"), text(said, "four")};
+  struct Case {
+    const char* name;
+    const RunList* runs;
+    long at;  // where they are written: -1 at the end
+  };
+  const Case cases[] = {{"flood", &flood, -1},
+                        {"mixed", &mixed, -1},
+                        {"no break at the end", &noBreakAtEnd, -1},
+                        {"in the middle", &flood, 7},
+                        {"mixed in the middle", &mixed, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.resize(400, 300);
+    RichTextBox together(&window);
+    RichTextBox oneByOne(&window);
+    for (RichTextBox* box : {&together, &oneByOne}) {
+      box->Widget()->setGeometry(0, 0, 380, 140);
+      box->setUndoLimit(0);
+    }
+    window.show();
+    ASSERT_TRUE(test::PumpUntil([&] { return together.Widget()->isVisible(); }));
+    for (RichTextBox* box : {&together, &oneByOne}) {
+      box->setSelStart(kEnd);
+      box->setSelRuns({text(said, "before\r\nthe runs")});
+      box->setSelStart(c.at < 0 ? kEnd : c.at);
+    }
+    const long before = together.DocumentOperationsForTests();
+    together.setSelRuns(*c.runs);
+    const long operations = together.DocumentOperationsForTests() - before;
+    const long oneBefore = oneByOne.DocumentOperationsForTests();
+    for (const quilm::Run& r : *c.runs) oneByOne.setSelRuns({r});
+    if (c.runs == &flood) {
+      EXPECT_EQ(oneByOne.DocumentOperationsForTests() - oneBefore, 4 * kLines);
+      EXPECT_LE(operations, 2 * kLines + 1) << operations;  // the names and the talk in their formats
+    }
+
+    ASSERT_EQ(together.Text(), oneByOne.Text());
+    ASSERT_EQ(together.TextRTF(), oneByOne.TextRTF());
+    ASSERT_EQ(together.SelStart(), oneByOne.SelStart());
+    // The format typing goes on in.
+    EXPECT_EQ(together.SelBold(), oneByOne.SelBold());
+    EXPECT_EQ(together.SelItalic(), oneByOne.SelItalic());
+    EXPECT_EQ(together.SelColor(), oneByOne.SelColor());
+    EXPECT_EQ(together.SelFontName(), oneByOne.SelFontName());
+    EXPECT_EQ(together.SelFontSize(), oneByOne.SelFontSize());
+    // Every character's format as the document holds it, the paragraphs' breaks too.
+    QTextDocument* a = EditOf(together)->document();
+    QTextDocument* b = EditOf(oneByOne)->document();
+    ASSERT_EQ(a->characterCount(), b->characterCount());
+    ASSERT_EQ(a->blockCount(), b->blockCount());
+    for (int q = 0; q < a->characterCount() - 1; ++q) {
+      QTextCursor x(a);
+      QTextCursor y(b);
+      x.setPosition(q);
+      y.setPosition(q);
+      x.setPosition(q + 1, QTextCursor::KeepAnchor);
+      y.setPosition(q + 1, QTextCursor::KeepAnchor);
+      ASSERT_EQ(x.charFormat().properties(), y.charFormat().properties()) << q;
+    }
+    for (QTextBlock x = a->begin(), y = b->begin(); x.isValid(); x = x.next(), y = y.next()) {
+      ASSERT_EQ(x.charFormat().properties(), y.charFormat().properties()) << x.blockNumber();
+      ASSERT_EQ(x.blockFormat().properties(), y.blockFormat().properties()) << x.blockNumber();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quilm

@@ -155,9 +155,23 @@ void DrawingControl::Setup(QPainter& p) const {
   }
 }
 
+bool DrawingControl::TakePictureWhole() {
+  SyncCanvas();
+  const QImage& picture = picture_.Image();
+  if (picture.format() != QImage::Format_RGB32 ||
+      picture.width() < std::max(canvas_->width(), image_.width()) ||
+      picture.height() < std::max(canvas_->height(), image_.height()))
+    return false;
+  EndPainting();
+  image_ = picture;
+  Changed();
+  return true;
+}
+
 void DrawingControl::setPicture(const quilm::Picture& picture) {
-  Prepare();
   picture_ = picture;
+  if (TakePictureWhole()) return;
+  Prepare();
   if (!picture.Empty()) EnsureSize(picture.Width(), picture.Height());
   QPainter& p = Painter();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -187,6 +201,7 @@ void DrawingControl::Cls() {
     blank_ = true;
     return;
   }
+  if (TakePictureWhole()) return;
   Prepare();
   EndPainting();
   image_.fill(ToQColor(BackColor()));
@@ -383,6 +398,12 @@ void DrawingControl::PaintEvent(QPainter& p) {
     EndPainting();
     p.drawImage(0, 0, image_);
   }
+}
+
+long long DrawingControl::KeptBytesForTests() const {
+  long long bytes = picture_.Image().sizeInBytes();
+  if (image_.constBits() != picture_.Image().constBits()) bytes += image_.sizeInBytes();
+  return bytes;
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*) {

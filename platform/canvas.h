@@ -115,6 +115,10 @@ class DrawingControl : public Control {
   // Raised when the surface must be redrawn and AutoRedraw is off.
   std::function<void()> onPaint;
 
+  // The bytes of pixels the surface holds (its drawing and its background picture, counted once
+  // where they are the same pixels).
+  long long KeptBytesForTests() const;
+
  protected:
   CanvasWidget* Canvas() const { return canvas_; }
   // Lets a form place its client area before the drawing is measured or used.
@@ -129,6 +133,10 @@ class DrawingControl : public Control {
   void Changed();
   // The painter open on the drawing, opened when needed; EndPainting closes it.
   QPainter& Painter();
+  // An opaque background picture that covers the whole drawing is all the drawing shows: the
+  // drawing takes the picture's pixels as they are, held once (a logo drawn to its box's size),
+  // until something is drawn over them. False, and nothing done, for any other picture.
+  bool TakePictureWhole();
   void EndPainting() const;
   float ToPx(float units) const { return units / ScaleUnitsPerPixel(); }
   QColor Resolve(long color) const;

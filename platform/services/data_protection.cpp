@@ -1,5 +1,6 @@
 #include "platform/services/data_protection.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -21,15 +22,48 @@ constexpr size_t kHeader = 1 + crypto_secretbox_NONCEBYTES;
 
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
-struct KeyHolder {
-  Key bytes{};
-  ~KeyHolder() { sodium_memzero(bytes.data(), bytes.size()); }
+// The library is opened for each seal or opening and let go after it: the program needs it
+// only while it reads or writes its settings, and a library kept loaded holds its pages (about
+// 300 kB of the client's memory) for the life of the program.
+class Sodium {
+ public:
+  Sodium() : library_(::dlopen(QUILM_SODIUM_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {
+    if (!library_) return;
+    const bool found = Find(init_, "sodium_init") && Find(memzero, "sodium_memzero") &&
+                       Find(random, "randombytes_buf") && Find(seal, "crypto_secretbox_easy") &&
+                       Find(open, "crypto_secretbox_open_easy");
+    ready_ = found && init_() >= 0;
+  }
+  ~Sodium() {
+    if (library_) ::dlclose(library_);
+  }
+  Sodium(const Sodium&) = delete;
+  Sodium& operator=(const Sodium&) = delete;
+  bool Ready() const { return ready_; }
+
+  decltype(&sodium_memzero) memzero = nullptr;
+  decltype(&randombytes_buf) random = nullptr;
+  decltype(&crypto_secretbox_easy) seal = nullptr;
+  decltype(&crypto_secretbox_open_easy) open = nullptr;
+
+ private:
+  template <typename F>
+  bool Find(F& function, const char* name) {
+    function = reinterpret_cast<F>(::dlsym(library_, name));
+    return function != nullptr;
+  }
+  void* library_;
+  decltype(&sodium_init) init_ = nullptr;
+  bool ready_ = false;
 };
 
-bool SodiumReady() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
-}
+// A key wiped when it goes.
+struct KeyHolder {
+  explicit KeyHolder(const Sodium& sodium) : sodium(sodium) {}
+  ~KeyHolder() { sodium.memzero(bytes.data(), bytes.size()); }
+  const Sodium& sodium;
+  Key bytes{};
+};
 
 std::string ConfigFolder() {
   const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -49,7 +83,7 @@ bool EnsurePrivateFolder(const std::string& folder) {
 
 // Reads the key. nullopt with `exists` false when there is none; a file of the wrong size is
 // reported as existing but unusable.
-std::optional<Key> ReadKey(const std::string& path, bool& exists) {
+std::optional<Key> ReadKey(const Sodium& sodium, const std::string& path, bool& exists) {
   exists = false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
@@ -71,7 +105,7 @@ std::optional<Key> ReadKey(const std::string& path, bool& exists) {
       got += static_cast<size_t>(n);
     }
     if (got == bytes.size()) key = bytes;
-    sodium_memzero(bytes.data(), bytes.size());
+    sodium.memzero(bytes.data(), bytes.size());
   }
   ::close(fd);
   return key;
@@ -79,12 +113,12 @@ std::optional<Key> ReadKey(const std::string& path, bool& exists) {
 
 // Writes a fresh key beside the final name and moves it in place. `replace` is set only when
 // the file there is unusable; otherwise a key another process made first is kept (link fails).
-bool WriteNewKey(const std::string& path, bool replace) {
+bool WriteNewKey(const Sodium& sodium, const std::string& path, bool replace) {
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());  // created 0600
   if (fd < 0) return false;
-  KeyHolder key;
-  randombytes_buf(key.bytes.data(), key.bytes.size());
+  KeyHolder key(sodium);
+  sodium.random(key.bytes.data(), key.bytes.size());
   bool ok = ::fchmod(fd, 0600) == 0;
   size_t put = 0;
   while (ok && put < key.bytes.size()) {
@@ -107,17 +141,17 @@ bool WriteNewKey(const std::string& path, bool replace) {
   return ok;
 }
 
-std::optional<Key> LoadKey(bool create) {
-  if (!SodiumReady()) return std::nullopt;
+std::optional<Key> LoadKey(const Sodium& sodium, bool create) {
+  if (!sodium.Ready()) return std::nullopt;
   const std::string folder = ConfigFolder();
   const std::string path = UserKeyPath();
   bool exists = false;
-  if (!create) return ReadKey(path, exists);
+  if (!create) return ReadKey(sodium, path, exists);
   if (!EnsurePrivateFolder(folder)) return std::nullopt;
-  if (auto key = ReadKey(path, exists)) return key;
+  if (auto key = ReadKey(sodium, path, exists)) return key;
   // A key file that cannot be used opens nothing anyway; a new one lets secrets be kept again.
-  if (!WriteNewKey(path, exists)) return std::nullopt;
-  return ReadKey(path, exists);
+  if (!WriteNewKey(sodium, path, exists)) return std::nullopt;
+  return ReadKey(sodium, path, exists);
 }
 
 }  // namespace
@@ -127,15 +161,16 @@ std::string UserKeyPath() {
 }
 
 std::string ProtectForUser(std::string_view plain) {
-  auto key = LoadKey(true);
+  const Sodium sodium;
+  auto key = LoadKey(sodium, true);
   if (!key) return {};
   std::string sealed(kHeader + crypto_secretbox_MACBYTES + plain.size(), '\0');
   auto* out = reinterpret_cast<unsigned char*>(sealed.data());
   out[0] = kFormat;
-  randombytes_buf(out + 1, crypto_secretbox_NONCEBYTES);
-  crypto_secretbox_easy(out + kHeader, reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
-                        out + 1, key->data());
-  sodium_memzero(key->data(), key->size());
+  sodium.random(out + 1, crypto_secretbox_NONCEBYTES);
+  sodium.seal(out + kHeader, reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+               out + 1, key->data());
+  sodium.memzero(key->data(), key->size());
   return sealed;
 }
 
@@ -143,14 +178,15 @@ std::string UnprotectForUser(std::string_view sealed) {
   if (sealed.size() < kHeader + crypto_secretbox_MACBYTES) return {};
   const auto* in = reinterpret_cast<const unsigned char*>(sealed.data());
   if (in[0] != kFormat) return {};
-  auto key = LoadKey(false);
+  const Sodium sodium;
+  auto key = LoadKey(sodium, false);
   if (!key) return {};
   std::string plain(sealed.size() - kHeader - crypto_secretbox_MACBYTES, '\0');
-  const int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), in + kHeader,
-                                            sealed.size() - kHeader, in + 1, key->data());
-  sodium_memzero(key->data(), key->size());
+  const int rc = sodium.open(reinterpret_cast<unsigned char*>(plain.data()), in + kHeader, sealed.size() - kHeader,
+                             in + 1, key->data());
+  sodium.memzero(key->data(), key->size());
   if (rc != 0) {
-    sodium_memzero(plain.data(), plain.size());
+    sodium.memzero(plain.data(), plain.size());
     return {};
   }
   return plain;

@@ -194,6 +194,41 @@ TEST_F(Drawing, ASurfaceThatGrowsKeepsItsDrawingAndItsBackColourAllOver) {
   EXPECT_EQ(box.Point(240, 10), -1);
 }
 
+// A logo drawn to its box's size is held once: the box's drawing is the picture's own pixels
+// until something is drawn over them, which leaves the picture as it was.
+TEST_F(Drawing, APictureThatCoversTheBoxIsHeldOnce) {
+  form->Show();
+  QImage logo(80, 60, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  const long long one = logo.sizeInBytes();
+  box.setPicture(Picture(logo));
+  EXPECT_EQ(box.KeptBytesForTests(), one);
+  EXPECT_EQ(box.Point(79, 59), vbRed);
+  EXPECT_EQ(FromQColor(Shown(box).pixelColor(70, 50)), vbRed);
+
+  box.PSet(5, 5, vbBlue);
+  EXPECT_EQ(box.Point(5, 5), vbBlue);
+  EXPECT_EQ(FromQColor(Shown(box).pixelColor(5, 5)), vbBlue);
+  EXPECT_EQ(FromQColor(box.Picture().Image().pixelColor(5, 5)), vbRed) << "the picture is untouched";
+  EXPECT_EQ(FromQColor(logo.pixelColor(5, 5)), vbRed);
+  box.Cls();
+  EXPECT_EQ(box.Point(5, 5), vbRed);
+  EXPECT_EQ(box.KeptBytesForTests(), one) << "back to the picture alone";
+
+  // A picture smaller than the box, or one that can be seen through, goes into a drawing of
+  // the box's own over its back colour.
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+    SCOPED_TRACE(format);
+    QImage part(format == QImage::Format_RGB32 ? 40 : 80, 60, format);
+    part.fill(Qt::green);
+    box.setPicture(Picture(part));
+    box.Cls();
+    EXPECT_EQ(box.KeptBytesForTests(), part.sizeInBytes() + one);
+    EXPECT_EQ(box.Point(10, 10), vbGreen);
+    EXPECT_EQ(box.Point(79, 59), format == QImage::Format_RGB32 ? vbWhite : vbGreen);
+  }
+}
+
 TEST(ImageControl, ShowsAPictureAndIsClearedByAnEmptyOne) {
   FormHolder<Form> form;
   Image image(*form);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -76,6 +77,31 @@ TEST(DataProtection, AnotherKeyOrNoKeyOpensNothing) {
   const std::string again = ProtectForUser("y");
   EXPECT_EQ(UnprotectForUser(again), "y");
   EXPECT_EQ(ModeOf(key), 0600);
+}
+
+// The crypto library is mapped into the program only while a secret is sealed or opened.
+bool SodiumMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libsodium") != std::string::npos) return true;
+  return false;
+}
+
+// In a program of its own: 0 when neither sealing nor opening leaves the library loaded.
+int SealingCost() {
+  if (SodiumMapped()) return 1;
+  const std::string sealed = ProtectForUser("hunter2");
+  if (sealed.empty()) return 2;
+  if (SodiumMapped()) return 3;
+  if (UnprotectForUser(sealed) != "hunter2") return 4;
+  return SodiumMapped() ? 5 : 0;
+}
+
+TEST(DataProtectionCost, TheCryptoLibraryIsLetGoAfterUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // _Exit: the leak check of a sanitized build at the end of the program is not this test's.
+  EXPECT_EXIT(std::_Exit(SealingCost()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -73,7 +73,12 @@ std::optional<long> BoxSink::CurrentColor() const {
   return box_.SelColor();
 }
 
-RunSink::RunSink(CharFormat plain) : RunSink(std::move(plain), own_) {}
+// Not one constructor delegating to the other: that would name `own_` before this object is
+// one, which the sanitizers rightly report.
+RunSink::RunSink(CharFormat plain) : plain_(std::move(plain)), runs_(own_) {
+  plain_.fontSize = HalfPoints(plain_.fontSize);
+  format_ = plain_;
+}
 
 RunSink::RunSink(CharFormat plain, RunList& into) : plain_(std::move(plain)), runs_(into) {
   plain_.fontSize = HalfPoints(plain_.fontSize);

@@ -1,7 +1,7 @@
 #include "contacts/private_message_window.h"
 #include "tests/contacts/people_fixture.h"
-#include "tests/support/user.h"
 #include "tests/web/account_fixture.h"
+#include "tests/support/user.h"
 #include "web/rules/http.h"
 
 namespace quilm::test {
@@ -12,10 +12,9 @@ class MemberSearch : public PeopleTest {
   // Starts a search for `text` among all members, on line or not.
   UserLWindow& Search(const std::string& text) {
     UserLWindow& w = *UserL();
-    if (!w.Visible()) w.Show();
     w.onl.setValue(vbUnchecked);
     w.SHQ.setText(text);
-    test::Click(w.SCG);
+    w.SCG.Click();
     return w;
   }
   static bool Idle() {
@@ -48,7 +47,7 @@ TEST_F(MemberSearch, FollowsTheNextLinksToTheLastPage) {
   w.Age.setListIndex(2);
   w.pics.setValue(vbChecked);
   w.onl.setValue(vbChecked);
-  test::Click(w.SCG);
+  w.SCG.Click();
   ASSERT_TRUE(PumpUntil([] { return Idle() && UserL()->ST.Caption() == "Ready."; }));
   EXPECT_EQ(Requests("&.g=2&.ar=2&.st=0&.p=y&.ol=y&.sb=0&.ss=0").size(), 1u);
   EXPECT_EQ(w.NmC.Caption(), "0");
@@ -98,7 +97,7 @@ TEST_F(MemberSearch, StopLoadingKeepsWhatArrived) {
   service_->HoldNextWebReply("/interests");
   UserLWindow& w = Search("golf");
   ASSERT_TRUE(PumpUntil([&] { return w.NextStart == 11; }));
-  test::Click(w.STL);
+  w.STL.Click();
   EXPECT_EQ(w.ST.Caption(), "Ready.");
   EXPECT_EQ(w.NmC.Caption(), "10");
   EXPECT_EQ(w.CS.State(), TcpSocket::sckClosed);
@@ -133,13 +132,12 @@ TEST_F(MemberSearch, ActionsOnTheChosenMember) {
   for (CommandButton* b : {&w.UPM, &w.UPo, &w.UGo, &w.UIn, &w.SWP}) EXPECT_FALSE(b->Enabled());
   w.User.setListIndex(0);
   for (CommandButton* b : {&w.UPM, &w.UPo, &w.UGo, &w.UIn, &w.SWP}) EXPECT_TRUE(b->Enabled());
-  test::Click(w.UGo);
-  test::Click(w.UIn);
-  test::Click(w.SWP);
-  test::Click(w.UPM);
-  EXPECT_EQ(CallsButStatus(),
-            (std::vector<std::string>{"command */goto Hexlarkin9", "command */invite Hexlarkin9",
-                                      "command */surf Hexlarkin9"}));
+  w.UGo.Click();
+  w.UIn.Click();
+  w.SWP.Click();
+  w.UPM.Click();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"command */goto Hexlarkin9", "command */invite Hexlarkin9",
+                                               "command */surf Hexlarkin9"}));
   // PM: the send box, addressed to the member.
   EXPECT_TRUE(PMEn()->Visible());
   EXPECT_EQ(PMEn()->Users.Text(), "Hexlarkin9");
@@ -148,7 +146,7 @@ TEST_F(MemberSearch, ActionsOnTheChosenMember) {
   EXPECT_FALSE(w.UIn.Enabled());
   EXPECT_TRUE(w.UPM.Enabled() && w.UPo.Enabled() && w.SWP.Enabled());
   // Profile: the viewer looks the member up.
-  test::Click(w.UPo);
+  w.UPo.Click();
   ProfileWindow& p = *Profile();
   EXPECT_TRUE(p.Visible());
   ASSERT_TRUE(PumpUntil([&] { return p.RName.Text() == "Hex Larkin"; }));

@@ -110,7 +110,7 @@ TEST_F(SurfWindow, PartnersFollowEachOtherAndStrangersAreSentAway) {
   // "-" drops a partner; "Alone Here" tells the others and empties the list.
   w.CMD.setCaption("-AMY");
   link_.calls.clear();
-  w.AH.Click();
+  Click(w.AH);
   EXPECT_EQ(w.Users.ListCount(), 0);
   EXPECT_EQ(Sends(), std::vector<std::string>{Sent("bob", "$SURX")});
 }
@@ -210,10 +210,10 @@ TEST_F(SurfWindow, TheAddressBoxAndTheToolBar) {
   bool reachedBox = true;
   PressKeyIn(w.ULink, Qt::Key_Return, &reachedBox);
   EXPECT_FALSE(reachedBox);
-  w.GO.Click();
+  Click(w.GO);
   // Esc forgets the page, so opening it again is announced again.
   PressKeyIn(w.ULink, Qt::Key_Escape);
-  for (CommandButton* b : {&w.WDX, &w.WDB, &w.WDF, &w.WDR}) b->Click();
+  for (CommandButton* b : {&w.WDX, &w.WDB, &w.WDF, &w.WDR}) Click(*b);
   w.CMD.setCaption("*http://link.example/");
   EXPECT_EQ(browsers_.calls,
             (std::vector<std::string>{"navigate http://z.example/", "navigate http://z.example/", "stop",
@@ -224,7 +224,7 @@ TEST_F(SurfWindow, TheAddressBoxAndTheToolBar) {
   EXPECT_EQ(w.Caption(), "Page - Quilm's Surf the Web");
   browsers_.last->onStatusText(ToQString("http://hover.example/"));
   EXPECT_EQ(w.ST.Text(), "http://hover.example/");
-  w.AD.onMouseMove(0, 0, 0, 0);
+  Hover(w.AD);
   EXPECT_EQ(link_.status, "Add user(s) to surf buddy list");
 }
 
@@ -232,16 +232,16 @@ TEST_F(SurfWindow, AddAsksForANameAndClosingTellsThePartners) {
   WebSurfWindow& w = Open();
   Script().AnswerMsgBox(vbNo);
   Script().AnswerInput("carol");
-  w.AD.Click();
+  Click(w.AD);
   Script().AnswerMsgBox(vbNo);
   Script().AnswerInput("");
-  w.AD.Click();
+  Click(w.AD);
   Script().AnswerMsgBox(vbCancel);
-  w.AD.Click();
+  Click(w.AD);
   EXPECT_EQ(Script().Asked()[0].prompt,
             "Do you want to go through the online user's list looking for a chatter?");
   EXPECT_EQ(Script().Asked()[1].prompt, "Enter the name of the person to add:");
-  EXPECT_EQ(link_.calls, std::vector<std::string>{"command */surf carol"});
+  EXPECT_EQ(link_.CallsButStatus(), std::vector<std::string>{"command */surf carol"});
   w.CMD.setCaption("+carol");
   w.CMD.setCaption("+bob");
   link_.calls.clear();
@@ -257,7 +257,7 @@ TEST_F(SurfWindow, WithoutABrowserTheListStillWorks) {
             "No web browser is available here: pages cannot be shown, but the surf list still works.");
   w.CMD.setCaption("+bob");
   w.CMD.setCaption("~bob,.http://b.example/");  // nothing to open it in, nothing breaks
-  w.WDR.Click();
+  Click(w.WDR);
   EXPECT_EQ(w.Users.List(0), "bob");
   EXPECT_TRUE(browsers_.calls.empty());
 }

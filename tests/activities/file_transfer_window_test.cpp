@@ -4,6 +4,7 @@
 
 #include "core/strings.h"
 #include "tests/activities/transfer_fixture.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(TransferTest, TheExistingFileDialogClosedOrCancelledWritesNothing) {
     Script().AnswerModal([byButton](Form& form) {
       auto& dialog = static_cast<FileTRWindow&>(form);
       if (byButton)
-        dialog.OP[3].Click();
+        Click(dialog.OP[3]);
       else
         dialog.Unload();  // closed from its title bar
     });
@@ -173,7 +174,7 @@ TEST_F(TransferTest, AReceivedFileIsNeverExecutable) {
     if (choice >= 0) {
       WriteFile(To("run.sh"), choice == 0 ? "#!/bin/sh\nrm -rf ~\n" : content.substr(0, 1000));
       ASSERT_EQ(::chmod(To("run.sh").c_str(), 0755), 0);
-      Script().AnswerModal([choice](Form& form) { static_cast<FileTRWindow&>(form).OP[choice].Click(); });
+      Script().AnswerModal([choice](Form& form) { Click(static_cast<FileTRWindow&>(form).OP[choice]); });
     }
     Script().AnswerMsgBox(vbNo);  // not opened
     Script().AnswerMsgBox(vbOK);  // "File sent."

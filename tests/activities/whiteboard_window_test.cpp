@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <filesystem>
@@ -27,6 +28,20 @@ namespace quilm::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Counts the key presses that reach a widget, while it lives.
+struct KeysOnTheWay : QObject {
+  explicit KeysOnTheWay(QWidget& widget) : watched(&widget) { widget.installEventFilter(this); }
+  ~KeysOnTheWay() override {
+    if (watched) watched->removeEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) ++presses;
+    return false;
+  }
+  QPointer<QWidget> watched;
+  int presses = 0;
+};
 
 class GrafTest : public ::testing::Test {
  protected:
@@ -64,10 +79,15 @@ class GrafTest : public ::testing::Test {
   bool CanvasBlank() const { return g_->PC.Image().Image() == blank_; }
   long Pixel(int x, int y) const { return g_->PC.Point(static_cast<float>(x), static_cast<float>(y)); }
   long Background() const { return ResolveColor(vbWindowBackground); }
-  void Key(int ascii) {
-    int key = ascii;
-    g_->TXT.onKeyPress(key);
-    EXPECT_EQ(key, 0);  // Enter and Esc never reach the box
+  // Enter or Esc typed into the text box: the window takes them, and they never reach the box.
+  // Enter reaching it would end its line; Esc, which a box leaves to what holds it, would go on
+  // to the window behind.
+  void Key(Qt::Key key) {
+    KeysOnTheWay behind(*g_->TXT.Widget()->parentWidget());
+    bool reachedBox = true;
+    test::PressKeyIn(g_->TXT, key, &reachedBox);
+    EXPECT_FALSE(reachedBox);
+    EXPECT_EQ(behind.presses, 0);
   }
   static std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,10 +98,13 @@ class GrafTest : public ::testing::Test {
     Script().AnswerModal([name, folder](Form& form) {
       auto& picker = static_cast<DirFWindow&>(form);
       EXPECT_EQ(picker.FleB.Text(), "Graffiti.BMP");
-      if (name.empty()) return picker.Cncl.Click();
+      if (name.empty()) {
+        test::Click(picker.Cncl);
+        return;
+      }
       picker.SD.setPath(folder.string());
       picker.FleB.setText(name);
-      picker.GO.Click();
+      test::Click(picker.GO);
     });
   }
 
@@ -158,7 +181,7 @@ TEST_F(GrafTest, MouseStrokesAreSentAndNothingIsDrawnUntilTheRelay) {
 
 TEST_F(GrafTest, PreviewsFollowTheDragOverTheCanvasNeverInIt) {
   Color(8);  // "Red"
-  Tool(5);           // the filled rectangle
+  Tool(5);   // the filled rectangle
   Press(40, 50);
   Drag(10, 90);
   EXPECT_TRUE(g_->Crc.Visible());
@@ -202,13 +225,13 @@ TEST_F(GrafTest, TheTextBox) {
   EXPECT_EQ(std::vector<int>({g_->TXT.Left(), g_->TXT.Top()}), std::vector<int>({30, 40}));
   EXPECT_EQ(g_->TXT.FontName(), "Liberation Serif");
   // Enter on the empty box sends nothing and hides nothing.
-  Key(13);
+  Key(Qt::Key_Return);
   EXPECT_TRUE(g_->TXT.Visible());
   EXPECT_TRUE(Strokes().empty());
   const int emptyWidth = g_->TXT.Width();
   g_->TXT.setText(std::string("hello\x01 w\xC0\x80rld"));
   EXPECT_GT(g_->TXT.Width(), emptyWidth);  // the box grows with its text
-  Key(13);
+  Key(Qt::Key_Return);
   EXPECT_FALSE(g_->TXT.Visible());
   EXPECT_EQ(g_->TXT.Text(), "");
   EXPECT_EQ(Strokes(), std::vector<std::string>{S("1|0|30|40|hello w\xC0?rld")});
@@ -216,7 +239,7 @@ TEST_F(GrafTest, TheTextBox) {
   Press(50, 60);
   Release(50, 60);
   g_->TXT.setText("gone");
-  Key(27);
+  Key(Qt::Key_Escape);
   EXPECT_FALSE(g_->TXT.Visible());
   EXPECT_EQ(g_->TXT.Text(), "");
   EXPECT_EQ(Strokes().size(), 1u);
@@ -405,7 +428,7 @@ TEST_F(GrafTest, SaveAsBmpIntoAnAccentedFolder) {
     ASSERT_TRUE(picker.SD.setPath(dir_.string() + "/T\xE9l\xE9"
                                                   "chargements"));
     picker.FleB.setText("\xE9t\xE9");
-    picker.GO.Click();
+    test::Click(picker.GO);
   });
   test::Choose(g_->ESB);  // a failure would show a box nobody scripted
   const std::string bytes = Read(folder / "\xC3\xA9t\xC3\xA9.BMP");

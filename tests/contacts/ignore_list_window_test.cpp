@@ -19,13 +19,21 @@ class IgnoreEditor : public PeopleTest {
     fs::create_directories(dir_);
   }
   static std::vector<std::string> Rows() { return Ignore()->Rows(); }
+  // The editor as the user has it in front of them.
+  static IgnoreWindow& Shown() {
+    IgnoreWindow& w = *Ignore();
+    if (!w.Visible()) w.Show();
+    return w;
+  }
+  // An item of the list's right-click menu, chosen as the user does.
+  static void FromMenu(Menu& item) { ChooseFrom(Shown().Users, item); }
   // The picker answers with a folder and a typed name, as a user would.
   static void PickFile(const fs::path& folder, const std::string& name) {
     Script().AnswerModal([folder, name](Form& form) {
       auto& picker = static_cast<DirFWindow&>(form);
       picker.SD.setPath(folder.string());
       picker.FleB.setText(name);
-      picker.GO.Click();
+      Click(picker.GO);
     });
   }
   static std::string Read(const fs::path& path) {
@@ -38,20 +46,20 @@ class IgnoreEditor : public PeopleTest {
 TEST_F(IgnoreEditor, LoadEditAndOkKeepTheMarks) {
   TheSession().OwnID = "me";
   TheSettings().IgnoreList = "*A**B**Gone*";
-  IgnoreWindow& w = *Ignore();
+  IgnoreWindow& w = Shown();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "B", "Gone"}));
   EXPECT_EQ(w.UC.Caption(), "3");
   EXPECT_FALSE(w.Rm.Enabled());
 
   Script().AnswerInput("  carl  ");
-  w.Ad.Click();
+  Click(w.Ad);
   Script().AnswerInput("carl");
-  w.Ad.Click();  // a name may stand twice
+  Click(w.Ad);  // a name may stand twice
   Script().AnswerInput("   ");
-  w.Ad.Click();  // blank: refused without a word
+  Click(w.Ad);  // blank: refused without a word
   Script().AnswerInput("st*r");
   Script().AnswerMsgBox(vbOK);
-  w.Ad.Click();  // a star would split the entry: refused and said so
+  Click(w.Ad);  // a star would split the entry: refused and said so
   EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "B", "Gone", "carl", "carl"}));
   EXPECT_EQ(w.UC.Caption(), "5");
 
@@ -59,38 +67,38 @@ TEST_F(IgnoreEditor, LoadEditAndOkKeepTheMarks) {
   w.Users.setSelected(2, true);
   EXPECT_TRUE(w.Rm.Enabled());
   w.Users.setSelected(4, true);
-  w.Rm.Click();
+  Click(w.Rm);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "B", "carl"}));
   EXPECT_EQ(w.UC.Caption(), "3");
   EXPECT_EQ(TheSettings().IgnoreList, "*A**B**Gone*") << "untouched until OK";
 
-  w.Ok.Click();
+  Click(w.Ok);
   EXPECT_EQ(TheSettings().IgnoreList, "*A**B**carl*");
   EXPECT_FALSE(Ignore().Loaded());
   // The main window marks the names that came and went and tells a linked program.
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"command IG0Gone", "command IG1carl"}));
+  EXPECT_EQ(CallsButStatus(), (std::vector<std::string>{"command IG0Gone", "command IG1carl"}));
 
   // OK without changes writes the same list back and tells nobody.
-  Ignore()->Ok.Click();
+  Click(Shown().Ok);
   EXPECT_EQ(TheSettings().IgnoreList, "*A**B**carl*");
-  EXPECT_EQ(Calls().size(), 2u);
+  EXPECT_EQ(CallsButStatus().size(), 2u);
 }
 
 TEST_F(IgnoreEditor, ClearAllAsksAndTheCloseBoxDropsEdits) {
   TheSettings().IgnoreList = "*A**B*";
   Script().AnswerMsgBox(vbNo);
-  Ignore()->CAN.Click();
+  FromMenu(Ignore()->CAN);
   EXPECT_EQ(Ignore()->UC.Caption(), "2");
   Script().AnswerMsgBox(vbYes);
-  Ignore()->CAN.Click();
+  FromMenu(Ignore()->CAN);
   EXPECT_EQ(Script().Asked().back().prompt, "Clear all ignored people?");
   EXPECT_EQ(Script().Asked().back().style & vbDefaultButton2, vbDefaultButton2);
   EXPECT_EQ(Ignore()->UC.Caption(), "0");
   Ignore().Unload(vbFormControlMenu);
   EXPECT_EQ(TheSettings().IgnoreList, "*A**B*");
   Script().AnswerMsgBox(vbYes);
-  Ignore()->CAN.Click();
-  Ignore()->Ok.Click();
+  FromMenu(Ignore()->CAN);
+  Click(Shown().Ok);
   EXPECT_EQ(TheSettings().IgnoreList, "");
 }
 
@@ -98,7 +106,7 @@ TEST_F(IgnoreEditor, RoundTripThroughIgnoredTxt) {
   TheSettings().IgnoreList = "*Ann**bob*";
   // Export to a name without an extension: ".txt" is added.
   PickFile(dir_, "list");
-  Ignore()->mnuE.Click();
+  FromMenu(Ignore()->mnuE);
   EXPECT_EQ(Read(dir_ / "list.txt"), "Ann\r\nbob\r\n");
   // Over an existing file the user is asked; No leaves it as it was.
   Script().AnswerModal([this](Form& form) {
@@ -106,11 +114,11 @@ TEST_F(IgnoreEditor, RoundTripThroughIgnoredTxt) {
     EXPECT_EQ(picker.FleB.Text(), "Ignored.txt");
     picker.SD.setPath(dir_.string());
     picker.FleB.setText("list.txt");
-    picker.GO.Click();
+    Click(picker.GO);
   });
   Ignore()->Users.AddItem("zed");
   Script().AnswerMsgBox(vbNo);
-  Ignore()->mnuE.Click();
+  FromMenu(Ignore()->mnuE);
   EXPECT_EQ(Script().Asked().back().prompt,
             "File already exists. Replace it?\r\n" + (dir_ / "list.txt").string());
   EXPECT_EQ(Read(dir_ / "list.txt"), "Ann\r\nbob\r\n");
@@ -118,37 +126,37 @@ TEST_F(IgnoreEditor, RoundTripThroughIgnoredTxt) {
   // A file with blank, padded and starred lines, and names already listed in other letter case.
   std::ofstream(dir_ / "in.txt", std::ios::binary) << "  BOB  \r\n\r\n   \r\nst*r\r\n*\r\nnew one\r\nann";
   PickFile(dir_, "in.txt");
-  Ignore()->mnuI.Click();
+  FromMenu(Ignore()->mnuI);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"zed", "BOB", "new one", "ann"}));
   EXPECT_EQ(Ignore()->UC.Caption(), "4");
   // A cancelled picker and a missing file change nothing.
   Script().AnswerModal([](Form& form) {
     auto& picker = static_cast<DirFWindow&>(form);
-    picker.Cncl.Click();
+    Click(picker.Cncl);
   });
-  Ignore()->mnuI.Click();
+  FromMenu(Ignore()->mnuI);
   PickFile(dir_, "missing.txt");
-  Ignore()->mnuI.Click();
+  FromMenu(Ignore()->mnuI);
   EXPECT_EQ(Rows().size(), 4u);
 
   // Replacing the export, then reading it back into a fresh editor gives the same list.
   PickFile(dir_, "list.txt");
   Script().AnswerMsgBox(vbYes);
-  Ignore()->mnuE.Click();
-  Ignore()->Ok.Click();
+  FromMenu(Ignore()->mnuE);
+  Click(Shown().Ok);
   const std::string stored = TheSettings().IgnoreList;
   EXPECT_EQ(stored, "*zed**BOB**new one**ann*");
   Script().AnswerMsgBox(vbYes);
-  Ignore()->CAN.Click();
+  FromMenu(Ignore()->CAN);
   PickFile(dir_, "list.txt");
-  Ignore()->mnuI.Click();
-  Ignore()->Ok.Click();
+  FromMenu(Ignore()->mnuI);
+  Click(Shown().Ok);
   EXPECT_EQ(TheSettings().IgnoreList, stored);
 
   // An export that cannot be written says so.
   PickFile(dir_, (dir_ / "no-such-folder" / "x.txt").string());
   Script().AnswerMsgBox(vbOK);
-  Ignore()->mnuE.Click();
+  FromMenu(Ignore()->mnuE);
   EXPECT_NE(Script().Asked().back().prompt.find("not exported"), std::string::npos);
 }
 

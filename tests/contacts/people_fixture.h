@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "contacts/ignore_list_window.h"
+#include "contacts/member_search_window.h"
 #include "contacts/private_message_window.h"
 #include "contacts/profile_viewer_window.h"
 #include "contacts/recent_users_window.h"
-#include "contacts/member_search_window.h"
 #include "core/shared_state.h"
 #include "loopback/service.h"
 #include "render/controls/file_picker.h"
@@ -65,6 +65,7 @@ class PeopleTest : public ::testing::Test {
   std::unique_ptr<loopback::LoopbackService> service_;
   // What the windows asked of the main window: "command ...", "open ...", in order.
   std::vector<std::string>& Calls() { return link_->calls; }
+  std::vector<std::string> CallsButStatus() const { return link_->CallsButStatus(); }
 
   std::unique_ptr<FakeMainLink> link_;
 };

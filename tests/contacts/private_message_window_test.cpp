@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
+#include <QTimerEvent>
 #include <filesystem>
 
 #include "contacts/private_message_pool.h"
@@ -112,7 +114,16 @@ TEST_F(PMWindow, TypingLabel) {
   EXPECT_EQ(w.LBL[2].Caption(), kUserIsTyping);
   EXPECT_TRUE(w.Tmr.Enabled());
   EXPECT_EQ(w.Tmr.Interval(), 7000);
-  w.Tmr.onTimer();  // seven seconds later
+  {
+    // Seven seconds later: the window's running timer of that interval gets its tick from the
+    // toolkit now, as the clock would bring it.
+    QTimer* typing = nullptr;
+    for (QTimer* t : w.Widget()->findChildren<QTimer*>())
+      if (t->isActive() && t->interval() == 7000) typing = t;
+    ASSERT_NE(typing, nullptr);
+    QTimerEvent tick(typing->timerId());
+    QCoreApplication::sendEvent(typing, &tick);
+  }
   EXPECT_EQ(w.LBL[2].Caption(), "");
   EXPECT_FALSE(w.Tmr.Enabled());
   w.ShowTyping(true);

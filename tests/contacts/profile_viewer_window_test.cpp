@@ -62,20 +62,20 @@ TEST_F(ProfileViewer, FillsEveryFieldFromTheShippedPage) {
   EXPECT_TRUE(p.HURG.Enabled());
   EXPECT_TRUE(p.PURG.Enabled());
   EXPECT_FALSE(p.CLnkGo.Enabled());
+  p.Show();
   p.Lnk.setListIndex(1);
   ASSERT_TRUE(p.CLnkGo.Enabled());
-  p.CLnkGo.Click();
-  p.HURG.Click();
+  test::Click(p.CLnkGo);
+  test::Click(p.HURG);
   EXPECT_EQ(Opened(), (std::vector<std::string>{"https://hex.example.org/blog", "http://hex.example.org/"}));
   p.MURL.setText("javascript:alert(1) file:///etc/passwd");
   EXPECT_FALSE(p.HURG.Enabled());
   p.MURL.setText("see <http://x.example/a> here");
-  p.HURG.Click();
+  test::Click(p.HURG);
   EXPECT_EQ(Opened().back(), "http://x.example/a");
 
   // Close hides the window and keeps the profile.
-  p.Show();
-  p.OK.Click();
+  test::Click(p.OK);
   EXPECT_FALSE(p.Visible());
   EXPECT_EQ(Profile()->RName.Text(), "Hex Larkin");
 }
@@ -94,8 +94,9 @@ TEST_F(ProfileViewer, RequestBytesForAnAwkwardId) {
 
   // A line break in the ID never reaches the host.
   const size_t before = service_->WebRequests().size();
+  p.Show();
   p.User.setText("x\r\nHost: other");
-  p.Go.Click();
+  test::Click(p.Go);
   EXPECT_EQ(p.ST.Caption(), "No line breaks in an ID.");
   EXPECT_EQ(p.CS.State(), TcpSocket::sckClosed);
   EXPECT_EQ(service_->WebRequests().size(), before);
@@ -112,8 +113,9 @@ TEST_F(ProfileViewer, TheBuddyListAndTheConversationWindowsLookUp) {
   PagerB().Unload();
 
   PMEnWindow& box = *PMEn();
+  box.Show();
   box.Users.setText("demo");
-  box.mVP.Click();
+  test::ChooseFrom(box.Ign, box.mVP, Qt::LeftButton);
   ASSERT_TRUE(PumpUntil([&] { return p.RName.Text() == "Demo User"; }));
   EXPECT_EQ(Requests("GET /").size(), 2u);
 }
@@ -138,8 +140,9 @@ TEST_F(ProfileViewer, AHostThatIsNotThereShowsTheError) {
   EXPECT_EQ(p.LUpd.Text(), "demo's profile updated on Feb 1, 2026");
   const int port = service_->WebPort();
   service_.reset();
+  p.Show();
   p.Host.setText("127.0.0.1:" + std::to_string(port));
-  p.Go.Click();
+  test::Click(p.Go);
   ASSERT_TRUE(PumpUntil([&] { return p.ST.Caption() != "Connecting..."; }));
   EXPECT_NE(p.ST.Caption().find("refused"), std::string::npos) << p.ST.Caption();
 }
@@ -166,7 +169,8 @@ TEST_F(ProfileViewer, APageBrokenByAnErrorKeepsItsUnfinishedLineOut) {
   EXPECT_EQ(p.RName.Text(), "Hex Lar");
   // Broken by an error, it is not: half a line is no value.
   service_->HoldNextWebReply("/Hexlarkin9");
-  p.Go.Click();
+  p.Show();
+  test::Click(p.Go);
   ASSERT_TRUE(PumpUntil([&] { return service_->HeldWebReplies() == 1; }));
   ASSERT_TRUE(PumpUntil([&] { return p.ST.Caption() == "Retrieving data..."; }));
   service_->ResetHeldWebReplies();
@@ -180,8 +184,9 @@ TEST_F(ProfileViewer, AHostThatNeverStopsEndsTheLookup) {
   endless.endless = true;
   service_->ShapeWebReplies(endless);
   ProfileWindow& p = *Profile();
+  p.Show();
   p.User.setText("Hexlarkin9");
-  p.Go.Click();
+  test::Click(p.Go);
   ASSERT_TRUE(PumpUntil([&] { return p.ST.Caption() == kReplyTooLong; }));
   EXPECT_EQ(p.CS.State(), TcpSocket::sckClosed);
   // Nothing of it is kept.

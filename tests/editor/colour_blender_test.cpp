@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -17,6 +17,7 @@
 #include "tests/support/activation.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -81,7 +82,7 @@ TEST_F(BlenderTest, EditingTheQueue) {
   Type(cb, cb.CS[2], "255");
   EXPECT_EQ(cb.SC[1].Value(), 128);
   EXPECT_EQ(cb.ST.BackColor(), 5 + 128 * 256 + 255 * 65536);
-  cb.Ad.Click();
+  Click(cb.Ad);
   EXPECT_EQ(Queue(cb), (std::vector<std::string>{"-005-128-255-"}));
   EXPECT_EQ(TheSettings().BlendColors, std::string("\x05\x80\xFF", 3));
   EXPECT_EQ(TheSettings().BlendSchemes[0].Colors, TheSettings().BlendColors)
@@ -97,7 +98,7 @@ TEST_F(BlenderTest, EditingTheQueue) {
   // One colour forces "Smooth blend"; with two the mode stays as chosen.
   cb.BLOP[1].setValue(true);
   EXPECT_TRUE(cb.BLOP[0].Value());
-  cb.Ad.Click();
+  Click(cb.Ad);
   cb.BLOP[1].setValue(true);
   EXPECT_TRUE(cb.BLOP[1].Value());
   EXPECT_TRUE(cb.BLAlt.Enabled());
@@ -114,56 +115,58 @@ TEST_F(BlenderTest, EditingTheQueue) {
   EXPECT_TRUE(cb.Mdf.Enabled());
   EXPECT_EQ(cb.SC[2].Value(), 255);
   Type(cb, cb.CS[1], "7");
-  cb.Mdf.Click();
+  Click(cb.Mdf);
   EXPECT_EQ(Queue(cb)[0], "-005-007-255-");
   cb.Colors.setListIndex(1);
-  cb.Rm.Click();
+  Click(cb.Rm);
   EXPECT_EQ(Queue(cb), (std::vector<std::string>{"-005-007-255-"}));
   EXPECT_EQ(cb.Colors.ListIndex(), 0) << "the item before it is selected";
 
   // Clear asks; it empties the queue without a refresh, and OK publishes the empty queue.
   Script().AnswerMsgBox(vbNo);
-  cb.CClr.Click();
+  Click(cb.CClr);
   EXPECT_EQ(Queue(cb).size(), 1u);
   Script().AnswerMsgBox(vbYes);
-  cb.CClr.Click();
+  Click(cb.CClr);
   EXPECT_TRUE(Queue(cb).empty());
   EXPECT_FALSE(cb.Rm.Enabled());
   EXPECT_EQ(TheSettings().BlendSchemes[0].Colors.size(), 3u) << "until the next refresh";
-  cb.Qt.Click();
+  Click(cb.Qt);
   EXPECT_EQ(TheSettings().BlendColors, "");
 }
 
 TEST_F(BlenderTest, SchemesAndWhatOkPublishes) {
   CBWindow& cb = *CB();
+  cb.Show();
   Script().AnswerInput("  warm  ");
-  cb.NwS.Click();
+  ChooseFrom(cb.SOp, cb.NwS, Qt::LeftButton);
   EXPECT_EQ(Script().Asked().back().defaultText, "Scheme #1");
   EXPECT_EQ(cb.SavP.Text(), "warm");
   EXPECT_EQ(Queue(cb), (std::vector<std::string>{"-255-000-000-", "-000-000-255-"}));
   for (const char* name : {"b", "c", "d"}) {
     Script().AnswerInput(name);
-    cb.NwS.Click();
+    ChooseFrom(cb.SOp, cb.NwS, Qt::LeftButton);
   }
   Script().AnswerInput(std::nullopt);
-  cb.NwS.Click();  // cancelled: nothing
+  ChooseFrom(cb.SOp, cb.NwS, Qt::LeftButton);  // cancelled: nothing
   EXPECT_EQ(cb.SavP.ListCount(), 5);
 
   // "Rename" and "Remove" only for a saved scheme.
   cb.SavP.setListIndex(0);
   Script().AnswerPopup([](Menu&) {});
-  cb.SOp.Click();
+  Click(cb.SOp);
   EXPECT_FALSE(cb.RnS.Enabled());
   EXPECT_FALSE(cb.RmS.Enabled());
   cb.SavP.setListIndex(2);
   Script().AnswerPopup([](Menu&) {});
-  cb.SOp.Click();
+  Click(cb.SOp);
   EXPECT_TRUE(cb.RmS.Enabled());
   Script().AnswerInput("B!");
-  cb.RnS.Click();
+  ChooseFrom(cb.SOp, cb.RnS, Qt::LeftButton);
   EXPECT_EQ(cb.SavP.List(2), "B!");
   EXPECT_EQ(TheSettings().BlendSchemes[2].Name, "B!");
-  cb.RmS.Click();  // the third of five: the second is selected, the rows behind move up
+  ChooseFrom(cb.SOp, cb.RmS,
+             Qt::LeftButton);  // the third of five: the second is selected, the rows behind move up
   EXPECT_EQ(cb.SavP.ListIndex(), 1);
   EXPECT_EQ(TheSettings().BlendSchemes[2].Name, "c");
   EXPECT_EQ(TheSettings().BlendSchemes[3].Name, "d");
@@ -173,7 +176,7 @@ TEST_F(BlenderTest, SchemesAndWhatOkPublishes) {
   cb.BLOP[1].setValue(true);
   cb.UFT.setValue(vbChecked);
   cb.BLAlt.setText("3");
-  cb.Qt.Click();
+  Click(cb.Qt);
   const Settings& set = TheSettings();
   EXPECT_EQ(set.BlendSel, 1);
   EXPECT_EQ(set.BlendCount, 4);
@@ -185,18 +188,19 @@ TEST_F(BlenderTest, SchemesAndWhatOkPublishes) {
   // Opening again shows what the options say, whatever the controls showed.
   cb.BLOP[0].setValue(true);
   cb.UFT.setValue(vbUnchecked);
-  Script().AnswerModal([](Form& form) { static_cast<CBWindow&>(form).Qt.Click(); });
+  Script().AnswerModal([](Form& form) { Click(static_cast<CBWindow&>(form).Qt); });
   cb.ShowModal(nullptr);
   EXPECT_TRUE(cb.BLOP[1].Value());
   EXPECT_EQ(cb.UFT.Value(), vbChecked);
 
   // A 101st scheme is refused, and said so.
+  cb.Show();
   while (cb.SavP.ListCount() < kMaxSchemes) {
     Script().AnswerInput("more");
-    cb.NwS.Click();
+    ChooseFrom(cb.SOp, cb.NwS, Qt::LeftButton);
   }
   Script().AnswerMsgBox(vbOK);
-  cb.NwS.Click();
+  ChooseFrom(cb.SOp, cb.NwS, Qt::LeftButton);
   EXPECT_EQ(cb.SavP.ListCount(), kMaxSchemes);
 }
 
@@ -212,7 +216,8 @@ TEST_F(BlenderTest, TheSampleShowsTheBlendAndItsHint) {
   EXPECT_EQ(cb.Sampl.SelColor(), 0x0000FFL);
   cb.Sampl.setSelStart(cb.Sampl.TextLength());
   EXPECT_GT(cb.Sampl.SelColor().value_or(0) >> 16, 0xF0) << "blue at the end";
-  cb.SOp.onMouseMove(0, 0, 0, 0);
+  cb.Show();
+  Hover(cb.SOp);
   EXPECT_EQ(main_.status, "Options for scheme list..");
 }
 
@@ -224,12 +229,12 @@ TEST_F(BlenderTest, TheReducedBlenderKeepsOnlyTheQueue) {
                                                     &cb.Sampl, &cb.UFT})
     EXPECT_FALSE(c->Visible());
   Type(cb, cb.CS[0], "9");
-  cb.Ad.Click();
+  Click(cb.Ad);
   cb.Colors.setListIndex(0);
   EXPECT_TRUE(cb.Rm.Enabled());
-  cb.ST.onClick();  // no colour dialog
+  Click(cb.ST);  // no colour dialog
   const Settings before = TheSettings();
-  cb.Qt.Click();
+  Click(cb.Qt);
   EXPECT_EQ(TheSettings().BlendColors, before.BlendColors) << "OK publishes nothing";
   EXPECT_EQ(cb.Queue(), (std::vector<QueueColor>{{9, 0, 0}}));
   reduced.Unload();

@@ -18,6 +18,7 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -211,10 +212,9 @@ TEST_F(EditorEvents, TheBlenderKeepsItsChoicesThroughItsBoxes) {
     ASSERT_TRUE(cb.BLOP[1].Value());
     ASSERT_EQ(cb.UFT.Value(), vbUnchecked);
     Script().AnswerMsgBox(vbNo);
-    QTest::mouseClick(cb.CClr.Widget(), Qt::LeftButton);     // "Clear": No
-    Script().AnswerPopup([&cb](Menu&) { cb.NwS.Click(); });  // "New...", then cancelled
+    QTest::mouseClick(cb.CClr.Widget(), Qt::LeftButton);  // "Clear": No
     Script().AnswerInput(std::nullopt);
-    QTest::mouseClick(cb.SOp.Widget(), Qt::LeftButton);
+    ChooseFrom(cb.SOp, cb.NwS, Qt::LeftButton);  // "New...", then cancelled
     EXPECT_TRUE(cb.BLOP[1].Value());
     EXPECT_EQ(cb.UFT.Value(), vbUnchecked);
     QTest::mouseClick(cb.Qt.Widget(), Qt::LeftButton);

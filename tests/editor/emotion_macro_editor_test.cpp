@@ -12,6 +12,7 @@
 #include "core/shared_state.h"
 #include "editor/colour_blender.h"
 #include "editor/rules/tag_text.h"
+#include "tests/editor/press_button.h"
 #include "tests/support/activation.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
@@ -97,12 +98,12 @@ TEST_F(EditorTest, EmotionPageEditsAndSaves) {
   // A blank name is refused with a message and changes nothing.
   ed.CEN.setText("   ");
   Script().AnswerMsgBox(vbOK);
-  ed.CEM.Click();
+  Press(ed, ed.CEM);
   EXPECT_EQ(ed.EmoData[0].name, "big_wave__");
 
   // New selects what it added, and marks the file changed.
   ed.EmoMod = 0;
-  ed.CEw.Click();
+  Press(ed, ed.CEw);
   EXPECT_EQ(ed.CEmo.Text(), "ZZZ_Emotion");
   EXPECT_EQ(ed.CES.Text(), ":is using %S[his/her] new emotion.");
   EXPECT_EQ(ed.EMO.Caption(), "Custom Emotions: 3");
@@ -110,13 +111,13 @@ TEST_F(EditorTest, EmotionPageEditsAndSaves) {
 
   // Remove takes the selected one; both pages' Modify and Remove go off.
   Pick(ed.CEmo, "Nod");
-  ed.CEe.Click();
+  Press(ed, ed.CEe);
   EXPECT_EQ(Items(ed.CEmo), (std::vector<std::string>{"big_wave__", "ZZZ_Emotion"}));
   EXPECT_FALSE(ed.CEe.Enabled());
   EXPECT_FALSE(ed.CEM.Enabled());
   EXPECT_EQ(ed.CEN.Text(), "");
 
-  ed.CEV.Click();
+  Press(ed, ed.CEV);
   EXPECT_EQ(ed.EmoMod, 0);
   EXPECT_EQ(Read("Emotions.dat"),
             "my emotions\r\n%START%\r\nbig_wave__]a_b|waves at %N\r\nZZZ_Emotion]:is using %S[his/her] new "
@@ -132,10 +133,10 @@ TEST_F(EditorTest, MissingFilesStartValidOnes) {
             "Custom emotions file (EMOTIONS.DAT) was not found.  You do not have any custom emotions :-(");
   EXPECT_EQ(Script().Asked()[1].prompt,
             "Macros file (MACROS.DAT) was not found.  You do not have any macros :-(");
-  ed.CEw.Click();
-  ed.CEV.Click();
-  ed.MCw.Click();
-  ed.MCv.Click();
+  Press(ed, ed.CEw);
+  Press(ed, ed.CEV);
+  Press(ed, ed.MCw);
+  Press(ed, ed.MCv);
   EXPECT_EQ(Read("Emotions.dat"),
             "%START%\r\nZZZ_Emotion]:is using %S[his/her] new emotion.|:is using %S[his/her] new emotion on "
             "%N.\r\n");
@@ -145,22 +146,22 @@ TEST_F(EditorTest, MissingFilesStartValidOnes) {
   // A file without "%START%" is all header: said so, and a save adds the line before the records.
   Write("Emotions.dat", "just text\r\n");
   Script().AnswerMsgBox(vbOK);
-  ed.CER.Click();
+  Press(ed, ed.CER);
   EXPECT_EQ(Script().Asked().back().prompt, "Invalid emotions DATA file or %START% line not detected.");
   EXPECT_EQ(ed.CEmo.ListCount(), 0);
-  ed.CEw.Click();
-  ed.CEV.Click();
+  Press(ed, ed.CEw);
+  Press(ed, ed.CEV);
   EXPECT_EQ(Read("Emotions.dat").substr(0, 22), "just text\r\n%START%\r\nZZ");
 }
 
 TEST_F(EditorTest, ASaveThatFailsIsShownAndStaysUnsaved) {
   DATEdWindow& ed = Open();
-  ed.CEw.Click();
+  Press(ed, ed.CEw);
   // A folder in the file's place: the new file cannot take its name.
   fs::remove(dir_ / "Emotions.dat");
   fs::create_directories(dir_ / "Emotions.dat" / "inside");
   Script().AnswerMsgBox(vbOK);
-  ed.CEV.Click();
+  Press(ed, ed.CEV);
   EXPECT_EQ(ed.EmoMod, 2);
   EXPECT_TRUE(main_.calls.empty()) << "the main window is told only after a save that worked";
   EXPECT_NE(Script().Asked().back().prompt.find("Emotions.dat was not saved"), std::string::npos);
@@ -189,12 +190,12 @@ TEST_F(EditorTest, ASaveWritesBackEveryRecordItRead) {
   EXPECT_EQ(ed.Macr.ListCount(), static_cast<int>(kMaxDataRecords) - 1) << "the nameless one is not listed";
   Pick(ed.Macr, "m1");
   ed.MCCr.setText("y");
-  ed.MCM.Click();
-  ed.MCv.Click();
+  Press(ed, ed.MCM);
+  Press(ed, ed.MCv);
   Pick(ed.CEmo, "e1");
   ed.CES.setText("t");
-  ed.CEM.Click();
-  ed.CEV.Click();
+  Press(ed, ed.CEM);
+  Press(ed, ed.CEV);
   // Compared whole, not shown: a difference in files this large is too long to read.
   std::string wantMacros = macros, wantEmotions = emotions;
   wantMacros.replace(wantMacros.find("m1]x"), 4, "m1]y");
@@ -230,19 +231,19 @@ TEST_F(EditorTest, TwoEditorsOnOneFolder) {
     Write("Macros.dat", kMacros);
     FormHolder<DATEdWindow> first = editorOnFolder(), second = editorOnFolder();
     ASSERT_EQ(second->CEmo.ListCount(), 2) << "both read the file first";
-    first->CEw.Click();
-    first->CEV.Click();
+    Press(*first, first->CEw);
+    Press(*first, first->CEV);
     ASSERT_TRUE(Script().Asked().empty()) << "nobody else saved in between";
-    first->CEw.Click();
-    first->CEV.Click();
+    Press(*first, first->CEw);
+    Press(*first, first->CEV);
     ASSERT_TRUE(Script().Asked().empty()) << "its own save is what it last saw";
     const std::string firsts = Read("Emotions.dat");
 
     Pick(second->CEmo, "wave");
     second->CES.setText("waves hard");
-    second->CEM.Click();
+    Press(*second, second->CEM);
     Script().AnswerMsgBox(c.answer);
-    second->CEV.Click();
+    Press(*second, second->CEV);
     ASSERT_EQ(Script().Asked().size(), 1u);
     EXPECT_EQ(Script().Asked()[0].prompt.substr(0, question.size()), question);
     EXPECT_EQ(Read("Emotions.dat") == firsts, c.otherKept);
@@ -258,11 +259,11 @@ TEST_F(EditorTest, TwoEditorsOnOneFolder) {
   // The macros are watched the same way.
   FormHolder<DATEdWindow> first = editorOnFolder(), second = editorOnFolder();
   ASSERT_EQ(second->Macr.ListCount(), 2);
-  first->MCw.Click();
-  first->MCv.Click();
-  second->MCw.Click();
+  Press(*first, first->MCw);
+  Press(*first, first->MCv);
+  Press(*second, second->MCw);
   Script().AnswerMsgBox(vbCancel);
-  second->MCv.Click();
+  Press(*second, second->MCv);
   ASSERT_EQ(Script().Asked().size(), 1u);
   EXPECT_EQ(Script().Asked()[0].prompt.substr(0, 10), "Macros.dat");
   first->MacMod = second->MacMod = 0;
@@ -277,8 +278,8 @@ TEST_F(EditorTest, ClosingAsksOnlyAboutAppliedChanges) {
   EXPECT_TRUE(DATEd().Unload()) << "showing entries asks nothing";
 
   DATEdWindow& again = *DATEd();
-  again.MCw.Click();
-  again.CEw.Click();
+  Press(again, again.MCw);
+  Press(again, again.CEw);
   Script().AnswerMsgBox(vbNo);   // macros
   Script().AnswerMsgBox(vbYes);  // emotions
   EXPECT_TRUE(DATEd().Unload());
@@ -295,9 +296,9 @@ TEST_F(EditorTest, TheCommandLabelSwitchesPages) {
   EXPECT_TRUE(ed.MCRO.Visible());
   EXPECT_FALSE(ed.EMO.Visible());
   EXPECT_EQ(ed.CMD.Caption(), "");
-  ed.CECE.Click();
+  Press(ed, ed.CECE);
   EXPECT_TRUE(ed.EMO.Visible());
-  ed.MCPC.Click();
+  Press(ed, ed.MCPC);
   EXPECT_TRUE(ed.MCRO.Visible());
 }
 
@@ -318,7 +319,7 @@ TEST_F(EditorTest, MacroViewsModifyAndSave) {
 
   // An edit in the tag view is applied when the list gets the focus again.
   ASSERT_TRUE(ShowActivated(ed));
-  ed.MCPC.Click();
+  Press(ed, ed.MCPC);
   ASSERT_TRUE(FocusOn(ed.MCCr));
   ed.MCCr.setText("<red>Changed\r\nline two");
   EXPECT_EQ(ed.MacPend, ed.Macr.ListIndex() + 1);
@@ -327,30 +328,30 @@ TEST_F(EditorTest, MacroViewsModifyAndSave) {
   EXPECT_EQ(ed.MacMod, 2);
 
   // "StripC" leaves plain text with ":" before the second line; "SpaceT" trims.
-  ed.MStrp.Click();
+  Press(ed, ed.MStrp);
   EXPECT_EQ(ed.MCCr.Text(), "Changed\r\n:line two");
   ed.MCCr.setText("  <b>  a  \r\n\r\n<b>    b");
-  ed.MSpcT.Click();
+  Press(ed, ed.MSpcT);
   EXPECT_EQ(ed.MCCr.Text(), "<b>a\r\n<b>  b");
 
   // A line that would end the record is refused at Modify.
   ed.MCCr.setText("one\r\n%ENDMACRO%\r\ntwo");
   Script().AnswerMsgBox(vbOK);
-  ed.MCM.Click();
+  Press(ed, ed.MCM);
   EXPECT_EQ(ed.MacData[0].text, "<red>Changed\r\nline two");
 
   // 491 characters warn on Modify, 490 do not; both are stored.
   ed.MCCr.setText(std::string(490, 'x'));
-  ed.MCM.Click();
+  Press(ed, ed.MCM);
   ed.MCCr.setText(std::string(491, 'x'));
   Script().AnswerMsgBox(vbOK);
-  ed.MCM.Click();
+  Press(ed, ed.MCM);
   EXPECT_EQ(Script().Asked().back().prompt, "Warning: Macro may be too large to be displayed in chat!");
   EXPECT_EQ(ed.MacData[0].text.size(), 491u);
 
   ed.MCCr.setText("<red>Hi\r\nthere");
-  ed.MCM.Click();
-  ed.MCv.Click();
+  Press(ed, ed.MCM);
+  Press(ed, ed.MCv);
   EXPECT_EQ(Read("Macros.dat"),
             "%START%\r\nhi]<red>Hi\r\nthere\r\n%ENDMACRO%\r\nbye]See you\r\n%ENDMACRO%\r\n");
   EXPECT_EQ(main_.calls, (std::vector<std::string>{"command RlM"}));
@@ -362,7 +363,7 @@ TEST_F(EditorTest, MacroViewsModifyAndSave) {
   EXPECT_TRUE(TheSettings().OptD & 0x40);
 
   // Remove empties the name and the view and takes the row.
-  ed.MCe.Click();
+  Press(ed, ed.MCe);
   EXPECT_EQ(Items(ed.Macr), (std::vector<std::string>{"bye"}));
   EXPECT_EQ(ed.MCN.Text(), "");
   EXPECT_EQ(ed.MacData.size(), 1u);
@@ -374,7 +375,7 @@ TEST_F(EditorTest, LengthAndLineWarningsWhenTheViewLosesTheFocus) {
   std::string ten;
   for (int i = 0; i < 10; ++i) ten += (i ? "\r\n" : "") + std::string("l");
   ASSERT_TRUE(ShowActivated(ed));
-  ed.MCPC.Click();
+  Press(ed, ed.MCPC);
   ASSERT_TRUE(FocusOn(ed.MCC));
   ed.MCC.setText(ten);
   ASSERT_TRUE(FocusOn(ed.MCN));  // ten lines: nothing said
@@ -424,7 +425,7 @@ TEST_F(EditorTest, ColourBoxPickerAndFormatBar) {
   EXPECT_FALSE(ed.MCRO.Visible());
   ed.SC[0].setValue(255);
   EXPECT_EQ(ed.CS[0].Text(), "255");
-  ed.CxGO.Click();
+  Click(ed.CxGO);
   EXPECT_EQ(ed.Clr.Text(), "FF0000");
   EXPECT_TRUE(ed.MCRO.Visible());
   EXPECT_EQ(ed.MCC.SelColor(), 0x0000FFL);
@@ -454,7 +455,7 @@ TEST_F(EditorTest, BlendColoursTheSelectionFromTheQueue) {
       auto& cb = static_cast<CBWindow&>(form);
       cb.Colors.Clear();
       for (const std::string& item : items) cb.Colors.AddItem(item);
-      cb.Qt.Click();
+      Click(cb.Qt);
     });
     if (refused) Script().AnswerMsgBox(vbOK);
     ed.Clr.setListIndex(17);
@@ -520,8 +521,8 @@ TEST_F(EditorTest, TheWindowTakesAnotherProgramsOptions) {
   Pick(ed.Macr, "bye");
   ed.Smrt.setValue(vbUnchecked);
   ed.MCCr.setText(std::string(497, 'x'));
-  ed.MCM.Click();  // 497: no warning here
-  ed.MCv.Click();
+  Press(ed, ed.MCM);  // 497: no warning here
+  Press(ed, ed.MCv);
   EXPECT_TRUE(main_.calls.empty());
   EXPECT_FALSE(blender->SavP.Visible());
   EXPECT_FALSE(blender->Mdf.Visible());

@@ -13,6 +13,7 @@
 #include "editor/rules/data_files.h"
 #include "editorapp/rules/preview_runs.h"
 #include "platform/richtext/rich_text_box.h"
+#include "tests/editor/press_button.h"
 #include "tests/support/activation.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -83,17 +84,17 @@ TEST_F(EmblorTest, OpensEditsSavesAndReopens) {
   ASSERT_TRUE(FocusOn(ed.CES));
   ed.CES.setText("waves hello");
   ASSERT_TRUE(FocusOn(ed.CEmo));
-  ed.CEw.Click();
-  ed.CEV.Click();
+  Press(ed, ed.CEw);
+  Press(ed, ed.CEV);
   EXPECT_EQ(ed.EmoMod, 0);
 
-  ed.MCPC.Click();
+  Press(ed, ed.MCPC);
   Pick(ed.Macr, "hi");
   ed.Smrt.setValue(vbUnchecked);
   ed.MCCr.setText("<i>Bye\r\nnow");
-  ed.MCM.Click();
-  ed.MCw.Click();
-  ed.MCv.Click();
+  Press(ed, ed.MCM);
+  Press(ed, ed.MCw);
+  Press(ed, ed.MCv);
   EXPECT_EQ(ed.MacMod, 0);
   EXPECT_TRUE(editor_.Unload()) << "everything saved: nothing to ask";
 
@@ -131,7 +132,7 @@ TEST_F(EmblorTest, TheFormattedViewDrawsThroughItsOwnPreview) {
   // "StripC" converts without the leading byte 00: the second line gets its ":".
   ed.Smrt.setValue(vbUnchecked);
   ed.MCCr.setText("<b>a\r\n<#FF0000>b</#FF0000>");
-  ed.MStrp.Click();
+  Press(ed, ed.MStrp);
   EXPECT_EQ(ed.MCCr.Text(), "a\r\n:b");
 }
 
@@ -139,7 +140,7 @@ TEST_F(EmblorTest, ItsOwnLimits) {
   DATEdWindow& ed = *editor_;
   Pick(ed.Macr, "hi");
   ASSERT_TRUE(ShowActivated(ed));
-  ed.MCPC.Click();
+  Press(ed, ed.MCPC);
   ASSERT_TRUE(FocusOn(ed.MCC));
   ed.MCC.setText(std::string(519, 'x'));
   ASSERT_TRUE(FocusOn(ed.MCN));  // 519: nothing said
@@ -151,10 +152,10 @@ TEST_F(EmblorTest, ItsOwnLimits) {
 
   ed.Smrt.setValue(vbUnchecked);
   ed.MCCr.setText(std::string(497, 'x'));
-  ed.MCM.Click();  // 497: nothing said
+  Press(ed, ed.MCM);  // 497: nothing said
   ed.MCCr.setText(std::string(498, 'x'));
   Script().AnswerMsgBox(vbOK);
-  ed.MCM.Click();
+  Press(ed, ed.MCM);
   EXPECT_EQ(Script().Asked().back().prompt, "Warning: Macro may be too large to be displayed in chat!");
   EXPECT_EQ(Script().Asked().size(), 2u);
 }
@@ -172,7 +173,7 @@ TEST_F(EmblorTest, AnOverlongLineIsShownCutAndSaidSo) {
   EXPECT_EQ(ed.MCC.Text(), std::string(emblor::kMaxPreviewLine, 'a') + "\r\nend");
 
   ed.MacMod = 2;
-  ed.MCv.Click();
+  Press(ed, ed.MCv);
   const MacroFile saved = ReadMacros(Read("Macros.dat"));
   ASSERT_EQ(saved.entries.size(), 1u);
   EXPECT_EQ(saved.entries[0].lines, (std::vector<std::string>{line, "end"}));
@@ -187,7 +188,7 @@ TEST_F(EmblorTest, BlendGoesThroughTheReducedBlender) {
       EXPECT_TRUE(cb.Reduced());
       EXPECT_EQ(cb.Caption(), "Text color blender.");
       for (const std::string& item : items) cb.Colors.AddItem(item);
-      cb.Qt.Click();
+      Click(cb.Qt);
     });
     ed.Clr.setListIndex(17);
   };

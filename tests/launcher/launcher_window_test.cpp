@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,7 @@ class LauncherTest : public ::testing::Test {
         [this] { return std::make_unique<QMMUWindow>(dir_.string()); });
     QMMUWindow& w = **holder_;
     w.EndProgram = [this] { ++ended_; };
+    w.Show();  // as the program shows it at start
     return w;
   }
   std::vector<std::string> Entries(QMMUWindow& w) {
@@ -131,9 +133,9 @@ TEST_F(LauncherTest, SaysWhatIsMissing) {
   // Without the client a launch fails and the launcher stays.
   Script().AnswerInput("solo");
   Script().AnswerMsgBox(vbNo);
-  w.Nw.Click();
+  Click(w.Nw);
   Script().AnswerMsgBox(vbOK);
-  w.LQM.Click();
+  Click(w.LQM);
   EXPECT_EQ(Script().Asked().back().prompt, "Error launching Quilm!");
   EXPECT_EQ(ended_, 0);
 }
@@ -145,7 +147,7 @@ TEST_F(LauncherTest, TheStoredPasswordGuardsLaunch) {
   w.QMD.setListIndex(0);
 
   Script().AnswerInput(std::nullopt);  // cancelled: refused without a word
-  w.LQM.Click();
+  Click(w.LQM);
   Script().AnswerInput("secret");
   Script().AnswerMsgBox(vbOK);
   w.Show();
@@ -157,9 +159,14 @@ TEST_F(LauncherTest, TheStoredPasswordGuardsLaunch) {
   EXPECT_FALSE(fs::exists(dir_ / "launched-args.txt"));
 
   Script().AnswerInput("Secret");
-  int enter = 13;
-  w.QMD.onKeyPress(enter);
-  EXPECT_EQ(enter, 0);
+  // Enter in the list launches, and goes no further: the list never sees it to activate a row.
+  bool reachedList = false;
+  auto* list = qobject_cast<QAbstractItemView*>(w.QMD.Widget());
+  ASSERT_NE(list, nullptr);
+  const auto seen = QObject::connect(list, &QAbstractItemView::activated, [&] { reachedList = true; });
+  PressKeyIn(w.QMD, Qt::Key_Return);
+  QObject::disconnect(seen);
+  EXPECT_FALSE(reachedList);
   EXPECT_EQ(Launched(), (std::vector<std::string>{Path("alice.QMD")}));
   EXPECT_EQ(ended_, 1);
 }
@@ -177,7 +184,7 @@ TEST_F(LauncherTest, APasswordThatCannotBeOpenedRefusesTheAccount) {
   w.QMD.setListIndex(0);
   for (CommandButton* button : {&w.LQM, &w.Rmv}) {
     Script().AnswerMsgBox(vbOK);
-    button->Click();
+    Click(*button);
     EXPECT_NE(Script().Asked().back().prompt.find("password is stored protected and cannot be opened"),
               std::string::npos);
   }
@@ -193,7 +200,7 @@ TEST_F(LauncherTest, AFileNamedLikeAnOptionReachesTheClientAsAFile) {
   QMMUWindow& w = Open();
   ASSERT_EQ(Entries(w), (std::vector<std::string>{"evil"}));
   w.QMD.setListIndex(0);
-  w.LQM.Click();
+  Click(w.LQM);
   EXPECT_EQ(Launched(), (std::vector<std::string>{Path("-stylesheet=evil.dat")}));
 }
 
@@ -215,7 +222,7 @@ TEST_F(LauncherTest, NewListsTheAccountAtOnceAndCanLaunchIt) {
 
   Script().AnswerInput("  my.name!  ");
   Script().AnswerMsgBox(vbNo);
-  w.Nw.Click();
+  Click(w.Nw);
   EXPECT_EQ(Entries(w), (std::vector<std::string>{"someone", "myname"}));
   EXPECT_EQ(w.Rows()[1], (AccountRow{"myname.QMD", "myname", ""}));
   EXPECT_EQ(w.QMD.ListIndex(), 1);
@@ -229,20 +236,20 @@ TEST_F(LauncherTest, NewListsTheAccountAtOnceAndCanLaunchIt) {
   // The name of an account file already there, in another letter case: refused.
   Script().AnswerInput("TAKEN");
   Script().AnswerMsgBox(vbOK);
-  w.Nw.Click();
+  Click(w.Nw);
   EXPECT_EQ(w.QMD.ListCount(), 2);
   EXPECT_NE(Script().Asked().back().prompt.find("TAKEN.QMD already exists"), std::string::npos);
 
   // A name of nothing but dropped characters: an empty entry that still launches.
   Script().AnswerInput("???");
   Script().AnswerMsgBox(vbYes);
-  w.Nw.Click();
+  Click(w.Nw);
   EXPECT_EQ(w.QMD.List(2), "");
   EXPECT_FALSE(w.LQM.Enabled());
   EXPECT_EQ(Launched(), (std::vector<std::string>{Path(".QMD")}));
 
   Script().AnswerInput("   ");  // blank: nothing happens
-  w.Nw.Click();
+  Click(w.Nw);
   EXPECT_EQ(w.QMD.ListCount(), 3);
 }
 
@@ -256,12 +263,12 @@ TEST_F(LauncherTest, RemoveDeletesTheFileAndKeepsTheRowsInStep) {
   w.QMD.setListIndex(1);
   Script().AnswerInput("wrong");
   Script().AnswerMsgBox(vbOK);
-  w.Rmv.Click();
+  Click(w.Rmv);
   EXPECT_TRUE(fs::exists(dir_ / "b.qmd"));
 
   w.QMD.setListIndex(0);
   Script().AnswerMsgBox(vbOK);
-  w.Rmv.Click();
+  Click(w.Rmv);
   EXPECT_EQ(Script().Asked().back().prompt, "User 'a' removed.");
   EXPECT_FALSE(fs::exists(dir_ / "a.qmd"));
   EXPECT_EQ(Entries(w), (std::vector<std::string>{"b", "c"}));
@@ -271,7 +278,7 @@ TEST_F(LauncherTest, RemoveDeletesTheFileAndKeepsTheRowsInStep) {
 
   // The entries behind it act on their own files.
   w.QMD.setListIndex(1);
-  w.LQM.Click();
+  Click(w.LQM);
   EXPECT_EQ(Launched(), (std::vector<std::string>{Path("c.qmd")}));
 
   // A file that cannot be deleted: said so, and the entry stays.
@@ -279,16 +286,16 @@ TEST_F(LauncherTest, RemoveDeletesTheFileAndKeepsTheRowsInStep) {
   fs::create_directories(dir_ / "c.qmd" / "inside");
   w.QMD.setListIndex(1);
   Script().AnswerMsgBox(vbOK);
-  w.Rmv.Click();
+  Click(w.Rmv);
   EXPECT_EQ(Script().Asked().back().prompt, "User 'c' was not removed: its file could not be deleted.");
   EXPECT_EQ(Entries(w), (std::vector<std::string>{"b", "c"}));
 
   // An account made in this run has no file yet: it goes at once.
   Script().AnswerInput("fresh");
   Script().AnswerMsgBox(vbNo);
-  w.Nw.Click();
+  Click(w.Nw);
   Script().AnswerMsgBox(vbOK);
-  w.Rmv.Click();
+  Click(w.Rmv);
   EXPECT_EQ(Script().Asked().back().prompt, "User 'fresh' removed.");
   EXPECT_EQ(Entries(w), (std::vector<std::string>{"b", "c"}));
 }
@@ -303,7 +310,7 @@ TEST_F(LauncherTest, TheTableHoldsTwoHundredFiftySixAccounts) {
   EXPECT_EQ(w.QMD.List(255), "user255");
   Script().AnswerInput("one more");
   Script().AnswerMsgBox(vbOK);
-  w.Nw.Click();
+  Click(w.Nw);
   EXPECT_EQ(Script().Asked().back().prompt, "No more accounts can be added.");
   EXPECT_EQ(w.QMD.ListCount(), 256);
 }

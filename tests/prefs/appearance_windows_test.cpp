@@ -170,7 +170,7 @@ TEST_F(AppearanceWindows, TheAboutBoxShowsNameVersionAndHomePage) {
   EXPECT_EQ(link_.calls[0], "open http://home.example/");
   EXPECT_EQ(link_.calls[1], "clip " + about.LBL[2].Caption());
   EXPECT_EQ(Script().Asked().back().prompt, "The text you just clicked has been copied to the ClipBoard.");
-  about.Ok.Click();
+  Click(about.Ok);
   PumpPosted();
   EXPECT_EQ(AboutBox().IfLoaded(), nullptr);
 }

@@ -53,7 +53,7 @@ TEST_F(FontsTest, OpensOnTheChatFontAndSendsBothWords) {
   EXPECT_EQ(w.FC.Caption(), std::to_string(w.Fonts.ListCount()));
   EXPECT_EQ(w.Fonts.Text(), Face(0));
   EXPECT_EQ(w.FS.Text(), "12");
-  w.GO.Click();
+  Click(Shown(w).GO);
   EXPECT_EQ(Calls("command"),
             (std::vector<std::string>{"FD" + Face(0) + "@12", "FB" + boxes_->URLs.FontName() + "@8"}));
   EXPECT_TRUE(FontC().Loaded()) << "OK only hides it";
@@ -68,7 +68,7 @@ TEST_F(FontsTest, SizeFieldCaseAndBoxChoice) {
   w.FS.setText("");
   EXPECT_EQ(w.FS.Text(), "0");
   link_.calls.clear();
-  w.Aply.Click();  // size 0: the main window keeps the chat font's size
+  Click(Shown(w).Aply);  // size 0: the main window keeps the chat font's size
   EXPECT_EQ(Calls("command").at(0), "FD" + Face(0) + "@0");
   // A picked chat font without Apply is dropped by choosing the other boxes.
   w.Fonts.setListIndex((w.Fonts.ListIndex() + 1) % w.Fonts.ListCount());
@@ -81,7 +81,7 @@ TEST_F(FontsTest, SizeFieldCaseAndBoxChoice) {
   boxes_->TXT.setSelFontName(UCase(Face(0)));
   w.CBx[0].setValue(true);
   EXPECT_EQ(w.Fonts.Text(), Face(0));
-  w.Cncl.Click();
+  Click(Shown(w).Cncl);
   EXPECT_FALSE(w.Visible());
 }
 
@@ -98,7 +98,7 @@ TEST_F(StylesTest, OkUntouchedWritesBackEveryEntry) {
   for (int i : {1, 9, 14, 1}) w.List.setListIndex(i);
   EXPECT_EQ(w.Working()[1], before[1]);
   EXPECT_EQ(w.Working()[9], before[9]);
-  w.GO.Click();
+  Click(Shown(w).GO);
   for (int i = 0; i < 20; ++i)
     EXPECT_EQ(set.DispStyles[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)]) << i;
 }
@@ -124,9 +124,9 @@ TEST_F(StylesTest, NumbersBarsColourDialogAndReset) {
   EXPECT_EQ(set.DispStyles[1], SCC(192, 0, 0, 1, 0, 0)) << "only OK stores";
   // Reset puts the defaults into the table at once; Cancel does not take them back.
   set.DispStyles[2] = SCC(1, 1, 1, 0, 0, 0);
-  w.Defs.Click();
+  Click(Shown(w).Defs);
   EXPECT_EQ(w.Working()[1], SCC(192, 0, 0, 1, 0, 0));
-  w.Cncl.Click();
+  Click(Shown(w).Cncl);
   EXPECT_EQ(set.DispStyles[2], SCC(0, 0, 192, 0, 0, 0));
 }
 

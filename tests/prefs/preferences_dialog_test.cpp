@@ -62,7 +62,7 @@ TEST_F(OptsTest, OkUntouchedGivesTheWordsOfTheTablesAndKeepsEveryValue) {
     set.OptD = w.d;
     const Values before = Now();
     link_.calls.clear();
-    Opts()->GO.Click();
+    Click(Shown(*Opts()).GO);
     EXPECT_FALSE(Opts().Loaded());
     long a = w.a & 0x7FFF;
     if ((a & 0x1800) == 0x1800) a &= ~0x0800L;  // "Female" is the one selected
@@ -101,7 +101,7 @@ TEST_F(OptsTest, ChangesAreStoredOnOkAndCancelLeavesEverything) {
     w.RDH.setText("rooms.elsewhere.example");
   };
   change(*Opts());
-  Opts()->Cncl.Click();
+  Click(Shown(*Opts()).Cncl);
   EXPECT_EQ(set.OptA, saved.OptA);
   EXPECT_EQ(set.OptB, saved.OptB);
   EXPECT_EQ(set.OptC, saved.OptC);
@@ -113,7 +113,7 @@ TEST_F(OptsTest, ChangesAreStoredOnOkAndCancelLeavesEverything) {
   PumpPosted();
 
   change(*Opts());
-  Opts()->GO.Click();
+  Click(Shown(*Opts()).GO);
   EXPECT_EQ(set.OptA, 0x2014 | optA::kMale);
   EXPECT_EQ(set.OptB, (0x1081 | optB::kPmsOff) & ~optB::kAutoIgnore & ~optB::kForgetPassword);
   EXPECT_EQ(set.OptC, (0x0224 | optC::kPingServer) & ~optC::kSystemBackColor);
@@ -146,14 +146,14 @@ TEST_F(OptsTest, OpeningAppliesTheFontRangeAndShowsPresetZeroForNoHost) {
   const std::string preset = w.RDH.List(0);
   w.RDH.setText(std::string(300, 'h'));
   EXPECT_EQ(w.RDH.Text(), std::string(255, 'h'));
-  w.Cncl.Click();
+  Click(Shown(w).Cncl);
   EXPECT_EQ(set.FontMin, 6) << "the opening's correction stays";
   EXPECT_EQ(set.FontMax, 7);
   PumpPosted();
 
   // OK stores the preset and closes the room-creation window, which fetches from the old host.
   (void)*CRoom();
-  Opts()->GO.Click();
+  Click(Shown(*Opts()).GO);
   EXPECT_EQ(set.RoomListHost, preset);
   EXPECT_FALSE(CRoom().Loaded());
   PumpPosted();
@@ -161,7 +161,7 @@ TEST_F(OptsTest, OpeningAppliesTheFontRangeAndShowsPresetZeroForNoHost) {
   // An emptied field keeps the host and closes nothing.
   (void)*CRoom();
   Opts()->RDH.setText("");
-  Opts()->GO.Click();
+  Click(Shown(*Opts()).GO);
   EXPECT_EQ(set.RoomListHost, preset);
   EXPECT_TRUE(CRoom().Loaded());
 }
@@ -199,7 +199,7 @@ TEST_F(OptsTest, FieldChecksWhenLeavingAFieldAndAgainOnOk) {
   w.AIG.setValue(vbChecked);
   w.AIGV.setText("1");
   Script().AnswerMsgBox(vbOK);
-  w.GO.Click();
+  Click(Shown(w).GO);
   EXPECT_TRUE(Opts().Loaded());
   EXPECT_EQ(Messages(), std::vector<std::string>{"Auto-ignore count must be between 2 and 255."});
   EXPECT_EQ(TheSettings().FloodLines, 5);
@@ -254,12 +254,12 @@ TEST_F(OptsTest, BackgroundPictureAppliesAtOnceAndACancelledChooserKeepsIt) {
     auto& picker = static_cast<DirFWindow&>(f);
     EXPECT_EQ(picker.MD.Caption(), "A");
     EXPECT_EQ(picker.Fle.Pattern(), "*.BMP;*.JPG;*.GIF;*.RLE");
-    picker.Cncl.Click();
+    Click(picker.Cncl);
   });
   Click(w.FNP);
   EXPECT_EQ(set.SkinFile, "/pics/new.bmp");
   EXPECT_EQ(w.BKP.Text(), "/pics/new.bmp");
-  w.Cncl.Click();
+  Click(Shown(w).Cncl);
   EXPECT_EQ(set.SkinFile, "/pics/new.bmp") << "Cancel does not undo it";
 }
 
@@ -303,7 +303,7 @@ TEST_F(OptsTest, TranscriptColourRefusesBlack) {
   EXPECT_EQ(w.CCLR.BackColor(), 0x123456);
   EXPECT_EQ(w.FWW.Value(), vbChecked);
   EXPECT_EQ(TheSettings().ChatBackColor, 0xFFFFFF) << "only OK stores it";
-  w.GO.Click();
+  Click(Shown(w).GO);
   EXPECT_EQ(TheSettings().ChatBackColor, 0x123456);
   EXPECT_FALSE(TheSettings().OptC & optC::kSystemBackColor);
 }
@@ -317,19 +317,19 @@ TEST_F(OptsTest, WindowsOpenedFromTheDialogKeepTheirBitsThroughItsOk) {
     auto& sounds = static_cast<SoundSetWindow&>(f);
     sounds.PSS.setValue(vbUnchecked);
     sounds.PSB.setValue(vbChecked);
-    sounds.GO.Click();
+    Click(sounds.GO);
   });
-  w.SSP.Click();
+  Click(Shown(w).SSP);
   // The proxy window changes a bit taken live at OK.
   Script().AnswerModal([](Form& f) {
     auto& proxy = static_cast<ProxyWindow&>(f);
     proxy.UseProxy.setValue(true);
     proxy.PHT.setText("proxy.example");
-    proxy.GO.Click();
+    Click(proxy.GO);
   });
-  w.Prox.Click();
-  Script().AnswerModal([](Form& f) { static_cast<IgnoreWindow&>(f).Ok.Click(); });
-  w.Ignr.Click();
+  Click(Shown(w).Prox);
+  Script().AnswerModal([](Form& f) { Click(static_cast<IgnoreWindow&>(f).Ok); });
+  Click(Shown(w).Ignr);
   link_.calls.clear();
   // The editor opens on the program folder; both its files are there.
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quilm_opts_editor";
@@ -340,11 +340,11 @@ TEST_F(OptsTest, WindowsOpenedFromTheDialogKeepTheirBitsThroughItsOk) {
     EXPECT_EQ(editor.Caption(), "Quilm DAT editor");
     editor.Unload();
   });
-  w.EME.Click();
+  Click(Shown(w).EME);
   EXPECT_EQ(Calls("command"), std::vector<std::string>{"IME"});
   // A change of a carried bit by any other window is undone.
   set.OptB |= optB::kBlend;
-  w.GO.Click();
+  Click(Shown(w).GO);
   EXPECT_FALSE(set.OptA & optA::kPlaySentSounds);
   EXPECT_TRUE(set.OptB & optB::kBeepMissingSounds);
   EXPECT_TRUE(set.OptA & optA::kUseProxy);

@@ -14,6 +14,14 @@
 
 namespace quilm::test {
 
+// The window as the user has it in front of them when they click in it: a window loads hidden on
+// first touch, and the program shows it.
+template <typename T>
+T& Shown(T& form) {
+  if (!form.Visible()) form.Show();
+  return form;
+}
+
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {

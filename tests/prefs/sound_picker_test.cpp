@@ -68,7 +68,7 @@ TEST_F(SoundsTest, RowsShowTheirEntriesAndOnlyTouchedOnesChange) {
   EXPECT_TRUE(w.Op[1].Value());
   EXPECT_TRUE(w.Op[0].Enabled());
   EXPECT_FALSE(w.Snd.Enabled());
-  w.GO.Click();
+  Click(Shown(w).GO);
   EXPECT_EQ(set.SoundEvents, before);
   EXPECT_FALSE(SoundSet().Loaded());
 }
@@ -93,12 +93,12 @@ TEST_F(SoundsTest, EditingAnEntryKeepsWhatItDoesNotChange) {
   QTest::keyClicks(w.Snd.Widget(), "/s/other.wav");
   ASSERT_TRUE(FocusOn(w.Lst));
   EXPECT_EQ(w.Working()[2], "\x80/s/other.wav");
-  w.Tst.Click();
+  Click(Shown(w).Tst);
   EXPECT_EQ(Calls("play"), std::vector<std::string>{"/s/other.wav"});
   w.SoundP.setText("/typed/without/slash");
   w.PSS.setValue(vbUnchecked);
   w.PSB.setValue(vbChecked);
-  w.Cncl.Click();
+  Click(Shown(w).Cncl);
   EXPECT_EQ(set.SoundEvents[2], "\x80/s/enter.wav") << "Cancel drops the working copy";
   PumpPosted();
 
@@ -108,7 +108,7 @@ TEST_F(SoundsTest, EditingAnEntryKeepsWhatItDoesNotChange) {
   again.SoundP.setText("/typed/without/slash");
   again.PSS.setValue(vbUnchecked);
   again.PSB.setValue(vbChecked);
-  again.GO.Click();
+  Click(Shown(again).GO);
   EXPECT_EQ(set.SoundEvents[2], "\x80/s/other.wav");
   EXPECT_EQ(set.SoundDir, "/typed/without/slash");
   EXPECT_FALSE(set.OptA & optA::kPlaySentSounds);
@@ -127,7 +127,7 @@ TEST_F(SoundsTest, TheSoundFolderTakesNoMoreThanThePreferencesFileKeeps) {
     QApplication::sendEvent(QApplication::focusWidget(), &key);
   }
   EXPECT_EQ(w.SoundP.Text(), std::string(255, 'a'));
-  w.GO.Click();
+  Click(Shown(w).GO);
   EXPECT_EQ(TheSettings().SoundDir, std::string(255, 'a'));
 }
 
@@ -145,20 +145,20 @@ TEST_F(SoundsTest, ChoosersStartAtTheDeepestFolderOfThePath) {
     EXPECT_EQ(picker.Fle.Pattern(), "*.WAV");
     picker.Fle.setFileName("low.wav");
     picker.FleB.setText("low.wav");
-    picker.GO.Click();
+    Click(picker.GO);
   });
   Click(w.PSF);
   EXPECT_EQ(w.Snd.Text(), picked);
   EXPECT_EQ(w.Working()[4], "\x80" + picked);
   // A cancelled chooser changes nothing; the folder chooser gives a folder ending in "/".
-  Script().AnswerModal([](Form& f) { static_cast<DirFWindow&>(f).Cncl.Click(); });
+  Script().AnswerModal([](Form& f) { Click(static_cast<DirFWindow&>(f).Cncl); });
   Click(w.PSF);
   EXPECT_EQ(w.Snd.Text(), picked);
   w.SoundP.setText(dir_.string() + "/deep/");
   Script().AnswerModal([&](Form& f) {
     auto& picker = static_cast<DirFWindow&>(f);
     EXPECT_EQ(picker.SD.Path(), (dir_ / "deep").string());
-    picker.GO.Click();
+    Click(picker.GO);
   });
   Click(w.SndP);
   EXPECT_EQ(w.SoundP.Text(), (dir_ / "deep").string() + "/");
@@ -172,9 +172,9 @@ TEST_F(SoundsTest, PickerListsTheFolderAndKeepsItsNameAfterOk) {
     EXPECT_FALSE(picker.GO.Enabled());
     picker.SND.setText("bell");
     EXPECT_TRUE(picker.GO.Enabled());
-    picker.Tst.Click();
-    picker.XP.Click();
-    picker.GO.Click();
+    Click(picker.Tst);
+    Click(picker.XP);
+    Click(picker.GO);
   });
   EXPECT_EQ(PickSound(nullptr), "bell");
   EXPECT_EQ(Calls("play"), std::vector<std::string>{dir_.string() + "/bell.wav"});
@@ -185,11 +185,11 @@ TEST_F(SoundsTest, PickerListsTheFolderAndKeepsItsNameAfterOk) {
     EXPECT_EQ(picker.SND.Text(), "bell");
     EXPECT_TRUE(picker.GO.Enabled());
     picker.SND.setText("nosuch");
-    picker.GO.Click();
+    Click(picker.GO);
   });
   EXPECT_EQ(PickSound(nullptr), "nosuch");
   // Cancel returns nothing, even with a name typed, and unloads the picker.
-  Script().AnswerModal([](Form& f) { static_cast<SoundsWindow&>(f).Cncl.Click(); });
+  Script().AnswerModal([](Form& f) { Click(static_cast<SoundsWindow&>(f).Cncl); });
   EXPECT_EQ(PickSound(nullptr), "");
   EXPECT_FALSE(Sounds().Loaded());
 }
@@ -200,7 +200,7 @@ TEST_F(SoundsTest, AFolderThatIsNotThereLeavesTheListEmpty) {
     auto& picker = static_cast<SoundsWindow&>(f);
     EXPECT_EQ(picker.SND.ListCount(), 0);
     EXPECT_FALSE(picker.GO.Enabled());
-    picker.Cncl.Click();
+    Click(picker.Cncl);
   });
   EXPECT_EQ(PickSound(nullptr), "");
 }
@@ -213,9 +213,9 @@ TEST_F(SoundsTest, TheSettingsOkClosesThePickerWhileItIsShown) {
     Script().AnswerModal([](Form& settings) {
       auto& s = static_cast<SoundSetWindow&>(settings);
       s.SoundP.setText("/elsewhere/");
-      s.GO.Click();
+      Click(s.GO);
     });
-    picker.SD.Click();
+    Click(picker.SD);
     EXPECT_TRUE(picker.Unloaded());
   });
   EXPECT_EQ(PickSound(nullptr), "");
@@ -229,17 +229,18 @@ TEST_F(SoundsTest, ThePrivateMessageWindowInsertsItsOwnTag) {
   TheSettings().SoundTag = "sound";
   SetSoundPicker([](Form& owner) { return PickSound(&owner); });
   PMEnWindow& pm = *PMEn();
+  pm.Show();
   pm.MSG.setText("hi ");
   pm.MSG.setSelStart(3);
   Script().AnswerModal([](Form& f) {
     auto& picker = static_cast<SoundsWindow&>(f);
     picker.SND.setText("Door");
-    picker.GO.Click();
+    Click(picker.GO);
   });
-  pm.SIS.Click();
+  Choose(pm.SIS);
   EXPECT_EQ(pm.MSG.Text(), "hi <snd=Door>(Door)");
-  Script().AnswerModal([](Form& f) { static_cast<SoundsWindow&>(f).Cncl.Click(); });
-  pm.SIS.Click();
+  Script().AnswerModal([](Form& f) { Click(static_cast<SoundsWindow&>(f).Cncl); });
+  Choose(pm.SIS);
   EXPECT_EQ(pm.MSG.Text(), "hi <snd=Door>(Door)");
   SetSoundPicker(nullptr);
 }

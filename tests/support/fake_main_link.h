@@ -22,6 +22,13 @@ class FakeMainLink : public MainLink {
   // "play <path>", "beep", "open <address>", "surf <address>", "clip <text>", "msg <text>",
   // "type <text>", "link menu".
   std::vector<std::string> calls;
+  // The calls without the status texts, which the pointer sets on its way over the controls.
+  std::vector<std::string> CallsButStatus() const {
+    std::vector<std::string> out;
+    for (const std::string& call : calls)
+      if (call.rfind("status ", 0) != 0) out.push_back(call);
+    return out;
+  }
   // What the raw-data window received.
   std::string raw;
 

@@ -5,13 +5,13 @@
 
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
-#include "tests/webcam/fake_link.h"
 #include "tests/support/user.h"
+#include "tests/webcam/fake_link.h"
+#include "webcam/cam_server_window.h"
+#include "webcam/cam_viewer_window.h"
 #include "webcam/plugin_window.h"
 #include "webcam/program_link_api.h"
 #include "webcam/session_picker_window.h"
-#include "webcam/cam_server_window.h"
-#include "webcam/cam_viewer_window.h"
 
 namespace quilm::test {
 namespace {
@@ -35,6 +35,7 @@ class PluginTest : public ::testing::Test {
   MainWindow& Start() {
     MainWindow& m = *Main();
     m.EndProgram = [this] { ++ended_; };
+    m.Show();  // as the program shows it once it is loaded
     return m;
   }
   static V UsersOf(MainWindow& m) {
@@ -72,13 +73,13 @@ TEST_F(PluginTest, NoClientShowsNothingAndReconnectLinksLater) {
   EXPECT_FALSE(m.Ser.Enabled());
   EXPECT_EQ(TheConnection().ClientCmdWnd, 0);
   const int box = link_.AddClient("late");
-  m.Sek.Click();
+  Click(m.Sek);
   EXPECT_EQ(TheConnection().ClientCmdWnd, box);
   EXPECT_TRUE(m.Ser.Enabled());
 
   // A reconnect lets go of the old client first, even when it finds it again.
   link_.sent.clear();
-  m.Sek.Click();
+  Click(m.Sek);
   ASSERT_GE(link_.SentTo(box).size(), 2u);
   EXPECT_EQ(link_.SentTo(box)[0], "@0");
   EXPECT_EQ(link_.SentTo(box)[1], "@" + std::to_string(m.CommandBoxHandle()));
@@ -108,11 +109,11 @@ TEST_F(PluginTest, SeveralClientsAreListedForTheUserToPick) {
   EXPECT_EQ(TheCamState().OwnLogin, "zed");
 
   // Cancel links nothing; a reconnect with the picker open fills it again.
-  m.Sek.Click();
-  m.Sek.Click();
+  Click(m.Sek);
+  Click(m.Sek);
   ASSERT_TRUE(QMCONN().Loaded());
   EXPECT_EQ(QMCONN()->QML.ListCount(), 2);
-  QMCONN()->Cncl.Click();
+  Click(QMCONN()->Cncl);
   EXPECT_FALSE(QMCONN().Loaded());
   EXPECT_EQ(TheConnection().ClientCmdWnd, 0);
 }
@@ -191,15 +192,18 @@ TEST_F(PluginTest, AClientThatVanishedIsForgottenAtTheNextSend) {
 
 TEST_F(PluginTest, ACloseOrReconnectWhileASendWaitsIsSafe) {
   const int box = link_.AddClient("alice");
-  // The user presses "Reconnect" while the plug-in waits for the client's answer to "XPR".
+  MainWindow& m = Start();
+  // The user presses "Reconnect", and again while the plug-in waits for the client's answer to
+  // "XPR".
   bool once = false;
   link_.beforeSet = [&](const std::string& text) {
     if (text == "XPR" && !once) {
       once = true;
-      Main()->Sek.Click();
+      Click(Main()->Sek);
     }
   };
-  MainWindow& m = Start();
+  Click(m.Sek);
+  EXPECT_TRUE(once);
   EXPECT_EQ(TheConnection().ClientCmdWnd, box);
   EXPECT_TRUE(m.Ser.Enabled());
 
@@ -208,7 +212,7 @@ TEST_F(PluginTest, ACloseOrReconnectWhileASendWaitsIsSafe) {
   link_.beforeSet = [&](const std::string& text) {
     if (text == "XPR") Main()->Unload();
   };
-  m.Sek.Click();
+  Click(m.Sek);
   EXPECT_TRUE(m.Unloaded());
   EXPECT_EQ(ended_, 1);
   const V sent = link_.SentTo(box);
@@ -225,7 +229,7 @@ TEST_F(PluginTest, ViewersFillTenSlotsLowestFirst) {
   link_.Answer("EW1bob");
   m.Users.setListIndex(0);
   ASSERT_TRUE(m.Vew.Enabled());
-  for (int i = 0; i < kViewSlots; ++i) m.Vew.Click();  // the same user twice is two windows
+  for (int i = 0; i < kViewSlots; ++i) Click(m.Vew);  // the same user twice is two windows
   for (int i = 0; i < kViewSlots; ++i) {
     ASSERT_TRUE(Views(i).IfLoaded());
     EXPECT_EQ(Views(i)->Tag(), std::to_string(i));
@@ -246,12 +250,12 @@ TEST_F(PluginTest, ViewersFillTenSlotsLowestFirst) {
   EXPECT_NE(v.WC.Shown().find("No webcam server can be reached"), std::string::npos);
 
   Script().AnswerMsgBox(vbOK);
-  m.Vew.Click();
+  Click(m.Vew);
   EXPECT_EQ(Script().Asked().back().prompt, "Too many webcam views open!");
   Views(4).Unload();
   EXPECT_FALSE(ViewSlots()[4]);
   link_.Answer("RMLater\x01t\x01");
-  m.Vew.Click();
+  Click(m.Vew);
   EXPECT_TRUE(ViewSlots()[4]);
   EXPECT_EQ(std::get<std::string>(Views(4)->WC.Puts()[3].second), "Later");
   EXPECT_EQ(std::get<std::string>(Views(3)->WC.Puts()[3].second), "Lobby") << "started viewers keep theirs";
@@ -278,7 +282,7 @@ TEST_F(PluginTest, TheServerWindowStartsOnceAndShowsTheLocalCamera) {
   link_.AddClient("alice");
   MainWindow& m = Start();
   link_.Answer("EWXcams:9");
-  m.Ser.Click();
+  Click(m.Ser);
   ServWindow& s = *Serv();
   EXPECT_TRUE(s.Visible());
   EXPECT_EQ(s.Caption(), "WebCam Server");
@@ -290,15 +294,15 @@ TEST_F(PluginTest, TheServerWindowStartsOnceAndShowsTheLocalCamera) {
     EXPECT_EQ(s.WC.Shown(), "There is no camera on this machine.");
   else
     EXPECT_NE(s.WC.Shown().find(s.WC.CameraName()), std::string::npos);
-  m.Ser.Click();
+  Click(m.Ser);
   EXPECT_EQ(s.WC.Starts(), 1) << "an open server window is only brought forward";
 
   Script().AnswerMsgBox(vbOK);
-  s.Opt.Click();
+  Click(s.Opt);
   EXPECT_NE(Script().Asked().back().prompt.find("Serving as: alice"), std::string::npos);
 
   Serv().Unload();
-  m.Ser.Click();
+  Click(m.Ser);
   EXPECT_EQ(Serv()->WC.Starts(), 1) << "a fresh window after a close";
   EXPECT_FALSE(Serv()->WC.PutProperty(99, 1L));
   EXPECT_FALSE(Serv()->WC.PutProperty(2, 5L)) << "a value of the wrong type";

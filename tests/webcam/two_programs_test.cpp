@@ -14,11 +14,11 @@
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
+#include "webcam/cam_viewer_window.h"
 #include "webcam/plugin_window.h"
 #include "webcam/program_link_api.h"
-#include "webcam/session_picker_window.h"
 #include "webcam/rules/link_handler.h"
-#include "webcam/cam_viewer_window.h"
+#include "webcam/session_picker_window.h"
 
 namespace quilm::test {
 namespace {
@@ -124,6 +124,7 @@ class TwoPrograms : public ::testing::Test {
   MainWindow& StartPlugin() {
     MainWindow& m = *Main();
     m.EndProgram = [this] { ++ended_; };
+    m.Show();  // as the program shows it once it is loaded
     return m;
   }
   static V UsersOf(MainWindow& m) {
@@ -204,7 +205,7 @@ TEST_F(TwoPrograms, AClientThatDiedIsForgottenAtTheNextSend) {
   TheConnection().SendCmd("XPR");
   EXPECT_EQ(TheConnection().ClientCmdWnd, 0);
   EXPECT_EQ(LinkCallsAtLimit(), 0) << "a program that is gone answers at once";
-  m.Sek.Click();
+  Click(m.Sek);
   EXPECT_FALSE(QMCONN().Loaded());
   EXPECT_EQ(TheConnection().ClientCmdWnd, 0);
 }

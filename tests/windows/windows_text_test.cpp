@@ -62,6 +62,7 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 #include "tests/webcam/fake_link.h"
 #include "web/account_window.h"
 #include "web/club_search_window.h"
@@ -388,7 +389,7 @@ TEST_F(WindowsText, EveryTextOfEveryWindowIsWhole) {
       Open("WebSurf", WebSurf()),
       Open("Graf", Graf()),
       Open("Opts", Opts(),
-           std::function<void(OptsWindow&, int)>([](OptsWindow& w, int page) { w.SHF[page].Click(); }), 3),
+           std::function<void(OptsWindow&, int)>([](OptsWindow& w, int page) { Click(w.SHF[page]); }), 3),
       Open("Colors", Colors()),
       Open("FontC", FontC()),
       Open("Sounds", Sounds()),

@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "platform/keys.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
 #include "web/room_selector_window.h"
@@ -21,7 +22,7 @@ constexpr int kBackspace = 8;
 CRoomWindow::CRoomWindow()
     : LBL([this](int) { return std::make_unique<Label>(*this); }),
       Title(*this),
-      Topic(*this),
+      Topic(*this, true),
       MaxU(*this),
       Room(*this),
       VIS(*this, "Visible in room list"),
@@ -71,6 +72,14 @@ CRoomWindow::CRoomWindow()
   onResize = [this] { Skin.Refresh(); };
   Title.onChange = [this] { Room_Click(); };
   Room.onClick = [this] { Room_Click(); };
+  // The topic wraps within its box, so that a long one is read from its start. Enter in it
+  // still presses OK, as in a multi-line box of a dialog with a default button, and never
+  // breaks the line: a topic is one line to the service.
+  Topic.onKeyDown = [this](int& key, int) {
+    if (key != vbKeyReturn) return;
+    key = 0;
+    if (GO.Enabled() && GO.Visible()) GO.Click();
+  };
   MaxU.onKeyPress = [this](int& k) { MaxU_KeyPress(k); };
   MaxU.onLostFocus = [this] { MaxU_LostFocus(); };
   MaxU.onChange = [this] { warned_.reset(); };

@@ -1,11 +1,15 @@
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QTest>
 
 #include "contacts/buddy_list_window.h"
 #include "contacts/private_message_window.h"
 #include "loopback/web.h"
 #include "loopback/web_people.h"
 #include "tests/contacts/people_fixture.h"
+#include "tests/support/activation.h"
 #include "tests/support/glist_rows.h"
 #include "tests/support/user.h"
 #include "web/web_fetch.h"
@@ -33,6 +37,32 @@ class ProfileViewer : public PeopleTest {
     return out;
   }
 };
+
+// The position of the first character a one-line box shows, as the box has drawn itself.
+int FirstShown(const TextBox& box) {
+  auto* line = qobject_cast<QLineEdit*>(box.Widget());
+  if (!line) return -1;
+  (void)line->grab();  // drawn, so that its scrolling is where the user sees it
+  const QRect r = line->contentsRect();
+  return line->cursorPositionAt(QPoint(r.left() + 1, r.center().y()));
+}
+
+TEST_F(ProfileViewer, ALongFieldIsShownFromItsStart) {
+  ProfileWindow& p = *Profile();
+  ASSERT_TRUE(ShowActivated(p));
+  ASSERT_TRUE(FocusOn(p.User));
+  QTest::keyClick(p.User.Widget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(p.User.Widget(), "golfer01");
+  ASSERT_TRUE(Click(p.Go));
+  ASSERT_TRUE(PumpUntil([&] { return !p.PLoc.Text().empty() && p.ST.Caption().empty(); }));
+  // The picture's address is wider than its box: its "http://" shows, not only its end.
+  ASSERT_EQ(p.PLoc.Text(), "http://" + WebHost() + "/pics/golfer01.jpg");
+  ASSERT_GT(QFontMetrics(p.PLoc.Widget()->font()).horizontalAdvance(QString::fromStdString(p.PLoc.Text())),
+            p.PLoc.Widget()->width());
+  EXPECT_EQ(FirstShown(p.PLoc), 0);
+  EXPECT_EQ(FirstShown(p.LUpd), 0);
+  EXPECT_EQ(FirstShown(p.RName), 0);
+}
 
 TEST_F(ProfileViewer, FillsEveryFieldFromTheShippedPage) {
   ProfileWindow& p = Lookup("hexlarkin9");

@@ -1,7 +1,11 @@
 // The club search, the live events and the favourites editor against the loopback chat
 // service and the shared settings.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
 #include "tests/web/account_fixture.h"
 #include "tests/web/rooms_fixture.h"
+#include "tests/support/activation.h"
 #include "tests/support/user.h"
 #include "web/rules/http.h"
 
@@ -10,6 +14,39 @@ namespace {
 
 bool ClubsDone(const ClubLWindow& c) {
   return c.ST.Caption() == "Ready." && c.MorePages == 0 && c.CS.State() == TcpSocket::sckClosed;
+}
+
+// True when a text box shows its whole text: the characters at its first and last visible
+// points are the text's first and the place after its last, as the box has drawn them.
+bool ShowsWholeText(const TextBox& box) {
+  QWidget* w = box.Widget();
+  (void)w->grab();  // drawn, so that its scrolling is where the user sees it
+  if (auto* line = qobject_cast<QLineEdit*>(w)) {
+    const QRect r = line->contentsRect();
+    return line->cursorPositionAt(QPoint(r.left() + 1, r.center().y())) == 0 &&
+           line->cursorPositionAt(QPoint(r.right() - 1, r.center().y())) == line->text().size();
+  }
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+    const QRect r = edit->viewport()->rect();
+    return edit->cursorForPosition(r.topLeft() + QPoint(1, 1)).position() == 0 &&
+           edit->cursorForPosition(r.bottomRight() - QPoint(1, 1)).position() == edit->toPlainText().size();
+  }
+  return false;
+}
+
+TEST_F(RoomsTest, APrivateRoomsDefaultTopicShowsWholeAndEnterInItMakesTheRoom) {
+  CRoom().Unload();  // the defaults are made when the dialog loads, here for "demo"
+  CRoomWindow& c = *CRoom();
+  ASSERT_TRUE(ShowActivated(c));
+  ASSERT_TRUE(PumpUntil([&] { return c.Room.ListCount() > 40; }));
+  const std::string topic = "Welcome to demo's private room.";
+  EXPECT_EQ(c.Topic.Text(), topic);
+  EXPECT_TRUE(ShowsWholeText(c.Topic));
+  ASSERT_TRUE(ClickItem(c.Room, 0));
+  ASSERT_TRUE(PressKeyIn(c.Topic, Qt::Key_Return));
+  ASSERT_TRUE(PumpUntil([&] { return service_->Tables().FindRoom("demo's private room") != nullptr; }));
+  EXPECT_EQ(service_->Tables().FindRoom("demo's private room")->topic, topic);
+  EXPECT_EQ(c.Topic.Text(), topic);  // Enter broke no line
 }
 
 TEST_F(RoomsTest, TheClubSearchOpensForTheSearchWords) {

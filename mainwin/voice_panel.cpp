@@ -86,7 +86,9 @@ void Quilm::vcT_MouseDown(int button, int, float, float) {
   TheVoiceChat().Invoke(VoiceChat::kStartTransmit);
 }
 
-void Quilm::vcT_MouseUp(int, int shift, float, float) {
+void Quilm::vcT_MouseUp(int button, int shift, float, float) {
+  // Only the left button talks: another one's release ends nothing it started.
+  if (button != kLeftButton) return;
   TalkState talk = TalkOf(vcT);
   if (!TalkRelease(talk, shift)) return;
   TheVoiceChat().Invoke(VoiceChat::kStopTransmit);

@@ -75,6 +75,9 @@ RichTextBox::RichTextBox(QWidget* parent)
   d_->doc->setDocumentMargin(0);
   d_->tables.Reset(FromQString(d_->DefaultFace()));
   ListenTo(edit->viewport());
+  // A click in the box (the left button let go inside it) raises its Click, as in a picture box:
+  // a transcript's Click opens the link or picks the name the pointer is on.
+  setClickOnMouseUp(true);
   // Installed after the control's own filter, so it runs first.
   d_->catchUp = std::make_unique<CaretCatchUp>([d = d_.get()] { d->CatchUp(); });
   edit->installEventFilter(d_->catchUp.get());

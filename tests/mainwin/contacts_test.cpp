@@ -138,16 +138,17 @@ TEST_F(ContactsInMain, CommandWordsOfTheContactWindows) {
 TEST_F(ContactsInMain, MenuItemsAndTheUsersButton) {
   TheSettings().ProfileHost = "127.0.0.1:" + std::to_string(service_->WebPort());
   TheSession().CurUser = "bob";
-  q_->UVP.Click();
+  q_->Show();
+  Choose(q_->UVP);
   EXPECT_TRUE(Profile()->Visible());
   EXPECT_EQ(Profile()->User.Text(), "bob");
   EXPECT_EQ(Profile()->ST.Caption(), "Connecting...") << "the lookup started";
-  Profile()->OK.Click();
-  q_->CVP.Click();
+  Click(Profile()->OK);
+  Choose(q_->CVP);
   EXPECT_TRUE(Profile()->Visible());
-  q_->UBA.Click();
+  Choose(q_->UBA);
   EXPECT_TRUE(RecentU()->Visible());
-  q_->UsrOn.Click();
+  Click(q_->UsrOn);
   EXPECT_TRUE(UserL()->Visible());
   UserL().Unload();
   Profile().Unload();
@@ -161,12 +162,12 @@ TEST_F(ContactsInMain, EveryUserMenuRoadPassesTheDoorForReceivedNames) {
     std::function<void()> take;
   };
   const Road roads[] = {
-      {"emotion", [&] { q_->UEM.Click(); }},
-      {"follow", [&] { q_->UFU.Click(); }},
-      {"highlight", [&] { q_->UHU.Click(); }},
-      {"ignore", [&] { q_->UIM.Click(); }},
-      {"surf", [&] { q_->USW.Click(); }},
-      {"send file", [&] { q_->USF.Click(); }},
+      {"emotion", [&] { Choose(q_->UEM); }},
+      {"follow", [&] { Choose(q_->UFU); }},
+      {"highlight", [&] { Choose(q_->UHU); }},
+      {"ignore", [&] { Choose(q_->UIM); }},
+      {"surf", [&] { Choose(q_->USW); }},
+      {"send file", [&] { Choose(q_->USF); }},
       {"favourite room", [&] { Choose(q_->FRI[0]); }},
       {"link", [&] { Choose(q_->UBP); }},
   };

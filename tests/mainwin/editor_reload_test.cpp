@@ -27,28 +27,29 @@ TEST_F(EditorReloadTest, SavedEmotionsAndMacrosAreUsedAtOnce) {
   q_->IntEmotion();
   q_->IntMacro();
 
-  q_->EEdE.Click();  // "&Edit emotions...": the emotion page
+  q_->Show();
+  Choose(q_->EEdE);  // "&Edit emotions...": the emotion page
   DATEdWindow& ed = *DATEd();
   EXPECT_TRUE(ed.Visible());
   EXPECT_TRUE(ed.EMO.Visible());
   ASSERT_TRUE(ShowActivated(ed));
-  ed.CEw.Click();
+  Click(ed.CEw);
   ASSERT_TRUE(FocusOn(ed.CEN));
   ed.CEN.setText("bow");
   ed.CES.setText(":bows deeply.");
   ASSERT_TRUE(FocusOn(ed.CES));
-  ed.CEV.Click();
+  Click(ed.CEV);
   EXPECT_EQ(ed.EmoMod, 0);
   ASSERT_EQ(q_->CEmo.ListCount(), 2) << "RlE read the names again";
   Type("/bow");
   EXPECT_TRUE(PumpUntil([&] { return !SentBodies(SvcEmote).empty(); }));
   EXPECT_NE(SentBodies(SvcEmote)[0].find("bows deeply."), std::string::npos);
 
-  q_->MEdM.Click();  // "&Edit macros...": the macro page of the same window
+  Choose(q_->MEdM);  // "&Edit macros...": the macro page of the same window
   EXPECT_TRUE(ed.MCRO.Visible());
   EXPECT_FALSE(ed.EMO.Visible());
-  ed.MCw.Click();
-  ed.MCv.Click();
+  Click(ed.MCw);
+  Click(ed.MCv);
   ASSERT_EQ(q_->Macros.ListCount(), 2) << "RlM read the names again";
   q_->Show();
   DoubleClickItem(q_->Macros, 1);
@@ -62,7 +63,7 @@ TEST_F(EditorReloadTest, TheBlendBoxOpensTheBlenderAndFollowsItsMode) {
   CBWindow& cb = *CB();
   // Switched on with an empty queue: the blender opens and the box goes off again.
   cb.Colors.Clear();
-  Script().AnswerModal([](Form& form) { static_cast<CBWindow&>(form).Qt.Click(); });
+  Script().AnswerModal([](Form& form) { Click(static_cast<CBWindow&>(form).Qt); });
   q_->Blnd.setValue(vbChecked);
   EXPECT_EQ(q_->Blnd.Value(), vbUnchecked);
   // With two colours and "Alternate by" it stays on, and outgoing lines alternate.
@@ -72,7 +73,7 @@ TEST_F(EditorReloadTest, TheBlendBoxOpensTheBlenderAndFollowsItsMode) {
     b.Colors.AddItem("-000-000-255-");
     b.BLOP[1].setValue(true);
     b.BLAlt.setText("2");
-    b.Qt.Click();
+    Click(b.Qt);
   });
   q_->Blnd.setValue(vbChecked);
   EXPECT_EQ(q_->Blnd.Value(), vbChecked);

@@ -110,9 +110,12 @@ TEST_F(InputTest, SlashLinesGoToTheServerAsCommands) {
   EXPECT_EQ(q_->AckWaitsAtLimit, 0);
   EXPECT_EQ(Nth(SvcTalk, 1), "Den\x01hi" + Block());
   EXPECT_EQ(Nth(SvcCommand, 2), "join Lobby");
-  // The "Ask" button asks the event's guests; ":" makes an emote; "/echo" only shows.
-  q_->IPt.setText("why?");
-  q_->Say[1].Click();
+  // The "Ask" button of an event's room asks the event's guests; ":" makes an emote;
+  // "/echo" only shows.
+  q_->Say[1].setVisible(true);  // as an event's room shows it
+  ASSERT_TRUE(PressKeyIn(q_->IPt, Qt::Key_End));
+  TypeKeys("why?");
+  Click(q_->Say[1]);
   EXPECT_EQ(Nth(SvcCommand, 3), "ask why?");
   Type(":jumps");
   EXPECT_EQ(Nth(SvcEmote, 1), "Lobby\x01jumps" + Block());
@@ -169,7 +172,7 @@ TEST_F(InputTest, LogOutDoesNotReconnect) {
   bool logon = false;
   Script().AnswerModal([&](Form& form) {
     logon = true;
-    static_cast<LogonWindow&>(form).Qt.Click();
+    Click(static_cast<LogonWindow&>(form).Qt);
   });
   Type("/logout");
   EXPECT_EQ(TheSession().ReconnLeft, 0);
@@ -194,7 +197,7 @@ TEST_F(InputTest, ALineSentWhileAwayMakesTheUserAvailable) {
   // With the connection closed nothing is sent, and the user stays away.
   Choose(q_->AWY[2]);
   Nth(SvcAway, 3);
-  Script().AnswerModal([](Form& form) { static_cast<LogonWindow&>(form).Qt.Click(); });
+  Script().AnswerModal([](Form& form) { Click(static_cast<LogonWindow&>(form).Qt); });
   TheSession().ReconnLeft = 0;
   q_->CS_Close();
   Type("anyone?");

@@ -25,7 +25,8 @@ TEST_F(SessionTest, LogOnStoresTheChoicesAndKeepsTheAliasCase) {
   EXPECT_FALSE(logon.GO.Enabled());
   logon.Host.setText("  127.0.0.1 ");
   ASSERT_TRUE(logon.GO.Enabled());
-  logon.GO.Click();
+  logon.Show();
+  Click(logon.GO);
   EXPECT_EQ(TheSession().OwnID, "bob");
   EXPECT_EQ(logon.Names.List(0), "bob");
   EXPECT_EQ(TheSession().ChatHost, "127.0.0.1");

@@ -29,7 +29,7 @@ TEST_P(LogOnToRoomTest, ThroughTheWindowsIntoTheRoom) {
       auto& a = static_cast<GetAcctWindow&>(form);
       a.User.setText("alice");
       a.Pass.setText("pw");
-      a.GO.Click();
+      Click(a.GO);
       EXPECT_TRUE(PumpUntil([&] { return !a.Visible(); }));
       EXPECT_EQ(a.ST.Caption(), "User validated");
     });
@@ -42,7 +42,7 @@ TEST_P(LogOnToRoomTest, ThroughTheWindowsIntoTheRoom) {
       l.Port.setText(std::to_string(service_->ChatPort()));
       l.SIR.setText(proxy ? "Den" : "Lobby");
       ASSERT_TRUE(l.GO.Enabled());
-      l.GO.Click();
+      Click(l.GO);
     });
     logon.Show(vbModal, q_);
     const std::string room = proxy ? "Den" : "Lobby";

@@ -20,12 +20,17 @@ class MainWindowTest : public RoomTest {
   static int Px(int twips) { return twips / 15; }
   int ClientWidth() const { return static_cast<int>(q_->ScaleWidth()) / 15; }
   int ClientHeight() const { return static_cast<int>(q_->ScaleHeight()) / 15; }
-  void Key(Control& box, int code, int shift = 0, bool up = false) {
-    int k = code;
+  // A key going down (or coming up) in the box, as the keyboard sends it to the focused box.
+  static void Key(Control& box, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool up = false) {
     if (up)
-      box.onKeyUp(k, shift);
+      KeyUpIn(box, key, mods);
     else
-      box.onKeyDown(k, shift);
+      KeyDownIn(box, key, mods);
+  }
+  // A key pressed and let go.
+  static void Press(Control& box, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    KeyDownIn(box, key, mods);
+    KeyUpIn(box, key, mods);
   }
 };
 
@@ -41,19 +46,19 @@ TEST_F(MainWindowTest, TheLayoutFollowsTheWindowAndTheSplitterBars) {
 
   // Bar 0 dragged 40 pixels left (600 twips) and dropped: the transcript ends there.
   const int barLeft = Px(q_->RsZ[0].Left());
-  q_->RsZ[0].onMouseDown(kLeftButton, 0, 30, 30);
+  PressAt(q_->RsZ[0], 30, 30);
   EXPECT_EQ(q_->RsZ[0].BackStyle(), 1);  // black while dragged
-  q_->RsZ[0].onMouseMove(kLeftButton, 0, 30 - 600, 30);
-  q_->RsZ[0].onMouseUp(kLeftButton, 0, 30 - 600, 30);
+  MoveTo(q_->RsZ[0], 30 - 600, 30);
+  ReleaseAt(q_->RsZ[0], 30 - 600, 30);
   EXPECT_EQ(q_->Free.emoteWidth, 71 + 40);
   EXPECT_EQ(Px(q_->TXT.Left() + q_->TXT.Width()), barLeft - 40);
   EXPECT_EQ(q_->RsZ[0].BackStyle(), 0);
   EXPECT_TRUE(q_->Macros.Visible());
-  // A release on another bar than the pressed one changes nothing but ends the drag.
-  q_->RsZ[2].onMouseDown(kLeftButton, 0, 0, 0);
-  q_->RsZ[3].onMouseUp(kLeftButton, 0, 0, 300);
-  q_->RsZ[2].onMouseMove(kLeftButton, 0, 0, 900);
-  q_->RsZ[2].onMouseUp(kLeftButton, 0, 0, 900);
+  // Only the left button drags: a bar pressed with the right one and moved stays, and its release
+  // changes nothing.
+  PressAt(q_->RsZ[2], 15, 15, Qt::RightButton);
+  MoveTo(q_->RsZ[2], 15, 900);
+  ReleaseAt(q_->RsZ[2], 15, 900, Qt::RightButton);
   EXPECT_EQ(q_->Free.linkHeight, 56);
   EXPECT_EQ(q_->Free.macroHeight, 86);
 
@@ -118,28 +123,28 @@ TEST_F(MainWindowTest, AvailabilitySendsTheAwayPacketAndMarksTheOwnEntry) {
     EXPECT_TRUE(PumpUntil([&] { return SentBodies(SvcAway).size() >= n; }));
     return SentBodies(SvcAway).size() >= n ? SentBodies(SvcAway)[n - 1] : std::string();
   };
-  q_->AWY[2].Click();  // "Busy"
+  Choose(q_->AWY[2]);  // "Busy"
   EXPECT_EQ(away(1),
             "Lobby\xC0\x80"
             "2\xC0\x80");
   EXPECT_EQ(q_->Users.ItemIcon(0), Status(8) + 2);
   EXPECT_TRUE(q_->Users.ItemFontItalic(0));
-  q_->AWY[2].Click();  // already checked: nothing
+  Choose(q_->AWY[2]);  // already checked: nothing
   // A cancelled custom message changes nothing at all.
   Script().AnswerInput(std::nullopt);
-  q_->AWY[10].Click();
+  Choose(q_->AWY[10]);
   EXPECT_EQ(q_->Users.ItemIcon(0), Status(8) + 2);
   EXPECT_TRUE(q_->AWY[2].Checked());
   EXPECT_FALSE(q_->AWY[10].Checked());
   Script().AnswerInput(std::string("back at five"));
-  q_->AWY[10].Click();
+  Choose(q_->AWY[10]);
   EXPECT_EQ(away(2),
             "Lobby\xC0\x80"
             "10\xC0\x80"
             "back at five");
   EXPECT_EQ(TheSettings().AwayMsg, "back at five");
   EXPECT_EQ(q_->Users.ItemIcon(0), Status(8));
-  q_->AWY[0].Click();
+  Choose(q_->AWY[0]);
   EXPECT_EQ(away(3),
             "Lobby\xC0\x80"
             "0\xC0\x80");
@@ -147,27 +152,27 @@ TEST_F(MainWindowTest, AvailabilitySendsTheAwayPacketAndMarksTheOwnEntry) {
   EXPECT_EQ(q_->Users.ItemIcon(0), TheSettings().AvatarIdx);
   EXPECT_EQ(SentBodies(SvcAway).size(), 3u);
   // The log-in item follows the socket.
-  q_->mnChat.onClick();
+  OpenMenu(q_->mnChat);
   EXPECT_EQ(q_->BLO.Caption(), "Log &Out...");
 }
 
 TEST_F(MainWindowTest, PauseStatesAcrossFocusMouseAndPopUpMenu) {
   TheSettings().OptC &= ~0x200L;
-  q_->PauC.Click();
+  Choose(q_->PauC);
   EXPECT_EQ(q_->TXT.Tag(), "1");
   EXPECT_TRUE(q_->tPauC.Checked());
-  q_->tPauC.Click();
+  Choose(q_->tPauC);
   EXPECT_EQ(q_->TXT.Tag(), "0");
   EXPECT_FALSE(q_->PauC.Checked());
   // Held while a button is down: the chat data waits in the socket until the release.
-  q_->TXT.onMouseDown(kLeftButton, 0, 0, 0);
+  PressAt(q_->TXT, 150, 150);
   EXPECT_EQ(q_->TXT.Tag(), "2");
   Line("Bob", "while held");
   service_->Inject(id_, loopback::Notice(0x25, "after it"));
   // The bytes arrive and wait in the socket, unread.
   ASSERT_TRUE(PumpUntil([&] { return q_->CS.BytesReceived() > 0; }));
   EXPECT_FALSE(Shows("while held"));
-  q_->TXT.onMouseUp(kLeftButton, 0, 0, 0);
+  ReleaseAt(q_->TXT, 150, 150);
   EXPECT_EQ(q_->TXT.Tag(), "0");
   // The next arrival offers the waiting bytes again.
   Marker("released");
@@ -176,6 +181,7 @@ TEST_F(MainWindowTest, PauseStatesAcrossFocusMouseAndPopUpMenu) {
   // With the option, focus pauses and a release ends paused.
   TheSettings().OptC |= 0x200;
   ASSERT_TRUE(ShowActivated(*q_));
+  ASSERT_TRUE(FocusOn(q_->IPt));  // out of the transcript, where the press put the focus
   ASSERT_TRUE(FocusOn(q_->TXT));
   EXPECT_EQ(q_->TXT.Tag(), "1");
   EXPECT_TRUE(q_->PauC.Checked());
@@ -184,20 +190,20 @@ TEST_F(MainWindowTest, PauseStatesAcrossFocusMouseAndPopUpMenu) {
   EXPECT_FALSE(q_->PauC.Checked());
   // A right-click pops up the transcript menu, which eats the release: the hold ends anyway.
   Script().AnswerPopup([](Menu& menu) { EXPECT_EQ(menu.Caption(), "Text"); });
-  q_->TXT.onMouseDown(kRightButton, 0, 0, 0);
+  Click(q_->TXT, Qt::RightButton);
   EXPECT_EQ(q_->TXT.Tag(), "1");
   Line("Bob", "after the menu");
   ASSERT_TRUE(PumpUntil([&] { return Shows("after the menu"); }));
-  // The input line's focus follows again; the marks stay.
+  // The click gave the transcript the focus: leaving it for the input line ends the pause.
   ASSERT_TRUE(FocusOn(q_->IPt));
   EXPECT_EQ(q_->TXT.Tag(), "0");
-  EXPECT_TRUE(q_->PauC.Checked());
+  EXPECT_FALSE(q_->PauC.Checked());
 }
 
 TEST_F(MainWindowTest, HistoryRecallAndNameCompletion) {
   for (const char* line : {"a", "b", "c"}) Type(line);
   const auto up = [&] {
-    Key(q_->IPt, 38);
+    Press(q_->IPt, Qt::Key_Up);
     return q_->IPt.Text();
   };
   EXPECT_EQ(up(), "c");
@@ -205,32 +211,31 @@ TEST_F(MainWindowTest, HistoryRecallAndNameCompletion) {
   EXPECT_EQ(up(), "b");
   EXPECT_EQ(up(), "a");
   EXPECT_EQ(up(), "c");
-  Key(q_->IPt, 40);
+  Press(q_->IPt, Qt::Key_Down);
   EXPECT_EQ(q_->IPt.Text(), "a");
-  Key(q_->IPt, 38, 1);  // Shift+Up is not handled
+  Press(q_->IPt, Qt::Key_Up, Qt::ShiftModifier);  // Shift+Up is not handled
   EXPECT_EQ(q_->IPt.Text(), "a");
   // The drop-down opens above the input line and puts the chosen line in.
-  q_->iptls.Click();
+  Click(q_->iptls);
   EXPECT_TRUE(q_->IPtL.Visible());
   EXPECT_EQ(q_->IPtL.Top() + q_->IPtL.Height(), q_->IPt.Top());
-  q_->IPtL.setListIndex(1);
+  ClickItem(q_->IPtL, 1);
   EXPECT_EQ(q_->IPt.Text(), "b");
 
   for (const char* name : {"Joan", "john", "Mike"}) Enter(name);
   q_->IPt.setText("hi jo");
   q_->IPt.setSelStart(5);
-  int key = 39;
-  q_->IPt.onKeyDown(key, 0);
-  EXPECT_EQ(key, 0);
+  Press(q_->IPt, Qt::Key_Right);
   EXPECT_EQ(q_->IPt.Text(), "hi Joan");
-  Key(q_->IPt, 39);
+  EXPECT_EQ(q_->IPt.SelStart(), 7);
+  Press(q_->IPt, Qt::Key_Right);
   EXPECT_EQ(q_->IPt.Text(), "hi john");
-  Key(q_->IPt, 39);
+  Press(q_->IPt, Qt::Key_Right);
   EXPECT_EQ(q_->IPt.Text(), "hi Mike");
   q_->IPt.setSelStart(2);
-  key = 39;
-  q_->IPt.onKeyDown(key, 0);  // the caret inside the line: the key moves it
-  EXPECT_EQ(key, 39);
+  Press(q_->IPt, Qt::Key_Right);  // the caret inside the line: the key moves it
+  EXPECT_EQ(q_->IPt.Text(), "hi Mike");
+  EXPECT_EQ(q_->IPt.SelStart(), 3);
   // The history keeps 20 lines.
   for (int i = 0; i < 25; ++i) Type("line " + std::to_string(i));
   EXPECT_EQ(q_->IPtL.ListCount(), 20);
@@ -240,7 +245,7 @@ TEST_F(MainWindowTest, HistoryRecallAndNameCompletion) {
 TEST_F(MainWindowTest, TalkKeysAndTheVoicePanel) {
   VoiceChat& voice = TheVoiceChat();
   q_->Voice.setVisible(true);
-  Key(q_->IPt, 120);  // before the voice connection: nothing
+  Key(q_->IPt, Qt::Key_F9);  // before the voice connection: nothing
   EXPECT_TRUE(voice.Calls().empty());
   q_->WriteLabel("VCWnd.c", ".");  // the voice users window joins
   EXPECT_EQ(voice.Calls().back(), "23");
@@ -249,19 +254,19 @@ TEST_F(MainWindowTest, TalkKeysAndTheVoicePanel) {
   EXPECT_EQ(q_->vcT.Top(), -24 * 15);
   EXPECT_EQ(voice.Calls(), (std::vector<std::string>{"12=0"}));  // mute state written again
   voice.ClearCalls();
-  Key(q_->IPt, 120);
+  Key(q_->IPt, Qt::Key_F9);
   EXPECT_EQ(q_->vcT.Tag(), "True");
-  Key(q_->IPt, 120, 0, true);
+  Key(q_->IPt, Qt::Key_F9, Qt::NoModifier, true);
   EXPECT_EQ(q_->vcT.Tag(), "False");
-  Key(q_->IPt, 121);
-  Key(q_->IPt, 121, 0, true);  // F10 keeps talking after its release
+  Key(q_->IPt, Qt::Key_F10);
+  Key(q_->IPt, Qt::Key_F10, Qt::NoModifier, true);  // F10 keeps talking after its release
   EXPECT_EQ(q_->vcT.Top(), -48 * 15);
-  Key(q_->TXT, 120, 2);  // in the transcript any modifier still presses
-  Key(q_->TXT, 120, 0, true);
+  Key(q_->TXT, Qt::Key_F9, Qt::ControlModifier);  // in the transcript any modifier still presses
+  Key(q_->TXT, Qt::Key_F9, Qt::NoModifier, true);
   EXPECT_EQ(voice.Calls(), (std::vector<std::string>{"5", "6", "5", "5", "6"}));
   q_->CMD.setText("YVC1");
   q_->CMD.setText("YVC0");
-  q_->vcT.onMouseDown(kRightButton, 0, 0, 0);  // the right button does nothing
+  Click(q_->vcT, Qt::RightButton);  // the right button does nothing
   q_->vcM.setValue(1);
   q_->vcM.setValue(0);
   EXPECT_EQ(voice.Calls(), (std::vector<std::string>{"5", "6", "5", "5", "6", "5", "6", "12=1", "12=0"}));
@@ -270,7 +275,7 @@ TEST_F(MainWindowTest, TalkKeysAndTheVoicePanel) {
   EXPECT_EQ(q_->vcU.Text(), "f");
   q_->Voice.setVisible(false);
   voice.ClearCalls();
-  Key(q_->IPt, 121);
+  Key(q_->IPt, Qt::Key_F10);
   EXPECT_TRUE(voice.Calls().empty());
 }
 
@@ -296,6 +301,14 @@ TEST_F(MainWindowTest, FormatBarStylesTheInputLine) {
     ASSERT_TRUE(FocusOn(q_->IPt));
     EXPECT_EQ(q_->LCD.Text(), kept) << typed;
   }
+  // Hints.
+  Hover(q_->Bold);
+  EXPECT_EQ(q_->ST.Caption(), "Type in Bold font");
+  Hover(q_->CLC[1]);
+  EXPECT_EQ(q_->ST.Caption(), "Select/deselect this color (" + TheSettings().ColorTags[1].Tag + ")");
+  q_->Emote.setListIndex(0);
+  Hover(q_->Emote);
+  EXPECT_EQ(q_->ST.Caption(), "These are the emotions you can use.  agree");
   // Hidden again for the blending: on the shown window the box opens the blender first.
   q_->Hide();
   // Blending needs colours in the blender's queue (what has been published from it does not
@@ -312,14 +325,6 @@ TEST_F(MainWindowTest, FormatBarStylesTheInputLine) {
   EXPECT_FALSE(q_->CLC[0].Enabled());
   EXPECT_FALSE(q_->Rand.Enabled());
   EXPECT_FALSE(q_->LCD.Enabled());
-  // Hints.
-  q_->Bold.onMouseMove(0, 0, 0, 0);
-  EXPECT_EQ(q_->ST.Caption(), "Type in Bold font");
-  q_->CLC[1].onMouseMove(0, 0, 0, 0);
-  EXPECT_EQ(q_->ST.Caption(), "Select/deselect this color (" + TheSettings().ColorTags[1].Tag + ")");
-  q_->Emote.setListIndex(0);
-  q_->Emote.onMouseMove(0, 0, 0, 0);
-  EXPECT_EQ(q_->ST.Caption(), "These are the emotions you can use.  agree");
   // The window's caption and room button follow the session when it is activated.
   q_->setCaption("stale");
   q_->RoomC.setCaption("stale");
@@ -330,23 +335,24 @@ TEST_F(MainWindowTest, FormatBarStylesTheInputLine) {
   q_->soundPicker = [] { return std::string("bell"); };
   q_->IPt.setText("ring ");
   q_->IPt.setSelStart(5);
-  q_->SIS.Click();
+  Choose(q_->SIS);
   EXPECT_EQ(q_->IPt.Text(), "ring <sound=bell>(bell)");
 }
 
 TEST_F(MainWindowTest, EmotionDoubleClicksTwoSecondsApart) {
   double now = 5000.0;
   SetClockForTests([&now] { return now; });
+  int smile = -1;
   for (int i = 0; i < q_->Emote.ListCount(); ++i)
-    if (q_->Emote.List(i) == "smile") q_->Emote.setListIndex(i);
-  q_->Emote.onClick();
+    if (q_->Emote.List(i) == "smile") smile = i;
+  ClickItem(q_->Emote, smile);
   EXPECT_EQ(TheSession().CurEmotion, "smile");
-  q_->Emote.onDblClick();
+  DoubleClickItem(q_->Emote, smile);
   now += 1.5;
-  q_->Emote.onDblClick();  // dropped
-  q_->EMO.Click();         // the menu item has no such rule
+  DoubleClickItem(q_->Emote, smile);  // dropped
+  Choose(q_->EMO);                    // the menu item has no such rule
   now += 2.5;
-  q_->Emote.onDblClick();
+  DoubleClickItem(q_->Emote, smile);
   Marker("emotions done");
   EXPECT_EQ(SentBodies(SvcEmotion).size(), 3u);
 }

@@ -137,14 +137,14 @@ TEST_F(PrivateMessages, PMUserOpensAWindowForThePickedUser) {
   ASSERT_GE(row, 0);
   q_->Users.setListIndex(row);
   TheSession().CurUser = "carol";
-  q_->PMU.Click();
+  q_->Show();
+  Click(q_->PMU);
   ASSERT_NE(Window(0), nullptr);
   EXPECT_TRUE(Window(0)->Visible());
   EXPECT_EQ(Window(0)->Users.Text(), "carol");
   EXPECT_EQ(q_->PMs.PMSlot[0], 0);  // only a message marks the slot
   // With no row picked a window opens for a name to be typed: not carol's, which is on screen.
   q_->Users.setListIndex(-1);
-  q_->Show();
   Click(q_->PMU);
   EXPECT_EQ(Window(0)->Users.Text(), "carol");
   ASSERT_NE(Window(1), nullptr);

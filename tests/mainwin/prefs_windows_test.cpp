@@ -14,7 +14,14 @@
 namespace quilm::test {
 namespace {
 
-class PrefsWindowsTest : public RoomTest {};
+// The windows are reached from the shown main window's menus and buttons.
+class PrefsWindowsTest : public RoomTest {
+ protected:
+  void SetUp() override {
+    RoomTest::SetUp();
+    q_->Show();
+  }
+};
 
 TEST_F(PrefsWindowsTest, PreferencesOkShowsColoursFontsAndListsAtOnce) {
   Settings& set = TheSettings();
@@ -28,9 +35,9 @@ TEST_F(PrefsWindowsTest, PreferencesOkShowsColoursFontsAndListsAtOnce) {
     opts.CCLR.setBackColor(0x00C0FF);  // as the colour dialog leaves it
     opts.XFnN.setValue(vbChecked);
     opts.IBStl.setValue(vbUnchecked);
-    opts.GO.Click();
+    Click(opts.GO);
   });
-  q_->CO.Click();
+  Choose(q_->CO);
   EXPECT_EQ(set.ChatBackColor, 0x00C0FF);
   for (Control* c : std::initializer_list<Control*>{&q_->TXT, &q_->IPt, &q_->Users, &q_->Emote, &q_->CEmo,
                                                     &q_->Macros, &q_->URLs})
@@ -45,9 +52,9 @@ TEST_F(PrefsWindowsTest, PreferencesOkShowsColoursFontsAndListsAtOnce) {
   Script().AnswerModal([](Form& f) {
     auto& opts = static_cast<OptsWindow&>(f);
     opts.FWW.setValue(vbUnchecked);
-    opts.GO.Click();
+    Click(opts.GO);
   });
-  q_->BPref.Click();
+  Click(q_->BPref);
   EXPECT_EQ(q_->TXT.BackColor(), vbWindowBackground);
   EXPECT_EQ(set.ChatBackColor, 0x00C0FF);
 }
@@ -58,7 +65,7 @@ TEST_F(PrefsWindowsTest, OpeningWithRemoveIgnoredTakesStruckUsersOffTheList) {
   Type("/ignore add bob");
   ASSERT_GE(Row("bob"), 0);
   TheSettings().OptD |= optD::kRemoveIgnored;
-  Script().AnswerModal([](Form& f) { static_cast<OptsWindow&>(f).Cncl.Click(); });
+  Script().AnswerModal([](Form& f) { Click(static_cast<OptsWindow&>(f).Cncl); });
   q_->CMD.setText("PFS");
   EXPECT_EQ(Row("bob"), -1);
   EXPECT_GE(Row("carol"), 0);
@@ -76,9 +83,9 @@ TEST_F(PrefsWindowsTest, SoundPickerPutsItsTagIntoTheInputLine) {
     auto& picker = static_cast<SoundsWindow&>(f);
     ASSERT_EQ(picker.SND.ListCount(), 1);
     picker.SND.setListIndex(0);
-    picker.GO.Click();
+    Click(picker.GO);
   });
-  q_->TIS.Click();
+  Choose(q_->TIS);
   EXPECT_EQ(q_->IPt.Text(), "ring <sound=bell>(bell)");
 }
 
@@ -90,9 +97,9 @@ TEST_F(PrefsWindowsTest, FontChangerSetsTheChatFontThroughTheCommandBox) {
     auto& w = static_cast<FontCWindow&>(f);
     w.Fonts.setListIndex(0);
     w.FS.setText("13");
-    w.GO.Click();
+    Click(w.GO);
   });
-  q_->BCF.Click();
+  Choose(q_->BCF);
   EXPECT_EQ(TheSettings().DefFontName, face);
   EXPECT_EQ(TheSettings().DefFontSize, 13);
   EXPECT_EQ(TheSettings().ListFontName, q_->URLs.FontName());
@@ -120,21 +127,22 @@ TEST_F(PrefsWindowsTest, ChangesComeBackFromThePreferencesFile) {
       auto& styles = static_cast<ColorsWindow&>(c);
       styles.List.setListIndex(2);
       styles.CS[0].setText("77");
-      styles.GO.Click();
+      Click(styles.GO);
     });
-    opts.ClrC.Click();
+    Click(opts.SHF[2]);  // the Display page
+    Click(opts.ClrC);
     Script().AnswerModal([](Form& ss) {
       auto& sound = static_cast<SoundSetWindow&>(ss);
       sound.Lst.setListIndex(3);
       sound.En.setValue(vbChecked);
       sound.Snd.setText("/s/enter.wav");
       sound.SoundP.setText("/my/sounds/");
-      sound.GO.Click();
+      Click(sound.GO);
     });
-    opts.SSP.Click();
-    opts.GO.Click();
+    Click(opts.SSP);
+    Click(opts.GO);
   });
-  q_->CO.Click();
+  Choose(q_->CO);
   const Settings changed = set;
   EXPECT_EQ(changed.FontMax, 255);
   EXPECT_EQ(changed.TrnSize, 102400);

@@ -38,6 +38,7 @@ class RoomDirectoryTest : public SessionTest {
 
 TEST_F(RoomDirectoryTest, TheSelectorsChoiceIsEnteredOnTheChatSide) {
   const ConnectionId me = LogIn("Lobby");
+  q_->Show();
   q_->CMD.setText("RMC");  // the command word shows the selector beside the main window
   RoomsWindow& w = *Rooms();
   EXPECT_TRUE(w.Visible());
@@ -47,14 +48,14 @@ TEST_F(RoomDirectoryTest, TheSelectorsChoiceIsEnteredOnTheChatSide) {
   w.Rooms.setListIndex(IndexOf(w.Rooms, "Quilm Lounge"));
   ASSERT_TRUE(PumpUntil([] { return Done(kInstances); }));
   w.Rooms.setListIndex(IndexOf(w.Rooms, "Quilm Lounge:2"));
-  w.GO.Click();
+  Click(w.GO);
   // The service puts the client in the room before its answer reaches the client: the client
   // has entered once its answer has come.
   ASSERT_TRUE(PumpUntil([&] { return TheSession().RoomName == "Quilm Lounge:2"; }));
   EXPECT_EQ(service_->RoomOf(me), "Quilm Lounge:2");
 
   // The count of the room now follows the client standing in it.
-  q_->RoomC.Click();
+  Click(q_->RoomC);
   ClickItem(w.RCate, w.RCate.ListIndex());  // the category chosen before, clicked again
   ASSERT_TRUE(PumpUntil([] { return Done(kUserRooms); }));
   w.Rooms.setListIndex(IndexOf(w.Rooms, "Quilm Lounge"));
@@ -62,56 +63,58 @@ TEST_F(RoomDirectoryTest, TheSelectorsChoiceIsEnteredOnTheChatSide) {
   ASSERT_TRUE(PumpUntil([] { return Done(kInstances); }));
   w.Rooms.setListIndex(IndexOf(w.Rooms, "Quilm Lounge:2"));
   EXPECT_EQ(w.ST.Caption(), "Quilm Lounge:2 - 1 users.");
-  w.Cncl.Click();
+  Click(w.Cncl);
   EXPECT_EQ(service_->RoomOf(me), "Quilm Lounge:2");
 }
 
 TEST_F(RoomDirectoryTest, APrivateRoomIsMadeAndEnteredAndAClubJoined) {
   const ConnectionId me = LogIn("Lobby");
+  q_->Show();
   CRoomWindow& c = *CRoom();
   ASSERT_TRUE(ShowActivated(c));
   ASSERT_TRUE(PumpUntil([&] { return c.Room.ListCount() > 40; }));
   c.Title.setText("Alice Den");
   c.IVO.setValue(vbChecked);
   c.Room.setListIndex(0);
-  c.GO.Click();
+  Click(c.GO);
   ASSERT_TRUE(PumpUntil([&] { return service_->RoomOf(me) == "Alice Den"; }));
   EXPECT_TRUE(service_->Tables().FindRoom("Alice Den")->isPrivate);
 
   ClubLWindow& clubs = *ClubL();
+  clubs.Show();
   clubs.SHQ.setText("linux");
-  clubs.SCG.Click();
+  Click(clubs.SCG);
   ASSERT_TRUE(PumpUntil([&] { return clubs.Club.ListCount() == 4 && clubs.ST.Caption() == "Ready."; }));
-  clubs.Club.setListIndex(0);
-  clubs.Club.onDblClick();
+  DoubleClickItem(clubs.Club, 0);
   ASSERT_TRUE(PumpUntil([&] { return service_->RoomOf(me) == "c_linux_club_1"; }));
 }
 
 TEST_F(RoomDirectoryTest, FavouritesEditedReachTheSubmenuAndItsJoin) {
   const ConnectionId me = LogIn("Lobby");
+  q_->Show();
   Script().AnswerModal([](Form& f) {
     auto& fav = static_cast<FavRWindow&>(f);
-    fav.Add.Click();  // the current room, "Lobby"
+    Click(fav.Add);  // the current room, "Lobby"
     fav.RT.setText("The Lobby");
-    fav.MvU.Click();
-    fav.GO.Click();
+    Click(fav.MvU);
+    Click(fav.GO);
   });
-  q_->MaFR.onClick();
-  q_->RomS.onClick();  // the menu opens: its favourite items follow the table
+  Choose(q_->MaFR);
+  OpenMenu(q_->RomS);  // the menu opens: its favourite items follow the table
   ASSERT_TRUE(q_->FRI.Exists(1));
   EXPECT_EQ(q_->FRI[0].Caption(), "The Lobby");
   EXPECT_EQ(q_->FRI[1].Caption(), "Quilm Newbies");
-  q_->FRI[1].onClick();
+  Choose(q_->FRI[1]);
   ASSERT_TRUE(PumpUntil([&] { return service_->RoomOf(me) == "Quilm Newbies"; }));
 
   Script().AnswerModal([](Form& f) {
     auto& fav = static_cast<FavRWindow&>(f);
     fav.Room.setListIndex(1);
-    fav.Rmv.Click();
-    fav.GO.Click();
+    Click(fav.Rmv);
+    Click(fav.GO);
   });
-  q_->MaFR.onClick();
-  q_->RomS.onClick();
+  Choose(q_->MaFR);
+  OpenMenu(q_->RomS);
   EXPECT_FALSE(q_->FRI.Exists(1));
   EXPECT_EQ(TheSettings().FavCount, 1);
 }

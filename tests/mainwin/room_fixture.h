@@ -6,6 +6,7 @@
 
 #include "platform/services/avatar_library.h"
 #include "tests/mainwin/session_fixture.h"
+#include "tests/support/keys.h"
 
 namespace quilm::test {
 
@@ -20,12 +21,15 @@ class RoomTest : public SessionTest {
     id_ = LogIn();
   }
 
-  // Types a line into the input line and presses Enter.
+  // Types a line into the input line as the user does, over what it holds, and presses Enter:
+  // the window is made the active one and the line given the focus first.
   void Type(const std::string& line) {
-    q_->IPt.setText(line);
-    int key = 13;
-    q_->IPt.onKeyPress(key);
-    EXPECT_EQ(key, 0);  // Enter never reaches the box
+    ASSERT_TRUE(PressKeyIn(q_->IPt, Qt::Key_End));
+    PressKey(Qt::Key_Home, Qt::ShiftModifier);
+    TypeKeys(line);
+    bool reached = true;
+    ASSERT_TRUE(PressKeyIn(q_->IPt, Qt::Key_Return, &reached));
+    EXPECT_FALSE(reached);  // Enter never reaches the box
   }
 
   static loopback::RoomFields Lobby() { return {"Lobby", "", "", "", ""}; }

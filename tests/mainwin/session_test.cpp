@@ -18,7 +18,8 @@ TEST_F(SessionTest, LogOnWithAGoodCookieJoinsTheRoom) {
   // The last hint of the account window, as the pointer left it.
   q_->ST.setCaption("Enter the password for the account of the name entered");
   ASSERT_TRUE(logon.GO.Enabled());
-  logon.GO.Click();
+  logon.Show();
+  Click(logon.GO);
 
   ASSERT_TRUE(PumpUntil([&] { return Shows("Welcome to Lobby!"); }));
   const ConnectionId id = service_->FindClient("alice");
@@ -62,7 +63,8 @@ TEST_F(SessionTest, ABadCookieShowsTheServersTextAndJoinsNothing) {
   EXPECT_EQ(q_->CS.State(), TcpSocket::sckConnected);  // the session stays connected, roomless
   for (const auto& p : service_->Received(service_->Connections().front())) EXPECT_NE(p.service, SvcJoin);
   // Nothing else happens, so the text says what to do, in the words the windows show.
-  q_->mnChat.Click();  // the menu as it opens
+  q_->Show();
+  OpenMenu(q_->mnChat);  // the menu as it opens
   EXPECT_EQ(Replace(q_->BLO.Caption(), "&", ""), "Log Out...");
   EXPECT_TRUE(Shows("\"Log Out...\" in the Chat menu, then \"" + Logon()->ChAc.Caption() + "\"")) << Shown();
 }
@@ -256,7 +258,7 @@ TEST_F(SessionTest, TheServerClosingGivesThreeReconnectsThenTheLogOnDialog) {
     EXPECT_EQ(logon.Names.Text(), "alice");
     EXPECT_EQ(reconnects, 3);
     EXPECT_FALSE(CRoom().Loaded()) << "the session's private-room dialog is gone";
-    logon.Qt.Click();
+    Click(logon.Qt);
   });
   service_->CloseConnection(first);
   ASSERT_TRUE(PumpUntil([&] { return logonShown; }));
@@ -276,7 +278,7 @@ TEST_F(SessionTest, TheServiceGoingAwayOpensOneLogOnDialog) {
     ++shown;
     // Whatever was still to come from the sockets arrives while the dialog is open.
     ASSERT_TRUE(PumpRoundTrip());
-    static_cast<LogonWindow&>(form).Qt.Click();
+    Click(static_cast<LogonWindow&>(form).Qt);
   });
   service_->Stop();
   ASSERT_TRUE(PumpUntil([&] { return shown > 0; }));
@@ -291,7 +293,7 @@ TEST_F(SessionTest, AConnectionErrorShowsItsNumberAndOpensTheLogOn) {
   bool logonShown = false;
   Script().AnswerModal([&](Form& form) {
     logonShown = true;
-    static_cast<LogonWindow&>(form).Qt.Click();
+    Click(static_cast<LogonWindow&>(form).Qt);
   });
   q_->CS.Connect("127.0.0.1", port);
   ASSERT_TRUE(PumpUntil([&] { return logonShown; }));

@@ -30,7 +30,8 @@ TEST_F(SessionTest, ClosingTheMainWindowEndsTheProgram) {
 
 TEST_F(SessionTest, TheShutDownClosesTheFullScreenView) {
   q_->EndProgram = nullptr;
-  q_->FSV.Click();
+  q_->Show();
+  Choose(q_->FSV);
   ASSERT_TRUE(QMFull().Loaded());
   q_->Unload();
   EXPECT_FALSE(QMFull().Loaded());

@@ -818,7 +818,7 @@ TEST_F(StartupTest, HelpTopicsOpensTheProgramsOwnHelpPage) {
   });
   Quilm& q = Start("");
   const size_t asked = Script().Asked().size();
-  q.HT.Click();
+  Choose(q.HT);
   SetUrlOpenerForTests({});
   EXPECT_EQ(opened, std::vector<std::string>{"file://" + own.string()});
   EXPECT_EQ(Script().Asked().size(), asked) << "no \"Failed to launch\" box";

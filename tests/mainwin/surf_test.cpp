@@ -75,7 +75,7 @@ TEST_F(Surfing, AskAcceptFollowAndLeave) {
   browsers_.Opens(Page("hills.htm"));
 
   // "Alone Here" ends it on both sides.
-  Window()->AH.Click();
+  Click(Window()->AH);
   EXPECT_EQ(CodeForBob(), "$SURX");
   EXPECT_EQ(Window()->Users.ListCount(), 0);
   // bob is no partner now: his next page is not followed, and he is told so.

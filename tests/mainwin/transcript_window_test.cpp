@@ -8,12 +8,24 @@
 #include "platform/services/url_opener.h"
 #include "render/controls/file_picker.h"
 #include "tests/mainwin/room_fixture.h"
+#include "tests/support/twips_at.h"
 
 namespace quilm::test {
 namespace {
 
+// The user points at the shown main window.
 class TranscriptWindowTest : public RoomTest {
  protected:
+  void SetUp() override {
+    RoomTest::SetUp();
+    q_->Show();
+  }
+  // Where `text` last shows in the box, in its mouse units.
+  static std::pair<float, float> At(RichTextBox& box, const std::string& text) {
+    const size_t at = box.Text().rfind(text);
+    EXPECT_NE(at, std::string::npos) << text;
+    return TwipsInside(box, static_cast<int>(at == std::string::npos ? 0 : at));
+  }
   // The file picker answers with `path` ("" cancels).
   void PickFile(const std::string& path) {
     Script().AnswerModal([path](Form& form) {
@@ -46,7 +58,7 @@ TEST_F(TranscriptWindowTest, FullScreenViewRoundTripKeepsTheTranscript) {
 
   const auto leaveBy = [&](const char* how, const std::function<void(QMFullWindow&)>& leave) {
     SCOPED_TRACE(how);
-    q_->FSV.Click();
+    Choose(q_->FSV);
     ASSERT_TRUE(q_->FSV.Checked());
     QMFullWindow* full = QMFull().IfLoaded();
     ASSERT_NE(full, nullptr);
@@ -58,19 +70,21 @@ TEST_F(TranscriptWindowTest, FullScreenViewRoundTripKeepsTheTranscript) {
     EXPECT_EQ(QMFull().IfLoaded(), nullptr);
     EXPECT_EQ(q_->TXT.TextRTF(), rtf);
   };
-  leaveBy("the Normal button", [](QMFullWindow& full) { full.GO.Click(); });
-  leaveBy("the window's close", [](QMFullWindow& full) { full.Unload(vbFormControlMenu); });
-  leaveBy("the menu item", [&](QMFullWindow&) { q_->FSV.Click(); });
+  leaveBy("the Normal button", [](QMFullWindow& full) { Click(full.GO); });
+  // The close box is the window's own: a real close event.
+  leaveBy("the window's close", [](QMFullWindow& full) { full.Widget()->close(); });
+  leaveBy("the menu item", [&](QMFullWindow&) { Choose(q_->FSV); });
 
   // While the view is on, new lines go into it, and Enter there sends the main input line.
-  q_->FSV.Click();
+  Choose(q_->FSV);
   Line("Bob", "seen in the view");
   ASSERT_TRUE(PumpUntil([&] { return QMFull()->CHT.Text().find("seen in the view") != std::string::npos; }));
   EXPECT_EQ(q_->TXT.Text(), "");
-  QMFull()->IPt.setText("from the view");
-  int key = 13;
-  QMFull()->IPt.onKeyPress(key);
-  EXPECT_EQ(key, 0);
+  ASSERT_TRUE(PressKeyIn(QMFull()->IPt, Qt::Key_End));
+  TypeKeys("from the view");
+  bool reached = true;
+  ASSERT_TRUE(PressKeyIn(QMFull()->IPt, Qt::Key_Return, &reached));
+  EXPECT_FALSE(reached);
   EXPECT_EQ(QMFull()->IPt.Text(), "");
   ASSERT_TRUE(PumpUntil([&] { return !SentBodies(SvcTalk).empty(); }));
   EXPECT_EQ(SentBodies(SvcTalk)[0].substr(0, 19),
@@ -78,19 +92,18 @@ TEST_F(TranscriptWindowTest, FullScreenViewRoundTripKeepsTheTranscript) {
             "from the view");
   // A click in the view's transcript ends as the pause item says (with the option: paused).
   TheSettings().OptC |= 0x200;
-  QMFull()->CHT.onMouseDown(kLeftButton, 0, 0, 0);
+  PressAt(QMFull()->CHT, 150, 150);
   EXPECT_EQ(q_->TXT.Tag(), "2");
-  QMFull()->CHT.onMouseUp(kLeftButton, 0, 0, 0);
+  ReleaseAt(QMFull()->CHT, 150, 150);
   EXPECT_TRUE(q_->PauC.Checked());
   EXPECT_EQ(q_->TXT.Tag(), "1");
   // F12 toggles the view's own pause.
-  int f12 = 123;
   QMFull()->CHT.setTag("0");
-  QMFull()->IPt.onKeyDown(f12, 0);
+  PressKeyIn(QMFull()->IPt, Qt::Key_F12);
   EXPECT_EQ(QMFull()->CHT.Tag(), "1");
-  QMFull()->IPt.onKeyDown(f12, 0);
+  PressKeyIn(QMFull()->IPt, Qt::Key_F12);
   EXPECT_EQ(QMFull()->CHT.Tag(), "0");
-  q_->FSV.Click();
+  Choose(q_->FSV);
   EXPECT_NE(q_->TXT.Text().find("seen in the view"), std::string::npos);
 }
 
@@ -98,7 +111,7 @@ TEST_F(TranscriptWindowTest, TheFullScreenViewLooksAndTypesLikeTheMainWindow) {
   constexpr long kCream = 0xC8FFFF;
   q_->TXT.setBackColor(kCream);
   q_->Show();
-  q_->FSV.Click();
+  Choose(q_->FSV);
   QMFullWindow& full = *QMFull();
   EXPECT_TRUE(full.CHT.Locked()) << "the transcript is read, not typed into";
   EXPECT_EQ(full.CHT.BackColor(), kCream);
@@ -110,7 +123,7 @@ TEST_F(TranscriptWindowTest, TheFullScreenViewLooksAndTypesLikeTheMainWindow) {
   EXPECT_EQ(full.CHT.SelFontSize(), 12);
   EXPECT_EQ(full.IPt.FontName(), "Courier New");
   EXPECT_EQ(full.IPt.FontSize(), 12);
-  q_->FSV.Click();
+  Choose(q_->FSV);
 }
 
 TEST_F(TranscriptWindowTest, SaveAsRichTextAndAsPlainText) {
@@ -119,7 +132,7 @@ TEST_F(TranscriptWindowTest, SaveAsRichTextAndAsPlainText) {
   const auto rtfPath = dir_ / "chat";  // no extension: ".RTF" is added
   Script().AnswerMsgBox(vbYes);
   PickFile(rtfPath.string());
-  q_->BST.Click();
+  Choose(q_->BST);
   ASSERT_TRUE(std::filesystem::exists(dir_ / "chat.RTF"));
   const std::string fromRtf = Run("unrtf --text '" + (dir_ / "chat.RTF").string() + "' 2>/dev/null");
   EXPECT_NE(fromRtf.find("Bob says, \"saved words\""), std::string::npos) << fromRtf;
@@ -134,16 +147,16 @@ TEST_F(TranscriptWindowTest, SaveAsRichTextAndAsPlainText) {
 
   // Cancelled at the question or in the picker: nothing is written.
   Script().AnswerMsgBox(vbCancel);
-  q_->TST.Click();
+  Choose(q_->TST);
   Script().AnswerMsgBox(vbYes);
   PickFile("");
-  q_->TST.Click();
+  Choose(q_->TST);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3);  // Avatars, chat.RTF, chat.log
   // A save that cannot be written says so.
   Script().AnswerMsgBox(vbNo);
   PickFile((dir_ / "missing" / "x.txt").string());
   Script().AnswerMsgBox(vbOK);
-  q_->TST.Click();
+  Choose(q_->TST);
   EXPECT_EQ(Script().Asked().back().prompt, "Error: I had a problen saving the file.");
 }
 
@@ -170,32 +183,32 @@ TEST_F(TranscriptWindowTest, LinkListMenu) {
   OpenMenu(q_->UBX);
   EXPECT_FALSE(q_->UBG.Enabled());
   EXPECT_TRUE(q_->UBED.Enabled());
-  q_->UBED.Click();
+  Choose(q_->UBED);
   q_->URLs.setListIndex(0);
   OpenMenu(q_->UBX);
   EXPECT_EQ(q_->UBG.Caption(), "&Go to http://a.example.org/");
   Script().AnswerInput(std::string("http://c.example.org/"));
-  q_->UBED.Click();
+  Choose(q_->UBED);
   EXPECT_EQ(q_->URLs.List(0), "http://c.example.org/");
   Script().AnswerInput(std::nullopt);
-  q_->UBED.Click();
+  Choose(q_->UBED);
   EXPECT_EQ(q_->URLs.List(0), "http://c.example.org/");
   // Remove asks first.
   Script().AnswerMsgBox(vbNo);
-  q_->UBR.Click();
+  Choose(q_->UBR);
   EXPECT_EQ(q_->URLs.ListCount(), 2);
   Script().AnswerMsgBox(vbYes);
-  q_->UBR.Click();
+  Choose(q_->UBR);
   ASSERT_EQ(q_->URLs.ListCount(), 1);
   EXPECT_EQ(Script().Asked().back().prompt,
             "Are you sure you want to remove the following link?\r\nhttp://c.example.org/");
   // Posting hands the link to the typed-input processor.
   q_->URLs.setListIndex(0);
-  q_->UBP.Click();
+  Choose(q_->UBP);
   ASSERT_TRUE(PumpUntil([&] { return !SentBodies(SvcTalk).empty(); }));
   EXPECT_NE(SentBodies(SvcTalk)[0].find("www.b.example.org"), std::string::npos);
   Script().AnswerMsgBox(vbYes);
-  q_->UBC.Click();
+  Choose(q_->UBC);
   EXPECT_EQ(q_->URLs.ListCount(), 0);
   EXPECT_EQ(Script().Asked().back().title, "Clear the list");
 }
@@ -203,27 +216,27 @@ TEST_F(TranscriptWindowTest, LinkListMenu) {
 TEST_F(TranscriptWindowTest, FavouriteRoomsRebuiltEachTimeTheMenuOpens) {
   Settings& set = TheSettings();
   set.FavCount = 0;
-  q_->RomS.onClick();
+  OpenMenu(q_->RomS);
   EXPECT_FALSE(q_->FRI[0].Visible());
   EXPECT_FALSE(q_->SPr.Visible());
   for (int i = 0; i < 5; ++i)
     set.FavRooms[static_cast<size_t>(i)] = {"Room" + std::to_string(i), "Title " + std::to_string(i)};
   set.FavCount = 5;
-  q_->RomS.onClick();
+  OpenMenu(q_->RomS);
   EXPECT_EQ(q_->FRI.Count(), 5);
   EXPECT_EQ(q_->FRI[4].Caption(), "Title 4");
   EXPECT_TRUE(q_->SPr.Visible());
   set.FavCount = 2;
-  q_->RomS.onClick();
+  OpenMenu(q_->RomS);
   EXPECT_EQ(q_->FRI.Count(), 2);
-  q_->FRI[1].Click();
+  Choose(q_->FRI[1]);
   ASSERT_TRUE(PumpUntil([&] { return Shows("Welcome to Room1!"); }));
   EXPECT_EQ(SentBodies(SvcCommand).back(), "join Room1");
-  q_->AddR.Click();
+  Choose(q_->AddR);
   EXPECT_EQ(set.FavCount, 3);
   EXPECT_EQ(set.FavRooms[2].Room, "Room1");
   set.FavCount = 100;
-  q_->AddR.Click();  // a full table takes no more
+  Choose(q_->AddR);  // a full table takes no more
   EXPECT_EQ(set.FavCount, 100);
 }
 
@@ -235,14 +248,15 @@ TEST_F(TranscriptWindowTest, MacroRunnerSendsOnceWithinTwoSeconds) {
   q_->IntMacro();
   ASSERT_EQ(q_->Macros.ListCount(), 2);
   // The name's letter case counts: "Hi" is another macro.
+  int hi = -1;
   for (int i = 0; i < q_->Macros.ListCount(); ++i)
-    if (q_->Macros.List(i) == "hi") q_->Macros.setListIndex(i);
+    if (q_->Macros.List(i) == "hi") hi = i;
+  DoubleClickItem(q_->Macros, hi);
   EXPECT_EQ(q_->Macros.Text(), "hi");
-  q_->Macros.onDblClick();
   now += 1.5;
-  q_->Macros.onDblClick();  // dropped
+  DoubleClickItem(q_->Macros, hi);  // dropped
   now += 1.5;
-  q_->MCR.Click();  // dropped too: the last attempt renewed the time
+  Choose(q_->MCR);  // dropped too: the last attempt renewed the time
   now += 2.5;
   q_->CMD.setText("DMAC");
   Marker("macros done");
@@ -251,7 +265,6 @@ TEST_F(TranscriptWindowTest, MacroRunnerSendsOnceWithinTwoSeconds) {
   EXPECT_EQ(bodies[0], "Lobby\x01\r\n:\x1B[3m\x1B[38mHello\r\n:all");  // <red> in its display code
   EXPECT_EQ(bodies[1], bodies[0]);
   // The menu offers the selected macro by name.
-  q_->Show();
   OpenMenu(q_->MacM);
   EXPECT_EQ(q_->MCR.Caption(), "hi");
   EXPECT_TRUE(q_->MCR.Enabled());
@@ -264,7 +277,6 @@ TEST_F(TranscriptWindowTest, UserMenuItemsReachTheirWindows) {
       reached.push_back(std::string(name) + "#" + std::to_string(mode));
     };
   TheSession().CurUser.clear();
-  q_->Show();
   OpenMenu(q_->UOM);
   EXPECT_EQ(q_->UPM.Caption(), "Send private message to ...");
   EXPECT_FALSE(q_->UPM.Enabled());
@@ -274,21 +286,20 @@ TEST_F(TranscriptWindowTest, UserMenuItemsReachTheirWindows) {
   OpenMenu(q_->UOM);
   EXPECT_EQ(q_->UVP.Caption(), "View Bob's profile...");
   // The own row: a double-click opens the preferences, a click on its picture the avatars.
-  q_->Users.setListIndex(0);
-  q_->Users.onDblClick();
-  q_->Users.onIconClick(0);
+  DoubleClickAt(q_->Users.Bx, RowX(q_->Users), RowY(q_->Users, 0));
+  ClickRowIcon(q_->Users, 0);
   EXPECT_EQ(reached, (std::vector<std::string>{"Opts#1", "Avatars#1"}));
   // The pointer over the list: the status line, the list's tooltip and the row's.
-  q_->Users.setListIndex(Row("Bob"));
-  q_->Users.onMouseMove(Row("Bob"), 0, 0, 100, 0);
+  ClickRow(q_->Users, Row("Bob"));
+  HoverRow(q_->Users, Row("Bob"));
   EXPECT_EQ(q_->ST.Caption(), "This is a list of the users in the room (2).  Bob");
   EXPECT_EQ(q_->Users.ToolTipText(), "Users in room: 2");
   EXPECT_EQ(q_->Users.ToolTip().rfind("Bob #2 of 2.(", 0), 0u);
-  q_->Users.onMouseMove(0, 0, 0, 1, 0);
+  MoveTo(q_->Users.Bx, 1, RowY(q_->Users, 0));  // over the own row's picture
   EXPECT_EQ(q_->Users.ToolTip(), "Click to change your avatar");
   // Inviting asks for the name, with the picked user as the answer's start.
   Script().AnswerInput(std::string("  Bob  "));
-  q_->UIU.Click();
+  Choose(q_->UIU);
   ASSERT_TRUE(PumpUntil([&] { return !SentBodies(SvcCommand).empty(); }));
   EXPECT_EQ(SentBodies(SvcCommand)[0], "invite Bob");
   EXPECT_EQ(Script().Asked().back().prompt, "Who do you wish to invite to Lobby?");
@@ -301,59 +312,61 @@ TEST_F(TranscriptWindowTest, PointerOverNamesAndLinksInBothTranscripts) {
     return true;
   });
   Enter("Bob");
-  q_->TCA.Click();
+  Choose(q_->TCA);
   Line("bob", "hello");  // the list writes the name "Bob"
   Marker("lines in");
-  q_->TXT.onMouseMove(0, 0, 0, 0);
+  const auto [nameX, nameY] = At(q_->TXT, "bob says");
+  MoveTo(q_->TXT, nameX, nameY);
   EXPECT_EQ(q_->MouseName, "Bob");
   EXPECT_EQ(q_->ST.Caption(), "This is the chat screen.");
-  q_->TXT.onClick();
+  ClickAt(q_->TXT, nameX, nameY);
   EXPECT_EQ(q_->Users.ListIndex(), Row("Bob"));
   // A right-click on a name opens the user menu for him and holds nothing.
   Script().AnswerPopup([](Menu& menu) { EXPECT_EQ(menu.Caption(), "User"); });
-  q_->TXT.onMouseDown(kRightButton, 0, 0, 0);
+  ClickAt(q_->TXT, nameX, nameY, Qt::RightButton);
   EXPECT_EQ(TheSession().CurUser, "Bob");
   EXPECT_EQ(q_->TXT.Tag(), "0");
 
-  // A link: its menu, and the click that closes the menu does not open it.
-  q_->TCA.Click();
+  // A link: its menu, which opens nothing when closed without a choice, and a click on it.
+  Choose(q_->TCA);
   q_->CMD.setText("PThttp://example.org/page is here");
-  q_->TXT.onMouseMove(0, 0, 0, 0);
+  const auto [linkX, linkY] = At(q_->TXT, "example.org/page");
+  MoveTo(q_->TXT, linkX, linkY);
   EXPECT_EQ(TheSession().MouseURL, "http://example.org/page");
   EXPECT_EQ(q_->ST.Caption(), "Click to go to 'http://example.org/page'...");
   Script().AnswerPopup([this](Menu& menu) {
     EXPECT_EQ(menu.Caption(), "TextU");
     EXPECT_EQ(q_->TUG.Caption(), "Go to http://example.org/page");
   });
-  q_->TXT.onMouseDown(kRightButton, 0, 0, 0);
+  ClickAt(q_->TXT, linkX, linkY, Qt::RightButton);
   EXPECT_NE(q_->TXT.Tag(), "2");  // the menu's return ended the hold
-  q_->TXT.onClick();
-  EXPECT_TRUE(opened.empty());
-  q_->TUG.Click();
-  q_->TXT.onMouseMove(0, 0, 0, 0);
-  q_->TXT.onClick();
+  EXPECT_TRUE(opened.empty());     // the menu closed with nothing chosen (the closing click is its own)
+  Choose(q_->TUG);
+  ClickAt(q_->TXT, linkX, linkY);
   EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/page", "http://example.org/page"}));
 
   // In the full-screen view a right-click on a name opens the user menu, elsewhere the
   // transcript menu; either way the main transcript is not left held.
-  q_->TCA.Click();
+  Choose(q_->TCA);
   Line("Bob", "in the view");
   Marker("view lines");
-  q_->FSV.Click();
+  Choose(q_->FSV);
   TheSession().CurUser.clear();
   Script().AnswerPopup([](Menu& menu) { EXPECT_EQ(menu.Caption(), "User"); });
-  QMFull()->CHT.onMouseDown(kRightButton, 0, 0, 0);
+  const auto [viewX, viewY] = At(QMFull()->CHT, "Bob says");
+  ClickAt(QMFull()->CHT, viewX, viewY, Qt::RightButton);
   EXPECT_EQ(TheSession().CurUser, "Bob");
   QMFull()->CHT.setTextRTF("");
   QMFull()->CHT.setText("plain words");
-  QMFull()->CHT.onMouseMove(0, 0, 0, 0);
+  const auto [plainX, plainY] = At(QMFull()->CHT, "words");
+  MoveTo(QMFull()->CHT, plainX, plainY);
   EXPECT_EQ(TheSession().MouseURL, "");
   Script().AnswerPopup([](Menu& menu) { EXPECT_EQ(menu.Caption(), "Text"); });
-  QMFull()->CHT.onMouseDown(kRightButton, 0, 0, 0);
+  ClickAt(QMFull()->CHT, plainX, plainY, Qt::RightButton);
   EXPECT_NE(q_->TXT.Tag(), "2");
-  q_->FSV.Click();
+  Choose(q_->FSV);
   // The service menu opens the service's pages the same way.
-  q_->YMl.Click();
+  Choose(q_->YMl);
   EXPECT_EQ(opened.back(), TheSettings().ServicePages[1]);
   SetUrlOpenerForTests({});
 }

@@ -200,8 +200,9 @@ TEST_F(FileTransfers, AConversationWindowOffersToItsPartner) {
   std::ofstream(dir_ / "alice" / "c.txt") << "abc";
   PMEnWindow& w = *q_->PMs.PMWin[0];
   w.Users.setText("bob");
+  w.Show();
   Pick((dir_ / "alice" / "c.txt").string());
-  w.SFl.Click();
+  Choose(w.SFl);
   EXPECT_EQ(BobGets(),
             "$FILE.c.txt\x02"
             "3");
@@ -286,7 +287,7 @@ TEST_F(FileTransfers, TheReceiveFolderStartsInTheDownloadFolderThenInTheLastOneU
       auto& picker = static_cast<DirFWindow&>(form);
       startedIn.push_back(picker.SD.Path());
       if (!moveTo.empty()) picker.SD.setPath(moveTo);
-      picker.GO.Click();  // OK, the folder shown untouched or the one moved to
+      Click(picker.GO);  // OK, the folder shown untouched or the one moved to
     });
     BobSends(
         "$FILE.a.txt\x02"

@@ -100,7 +100,8 @@ TEST_F(WhiteboardTest, AStrokeDrawnByOneClientAppearsAlikeOnBoth) {
 }
 
 TEST_F(WhiteboardTest, IgnoringOneUsersDrawingsHidesTheirsAndNobodyElses) {
-  board_->EID.Click();
+  board_->Show();
+  Choose(board_->EID);
   ASSERT_TRUE(board_->EID.Checked());
   const std::string carols = S("4|-16777216|10|10|true|60|60");
   const std::string own = S("4|-16777216|100|10|true|150|60");

@@ -21,7 +21,8 @@ TEST_F(AppearanceRoutes, TheAvatarChosenInThePickerIsOnTheOwnEntryAndInThePrefer
     ClickAt(picker.BIA, 28 * 5 + 3, 3);
     picker.Unload();
   });
-  q_->ChF.Click();
+  q_->Show();
+  Choose(q_->ChF);
   EXPECT_EQ(TheSettings().AvatarIdx, 5);
   EXPECT_EQ(q_->Users.ItemIcon(0), 5);
   EXPECT_EQ(q_->Users.XIndent(), 25);
@@ -49,7 +50,8 @@ TEST_F(AppearanceRoutes, AClickedAvatarShowsAtOnceAndEscClosesThePicker) {
     QTest::keyClick(keys, Qt::Key_Escape);
     openAfterEsc = !form.Unloaded();
   });
-  q_->ChF.Click();
+  q_->Show();
+  Choose(q_->ChF);
   EXPECT_EQ(TheSettings().AvatarIdx, 5);
   EXPECT_EQ(iconWhileOpen, 5);
   EXPECT_FALSE(openAfterEsc);
@@ -58,7 +60,8 @@ TEST_F(AppearanceRoutes, AClickedAvatarShowsAtOnceAndEscClosesThePicker) {
 TEST_F(AppearanceRoutes, TheCharacterMapTypesIntoTheInputLineAtTheCaret) {
   q_->IPt.setText("ab");
   q_->IPt.setSelStart(1);
-  q_->CM.Click();
+  q_->Show();
+  Click(q_->CM);
   CharMapWindow* map = CharMap().IfLoaded();
   ASSERT_NE(map, nullptr);
   EXPECT_TRUE(map->Visible());
@@ -66,7 +69,7 @@ TEST_F(AppearanceRoutes, TheCharacterMapTypesIntoTheInputLineAtTheCaret) {
   EXPECT_EQ(q_->IPt.Text(),
             "a\xE9"
             "b");
-  q_->CAB.Click();
+  Choose(q_->CAB);
   ASSERT_NE(AboutBox().IfLoaded(), nullptr);
   EXPECT_TRUE(AboutBox()->Visible());
   // The shut-down closes both.
@@ -78,9 +81,10 @@ TEST_F(AppearanceRoutes, TheCharacterMapTypesIntoTheInputLineAtTheCaret) {
 
 TEST_F(AppearanceRoutes, TheRawWindowShowsReceivedPacketsOnlyWhileItIsOpen) {
   Marker("before the window");
-  q_->ST.onMouseDown(kRightButton, 0, 1, 1);  // no key held: nothing opens
+  q_->Show();
+  Click(q_->ST, Qt::RightButton);  // no key held: nothing opens
   EXPECT_EQ(DispRaw().IfLoaded(), nullptr);
-  q_->ST.onMouseDown(kRightButton, 1, 1, 1);
+  Click(q_->ST, Qt::RightButton, Qt::ShiftModifier);
   ASSERT_NE(DispRaw().IfLoaded(), nullptr);
   Line("bob", "one");
   Line("bob", "two");
@@ -95,7 +99,7 @@ TEST_F(AppearanceRoutes, TheRawWindowShowsReceivedPacketsOnlyWhileItIsOpen) {
   DispRaw().Unload();
   Line("bob", "three");
   Marker("closed again");
-  q_->ST.onMouseDown(kRightButton, 4, 1, 1);
+  Click(q_->ST, Qt::RightButton, Qt::AltModifier);
   EXPECT_EQ(DispRaw()->TXT.Text(), "");
 }
 

@@ -19,6 +19,7 @@
 
 #include "platform/canvas.h"
 #include "platform/control.h"
+#include "platform/file_lists.h"
 #include "platform/form.h"
 #include "platform/list_box.h"
 #include "platform/menu.h"
@@ -163,7 +164,7 @@ bool DoubleClickAt(Control& control, float x, float y) {
 }
 
 namespace {
-std::optional<QPoint> ItemCentre(ListBox& list, int index) {
+std::optional<QPoint> ItemCentre(Control& list, int index) {
   auto* widget = qobject_cast<QListWidget*>(list.Widget());
   QListWidgetItem* item = widget ? widget->item(index) : nullptr;
   if (!item) {
@@ -182,6 +183,12 @@ bool ClickItem(ListBox& list, int index, Qt::MouseButton button) {
 }
 
 bool DoubleClickItem(ListBox& list, int index) {
+  if (!Reachable(list)) return false;
+  const auto at = ItemCentre(list, index);
+  return at && DoubleClickGlobal(list, *at);
+}
+
+bool DoubleClickItem(FileListBox& list, int index) {
   if (!Reachable(list)) return false;
   const auto at = ItemCentre(list, index);
   return at && DoubleClickGlobal(list, *at);
@@ -331,22 +338,44 @@ bool ChooseFrom(const std::function<void()>& open, Menu& item) {
   return chosen;
 }
 
-bool PressKeyIn(Control& control, Qt::Key key, bool* reachedLineBox) {
+namespace {
+// The widget the keyboard reaches in the control: its window made the active one and the control
+// given the focus, as the user's click does. Nullptr (and a failure) when it cannot be reached.
+QWidget* FocusFor(Control& control) {
   Form* form = Form::Of(control.Widget());
   if (!form) {
     ADD_FAILURE() << "the control is on no window";
-    return false;
+    return nullptr;
   }
   if (QApplication::activeWindow() != form->Widget() && !ShowActivated(*form)) {
     ADD_FAILURE() << "the control's window was never activated";
-    return false;
+    return nullptr;
   }
-  if (!Reachable(control)) return false;
+  if (!Reachable(control)) return nullptr;
   if (!control.HasFocus() && !FocusOn(control)) {
     ADD_FAILURE() << "the control never got the focus";
-    return false;
+    return nullptr;
   }
-  QWidget* focus = QApplication::focusWidget();
+  return QApplication::focusWidget();
+}
+}  // namespace
+
+bool KeyDownIn(Control& control, Qt::Key key, Qt::KeyboardModifiers mods) {
+  QWidget* focus = FocusFor(control);
+  if (!focus) return false;
+  QTest::keyPress(focus, key, mods);
+  return true;
+}
+
+bool KeyUpIn(Control& control, Qt::Key key, Qt::KeyboardModifiers mods) {
+  QWidget* focus = FocusFor(control);
+  if (!focus) return false;
+  QTest::keyRelease(focus, key, mods);
+  return true;
+}
+
+bool PressKeyIn(Control& control, Qt::Key key, bool* reachedLineBox) {
+  QWidget* focus = FocusFor(control);
   if (!focus) return false;
   bool returned = false;
   QMetaObject::Connection connection;

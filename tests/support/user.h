@@ -9,6 +9,7 @@
 
 namespace quilm {
 class Control;
+class FileListBox;
 class Form;
 class ListBox;
 class Menu;
@@ -34,6 +35,7 @@ bool DoubleClickAt(Control& control, float x, float y);
 // scrolls to it.
 bool ClickItem(ListBox& list, int index, Qt::MouseButton button = Qt::LeftButton);
 bool DoubleClickItem(ListBox& list, int index);
+bool DoubleClickItem(FileListBox& list, int index);
 
 // Lets go of every button a test left held (each test starts with the mouse at rest).
 void ReleaseAllButtons();
@@ -67,6 +69,10 @@ bool ChooseFrom(const std::function<void()>& open, Menu& item);
 // the toolkit. With `reachedLineBox`, tells whether Enter reached the line box itself (it did not
 // when a handler took it first).
 bool PressKeyIn(Control& control, Qt::Key key, bool* reachedLineBox = nullptr);
+// A key only pressed, or only let go, in the control reached as PressKeyIn reaches it: a key the
+// user holds down, with the modifiers held with it.
+bool KeyDownIn(Control& control, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+bool KeyUpIn(Control& control, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
 // Gives the form's window a new size (in pixels) as the user's dragging of its border does, and
 // waits until the window has it. A window already of that size is first made one pixel wider,

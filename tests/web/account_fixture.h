@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 #include "web/account_window.h"
 #include "web/logon_dialog.h"
 #include "web/rules/http.h"
@@ -110,12 +111,25 @@ class AccountTest : public ::testing::Test {
     TheSettings().AccountHost = "127.0.0.1:" + std::to_string(service_->WebPort());
   }
 
-  // Fills the window's boxes and presses OK.
+  // Fills the window's boxes and presses OK, as the user does in the shown window: a refusal
+  // then only says so, the window being on the screen already.
   GetAcctWindow& Retrieve(const std::string& user, const std::string& pass) {
     GetAcctWindow& a = *GetAcct();
+    a.Show();
     a.User.setText(user);
     a.Pass.setText(pass);
-    a.GO.Click();
+    Click(a.GO);
+    return a;
+  }
+
+  // Fills the boxes of the window not shown and starts a retrieval as the program does on its
+  // own (the buddy list asking for a fresh one): a refusal then brings the window up.
+  GetAcctWindow& RetrieveUnseen(const std::string& user, const std::string& pass) {
+    GetAcctWindow& a = *GetAcct();
+    EXPECT_FALSE(a.Visible());
+    a.User.setText(user);
+    a.Pass.setText(pass);
+    a.CMD.setCaption("$");
     return a;
   }
 
@@ -160,10 +174,11 @@ class AccountTest : public ::testing::Test {
     return out;
   }
 
-  // Answers the refused log-in's message box and closes the account window it brings up.
+  // Answers the refused log-in's message box and closes the account window it brings up (a
+  // retrieval the user did not start from the window).
   static void ExpectRefusal() {
     Script().AnswerMsgBox(vbOK);
-    Script().AnswerModal([](Form& form) { static_cast<GetAcctWindow&>(form).Cnc.Click(); });
+    Script().AnswerModal([](Form& form) { Click(static_cast<GetAcctWindow&>(form).Cnc); });
   }
 
   std::unique_ptr<loopback::LoopbackService> service_;

@@ -79,7 +79,7 @@ TEST_F(AccountTest, ASlowRetrievalCancelledOrRestartedLeavesOnlyTheNewerOne) {
     GetAcctWindow& a = Retrieve("friend", "friend");
     ASSERT_TRUE(PumpUntil([&] { return a.ST.Caption() == "Getting info..."; }));
     if (std::string(how) == "cancel, then OK") {
-      a.Cnc.Click();
+      Click(a.Cnc);
       EXPECT_EQ(a.CS.State(), TcpSocket::sckClosed);
       EXPECT_EQ(ScreenMousePointer(), vbDefault);
     }

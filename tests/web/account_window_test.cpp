@@ -91,13 +91,13 @@ TEST_F(AccountTest, AWrongPasswordShowsTheFailureAndKeepsTheBuddies) {
   ASSERT_TRUE(PumpUntil([&] { return silent.requests.size() == 2; }));
   ASSERT_EQ(GetAcct()->CMD.Caption(), "*");
   TheSettings().AccountHost = serviceHost;
-  ExpectRefusal();
+  Script().AnswerMsgBox(vbOK);
   GetAcctWindow& a = Retrieve("demo", "wrong");
   ASSERT_TRUE(PumpUntil(Ended));
   EXPECT_EQ(a.ST.Caption(), "User not validated");
-  ASSERT_EQ(Script().Asked().size(), 2u);
+  ASSERT_EQ(Script().Asked().size(), 1u);
   EXPECT_EQ(Script().Asked()[0].prompt, kAccountFailure);
-  EXPECT_EQ(Script().Asked()[1].prompt, "Update account:");
+  EXPECT_TRUE(a.Visible()) << "the window stays up for another try";
   // A refused log-in takes nothing: the cookie of the last validated retrieval stays.
   EXPECT_EQ(Logon()->Cookie.Text(), "old cookie");
   EXPECT_EQ(TheSession().LoginCookie, "old cookie");
@@ -112,11 +112,11 @@ TEST_F(AccountTest, OkAgainFromTheFailureWindowRunsTheNewerRetrievalAlone) {
   Script().AnswerModal([](Form& form) {
     auto& a = static_cast<GetAcctWindow&>(form);
     a.Pass.setText("demo");
-    a.GO.Click();
+    Click(a.GO);
     // The validated retrieval hides the window, which ends the modal display.
     EXPECT_TRUE(PumpUntil([&] { return !a.Visible(); }));
   });
-  GetAcctWindow& a = Retrieve("demo", "wrong");
+  GetAcctWindow& a = RetrieveUnseen("demo", "wrong");
   ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0 && Ended(); }));
   // The first handling must not carry on with a request of its own.
   MarkerRequest(service_->WebPort(), "/marker", [&] { return Logged("/marker") == 1; });
@@ -137,7 +137,7 @@ TEST_F(AccountTest, AnAbandonedRetrievalLeavesNoReplyBehind) {
   GetAcctWindow& a = Retrieve("demo", "demo");
   ASSERT_TRUE(PumpUntil([&] { return a.ST.Caption() == "Getting info..."; }));
   // Cancel stops: the start read so far is no refusal and asks for nothing more.
-  a.Cnc.Click();
+  Click(a.Cnc);
   EXPECT_EQ(a.CS.State(), TcpSocket::sckClosed);
   EXPECT_FALSE(a.Visible());
 
@@ -145,7 +145,7 @@ TEST_F(AccountTest, AnAbandonedRetrievalLeavesNoReplyBehind) {
   ASSERT_TRUE(PumpUntil([&] { return a.ST.Caption() == "Getting info..."; }));
   // OK again: the new retrieval begins with its own log-in.
   TheSettings().AccountHost = serviceHost;
-  a.GO.Click();
+  Click(a.GO);
   ASSERT_TRUE(PumpUntil(Ended));
   EXPECT_EQ(a.ST.Caption(), "User validated");
   EXPECT_TRUE(Script().Asked().empty());
@@ -333,7 +333,7 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
     ComboBox& names = Logon()->Names;
     names.Clear();
     names.AddItem("old");
-    if (c.refused) ExpectRefusal();
+    if (c.refused) Script().AnswerMsgBox(vbOK);
     GetAcctWindow& a = Retrieve("user", "pw");
     ASSERT_TRUE(PumpUntil(Ended));
     EXPECT_EQ(a.ST.Caption(), c.status);

@@ -75,7 +75,7 @@ TEST_F(RoomsTest, ClubSearchPagesOnUntilAPageBringsNothingNew) {
 
   // A new search starts from the first page and lists only its own results.
   c.SHQ.setText("garden");
-  c.SCG.Click();
+  Click(c.SCG);
   ASSERT_TRUE(PumpUntil([&] { return Logged("\"garden\" from 0: 4 clubs") == 1 && ClubsDone(c); }));
   EXPECT_EQ(c.Club.ListCount(), 4);
 
@@ -87,15 +87,15 @@ TEST_F(RoomsTest, ClubSearchPagesOnUntilAPageBringsNothingNew) {
   halves.path = "/search/clubs";
   service_->ShapeWebReplies(halves);
   c.SHQ.setText("club");
-  c.SCG.Click();
+  Click(c.SCG);
   ASSERT_TRUE(PumpUntil([&] { return c.ST.Caption() == "Receiving data..." && c.Club.ListCount() > 0; }));
-  c.STL.Click();
+  Click(c.STL);
   const int listed = c.Club.ListCount();
   EXPECT_EQ(c.ST.Caption(), "Ready.");
   EXPECT_EQ(c.MorePages, 0);
   service_->ShapeWebReplies({});
   c.SHQ.setText("chess");
-  c.SCG.Click();  // a positive event after the stop: the next search's first page
+  Click(c.SCG);  // a positive event after the stop: the next search's first page
   ASSERT_TRUE(PumpUntil([&] { return c.Club.ListCount() == 23 && ClubsDone(c); }));
   EXPECT_EQ(Logged("\"club\" from"), 1);
   EXPECT_LT(listed, 10);
@@ -106,8 +106,8 @@ TEST_F(RoomsTest, ClubSearchPagesOnUntilAPageBringsNothingNew) {
   c.Club.setListIndex(2);
   EXPECT_EQ(c.LBT.Caption(), "Friends of chess, meeting place number 3.");
   EXPECT_TRUE(c.Ok.Enabled());
-  c.TTP.Click();
-  c.Ok.Click();
+  Click(c.TTP);
+  Click(c.Ok);
   EXPECT_FALSE(w.Visible());
   EXPECT_EQ(w.Seld.Caption(), "c_chess_club_3");
   EXPECT_NE(
@@ -122,8 +122,9 @@ TEST_F(RoomsTest, ClubSearchStopsAtAConnectionError) {
   // more is asked for, and the clubs read whole stay.
   service_->HoldNextWebReply("/search/clubs");
   ClubLWindow& c = *ClubL();
+  c.Show();
   c.SHQ.setText("chess");
-  c.SCG.Click();
+  Click(c.SCG);
   ASSERT_TRUE(
       PumpUntil([&] { return service_->HeldWebReplies() == 1 && c.ST.Caption() == "Receiving data..."; }));
   service_->ResetHeldWebReplies();
@@ -148,8 +149,9 @@ TEST_F(RoomsTest, AnEventRoomWithAControlByteIsNotJoined) {
   for (const int row : {1, 0}) {
     EveLWindow& e = *EveL();
     ASSERT_TRUE(PumpUntil([&] { return e.ST.Caption() == "Ready." && e.Eve.ListCount() == 2; }));
+    e.Show();
     e.Eve.setListIndex(row);
-    e.Ok.Click();
+    Click(e.Ok);
   }
   EXPECT_EQ(Typed(), std::vector<std::string>{"/join Good room"});
 }
@@ -161,9 +163,10 @@ TEST_F(RoomsTest, LiveEventsListedAndJoined) {
   EXPECT_EQ(e.NmC.Caption(), "3");
   EXPECT_EQ(e.Eve.List(1), "Author Night with this month's book club pick");
   EXPECT_FALSE(e.Ok.Enabled());
+  e.Show();
   e.Eve.setListIndex(1);
   EXPECT_TRUE(e.Ok.Enabled());
-  e.Ok.Click();
+  Click(e.Ok);
   EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Author Night"}));
   EXPECT_EQ(EveL().IfLoaded(), nullptr);
 
@@ -191,11 +194,12 @@ TEST_F(RoomsTest, ARequestThatCannotBeMadeEndsTheFetchWithItsReason) {
 TEST_F(RoomsTest, FavouritesAddMoveRemoveClearAndOk) {
   TheSession().RoomName = "Lobby";
   FavRWindow& f = *FavR();
+  f.Show();
   ASSERT_EQ(f.Room.ListCount(), 1);
   EXPECT_EQ(f.Room.List(0), "Quilm Newbies");
   EXPECT_FALSE(f.Rmv.Enabled());
-  f.Add.Click();
-  f.Add.Click();  // the same room twice: two rows
+  Click(f.Add);
+  Click(f.Add);  // the same room twice: two rows
   ASSERT_EQ(f.Room.ListCount(), 3);
   EXPECT_EQ(f.Room.ListIndex(), 2);
   EXPECT_TRUE(f.Rmv.Enabled());
@@ -204,21 +208,21 @@ TEST_F(RoomsTest, FavouritesAddMoveRemoveClearAndOk) {
   f.RT.setText("My Lobby");
   f.RI.setText("Lobby:2");
   EXPECT_EQ(f.Room.List(2), "My Lobby");  // the title shows at once; the name does not
-  f.MvU.Click();
-  f.MvU.Click();
+  Click(f.MvU);
+  Click(f.MvU);
   EXPECT_EQ(f.Room.ListIndex(), 0);
   EXPECT_FALSE(f.MvU.Enabled());
   EXPECT_EQ(f.Room.List(0), "My Lobby");
   f.Room.setListIndex(1);
-  f.Rmv.Click();
+  Click(f.Rmv);
   EXPECT_EQ(f.Room.ListIndex(), -1);
   EXPECT_FALSE(f.Rmv.Enabled() || f.MvU.Enabled() || f.MvD.Enabled());
   f.RT.setText("typed with no row");  // edits nothing
   Script().AnswerMsgBox(vbNo);
-  f.Clr.Click();
+  Click(f.Clr);
   EXPECT_EQ(Script().Asked().back().title, "Clear the list");
   ASSERT_EQ(f.Room.ListCount(), 2);
-  f.GO.Click();
+  Click(f.GO);
   const Settings& set = TheSettings();
   ASSERT_EQ(set.FavCount, 2);
   EXPECT_EQ(set.FavRooms[0].Room, "Lobby:2");
@@ -228,19 +232,21 @@ TEST_F(RoomsTest, FavouritesAddMoveRemoveClearAndOk) {
 
   // Clear answered Yes, then Cancel: the shared table stays.
   FavRWindow& g = *FavR();
+  g.Show();
   Script().AnswerMsgBox(vbYes);
-  g.Clr.Click();
+  Click(g.Clr);
   EXPECT_EQ(g.Room.ListCount(), 0);
-  g.Cncl.Click();
+  Click(g.Cncl);
   EXPECT_EQ(TheSettings().FavCount, 2);
 
   // The table holds 100 rows; "New" on a full one says so and adds nothing.
   FavRWindow& h = *FavR();
-  for (int i = 0; i < 98; ++i) h.Add.Click();
+  h.Show();
+  for (int i = 0; i < 98; ++i) Click(h.Add);
   Script().AnswerMsgBox(vbOK);
-  h.Add.Click();
+  Click(h.Add);
   EXPECT_EQ(h.Room.ListCount(), 100);
-  h.GO.Click();
+  Click(h.GO);
   EXPECT_EQ(TheSettings().FavCount, 100);
 }
 

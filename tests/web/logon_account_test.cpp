@@ -17,8 +17,11 @@ TEST_F(AccountTest, LogOnGoesThroughTheMainLink) {
   logon.Cookie.setText("c");
   logon.Host.setText("127.0.0.1");
   logon.Port.setText("8001");
-  logon.GO.Click();
-  EXPECT_EQ(main.calls, (std::vector<std::string>{"command PT\x1B[1m\x1B[2mConnecting...", "connect"}));
+  logon.Show();
+  Click(logon.GO);
+  // The pointer's way to the button shows its hint first.
+  EXPECT_EQ(main.calls, (std::vector<std::string>{"status Lets start chatting!",
+                                                  "command PT\x1B[1m\x1B[2mConnecting...", "connect"}));
   EXPECT_EQ(TheSession().ChatPort, 8001);
   EXPECT_FALSE(logon.Visible());
 }
@@ -68,10 +71,11 @@ TEST_F(AccountTest, LogoCookieBoxHomePageAliasLengthAndHints) {
   EXPECT_EQ(logon.Names.Text(), std::string(255, 'a'));
 
   main.calls.clear();
-  logon.GO.onMouseMove(0, 0, 0, 0);
-  logon.ChAc.onMouseMove(0, 0, 0, 0);
-  logon.SIR.onMouseMove(0, 0, 0, 0);
-  GetAcct()->Prx.onMouseMove(0, 0, 0, 0);
+  Hover(logon.GO);
+  Hover(logon.ChAc);
+  Hover(logon.SIR);
+  GetAcct()->Show();
+  Hover(GetAcct()->Prx);
   EXPECT_EQ(main.calls,
             (std::vector<std::string>{"status Lets start chatting!", "status Brings up the password box",
                                       "status Enter the room title you wish to start chatting in",
@@ -81,16 +85,17 @@ TEST_F(AccountTest, LogoCookieBoxHomePageAliasLengthAndHints) {
 TEST_F(AccountTest, ChangeRoomTakesTheSelectorsChoice) {
   LogonWindow& logon = *Logon();
   logon.SIR.setText("Lobby");
+  logon.Show();
   for (const char* chosen : {"Den", ""}) {
     Script().AnswerModal([chosen](Form& form) {
       auto& selector = static_cast<RoomsWindow&>(form);
       selector.Seld.setCaption(chosen);
       if (*chosen)
-        selector.GO.Click();
+        Click(selector.GO);
       else
-        selector.Cncl.Click();
+        Click(selector.Cncl);
     });
-    logon.SIC.Click();
+    Click(logon.SIC);
     EXPECT_EQ(logon.SIR.Text(), "Den") << "chosen: " << chosen;  // a cancelled choice keeps it
   }
   Rooms().Unload();
@@ -131,7 +136,7 @@ TEST_F(AccountTest, CommandLabelAsksForTheAccountWhenNoneIsKnown) {
     auto& a = static_cast<GetAcctWindow&>(form);
     a.User.setText("demo");
     a.Pass.setText("demo");
-    a.GO.Click();
+    Click(a.GO);
     EXPECT_TRUE(PumpUntil([&] { return !a.Visible(); }));
   });
   logon.CMD.setCaption("?");
@@ -155,9 +160,10 @@ TEST_F(AccountTest, ChangeAccountShowsTheKnownAccount) {
     EXPECT_EQ(a.User.Text(), "demo");
     EXPECT_EQ(a.Pass.Text(), "secret");
     EXPECT_EQ(a.Pass.PasswordChar(), "*");
-    a.Cnc.Click();
+    Click(a.Cnc);
   });
-  logon.ChAc.Click();
+  logon.Show();
+  Click(logon.ChAc);
   EXPECT_EQ(Script().Asked().at(0).prompt, "Update account:");
 }
 

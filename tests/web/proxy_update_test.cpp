@@ -17,7 +17,8 @@ namespace {
 // Opens the proxy window modally from the account window's "Proxy..." and acts on it.
 void WithProxyWindow(const std::function<void(ProxyWindow&)>& act) {
   Script().AnswerModal([&](Form& form) { act(static_cast<ProxyWindow&>(form)); });
-  GetAcct()->Prx.Click();
+  GetAcct()->Show();
+  Click(GetAcct()->Prx);
   EXPECT_FALSE(ProxyC().IfLoaded());  // unloaded on OK and on Cancel
 }
 
@@ -56,7 +57,7 @@ TEST_F(AccountTest, ProxyWindowLoadsEnablesAndStores) {
     EXPECT_TRUE(p.GO.Enabled());
     p.PHT.setText("  other.test  ");
     p.PPT.setText("8888");
-    p.GO.Click();
+    Click(p.GO);
   });
   // Stored also without the proxy; only the proxy bit of OptA changes.
   EXPECT_EQ(set.ProxyHost, "other.test");
@@ -66,14 +67,14 @@ TEST_F(AccountTest, ProxyWindowLoadsEnablesAndStores) {
   WithProxyWindow([](ProxyWindow& p) {
     p.UseProxy.setValue(true);
     p.PPT.setText("1080");
-    p.Cncl.Click();
+    Click(p.Cncl);
   });
   EXPECT_EQ(set.OptA, kGenderMale);
   EXPECT_EQ(set.ProxyPort, 8888);
 
   WithProxyWindow([](ProxyWindow& p) {
     p.UseProxy.setValue(true);
-    p.GO.Click();
+    Click(p.GO);
   });
   EXPECT_EQ(set.OptA, kGenderMale | kUseProxy);
 
@@ -83,7 +84,7 @@ TEST_F(AccountTest, ProxyWindowLoadsEnablesAndStores) {
     EXPECT_TRUE(p.UseProxy.Value());
     EXPECT_FALSE(p.NoProxy.Value());
     EXPECT_FALSE(p.GO.Enabled());
-    p.Cncl.Click();
+    Click(p.Cncl);
   });
 }
 
@@ -95,7 +96,7 @@ TEST_F(AccountTest, ProxyChosenInTheWindowCarriesTheRetrieval) {
     p.UseProxy.setValue(true);
     p.PHT.setText("127.0.0.1");
     p.PPT.setText(std::to_string(port));
-    p.GO.Click();
+    Click(p.GO);
   });
   GetAcctWindow& a = Retrieve("demo", "demo");
   ASSERT_TRUE(PumpUntil(Ended));
@@ -104,7 +105,7 @@ TEST_F(AccountTest, ProxyChosenInTheWindowCarriesTheRetrieval) {
   // And off again: the host is asked directly, which the proxy's name cannot reach.
   WithProxyWindow([](ProxyWindow& p) {
     p.NoProxy.setValue(true);
-    p.GO.Click();
+    Click(p.GO);
   });
   TheSettings().AccountHost = "127.0.0.1:" + std::to_string(port);
   Start({});
@@ -175,7 +176,7 @@ TEST_F(VersionTest, TheVisibleCheckReportsEveryOutcome) {
     EXPECT_EQ(u.MV.Caption(), "0.1.0");
     EXPECT_EQ(u.MD.Caption().size(), 16u);
     EXPECT_EQ(u.RecvText, "");
-    u.GO.Click();
+    Click(u.GO);
     EXPECT_FALSE(Update().IfLoaded());
   }
 }
@@ -238,7 +239,7 @@ TEST_F(VersionTest, TheSilentCheckSpeaksOnlyOfANewerVersionWhenAskedTo) {
   // Option on and newer: the box; its OK shows the window.
   service_->SetVersionFile(newer);
   Script().AnswerMsgBox(vbOK);
-  Script().AnswerModal([](Form& form) { static_cast<UpdateWindow&>(form).GO.Click(); });
+  Script().AnswerModal([](Form& form) { Click(static_cast<UpdateWindow&>(form).GO); });
   StartSilentVersionCheck();
   ASSERT_TRUE(PumpUntil([] { return Script().Pending() == 0; }));
   EXPECT_EQ(Boxes(), std::vector<std::string>{kNewer});

@@ -53,7 +53,7 @@ TEST_F(RoomsTest, CategoryMainRoomsInstancesAndTheJoin) {
   EXPECT_EQ(w.Seld.Caption(), "Linux:2");
 
   w.Show();
-  w.GO.Click();
+  Click(w.GO);
   EXPECT_FALSE(w.Visible());
   EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Linux:2"}));
 
@@ -61,14 +61,14 @@ TEST_F(RoomsTest, CategoryMainRoomsInstancesAndTheJoin) {
   w.Show();
   EXPECT_EQ(w.Rooms.ListCount(), 3);
   w.Seld.setCaption("Linux:1");
-  w.Cncl.Click();
+  Click(w.Cncl);
   EXPECT_EQ(w.Seld.Caption(), "");
   EXPECT_FALSE(w.GO.Enabled());
   EXPECT_EQ(Typed().size(), 1u);
 
   // Stopping a categories fetch adds no "Voice Chat" and chains nothing.
   w.Show();
-  w.Rfh.Click();
+  Click(w.Rfh);
   Click(w.ST);
   EXPECT_EQ(w.ST.Caption(), "Done.");
   EXPECT_EQ(w.ListMode, kUserRooms);
@@ -89,7 +89,7 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   c.Room.setListIndex(cat);
   ASSERT_TRUE(c.GO.Enabled());
   c.Show();
-  c.GO.Click();
+  Click(c.GO);
   ASSERT_TRUE(PumpUntil([&] { return !c.Busy(); }));
   EXPECT_FALSE(c.Visible());
   EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Demo & Den"}));
@@ -125,7 +125,7 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   // A refusal is shown and the dialog keeps what was typed.
   ASSERT_TRUE(ShowActivated(c));
   Script().AnswerMsgBox(vbOK);
-  c.GO.Click();
+  Click(c.GO);
   ASSERT_TRUE(PumpUntil([&] { return !c.Busy(); }));
   EXPECT_TRUE(c.Visible());
   EXPECT_EQ(Script().Asked().back().prompt, "A room named Demo & Den already exists.");
@@ -135,7 +135,7 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   // A maximum out of range is not sent.
   c.MaxU.setText("1");
   Script().AnswerMsgBox(vbOK);
-  c.GO.Click();
+  Click(c.GO);
   EXPECT_FALSE(c.Busy());
   EXPECT_EQ(Script().Asked().back().prompt, "Too few users (2 min)");
   // Leaving the box with a maximum out of range says so once, and the focus stays in the box.
@@ -147,7 +147,10 @@ TEST_F(RoomsTest, PrivateRoomMadeOnTheChatSideJoinedAndListed) {
   ASSERT_TRUE(PumpUntil([&] { return c.MaxU.HasFocus(); }));
   EXPECT_EQ(Script().Asked().size(), asked + 1);
   EXPECT_EQ(Script().Asked().back().prompt, "Too many users (99 max)");
-  c.Cncl.Click();
+  // Cancel takes the focus from the box too, which says so again.
+  Script().AnswerMsgBox(vbOK);
+  Click(c.Cncl);
+  EXPECT_EQ(Script().Asked().back().prompt, "Too many users (99 max)");
   EXPECT_EQ(Logged("/chat/create"), 2);
 }
 
@@ -205,11 +208,11 @@ TEST_F(RoomsTest, AHostileCatalogueNeverIssuesACommand) {
   EXPECT_EQ(w.PRoom.List(0), "Us[1mer\x7F");
   w.Rooms.setListIndex(0);
   w.Show();
-  w.GO.Click();
+  Click(w.GO);
   w.Show();
   ClickItem(w.PRoom, 0);
   w.Show();
-  w.GO.Click();
+  Click(w.GO);
   // The delete byte is a control byte too: that room is not joined.
   EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Evil/leavename"}));
   for (const std::string& call : link_.calls)
@@ -229,8 +232,7 @@ TEST_F(RoomsTest, ModalCallersReadTheChoiceAlsoFromTheClubSearch) {
     ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
     w.RCate.setListIndex(IndexOf(w.RCate, "Games"));
     ASSERT_TRUE(PumpUntil([] { return FetchDone(kUserRooms); }));
-    w.Rooms.setListIndex(IndexOf(w.Rooms, "Backgammon"));
-    w.Rooms.onDblClick();  // chooses and joins at once
+    DoubleClickItem(w.Rooms, IndexOf(w.Rooms, "Backgammon"));  // chooses and joins at once
   });
   Rooms()->Show(vbModal);
   EXPECT_EQ(Rooms()->Seld.Caption(), "Backgammon");
@@ -242,19 +244,18 @@ TEST_F(RoomsTest, ModalCallersReadTheChoiceAlsoFromTheClubSearch) {
     Script().AnswerModal([](Form& g) {
       auto& c = static_cast<ClubLWindow&>(g);
       c.SHQ.setText("astro");
-      c.SCG.Click();
+      Click(c.SCG);
       ASSERT_TRUE(PumpUntil([&] { return c.Club.ListCount() == 4 && c.ST.Caption() == "Ready."; }));
-      c.Club.setListIndex(3);
-      c.Club.onDblClick();
+      DoubleClickItem(c.Club, 3);
     });
-    w.CLB.Click();
+    Click(w.CLB);
   });
   Rooms()->Show(vbModal);
   EXPECT_EQ(Rooms()->Seld.Caption(), "c_astro_club_4");
   EXPECT_EQ(Typed(), (std::vector<std::string>{"/join Backgammon", "/join c_astro_club_4"}));
 
   // Cancel: no choice for the caller.
-  Script().AnswerModal([](Form& f) { static_cast<RoomsWindow&>(f).Cncl.Click(); });
+  Script().AnswerModal([](Form& f) { Click(static_cast<RoomsWindow&>(f).Cncl); });
   Rooms()->Show(vbModal);
   EXPECT_EQ(Rooms()->Seld.Caption(), "");
   EXPECT_EQ(Typed().size(), 2u);
@@ -290,7 +291,9 @@ TEST_F(RoomsTest, TheLayoutKeepsThreeEqualListsAndTheButtonsAtTheBottom) {
       EXPECT_LE(w.ST.Left() + w.ST.Width(), w.GO.Left() - 5);
     }
   }
-  // Hints in the main window's status line; the status label's own hint.
+  // Hints in the main window's status line; the status label's own hint. A room chosen enables
+  // OK, which a disabled button's hint would not show.
+  w.Seld.setCaption("Lobby");
   const std::pair<Control*, const char*> hints[] = {
       {&w.Cncl, "Cancel room change."},
       {&w.GO, "Go with the selected room..."},
@@ -299,10 +302,10 @@ TEST_F(RoomsTest, TheLayoutKeepsThreeEqualListsAndTheButtonsAtTheBottom) {
       {&w.Rfh, "Refresh the room categories"},
       {&w.Rooms, "Select a room to join"}};
   for (const auto& [control, hint] : hints) {
-    control->onMouseMove(0, 0, 1, 1);
+    Hover(*control);
     EXPECT_EQ(link_.status, hint);
   }
-  w.ST.onMouseMove(0, 0, 1, 1);
+  Hover(w.ST);
   EXPECT_EQ(w.ST.Caption(), "Click here to stop loading");
   w.Hide();
 }
@@ -327,11 +330,12 @@ TEST_F(RoomsTest, RepliesCutIntoPiecesSlowOrEndedEarlyGiveTheSameLists) {
   w.RCate.setListIndex(IndexOf(w.RCate, "Games"));
   ASSERT_TRUE(PumpUntil([] { return FetchDone(kUserRooms); }));
   const std::vector<std::string> wholeRooms = Entries(w.Rooms);
+  w.Show();
 
   loopback::WebReplyShape pieces;
   for (size_t at = 1; at < 8000; at += 3) pieces.cuts.push_back(at);
   service_->ShapeWebReplies(pieces);
-  w.Rfh.Click();
+  Click(w.Rfh);
   ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
   EXPECT_EQ(Entries(w.RCate), whole);
 
@@ -347,7 +351,7 @@ TEST_F(RoomsTest, RepliesCutIntoPiecesSlowOrEndedEarlyGiveTheSameLists) {
   loopback::WebReplyShape cut;
   cut.closeAfter = 1500;
   service_->ShapeWebReplies(cut);
-  w.Rfh.Click();
+  Click(w.Rfh);
   ASSERT_TRUE(PumpUntil([] { return FetchDone(kCategories); }));
   ASSERT_GT(w.RCate.ListCount(), 1);
   EXPECT_LT(w.RCate.ListCount(), static_cast<int>(whole.size()));

@@ -18,6 +18,7 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(DirFTest, ModesShowTheirControlsAndWidth) {
       EXPECT_EQ(d.Drv.Left(), c.folderLeft);
       EXPECT_EQ(d.GO.Left(), d.SD.Width() + d.SD.Left() + d.Fle.Left());
       EXPECT_TRUE(d.GO.Enabled());
-      d.Cncl.Click();
+      test::Click(d.Cncl);
     });
     EXPECT_EQ(result, "") << "cancelled: the next touch finds a fresh dialog";
     DirF().Unload();
@@ -113,9 +114,9 @@ TEST_F(DirFTest, ResultsOfOkAndCancel) {
     const std::string result = Pick(c.md, c.presetFolder ? d : "", "", [&](DirFWindow& w) {
       if (c.typed) w.FleB.setText(c.typed);
       if (c.ok) {
-        w.GO.Click();
+        test::Click(w.GO);
       } else {
-        w.Cncl.Click();
+        test::Click(w.Cncl);
       }
     });
     EXPECT_EQ(result, c.expected);
@@ -129,25 +130,25 @@ TEST_F(DirFTest, CancelLeavesNoResultInTheWindowThatClosed) {
   picker.MD.setCaption("A");
   picker.FleB.setText("Quilm.RTF");
   picker.SD.setPath(Dir());
-  test::Script().AnswerModal([](Form& form) { static_cast<DirFWindow&>(form).Cncl.Click(); });
+  test::Script().AnswerModal([](Form& form) { test::Click(static_cast<DirFWindow&>(form).Cncl); });
   picker.Show(vbModal);
   EXPECT_EQ(picker.cdr.Caption(), "");
 }
 
 TEST_F(DirFTest, FolderModeAtTheRoot) {
-  EXPECT_EQ(Pick("", "/", "", [](DirFWindow& w) { w.GO.Click(); }), "/");
+  EXPECT_EQ(Pick("", "/", "", [](DirFWindow& w) { test::Click(w.GO); }), "/");
   DirF().Unload();
   // Not moved from the folder it opened in, OK takes that folder (a file offer accepted this
   // way was declined).
   const std::string opened = std::filesystem::current_path().string();
-  EXPECT_EQ(Pick("", "", "", [](DirFWindow& w) { w.GO.Click(); }), opened == "/" ? "/" : opened + "/");
+  EXPECT_EQ(Pick("", "", "", [](DirFWindow& w) { test::Click(w.GO); }), opened == "/" ? "/" : opened + "/");
   DirF().Unload();
   // Opening a subfolder moves the file list along.
   Pick("A", Dir(), "", [&](DirFWindow& w) {
     w.SD.setPath(Dir() + "/sub");
     EXPECT_EQ(w.Fle.Path(), Dir() + "/sub");
     EXPECT_EQ(w.Fle.ListCount(), 0);
-    w.GO.Click();
+    test::Click(w.GO);
   });
   EXPECT_EQ(DirF()->cdr.Caption(), Dir() + "/sub/");
 }
@@ -167,9 +168,9 @@ TEST_F(DirFTest, OkFollowsTheNameBoxAndDoubleClickConfirmsOnlyInModeA) {
           w.Fle.setFileName("c.wav");  // picking a file writes its name
           EXPECT_EQ(w.FleB.Text(), "c.wav");
           EXPECT_TRUE(w.GO.Enabled());
-          w.Fle.onDblClick();
+          test::DoubleClickItem(w.Fle, w.Fle.ListIndex());
           shownAfterDoubleClick = w.Visible();
-          if (!modeA) w.GO.Click();
+          if (!modeA) test::Click(w.GO);
         },
         "*.WAV");
     EXPECT_EQ(result, Dir() + "/c.wav");
@@ -179,14 +180,14 @@ TEST_F(DirFTest, OkFollowsTheNameBoxAndDoubleClickConfirmsOnlyInModeA) {
   // A folder-mode dialog after a file dialog left OK off: OK works again.
   Pick("A", Dir(), "", [](DirFWindow& w) {
     w.FleB.setText("x");
-    w.GO.Click();
+    test::Click(w.GO);
   });
   DirF()->FleB.setText("");
   EXPECT_FALSE(DirF()->GO.Enabled());
   EXPECT_EQ(Pick("", Dir(), "",
                  [](DirFWindow& w) {
                    EXPECT_TRUE(w.GO.Enabled());
-                   w.GO.Click();
+                   test::Click(w.GO);
                  }),
             Dir() + "/");
 }
@@ -200,7 +201,7 @@ TEST_F(DirFTest, PickPathSetsThePickerUpAndGivesOnlyAChoiceBack) {
     std::string expected;
   };
   const std::string d = Dir();
-  const auto ok = [](DirFWindow& w) { w.GO.Click(); };
+  const auto ok = [](DirFWindow& w) { test::Click(w.GO); };
   // The close box is the window's own: a real close event, not a button of the picker's.
   const auto closeBox = [](DirFWindow& w) { w.Widget()->close(); };
   const std::vector<Case> cases = {
@@ -215,11 +216,11 @@ TEST_F(DirFTest, PickPathSetsThePickerUpAndGivesOnlyAChoiceBack) {
        [](DirFWindow& w) {
          EXPECT_EQ(w.Fle.ListCount(), 2);
          w.Fle.setFileName("c.wav");
-         w.GO.Click();
+         test::Click(w.GO);
        },
        d + "/c.wav"},
       {"a folder", {PickerMode::kFolders, "", "", d}, "", ok, d + "/"},
-      {"cancelled", {PickerMode::kAll, "Quilm.RTF", "", d}, "A", [](DirFWindow& w) { w.Cncl.Click(); }, ""},
+      {"cancelled", {PickerMode::kAll, "Quilm.RTF", "", d}, "A", [](DirFWindow& w) { test::Click(w.Cncl); }, ""},
       {"closed with a name", {PickerMode::kAll, "Quilm.RTF", "", d}, "A", closeBox, ""},
       {"closed on a folder", {PickerMode::kFolders, "", "", d}, "", closeBox, ""},
   };
@@ -240,11 +241,14 @@ TEST_F(DirFTest, PickPathSetsThePickerUpAndGivesOnlyAChoiceBack) {
 TEST_F(DirFTest, HintsGoToTheStatusLine) {
   test::FakeMainLink main;
   DirFWindow& w = *DirF();
-  w.Fle.onMouseMove(0, 0, 1, 1);
-  w.SD.onMouseMove(0, 0, 1, 1);
-  w.GO.onMouseMove(0, 0, 1, 1);
-  w.Cncl.onMouseMove(0, 0, 1, 1);
+  w.MD.setCaption("A");  // files and folders: every list is shown
   ASSERT_TRUE(test::ShowActivated(w));
+  ASSERT_TRUE(test::FocusOn(w.FleB));  // the focus away from the drives, whose hint it shows
+  main.calls.clear();
+  test::Hover(w.Fle);
+  test::Hover(w.SD);
+  test::Hover(w.GO);
+  test::Hover(w.Cncl);
   ASSERT_TRUE(test::FocusOn(w.Drv));
   EXPECT_EQ(main.calls,
             (std::vector<std::string>{"status Files in the directory.", "status Current directory.",

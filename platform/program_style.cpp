@@ -1,13 +1,18 @@
 #include "platform/program_style.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOptionButton>
+#include <QThreadPool>
 
 namespace quilm {
 
@@ -78,9 +83,37 @@ void KeepStylePicture(const QString& path, const char* format) {
   if (!image.isNull()) QPixmapCache::insert(key, QPixmap::fromImage(image));
 }
 
+// A check box's square filled as the Fusion style fills it: `base`, a little darker at the top,
+// going over into `base` within the first 15 % of the height (from the middle of the top line
+// to the middle of the bottom one). Each row of pixels in its own colour, the square drawn
+// with the style's smoothing, so that its edges and corners come out as the style's.
+void FillCheckSquare(QPainter& painter, const QRect& square, const QColor& base) {
+  const int span = square.height() - 2;
+  if (span <= 0) return;
+  const QColor top = base.darker(115);
+  const QRectF shape = QRectF(square.adjusted(0, 0, -1, -1)).translated(0.5, 0.5);
+  for (int row = 0; row < square.height(); ++row) {
+    const double t = std::clamp(static_cast<double>(row) / span, 0.0, 1.0) / 0.15;
+    QColor c = base;
+    if (t < 1)
+      c = QColor::fromRgbF(static_cast<float>(top.redF() + (base.redF() - top.redF()) * t),
+                           static_cast<float>(top.greenF() + (base.greenF() - top.greenF()) * t),
+                           static_cast<float>(top.blueF() + (base.blueF() - top.blueF()) * t));
+    painter.save();
+    painter.setClipRect(QRect(square.left(), square.top() + row, square.width(), 1), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c);
+    painter.drawRect(shape);
+    painter.restore();
+  }
+}
+
 class ProgramStyle : public QProxyStyle {
  public:
-  using QProxyStyle::QProxyStyle;
+  explicit ProgramStyle(QStyle* style)
+      : QProxyStyle(style),
+        fusion_(style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {}
 
   QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
     // Every menu bar asks for its extension button's arrow when it is made; the button shows
@@ -97,8 +130,29 @@ class ProgramStyle : public QProxyStyle {
     if (element == PE_FrameGroupBox)
       KeepStylePicture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"),
                        "png");
+    // The Fusion style fills a check box's square with a gradient of its base colour, and the
+    // toolkit keeps a 12 kB colour table of every gradient it has drawn (up to 60): the format
+    // bar's sixteen colour boxes, each its own colour, held 190 kB. The square's inside is
+    // filled here as the style would, and the style draws its frame and mark over it with a
+    // clear base, one gradient for every box.
+    if (element == PE_IndicatorCheckBox && fusion_ && painter &&
+        !(option->state & (State_Sunken | State_NoChange))) {
+      if (const auto* box = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+        const QColor base = option->palette.base().color();
+        if (base.alpha() == 255) {
+          FillCheckSquare(*painter, option->rect, base);
+          QStyleOptionButton clear(*box);
+          clear.palette.setColor(QPalette::Base, Qt::transparent);
+          QProxyStyle::drawPrimitive(element, &clear, painter, widget);
+          return;
+        }
+      }
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
+
+ private:
+  bool fusion_;
 };
 
 }  // namespace
@@ -110,6 +164,12 @@ void UseProgramStyle() {
   // The style the application chose (the desktop's, or the one named on the command line)
   // goes on drawing everything.
   QApplication::setStyle(new ProgramStyle(QApplication::style()));
+  // The toolkit spreads a large fill (a tall scroll bar's groove, a group box's frame) over the
+  // threads of the global pool, starting as many as the machine has cores, which then idle for
+  // half a minute with a stack and an allocator arena each (4 to 8 of them, about 45 kB a
+  // thread, after log-on under X). One thread does the parts in turn; the program uses the
+  // pool for nothing else.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 }  // namespace quilm

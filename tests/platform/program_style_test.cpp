@@ -1,22 +1,31 @@
 // What the program's style costs a window: a menu bar reads no picture file until its extension
 // button is drawn. Reading one loads every image reader plug-in installed (with the JPEG and GIF
-// libraries), which then stay in the program's memory.
+// libraries), which then stay in the program's memory. Check boxes of many colours keep no
+// colour table each, and large fills start no more than one drawing thread; all of it looks as
+// the style draws it by itself.
 #include "platform/program_style.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
+#include "platform/buttons.h"
 #include "platform/form.h"
 #include "platform/label.h"
 #include "platform/menu.h"
+#include "platform/scroll_bar.h"
+#include "tests/support/counting_new.h"
 #include "tests/support/pump.h"
 
 namespace quilm {
@@ -58,6 +67,94 @@ TEST(ProgramStyleCost, MenuBarsAndFramesLoadNoImageReader) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // _Exit: the leak check of a sanitized build at the end of the program is not this test's.
   EXPECT_EXIT(std::_Exit(WindowCost()), ::testing::ExitedWithCode(0), "");
+}
+
+// The toolkit's threads that wait for work of its global pool.
+int PooledThreads() {
+  int pooled = 0;
+  for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm("/proc/self/task/" + task + "/comm");
+    if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)") ++pooled;
+  }
+  return pooled;
+}
+
+// In a program of its own (the colour tables stay): 0 when drawing sixteen check boxes, each of
+// its own colour, takes less than 1 kB of new memory a box more than drawing sixteen of one
+// colour (a colour table is 12 kB).
+int ColourBoxCost() {
+  auto boxes = [](Form& form, long step) {
+    std::vector<std::unique_ptr<CheckBox>> made;
+    for (int i = 0; i < 16; ++i) {
+      made.push_back(std::make_unique<CheckBox>(form));
+      made.back()->Move(120 + 300 * i, 120, 255, 255);
+      made.back()->setBackColor(0x203040 + step * i);
+      made.back()->setValue(i % 2);
+    }
+    return made;
+  };
+  FormHolder<Form> oneColour, manyColours;
+  const auto same = boxes(*oneColour, 0);
+  const auto own = boxes(*manyColours, 0x050607);
+  for (Form* form : {&*oneColour, &*manyColours}) {
+    form->Move(0, 0, 5400, 600);
+    form->Show();
+  }
+  // Drawn once first, with what every box shares.
+  oneColour->Widget()->grab();
+  const test::Allocations one = test::AllocationsOf([&] { oneColour->Widget()->grab(); });
+  const test::Allocations many = test::AllocationsOf([&] { manyColours->Widget()->grab(); });
+  return many.bytes < one.bytes + 16 * 1024 ? 0 : 1;
+}
+
+// In a program of its own (the pool's threads idle half a minute): 0 when a window's tall frame
+// and scroll bars, whose fills the toolkit spreads over its global pool, leave at most one
+// pooled thread (without a bound, one a core).
+int LargeFillThreads() {
+  FormHolder<Form> holder;
+  holder->Move(0, 0, 12000, 9000);
+  Frame frame(*holder, "Fonts");
+  frame.Move(120, 120, 6000, 7500);
+  VScrollBar bar(*holder), other(*holder);
+  bar.Move(6500, 120, 255, 7500);
+  other.Move(7000, 120, 255, 7000);
+  holder->Show();
+  holder->Widget()->grab();
+  test::PumpPosted();
+  return PooledThreads() <= 1 ? 0 : 1;
+}
+
+TEST(ProgramStyleCost, CheckBoxesOfManyColoursKeepNoColourTableEach) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(ColourBoxCost()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ProgramStyleCost, LargeFillsStartOneDrawingThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(LargeFillThreads()), ::testing::ExitedWithCode(0), "");
+}
+
+// A check box of its own colour looks as the style draws it by itself, checked or not.
+TEST(ProgramStyle, ColourCheckBoxesLookAsTheStyleDrawsThem) {
+  FormHolder<Form> holder;
+  holder->Show();
+  // A style of its own: the program's base style draws its parts through the program's style.
+  const std::unique_ptr<QStyle> fusion(QStyleFactory::create("fusion"));
+  ASSERT_NE(fusion, nullptr);
+  CheckBox box(*holder);
+  box.Move(120, 120, 255, 255);
+  for (const long colour : {0xFFFFFFL, 0x0000FFL, 0x80FF00L, 0x102030L}) {
+    for (const bool on : {false, true}) {
+      SCOPED_TRACE(testing::Message() << std::hex << colour << " " << on);
+      box.setBackColor(colour);
+      box.setValue(on);
+      const QImage ours = box.Widget()->grab().toImage();
+      box.Widget()->setStyle(fusion.get());
+      const QImage own = box.Widget()->grab().toImage();
+      box.Widget()->setStyle(nullptr);
+      EXPECT_EQ(ours, own);
+    }
+  }
 }
 
 // A frame looks as the style draws it by itself, with and without a caption.

@@ -232,7 +232,11 @@ void Control::Move(int left, int top, int width, int height) {
     // code never placed elsewhere keeps the window system's own placement.
     const QPoint at(UnitsToPixels(left, k), UnitsToPixels(top, k));
     if (at != widget_->pos() || widget_->testAttribute(Qt::WA_Moved)) widget_->move(at);
-    widget_->resize(std::max(0, w), std::max(0, h));
+    // A window of one size (a fixed border's) takes the new size as that one.
+    if (widget_->minimumSize() == widget_->maximumSize())
+      widget_->setFixedSize(std::max(0, w), std::max(0, h));
+    else
+      widget_->resize(std::max(0, w), std::max(0, h));
     return;
   }
   widget_->setGeometry(UnitsToPixels(left, k), UnitsToPixels(top, k), std::max(0, w), std::max(0, h));

@@ -273,6 +273,17 @@ void Form::setBorderStyle(int style) {
   borderStyle_ = style;
   if (style == vbFixedDialog || style == vbFixedToolWindow) minButton_ = maxButton_ = false;
   ApplyFlags();
+  // A fixed border is one the user cannot drag: the window tells the window system that its size
+  // is the only one it has, so that the user cannot shrink it over its controls or stretch it
+  // around them. Code still gives it a new size (Move).
+  if (QWidget* w = Widget()) {
+    if (style == vbFixedSingle || style == vbFixedDialog || style == vbFixedToolWindow) {
+      w->setFixedSize(w->size());
+    } else {
+      w->setMinimumSize(0, 0);
+      w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+  }
 }
 void Form::setControlBox(bool on) {
   controlBox_ = on;

@@ -489,6 +489,42 @@ TEST(FormGeometry, AWindowCodeNeverPlacedKeepsTheWindowSystemsPlace) {
   EXPECT_EQ(holder->Top(), 750);
 }
 
+// A fixed border cannot be dragged: the window system is told one size, the least and the most,
+// and a resize that reaches the window leaves it as it was; code still gives it a new size. A
+// sizable border takes any size.
+TEST(FormGeometry, AFixedBorderKeepsItsSizeAndASizableOneFollowsTheUser) {
+  const struct {
+    int style;
+    bool fixed;
+  } cases[] = {{vbFixedSingle, true},
+               {vbFixedDialog, true},
+               {vbFixedToolWindow, true},
+               {vbSizable, false},
+               {vbSizableToolWindow, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    FormHolder<Form> holder;
+    holder->setBorderStyle(c.style);
+    holder->Move(1500, 750, 3990, 2985);
+    holder->Show();
+    QWidget& w = *holder->Widget();
+    QWindow* native = w.windowHandle();
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(w.size(), QSize(266, 199));
+    EXPECT_EQ(native->minimumSize() == native->maximumSize(), c.fixed);
+    EXPECT_EQ(native->maximumSize() == QSize(266, 199), c.fixed);
+    for (const QSize asked : {QSize(40, 30), QSize(1200, 1000)}) {
+      w.resize(asked);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(w.size(), c.fixed ? QSize(266, 199) : asked);
+    }
+    holder->Move(1500, 750, 4500, 3000);
+    EXPECT_EQ(w.size(), QSize(300, 200));
+    EXPECT_EQ(native->maximumSize() == QSize(300, 200), c.fixed);
+    holder.Unload();
+  }
+}
+
 // Going above the other windows and back is a flag the window system is told: the shown window
 // is neither hidden nor shown again (which would draw it all anew) and keeps its place.
 TEST(FormGeometry, AShownWindowGoesOnTopAndBackWithoutBeingShownAgain) {

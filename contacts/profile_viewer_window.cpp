@@ -233,10 +233,6 @@ void ProfileWindow::ShowFields(const ProfileFields& f) {
   QT.setText(f.qt);
   MURL.setText(f.murl);
   PLoc.setText(f.ploc);
-  // Each field is read from its start, as a box whose text the program sets shows it: a one-line
-  // box would otherwise keep the caret at the end and show only the end of a long address.
-  for (TextBox* box : {&LUpd, &RName, &Nick, &Age, &Sex, &Loca, &Stat, &Occu, &Eml, &QT, &MURL, &PLoc})
-    box->setSelStart(0);
   for (const std::string& link : f.links) Lnk.AddItem(link);
 }
 

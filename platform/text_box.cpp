@@ -73,7 +73,10 @@ TextBox::TextBox(Control& parent, bool multiLine)
   initColors(vbWindowBackground, vbWindowText);
   Widget()->installEventFilter(new MenuKeysFirst(Widget()));
   if (auto* line = qobject_cast<QLineEdit*>(Widget())) {
-    QObject::connect(line, &QLineEdit::textChanged, line, [this] { Changed(); });
+    QObject::connect(line, &QLineEdit::textChanged, line, [this, line] {
+      if (settingText_) line->setCursorPosition(0);
+      Changed();
+    });
   } else if (auto* edit = qobject_cast<QPlainTextEdit*>(Widget())) {
     ListenTo(edit->viewport());
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { Changed(); });
@@ -106,7 +109,15 @@ void TextBox::setText(const std::string& text) {
   const std::string cut =
       maxLength_ > 0 && static_cast<int>(text.size()) > maxLength_ ? text.substr(0, maxLength_) : text;
   if (auto* line = qobject_cast<QLineEdit*>(Widget())) {
-    if (line->text() != ToQString(cut)) line->setText(ToQString(cut));  // raises Change through the editor
+    // Text the program sets is shown from its start, the caret before its first character, as
+    // an edit box does; the toolkit's line box would leave the caret at the end and show only the
+    // end of a text wider than the box (a long address without its "http:").
+    // Change sees the caret there already, so a handler may still move it.
+    if (line->text() != ToQString(cut)) {
+      settingText_ = true;
+      line->setText(ToQString(cut));  // raises Change through the editor
+      settingText_ = false;
+    }
   } else if (auto* edit = qobject_cast<QPlainTextEdit*>(Widget())) {
     if (edit->toPlainText() != ToEditorText(cut)) edit->setPlainText(ToEditorText(cut));
   }

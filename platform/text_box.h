@@ -47,6 +47,7 @@ class TextBox : public Control {
   int maxLength_ = 0;
   std::string passwordChar_;
   std::string last_;
+  bool settingText_ = false;  // the program, not the user, is setting the text
 };
 
 }  // namespace quilm

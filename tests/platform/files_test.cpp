@@ -31,6 +31,8 @@ class FileSave : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(getenv("HOME")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // An empty folder each time, so a repeated run does not meet the last run's files.
+    fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
   // Nothing but the target may be left in the folder.

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 
 #include "core/strings.h"
@@ -62,7 +63,7 @@ class DropDownCombo : public QComboBox {
 // and without a kept size it measures every row each time (a text layout per row): a list filled
 // from the network a few rows per read measured rows in time square in its length. The kept size
 // is the one the view's delegate gives, so rows look as before; a new font or style measures all
-// rows again.
+// rows again. A hidden list lays nothing out: its rows are measured when it is shown.
 class ClickList : public QListWidget {
  public:
   using QListWidget::QListWidget;
@@ -72,12 +73,18 @@ class ClickList : public QListWidget {
   void Measure(QListWidgetItem* item) {
     const QSignalBlocker quiet(model());
     item->setData(Qt::SizeHintRole, QVariant());
+    if (!isVisible()) return;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     item->setSizeHint(itemDelegate()->sizeHint(option, indexFromItem(item)));
   }
 
  protected:
+  void showEvent(QShowEvent* e) override {
+    for (int i = 0; i < count(); ++i)
+      if (!item(i)->data(Qt::SizeHintRole).isValid()) Measure(item(i));
+    QListWidget::showEvent(e);
+  }
   void changeEvent(QEvent* e) override {
     QListWidget::changeEvent(e);
     if (e->type() != QEvent::FontChange && e->type() != QEvent::StyleChange) return;

@@ -110,7 +110,7 @@ void Quilm::TXT_Click() {
   for (int i = 0; i < Users.ListCount(); ++i) {
     if (Users.List(i) == MouseName) {
       Users.setListIndex(i);
-      Users.Refresh();
+      Users.Redraw();  // setting the index alone draws nothing
       break;
     }
   }

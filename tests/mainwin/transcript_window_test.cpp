@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "mainwin/full_screen_window.h"
+#include "platform/colors.h"
 #include "platform/services/url_opener.h"
 #include "render/controls/file_picker.h"
 #include "tests/mainwin/room_fixture.h"
@@ -321,6 +322,10 @@ TEST_F(TranscriptWindowTest, PointerOverNamesAndLinksInBothTranscripts) {
   EXPECT_EQ(q_->ST.Caption(), "This is the chat screen.");
   ClickAt(q_->TXT, nameX, nameY);
   EXPECT_EQ(q_->Users.ListIndex(), Row("Bob"));
+  // The list is drawn again with his row selected, not only its index set.
+  const int rh = q_->Users.RowHeight();
+  EXPECT_EQ(ResolveColor(q_->Users.Bx.Point(1, static_cast<float>(Row("Bob") * rh + rh / 2))),
+            ResolveColor(vbHighlight));
   // A right-click on a name opens the user menu for him and holds nothing.
   Script().AnswerPopup([](Menu& menu) { EXPECT_EQ(menu.Caption(), "User"); });
   ClickAt(q_->TXT, nameX, nameY, Qt::RightButton);

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
 
 #include "core/strings.h"
 #include "platform/colors.h"
@@ -55,12 +57,40 @@ class DropDownCombo : public QComboBox {
 };
 // A list that tells of a click on an item that left the selection as it was (the selected item
 // clicked again): a list's Click comes for every click on an item, not only for a new selection.
+//
+// It also keeps each row's size with its item, measured once when the item comes in or its text
+// changes. A shown list lays its rows out again at every turn of the event loop that added rows,
+// and without a kept size it measures every row each time (a text layout per row): a list filled
+// from the network a few rows per read measured rows in time square in its length. The kept size
+// is the one the view's delegate gives, so rows look as before; a new font or style measures all
+// rows again. A hidden list lays nothing out: its rows are measured when it is shown.
 class ClickList : public QListWidget {
  public:
   using QListWidget::QListWidget;
   std::function<void()> clickedSelection;
 
+  // Told to nobody: the rows are laid out again after every change that measures them.
+  void Measure(QListWidgetItem* item) {
+    const QSignalBlocker quiet(model());
+    item->setData(Qt::SizeHintRole, QVariant());
+    if (!isVisible()) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    item->setSizeHint(itemDelegate()->sizeHint(option, indexFromItem(item)));
+  }
+
  protected:
+  void showEvent(QShowEvent* e) override {
+    for (int i = 0; i < count(); ++i)
+      if (!item(i)->data(Qt::SizeHintRole).isValid()) Measure(item(i));
+    QListWidget::showEvent(e);
+  }
+  void changeEvent(QEvent* e) override {
+    QListWidget::changeEvent(e);
+    if (e->type() != QEvent::FontChange && e->type() != QEvent::StyleChange) return;
+    for (int i = 0; i < count(); ++i) Measure(item(i));
+    scheduleDelayedItemsLayout();
+  }
   void mousePressEvent(QMouseEvent* e) override {
     const QModelIndexList before = selectedIndexes();
     QListWidget::mousePressEvent(e);
@@ -133,6 +163,7 @@ void ListBox::AddItem(const std::string& text, int index) {
   item->setData(kItemDataRole, QVariant::fromValue<qlonglong>(0));
   ++quiet_;
   list->insertItem(at, item);
+  static_cast<ClickList*>(list)->Measure(item);
   --quiet_;
   lastIndex_ = ListIndex();
   newIndex_ = at;
@@ -172,7 +203,14 @@ std::string ListBox::List(int index) const {
 void ListBox::setList(int index, const std::string& text) {
   auto* list = static_cast<QListWidget*>(Widget());
   if (!list || index < 0 || index >= list->count()) return;
-  list->item(index)->setText(ToQString(text));
+  QListWidgetItem* item = list->item(index);
+  {
+    // The old text's size is not the new one's, should the view ask before it is measured.
+    const QSignalBlocker quiet(list->model());
+    item->setData(Qt::SizeHintRole, QVariant());
+  }
+  item->setText(ToQString(text));
+  static_cast<ClickList*>(list)->Measure(item);
 }
 
 long ListBox::ItemData(int index) const {

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QScrollBar>
 #include <QTest>
 
@@ -193,6 +195,65 @@ TEST_F(Controls, ListIndexSetFromCodeClicksAndRemovalKeepsTheSelectedItem) {
   list.Clear();
   EXPECT_EQ(list.ListCount(), 0);
   EXPECT_EQ(list.List(0), "");
+}
+
+// Counts the rows a list's view measures itself, rather than taking the size kept with the row.
+class CountingDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  mutable long measured = 0;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!index.data(Qt::SizeHintRole).isValid()) ++measured;
+    return QStyledItemDelegate::sizeHint(option, index);
+  }
+};
+
+// A shown list lays its rows out again at each turn of the event loop that added rows; filled
+// from the network a few rows per read, it must not measure every row at every turn.
+TEST_F(Controls, AShownListFilledInTurnsMeasuresEachRowOnce) {
+  form->Show();
+  ListBox list(*form, true);
+  list.Move(0, 0, 1500, 1500);
+  list.setVisible(true);
+  auto* view = static_cast<QListWidget*>(list.Widget());
+  auto* counting = new CountingDelegate(view);
+  view->setItemDelegate(counting);
+  ASSERT_TRUE(view->isVisible());
+  const auto fill = [&](int rows) {
+    list.Clear();
+    counting->measured = 0;
+    for (int i = 0; i < rows; ++i) {
+      list.AddItem("m" + std::to_string(99999 - i));  // each sorts to the front
+      if (i % 20 == 19) QCoreApplication::processEvents();  // a read's worth of rows
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->visualItemRect(view->item(rows - 1)).isValid()) << "laid out";
+    EXPECT_EQ(list.List(0), "m" + std::to_string(99999 - rows + 1));
+    return counting->measured;
+  };
+  const long once = fill(1000);
+  const long twice = fill(2000);
+  EXPECT_LE(once, 1000 + 20);
+  EXPECT_LE(twice, 2 * once + 20) << once;
+}
+
+// The size kept with each row is the one the view would measure: a new font measures them again.
+TEST_F(Controls, AListsRowsFollowItsFont) {
+  form->Show();
+  ListBox list(*form);
+  list.Move(0, 0, 1500, 1500);
+  list.setVisible(true);
+  auto* view = static_cast<QListWidget*>(list.Widget());
+  for (const char* name : {"a", "b"}) list.AddItem(name);
+  QCoreApplication::processEvents();
+  const int small = view->visualItemRect(view->item(1)).height();
+  list.setFontSize(30);
+  list.AddItem("c");
+  list.setList(0, "A");
+  QCoreApplication::processEvents();
+  const int large = view->visualItemRect(view->item(2)).height();
+  EXPECT_GT(large, small);
+  for (int row = 0; row < 2; ++row) EXPECT_EQ(view->visualItemRect(view->item(row)).height(), large) << row;
 }
 
 TEST_F(Controls, ListsWithSeveralSelectedRows) {

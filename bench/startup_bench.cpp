@@ -80,7 +80,9 @@ int main(int argc, char** argv) {
   Subject first{"quilm, first start", dir + "/quilm", {home.path() + "/first/Quilm.QMD"}, {}};
   Subject later{"quilm, later start", dir + "/quilm", {laterPrefs}, {}};
   Subject least{"the client's order at its least", dir + "/startup_floor", {}, {}};
-  constexpr int kRuns = 11;
+  // Enough runs that the medians hold still: the same build's ratio moved by a tenth between
+  // runs of 11 on this machine.
+  constexpr int kRuns = 21;
   for (int i = 0; i < kRuns; ++i) {
     for (Subject* s : {&bare, &first, &later, &least}) {
       const double ms = RunOnce(*s, dir);

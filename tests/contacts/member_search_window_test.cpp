@@ -9,12 +9,18 @@ namespace {
 
 class MemberSearch : public PeopleTest {
  protected:
-  // Starts a search for `text` among all members, on line or not.
-  UserLWindow& Search(const std::string& text) {
+  // The search window as the user has it open.
+  static UserLWindow& Shown() {
     UserLWindow& w = *UserL();
+    if (!w.Visible()) w.Show();
+    return w;
+  }
+  // Starts a search for `text` among all members, on line or not, with a click on Search.
+  UserLWindow& Search(const std::string& text) {
+    UserLWindow& w = Shown();
     w.onl.setValue(vbUnchecked);
     w.SHQ.setText(text);
-    w.SCG.Click();
+    EXPECT_TRUE(Click(w.SCG));
     return w;
   }
   static bool Idle() {
@@ -47,7 +53,7 @@ TEST_F(MemberSearch, FollowsTheNextLinksToTheLastPage) {
   w.Age.setListIndex(2);
   w.pics.setValue(vbChecked);
   w.onl.setValue(vbChecked);
-  w.SCG.Click();
+  ASSERT_TRUE(Click(w.SCG));
   ASSERT_TRUE(PumpUntil([] { return Idle() && UserL()->ST.Caption() == "Ready."; }));
   EXPECT_EQ(Requests("&.g=2&.ar=2&.st=0&.p=y&.ol=y&.sb=0&.ss=0").size(), 1u);
   EXPECT_EQ(w.NmC.Caption(), "0");
@@ -97,7 +103,7 @@ TEST_F(MemberSearch, StopLoadingKeepsWhatArrived) {
   service_->HoldNextWebReply("/interests");
   UserLWindow& w = Search("golf");
   ASSERT_TRUE(PumpUntil([&] { return w.NextStart == 11; }));
-  w.STL.Click();
+  ASSERT_TRUE(Click(w.STL));
   EXPECT_EQ(w.ST.Caption(), "Ready.");
   EXPECT_EQ(w.NmC.Caption(), "10");
   EXPECT_EQ(w.CS.State(), TcpSocket::sckClosed);
@@ -130,14 +136,12 @@ TEST_F(MemberSearch, ActionsOnTheChosenMember) {
   UserLWindow& w = Search("Hexlarkin");
   ASSERT_TRUE(PumpUntil([] { return Idle() && UserL()->ST.Caption() == "Ready."; }));
   for (CommandButton* b : {&w.UPM, &w.UPo, &w.UGo, &w.UIn, &w.SWP}) EXPECT_FALSE(b->Enabled());
-  w.User.setListIndex(0);
+  ASSERT_TRUE(ClickItem(w.User, 0));
   for (CommandButton* b : {&w.UPM, &w.UPo, &w.UGo, &w.UIn, &w.SWP}) EXPECT_TRUE(b->Enabled());
-  w.UGo.Click();
-  w.UIn.Click();
-  w.SWP.Click();
-  w.UPM.Click();
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"command */goto Hexlarkin9", "command */invite Hexlarkin9",
-                                               "command */surf Hexlarkin9"}));
+  for (CommandButton* b : {&w.UGo, &w.UIn, &w.SWP, &w.UPM}) ASSERT_TRUE(Click(*b));
+  EXPECT_EQ(CallsButStatus(),
+            (std::vector<std::string>{"command */goto Hexlarkin9", "command */invite Hexlarkin9",
+                                      "command */surf Hexlarkin9"}));
   // PM: the send box, addressed to the member.
   EXPECT_TRUE(PMEn()->Visible());
   EXPECT_EQ(PMEn()->Users.Text(), "Hexlarkin9");
@@ -146,7 +150,7 @@ TEST_F(MemberSearch, ActionsOnTheChosenMember) {
   EXPECT_FALSE(w.UIn.Enabled());
   EXPECT_TRUE(w.UPM.Enabled() && w.UPo.Enabled() && w.SWP.Enabled());
   // Profile: the viewer looks the member up.
-  w.UPo.Click();
+  ASSERT_TRUE(Click(w.UPo));
   ProfileWindow& p = *Profile();
   EXPECT_TRUE(p.Visible());
   ASSERT_TRUE(PumpUntil([&] { return p.RName.Text() == "Hex Larkin"; }));

@@ -49,9 +49,11 @@ double RunOnce(const Subject& subject, const QString& folder) {
   return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-double Median(std::vector<double> times) {
+// The value below which the given share of the times lie: 0.5 the median, 0.25 the lower
+// quartile.
+double Quantile(std::vector<double> times, double share) {
   std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return times[static_cast<size_t>(share * static_cast<double>(times.size()))];
 }
 
 }  // namespace
@@ -93,18 +95,26 @@ int main(int argc, char** argv) {
     for (const QString& name : QDir(home.path() + "/first").entryList(QDir::Files | QDir::Hidden))
       QFile::remove(home.path() + "/first/" + name);
   }
-  const double b = Median(bare.times);
-  const double f = Median(least.times);
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   std::printf("P4 start-up to the first window to type into (%s, medians of %d): bare Qt program %.1f ms\n",
-              platform.constData(), kRuns, b);
-  std::printf(
-      "  %s (splash, main window, modal dialog; nothing else): %.1f ms: %.2f times the bare program\n",
-      least.name, f, f / b);
-  for (const Subject* s : {&first, &later}) {
-    const double t = Median(s->times);
-    std::printf("  %s (%s): %.1f ms: %.2f times the bare program, ratio %.2f to the least (goal <= 1.15)\n",
-                s->name, s == &first ? "the account window" : "the log-on dialog", t, t / b, t / f);
+              platform.constData(), kRuns, Quantile(bare.times, 0.5));
+  // Where the processors do not all run at one speed (on a virtual machine whose processors share
+  // their cores with other guests), a start lands on a fast or a slow one: each program's times
+  // gather around two values a fifth or more apart, and a median falls on either. The lower
+  // quartiles, nearly always among the fast starts, compare like with like.
+  for (const double share : {0.5, 0.25}) {
+    const double b = Quantile(bare.times, share);
+    const double f = Quantile(least.times, share);
+    if (share != 0.5) std::printf("  lower quartiles: bare Qt program %.1f ms\n", b);
+    std::printf(
+        "  %s (splash, main window, modal dialog; nothing else): %.1f ms: %.2f times the bare program\n",
+        least.name, f, f / b);
+    for (const Subject* s : {&first, &later}) {
+      const double t = Quantile(s->times, share);
+      std::printf("  %s (%s): %.1f ms: %.2f times the bare program, ratio %.2f to the least%s\n", s->name,
+                  s == &first ? "the account window" : "the log-on dialog", t, t / b, t / f,
+                  share == 0.5 ? " (goal <= 1.15)" : "");
+    }
   }
   return 0;
 }

@@ -10,10 +10,10 @@
 #include <QDialog>
 #include <QFont>
 #include <QGuiApplication>
-#include <QPainterPath>
-#include <QRegion>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainterPath>
+#include <QRegion>
 #include <QTextEdit>
 #include <QWidget>
 

@@ -174,6 +174,13 @@ std::optional<QPoint> ItemCentre(Control& list, int index) {
   widget->scrollToItem(item);
   return widget->viewport()->mapToGlobal(widget->visualItemRect(item).center());
 }
+
+// A double click on an item of any list the toolkit shows as a list widget.
+bool DoubleClickListItem(Control& list, int index) {
+  if (!Reachable(list)) return false;
+  const auto at = ItemCentre(list, index);
+  return at && DoubleClickGlobal(list, *at);
+}
 }  // namespace
 
 bool ClickItem(ListBox& list, int index, Qt::MouseButton button) {
@@ -182,17 +189,8 @@ bool ClickItem(ListBox& list, int index, Qt::MouseButton button) {
   return at && ClickGlobal(list, *at, button, Qt::NoModifier);
 }
 
-bool DoubleClickItem(ListBox& list, int index) {
-  if (!Reachable(list)) return false;
-  const auto at = ItemCentre(list, index);
-  return at && DoubleClickGlobal(list, *at);
-}
-
-bool DoubleClickItem(FileListBox& list, int index) {
-  if (!Reachable(list)) return false;
-  const auto at = ItemCentre(list, index);
-  return at && DoubleClickGlobal(list, *at);
-}
+bool DoubleClickItem(ListBox& list, int index) { return DoubleClickListItem(list, index); }
+bool DoubleClickItem(FileListBox& list, int index) { return DoubleClickListItem(list, index); }
 
 bool MoveTo(Control& control, float x, float y) {
   if (!Reachable(control)) return false;

@@ -7,7 +7,9 @@
 // program starts in the client's order with nothing of the client's work between
 // (bench/startup_floor.cpp): the least this order allows here. Goal: both client starts at most
 // 1.15 times that least program. The runs take turns, so a busy moment of the machine falls on
-// all of them alike; the medians are compared.
+// all of them alike. Each round's client start is divided by the same round's least program,
+// and the goal is judged on the median of those ratios; the medians of each program's times are
+// printed beside it.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,6 +58,13 @@ double Quantile(std::vector<double> times, double share) {
   return times[static_cast<size_t>(share * static_cast<double>(times.size()))];
 }
 
+// The median of each round's time of `s` divided by the same round's time of `base`.
+double MedianOfRatios(const Subject& s, const Subject& base) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < s.times.size(); ++i) ratios.push_back(s.times[i] / base.times[i]);
+  return Quantile(ratios, 0.5);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +95,10 @@ int main(int argc, char** argv) {
   // runs of 11 on this machine.
   constexpr int kRuns = 21;
   for (int i = 0; i < kRuns; ++i) {
-    for (Subject* s : {&bare, &first, &later, &least}) {
+    // Every other round runs in the opposite order, so no program always follows the same one.
+    std::vector<Subject*> order = {&bare, &first, &later, &least};
+    if (i % 2 != 0) std::reverse(order.begin(), order.end());
+    for (Subject* s : order) {
       const double ms = RunOnce(*s, dir);
       if (ms < 0) return 1;
       s->times.push_back(ms);
@@ -100,8 +112,10 @@ int main(int argc, char** argv) {
               platform.constData(), kRuns, Quantile(bare.times, 0.5));
   // Where the processors do not all run at one speed (on a virtual machine whose processors share
   // their cores with other guests), a start lands on a fast or a slow one: each program's times
-  // gather around two values a fifth or more apart, and a median falls on either. The lower
-  // quartiles, nearly always among the fast starts, compare like with like.
+  // gather around two values a fifth or more apart, and a median falls on either, so a ratio of
+  // two medians can compare a fast cluster with a slow one. The lower quartiles, nearly always
+  // among the fast starts, compare like with like; the ratios within each round do so too, as
+  // both runs of a round mostly land alike, and a mismatched round errs either way.
   for (const double share : {0.5, 0.25}) {
     const double b = Quantile(bare.times, share);
     const double f = Quantile(least.times, share);
@@ -111,10 +125,11 @@ int main(int argc, char** argv) {
         least.name, f, f / b);
     for (const Subject* s : {&first, &later}) {
       const double t = Quantile(s->times, share);
-      std::printf("  %s (%s): %.1f ms: %.2f times the bare program, ratio %.2f to the least%s\n", s->name,
-                  s == &first ? "the account window" : "the log-on dialog", t, t / b, t / f,
-                  share == 0.5 ? " (goal <= 1.15)" : "");
+      std::printf("  %s (%s): %.1f ms: %.2f times the bare program, %.2f times the least\n", s->name,
+                  s == &first ? "the account window" : "the log-on dialog", t, t / b, t / f);
     }
   }
+  std::printf("  median of the rounds' ratios to the least (goal <= 1.15): first start %.2f, later start %.2f\n",
+              MedianOfRatios(first, least), MedianOfRatios(later, least));
   return 0;
 }

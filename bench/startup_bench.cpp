@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   std::printf("P4 start-up to the first window to type into (%s, medians of %d): bare Qt program %.1f ms\n",
               platform.constData(), kRuns, Quantile(bare.times, 0.5));
-  // Where the processors do not all run at one speed (on a virtual machine whose processors share
-  // their cores with other guests), a start lands on a fast or a slow one: each program's times
+  // Where the processors do not all run at one speed (on a virtual machine whose processors are
+  // the two halves of shared cores, which the system is not told, a processor whose other half is
+  // busy runs slower), a start lands on a fast or a slow one: each program's times
   // gather around two values a fifth or more apart, and a median falls on either, so a ratio of
   // two medians can compare a fast cluster with a slow one. The lower quartiles, nearly always
   // among the fast starts, compare like with like; the ratios within each round do so too, as

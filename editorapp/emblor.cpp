@@ -16,9 +16,9 @@ EmblorGbl& Gbl() {
 }
 
 void Render(std::string& text, RichTextBox& scratch, RichTextBox& target) {
-  const std::vector<PreviewRun> runs = PreviewRuns(text);
+  bool cut = false;
+  const std::vector<PreviewRun> runs = PreviewRuns(text, &cut);
   if (text.empty()) return;
-  const bool cut = HasOverlongLine(text);
   // Emptying the box would drop the font its caller gave it; the runs keep it.
   const std::optional<std::string> font = scratch.SelFontName();
   const std::optional<double> size = scratch.SelFontSize();

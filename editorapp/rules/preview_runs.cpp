@@ -193,6 +193,31 @@ std::string CutOverlongLines(std::string_view t) {
   return cut;
 }
 
+// Cuts the shown lines of `runs` to kMaxPreviewLine characters, their line breaks kept, and drops
+// the runs left empty; whether any was cut. Only a tag or code that held a line break can have
+// joined lines longer than that, so nearly always nothing changes.
+bool CutJoinedLines(std::vector<PreviewRun>& runs) {
+  bool cut = false;
+  std::size_t line = 0;  // the shown line's characters so far
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    std::string& text = runs[i].text;
+    const bool ends = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+    const std::size_t body = text.size() - (ends ? 2 : 0);
+    const std::size_t room = kMaxPreviewLine - line;
+    if (body > room) {
+      text.erase(room, body - room);
+      cut = true;
+    }
+    line = ends ? 0 : line + std::min(body, room);
+    if (text.empty()) continue;
+    if (kept != i) runs[kept] = std::move(runs[i]);
+    ++kept;
+  }
+  runs.resize(kept);
+  return cut;
+}
+
 }  // namespace
 
 bool HasOverlongLine(std::string_view text) {
@@ -202,13 +227,15 @@ bool HasOverlongLine(std::string_view text) {
   return overlong;
 }
 
-std::vector<PreviewRun> PreviewRuns(std::string& text) {
+std::vector<PreviewRun> PreviewRuns(std::string& text, bool* anyCut) {
+  if (anyCut) *anyCut = false;
   if (!text.empty() && text.front() == '\0') text.erase(0, 1);
   std::vector<PreviewRun> runs;
   if (text.empty()) return runs;
   // Only a text with an overlong line is copied; the caller's text stays whole.
   std::string cut;
-  if (HasOverlongLine(text)) cut = CutOverlongLines(text);
+  const bool overlong = HasOverlongLine(text);
+  if (overlong) cut = CutOverlongLines(text);
   const std::string_view t = cut.empty() ? std::string_view(text) : std::string_view(cut);
   // The runs are counted by a first walk, so the list is allocated once at its size: neither
   // grown step by step over a long text nor reserved for every tag and code it holds.
@@ -218,6 +245,8 @@ std::vector<PreviewRun> PreviewRuns(std::string& text) {
   WalkRuns<false>(t, [&](std::size_t from, std::size_t end, const Attributes& a) {
     runs.push_back({std::string(t.substr(from, end - from)), a.bold, a.italic, a.underline, a.color});
   });
+  const bool joinedCut = CutJoinedLines(runs);
+  if (anyCut) *anyCut = overlong || joinedCut;
   return runs;
 }
 

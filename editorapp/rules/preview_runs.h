@@ -35,7 +35,8 @@ bool HasOverlongLine(std::string_view text);
 
 // The runs of `text` in order, each line cut to kMaxPreviewLine characters. A leading byte 00 is
 // removed from `text` itself; an empty text gives no runs. A line break stays at the end of its
-// line's last run.
-std::vector<PreviewRun> PreviewRuns(std::string& text);
+// line's last run. A tag or code that holds a line break joins the lines on either side of it,
+// and the joined line is cut to the limit too. `anyCut`, when given, tells whether any line was.
+std::vector<PreviewRun> PreviewRuns(std::string& text, bool* anyCut = nullptr);
 
 }  // namespace quilm::emblor

@@ -179,6 +179,19 @@ TEST_F(EmblorTest, AnOverlongLineIsShownCutAndSaidSo) {
   EXPECT_EQ(saved.entries[0].lines, (std::vector<std::string>{line, "end"}));
 }
 
+TEST_F(EmblorTest, ALineJoinedByATagIsShownCutAndSaidSo) {
+  // Two lines under the limit, but a tag begun on the first and closed on the second swallows
+  // the line break between them: the view shows one line, cut at the limit, and says so.
+  const std::string a(20000, 'a'), b(20000, 'b');
+  Write("Macros.dat", "%START%\r\njoined]" + a + "<#\r\n>" + b + "\r\nend\r\n%ENDMACRO%\r\n");
+  DATEdWindow& ed = *editor_;
+  Script().AnswerMsgBox(vbOK);
+  Pick(ed.Macr, "joined");
+  ASSERT_EQ(Script().Asked().size(), 1u);
+  EXPECT_NE(Script().Asked()[0].prompt.find("longer than 32767 characters"), std::string::npos);
+  EXPECT_EQ(ed.MCC.Text(), a + b.substr(0, emblor::kMaxPreviewLine - a.size()) + "\r\nend");
+}
+
 TEST_F(EmblorTest, BlendGoesThroughTheReducedBlender) {
   DATEdWindow& ed = *editor_;
   Pick(ed.Macr, "hi");

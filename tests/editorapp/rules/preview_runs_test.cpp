@@ -93,6 +93,28 @@ TEST(EmblorPreview, CutsALineOverTheLimit) {
   }
 }
 
+TEST(EmblorPreview, CutsALineJoinedByATagOrCodeThatHoldsALineBreak) {
+  // Each source line is under the limit, but the tag or code swallows the line break between
+  // them: the shown line is the two together, and it is cut at the limit as any other.
+  const std::string a(20000, 'a'), b(20000, 'b');
+  const std::size_t rest = kMaxPreviewLine - a.size();
+  const struct {
+    std::string text;
+    std::vector<PreviewRun> want;
+  } cases[] = {
+      {a + "<#\r\n>" + b + "\r\nnext", {R(a), R(b.substr(0, rest) + "\r\n", 0), R("next")}},
+      {a + E + "[1\r\nm" + b, {R(a), R(b.substr(0, rest))}},
+      // A joined line within the limit is left whole.
+      {"x<#\r\n>y", {R("x"), R("y", 0)}},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    bool cut = true;
+    EXPECT_EQ(PreviewRuns(text, &cut), c.want) << c.text.size();
+    EXPECT_EQ(cut, c.want.size() > 1 && c.want[0].text == a);
+  }
+}
+
 TEST(EmblorPreview, HexDigitsColor) {
   struct Case {
     std::string digits;

@@ -202,7 +202,7 @@ bool CutJoinedLines(std::vector<PreviewRun>& runs) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     std::string& text = runs[i].text;
-    const bool ends = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+    const bool ends = text.ends_with("\r\n");
     const std::size_t body = text.size() - (ends ? 2 : 0);
     const std::size_t room = kMaxPreviewLine - line;
     if (body > room) {

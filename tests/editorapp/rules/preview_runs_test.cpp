@@ -101,17 +101,18 @@ TEST(EmblorPreview, CutsALineJoinedByATagOrCodeThatHoldsALineBreak) {
   const struct {
     std::string text;
     std::vector<PreviewRun> want;
+    bool cut;
   } cases[] = {
-      {a + "<#\r\n>" + b + "\r\nnext", {R(a), R(b.substr(0, rest) + "\r\n", 0), R("next")}},
-      {a + E + "[1\r\nm" + b, {R(a), R(b.substr(0, rest))}},
+      {a + "<#\r\n>" + b + "\r\nnext", {R(a), R(b.substr(0, rest) + "\r\n", 0), R("next")}, true},
+      {a + E + "[1\r\nm" + b, {R(a), R(b.substr(0, rest))}, true},
       // A joined line within the limit is left whole.
-      {"x<#\r\n>y", {R("x"), R("y", 0)}},
+      {"x<#\r\n>y", {R("x"), R("y", 0)}, false},
   };
   for (const auto& c : cases) {
     std::string text = c.text;
-    bool cut = true;
+    bool cut = !c.cut;
     EXPECT_EQ(PreviewRuns(text, &cut), c.want) << c.text.size();
-    EXPECT_EQ(cut, c.want.size() > 1 && c.want[0].text == a);
+    EXPECT_EQ(cut, c.cut) << c.text.size();
   }
 }
 

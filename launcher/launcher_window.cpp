@@ -78,11 +78,14 @@ void QMMUWindow::Form_Load() {
   if (!FileExists(folder_ + std::string(kClientProgram)))
     MsgBox(std::string("Quilm was not found.  This program is usless with out it.  ") + kSameFolder);
   if (DAT.setPath(folder_)) {
+    // One opener for all the files: the library is loaded and the key read once.
+    SecretOpener opener;
+    const auto open = [&opener](std::string_view sealed) { return opener.Open(sealed); };
     for (int i = 0; i < DAT.ListCount() && rows_.size() < kMaxAccounts; ++i) {
       const std::string file = DAT.List(i);
       std::string bytes;
       if (!ReadFileBytes(folder_ + file, bytes, kMaxAccountFile)) continue;
-      auto row = ReadAccount(file, bytes, UnprotectForUser);
+      auto row = ReadAccount(file, bytes, open);
       if (!row) continue;
       QMD.AddItem(AccountEntryText(*row));
       rows_.push_back(std::move(*row));

@@ -361,12 +361,15 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
   if (has(65)) set.TimestampFmt = r.timestampFmt;
   if (!has(66)) return;
 
-  // Stage 4: the protected password and cookie take the place of the older plain fields.
-  s.LoginPass = StoredSecret(r.sealedPass, s.LoginPass, UnprotectForUser);
+  // Stage 4: the protected password and cookie take the place of the older plain fields. One
+  // opener opens both, so the library is loaded and the key read once.
+  SecretOpener opener;
+  const auto open = [&opener](std::string_view sealed) { return opener.Open(sealed); };
+  s.LoginPass = StoredSecret(r.sealedPass, s.LoginPass, open);
   // The log-on dialog made the account window at field 39, before the password was known.
   AccountPasswordRead(s.LoginPass);
   if (has(67) && !r.sealedCookie.empty()) {
-    s.LoginCookie = StoredSecret(r.sealedCookie, s.LoginCookie, UnprotectForUser);
+    s.LoginCookie = StoredSecret(r.sealedCookie, s.LoginCookie, open);
     Logon()->Cookie.setText(s.LoginCookie);
   }
 }

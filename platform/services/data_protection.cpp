@@ -174,22 +174,37 @@ std::string ProtectForUser(std::string_view plain) {
   return sealed;
 }
 
-std::string UnprotectForUser(std::string_view sealed) {
+struct SecretOpener::State {
+  Sodium sodium;
+  std::optional<Key> key = LoadKey(sodium, false);
+  ~State() {
+    if (key) sodium.memzero(key->data(), key->size());
+  }
+};
+
+SecretOpener::SecretOpener() = default;
+SecretOpener::~SecretOpener() = default;
+
+std::string SecretOpener::Open(std::string_view sealed) {
   if (sealed.size() < kHeader + crypto_secretbox_MACBYTES) return {};
   const auto* in = reinterpret_cast<const unsigned char*>(sealed.data());
   if (in[0] != kFormat) return {};
-  const Sodium sodium;
-  auto key = LoadKey(sodium, false);
-  if (!key) return {};
+  if (!state_) state_ = std::make_unique<State>();
+  if (!state_->key) return {};
+  const Sodium& sodium = state_->sodium;
   std::string plain(sealed.size() - kHeader - crypto_secretbox_MACBYTES, '\0');
   const int rc = sodium.open(reinterpret_cast<unsigned char*>(plain.data()), in + kHeader, sealed.size() - kHeader,
-                             in + 1, key->data());
-  sodium.memzero(key->data(), key->size());
+                             in + 1, state_->key->data());
   if (rc != 0) {
     sodium.memzero(plain.data(), plain.size());
     return {};
   }
   return plain;
+}
+
+std::string UnprotectForUser(std::string_view sealed) {
+  SecretOpener opener;
+  return opener.Open(sealed);
 }
 
 }  // namespace quilm

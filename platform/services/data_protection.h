@@ -2,6 +2,7 @@
 // Per-user data protection: a block of bytes sealed with a random key that only the current
 // user can read (kept in the user's configuration folder, owner-only). Stored secrets (the
 // account password, the log-in cookie) are kept only in this form.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,23 @@ std::string ProtectForUser(std::string_view plain);
 // Opens a sealed block. A block that does not open (another user's key, tampered with,
 // truncated) or a missing key gives an empty result. Nothing is ever logged.
 std::string UnprotectForUser(std::string_view sealed);
+
+// Opens sealed blocks as UnprotectForUser does, loading the library and reading the key once for
+// all the blocks it opens in its life (a start-up opens the password, then the cookie; the
+// launcher one password for each account file). Both are let go, the key wiped, when it ends.
+class SecretOpener {
+ public:
+  SecretOpener();
+  ~SecretOpener();
+  SecretOpener(const SecretOpener&) = delete;
+  SecretOpener& operator=(const SecretOpener&) = delete;
+  std::string Open(std::string_view sealed);
+
+ private:
+  struct State;
+  // Made at the first block that may open: an opener given nothing to open loads nothing.
+  std::unique_ptr<State> state_;
+};
 
 // Where the key lives: $XDG_CONFIG_HOME/quilm/user.key (or the platform's config folder).
 std::string UserKeyPath();

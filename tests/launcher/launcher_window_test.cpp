@@ -14,6 +14,7 @@
 #include "mainwin/rules/prefs_file.h"
 #include "markup/text_utils.h"
 #include "platform/services/data_protection.h"
+#include "tests/support/counting_dlopen.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
@@ -298,6 +299,15 @@ TEST_F(LauncherTest, RemoveDeletesTheFileAndKeepsTheRowsInStep) {
   Click(w.Rmv);
   EXPECT_EQ(Script().Asked().back().prompt, "User 'fresh' removed.");
   EXPECT_EQ(Entries(w), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(LauncherTest, TheStoredPasswordsAreOpenedWithOneLoadingOfTheCryptoLibrary) {
+  PlaceClient();
+  for (const std::string id : {"ann", "bob", "cy"}) Account(id + ".qmd", id, id + "-pw");
+  QMMUWindow* w = nullptr;
+  EXPECT_EQ(LoadsOf("sodium", [&] { w = &Open(); }), 1);
+  ASSERT_EQ(w->Rows().size(), 3u);
+  for (const AccountRow& row : w->Rows()) EXPECT_EQ(row.password, row.loginID + "-pw");
 }
 
 TEST_F(LauncherTest, TheTableHoldsTwoHundredFiftySixAccounts) {

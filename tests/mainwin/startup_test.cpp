@@ -38,6 +38,7 @@
 #include "platform/system.h"
 #include "protocol/typed_input.h"
 #include "tests/support/fake_main_link.h"
+#include "tests/support/counting_dlopen.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
@@ -687,6 +688,17 @@ TEST_F(StartupTest, AnOlderFilesPlainPasswordAndCookieAreReadAndNotWrittenAgain)
   EXPECT_EQ(account.ownID, "al");
   EXPECT_EQ(account.legacyPass, "");
   EXPECT_EQ(StoredSecret(account.sealedPass, account.legacyPass, UnprotectForUser), "secret");
+}
+
+TEST_F(StartupTest, ALaterStartOpensThePasswordAndTheCookieWithOneLoadingOfTheCryptoLibrary) {
+  PrefsRecord r;
+  r.ownID = "al";
+  r.sealedPass = ProtectForUser("pw");
+  r.sealedCookie = ProtectForUser("Y=c");
+  WriteBytes(dir_ / "al.QMD", WritePrefs(r));
+  EXPECT_EQ(test::LoadsOf("sodium", [this] { Start("al.QMD", true); }), 1);
+  EXPECT_EQ(TheSession().LoginPass, "pw");
+  EXPECT_EQ(TheSession().LoginCookie, "Y=c");
 }
 
 TEST_F(StartupTest, TheAccountIsRetrievedAtStartOnlyWithARememberedPassword) {

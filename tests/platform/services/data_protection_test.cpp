@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/counting_dlopen.h"
+
 namespace quilm {
 namespace {
 
@@ -98,10 +100,32 @@ int SealingCost() {
   return SodiumMapped() ? 5 : 0;
 }
 
+// In a program of its own: 0 when one opener opens several blocks with one loading of the
+// library, keeps it while it lives and lets it go when it ends.
+int OpenerCost() {
+  const std::string first = ProtectForUser("first");
+  const std::string second = ProtectForUser("second");
+  if (first.empty() || second.empty() || SodiumMapped()) return 1;
+  int failed = 0;
+  const int loads = test::LoadsOf("sodium", [&] {
+    SecretOpener opener;
+    if (opener.Open("") != "" || SodiumMapped()) failed = 2;  // nothing to open loads nothing
+    std::string tampered = first;
+    tampered.back() ^= 1;
+    if (opener.Open(tampered) != "") failed = 3;
+    if (opener.Open(first) != "first" || opener.Open(second) != "second") failed = 4;
+    if (!SodiumMapped()) failed = 5;
+  });
+  if (failed != 0) return failed;
+  if (SodiumMapped()) return 6;
+  return loads == 1 ? 0 : 7;
+}
+
 TEST(DataProtectionCost, TheCryptoLibraryIsLetGoAfterUse) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // _Exit: the leak check of a sanitized build at the end of the program is not this test's.
   EXPECT_EXIT(std::_Exit(SealingCost()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(OpenerCost()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

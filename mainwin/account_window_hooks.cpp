@@ -12,7 +12,7 @@ void StartAccountRetrieval() {
 }
 
 void AccountPasswordRead(const std::string& password) {
-  if (GetAcctWindow* account = GetAcct().IfLoaded()) account->Pass.setText(password);
+  GetAcct().Apply([password](GetAcctWindow& account) { account.Pass.setText(password); });
 }
 
 void AccountSkinChanged() {

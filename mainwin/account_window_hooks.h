@@ -12,8 +12,9 @@ class FormHolderBase;
 // label, which starts the retrieval.
 void StartAccountRetrieval();
 
-// The stored password reached the session after the window was made (it is read from the
-// protected field at the end of the preferences file): the window's box takes it too.
+// The stored password reached the session after the log-on dialog gave the window the older
+// one (it is read from the protected field at the end of the preferences file): the window's
+// box takes it too, now or when the window is made.
 void AccountPasswordRead(const std::string& password);
 
 // SkinFile changed: the window, when it is loaded, shows the new picture.

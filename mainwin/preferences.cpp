@@ -164,12 +164,17 @@ void Quilm::SavePrefs() {
 }
 
 void Quilm::LoadPrefs() {
+  SecretOpener opener;
+  LoadPrefs(opener);
+}
+
+void Quilm::LoadPrefs(SecretOpener& opener) {
   const Session& s = TheSession();
   int last = 0;
   if (std::string bytes; ReadTextFile(s.PrefsPath, bytes)) {
     PrefsRecord r;
     last = ReadPrefs(bytes, r);
-    ApplyPrefs(r, last);
+    ApplyPrefs(r, last, opener);
   }
   // Without a stored state the window opens maximized, its own state (set after the bounds,
   // which are the normal ones).
@@ -177,7 +182,7 @@ void Quilm::LoadPrefs() {
   PrefsFixUps();
 }
 
-void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
+void Quilm::ApplyPrefs(const PrefsRecord& r, int last, SecretOpener& opener) {
   Session& s = TheSession();
   Settings& set = TheSettings();
   auto has = [last](int field) { return last >= field; };
@@ -363,10 +368,10 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last) {
 
   // Stage 4: the protected password and cookie take the place of the older plain fields. One
   // opener opens both, so the library is loaded and the key read once.
-  SecretOpener opener;
   const auto open = [&opener](std::string_view sealed) { return opener.Open(sealed); };
   s.LoginPass = StoredSecret(r.sealedPass, s.LoginPass, open);
-  // The log-on dialog made the account window at field 39, before the password was known.
+  // The log-on dialog gave the account window the chat ID and password at field 39, before the
+  // protected password was read.
   AccountPasswordRead(s.LoginPass);
   if (has(67) && !r.sealedCookie.empty()) {
     s.LoginCookie = StoredSecret(r.sealedCookie, s.LoginCookie, open);

@@ -75,6 +75,7 @@
 namespace quilm {
 
 struct PrefsRecord;
+class SecretOpener;
 
 class QMFullWindow;
 
@@ -417,6 +418,8 @@ class Quilm : public Form {
 
   // --- Preferences file (preferences.cpp) ---
   void LoadPrefs();
+  // The same, opening the stored secrets with `opener`, which the caller lets go when it likes.
+  void LoadPrefs(SecretOpener& opener);
   // Writes the preferences file; a file that cannot be written is reported and keeps what it
   // held.
   void SavePrefs();
@@ -498,7 +501,7 @@ class Quilm : public Form {
   // The record of the current settings and controls; `windowState` is the state to keep.
   PrefsRecord PrefsNow(int windowState);
   // Applies the fields read up to `last` (the codec's count).
-  void ApplyPrefs(const PrefsRecord& record, int last);
+  void ApplyPrefs(const PrefsRecord& record, int last, SecretOpener& opener);
   void PrefsFixUps();
   void WirePools();
   // A file offer was asked about: the answer, the folder, and the window that receives it.

@@ -3,6 +3,8 @@
 // every setting its default, reads the preferences file named on the command line, fills the
 // font, emotion and macro lists, shows the welcome text and opens the log-on dialog. The splash
 // shows how far it got.
+#include <memory>
+
 #include "contacts/recent_users_window.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -18,6 +20,7 @@
 #include "markup/styles.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
+#include "platform/services/data_protection.h"
 #include "platform/services/avatar_library.h"
 #include "platform/system.h"
 #include "protocol/text_file.h"
@@ -93,7 +96,13 @@ void Quilm::Form_Load(const std::string& commandLine) {
   Fmt.FSzText = FSz.List(0);
 
   lod.St.setCaption("Loading preferences...");
-  LoadPrefs();
+  {
+    // Letting the crypto library go again costs half as much as loading it: the secrets' opener
+    // lives on until the first window to type into is up.
+    auto opener = std::make_shared<SecretOpener>();
+    LoadPrefs(*opener);
+    AfterFirstDialogDrawn([opener] {});
+  }
 
   lod.St.setCaption("Loading emotions...");
   IntEmotion();

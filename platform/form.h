@@ -178,13 +178,21 @@ class FormHolder : public FormHolderBase {
   // The window when it is loaded, without loading it.
   T* IfLoaded() const { return static_cast<T*>(Current()); }
   // Applies `set` to the window now when it is loaded, otherwise once to the next window made,
-  // after its Load: a setting a window takes without being made before it is needed.
+  // after its Load: a setting a window takes without being made before it is needed. Settings
+  // given before it is made are applied in the order given.
   void Apply(std::function<void(T&)> set) {
     if (T* window = IfLoaded()) {
       set(*window);
       return;
     }
-    pending_ = std::move(set);
+    if (!pending_) {
+      pending_ = std::move(set);
+      return;
+    }
+    pending_ = [earlier = std::move(pending_), set = std::move(set)](T& window) {
+      earlier(window);
+      set(window);
+    };
   }
 
  protected:

@@ -118,9 +118,12 @@ void LogonWindow::Form_Load() {
   Names.setText(s.OwnID);
   Port.setText(NumText(s.ChatPort));
   SIR.setText(s.RoomName);
-  GetAcctWindow& account = *GetAcct();
-  account.User.setText(s.OwnID);
-  account.Pass.setText(s.LoginPass);
+  // The account window shows the same chat ID and password; one not made yet takes them when it
+  // is first needed, so that a start does not build it for nothing.
+  GetAcct().Apply([id = s.OwnID, password = s.LoginPass](GetAcctWindow& account) {
+    account.User.setText(id);
+    account.Pass.setText(password);
+  });
   Cookie.setText(s.LoginCookie);
   UpdateGo();
   setScreenMousePointer(vbDefault);

@@ -76,7 +76,9 @@ TEST_F(SkinPrefsTest, TheStoredSkinTilesTheMainLogOnAndAccountWindows) {
   for (const bool skinned : {true, false}) {
     SCOPED_TRACE(skinned ? "a skin" : "no skin");
     Quilm& q = Start(skinned ? (dir_ / "tile.bmp").string() : "");
-    ASSERT_TRUE(Logon().IfLoaded() && GetAcct().IfLoaded()) << "both made while the file was read";
+    // The log-on dialog was made while the file was read; the account window when it asked for
+    // the password, after.
+    ASSERT_TRUE(Logon().IfLoaded() && GetAcct().IfLoaded());
     for (Form* form :
          {static_cast<Form*>(&q), static_cast<Form*>(&*Logon()), static_cast<Form*>(&*GetAcct())}) {
       SCOPED_TRACE(form->Caption());

@@ -701,6 +701,52 @@ TEST_F(StartupTest, ALaterStartOpensThePasswordAndTheCookieWithOneLoadingOfTheCr
   EXPECT_EQ(TheSession().LoginCookie, "Y=c");
 }
 
+TEST_F(StartupTest, TheCryptoLibraryIsLetGoOnlyOnceTheLogOnDialogIsUp) {
+  // Letting the library go costs time the first window to type into need not wait for; it is let
+  // go once that window is up, and not kept after the start-up.
+  PrefsRecord r;
+  r.ownID = "al";
+  r.sealedPass = ProtectForUser("pw");
+  r.sealedCookie = ProtectForUser("Y=c");
+  WriteBytes(dir_ / "al.QMD", WritePrefs(r));
+  int lettingsGoAtDialog = -1;
+  Script().AnswerModal([&](Form& f) {
+    EXPECT_EQ(&f, &*Logon());
+    EXPECT_EQ(Logon()->Cookie.Text(), "Y=c");
+    lettingsGoAtDialog = WatchedLettingsGo();
+    f.Hide();
+  });
+  Quilm& q = *MainForm();
+  q.EndProgram = nullptr;
+  WatchLoads("sodium");
+  q.Form_Load("al.QMD");
+  StopWatchingLoads();
+  EXPECT_EQ(WatchedLoads(), 1);
+  EXPECT_EQ(lettingsGoAtDialog, 0);
+  EXPECT_EQ(WatchedLettingsGo(), 1);
+  EXPECT_EQ(TheSession().LoginPass, "pw");
+}
+
+TEST_F(StartupTest, TheAccountWindowIsMadeWhenFirstNeededWithTheStoredAccountAndOptions) {
+  // Options the account window shows are read after the log-on dialog is made (the retrieval
+  // option near the file's end): a window made then showed that option's default.
+  PrefsRecord r;
+  r.ownID = "al";
+  r.sealedPass = ProtectForUser("pw");
+  r.sealedCookie = ProtectForUser("Y=c");
+  r.optB = static_cast<std::int16_t>(optB::kForgetPassword);
+  r.optD = static_cast<std::int16_t>(optD::kAlwaysRetrieve);
+  WriteBytes(dir_ / "al.QMD", WritePrefs(r));
+  Start("al.QMD", true);
+  EXPECT_FALSE(GetAcct().IfLoaded()) << "a start does not build it for nothing";
+
+  GetAcctWindow& account = *GetAcct();
+  EXPECT_EQ(account.User.Text(), "al");
+  EXPECT_EQ(account.Pass.Text(), "pw");
+  EXPECT_EQ(account.RemP.Value(), vbUnchecked);
+  EXPECT_EQ(account.AlGet.Value(), vbChecked);
+}
+
 TEST_F(StartupTest, TheAccountIsRetrievedAtStartOnlyWithARememberedPassword) {
   loopback::ServiceOptions options;
   options.chatPort = 0;

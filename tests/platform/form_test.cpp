@@ -213,9 +213,10 @@ TEST_F(FormLifetime, ASettingWaitsForTheWindowAndReachesOnlyTheNextOneMade) {
   int loadsSeen = -1;
   dialog.Apply([&](Dialog& d) {
     loadsSeen = counts.loads;
-    d.Name.setText("set");
+    d.Name.setText("se");
   });
-  EXPECT_FALSE(dialog.Loaded()) << "nothing is made for the setting alone";
+  dialog.Apply([](Dialog& d) { d.Name.setText(d.Name.Text() + "t"); });  // after the first
+  EXPECT_FALSE(dialog.Loaded()) << "nothing is made for the settings alone";
   EXPECT_EQ(dialog->Name.Text(), "set");
   EXPECT_EQ(loadsSeen, 1) << "applied after the window's Load";
   dialog.Apply([](Dialog& d) { d.Name.setText("now"); });  // a loaded window takes it at once

@@ -97,11 +97,12 @@ void Quilm::Form_Load(const std::string& commandLine) {
 
   lod.St.setCaption("Loading preferences...");
   {
-    // Letting the crypto library go again costs half as much as loading it: the secrets' opener
-    // lives on until the first window to type into is up.
+    // Letting the crypto library go again costs half as much as loading it: the secrets' opener,
+    // and the library loaded ahead of them, live on until the first window to type into is up.
     auto opener = std::make_shared<SecretOpener>();
     LoadPrefs(*opener);
     AfterFirstDialogDrawn([opener] {});
+    AfterFirstDialogDrawn(LetGoOfCryptoAhead);
   }
 
   lod.St.setCaption("Loading emotions...");

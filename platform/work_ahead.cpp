@@ -2,8 +2,10 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace quilm {
 
@@ -11,7 +13,9 @@ namespace {
 
 struct Ahead {
   std::mutex mutex;
+  std::condition_variable read;
   bool started = false;
+  bool fontsRead = false;
   std::thread fonts;
   // At the latest when the program ends.
   ~Ahead() {
@@ -26,20 +30,28 @@ Ahead& TheAhead() {
 
 }  // namespace
 
-void StartWorkAhead() {
+void StartWorkAhead(std::function<void()> then) {
   Ahead& ahead = TheAhead();
   const std::lock_guard lock(ahead.mutex);
   if (ahead.started) return;
   ahead.started = true;
-  // The library keeps what it reads as its current configuration, which every later lookup
-  // (the toolkit's included) uses.
-  ahead.fonts = std::thread([] { FcInit(); });
+  ahead.fonts = std::thread([&ahead, then = std::move(then)] {
+    // The library keeps what it reads as its current configuration, which every later lookup
+    // (the toolkit's included) uses.
+    FcInit();
+    {
+      const std::lock_guard done(ahead.mutex);
+      ahead.fontsRead = true;
+    }
+    ahead.read.notify_all();
+    if (then) then();
+  });
 }
 
 void WaitForFontConfiguration() {
   Ahead& ahead = TheAhead();
-  const std::lock_guard lock(ahead.mutex);
-  if (ahead.fonts.joinable()) ahead.fonts.join();
+  std::unique_lock lock(ahead.mutex);
+  if (ahead.started) ahead.read.wait(lock, [&ahead] { return ahead.fontsRead; });
 }
 
 }  // namespace quilm

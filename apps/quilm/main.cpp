@@ -10,6 +10,7 @@
 #include "platform/end_signals.h"
 #include "platform/exit_when_exposed.h"
 #include "platform/report_transcript.h"
+#include "platform/services/data_protection.h"
 #include "platform/services/voice_chat.h"
 #include "platform/system.h"
 #include "platform/web_browser.h"
@@ -33,8 +34,9 @@ bool IsTypableDialog(QWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Work needed a little later goes ahead while the application object connects to the display.
-  quilm::StartWorkAhead();
+  // Work needed a little later goes ahead while the application object connects to the display:
+  // the font configuration, then the crypto library a later start opens its stored secrets with.
+  quilm::StartWorkAhead(quilm::LoadCryptoAhead);
   // The browse-together window's engine, loaded later, needs this set first.
   quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);

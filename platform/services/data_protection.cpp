@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <array>
 #include <cerrno>
+#include <mutex>
 #include <optional>
 
 namespace quilm {
@@ -154,7 +155,40 @@ std::optional<Key> LoadKey(const Sodium& sodium, bool create) {
   return ReadKey(sodium, path, exists);
 }
 
+// The library as LoadCryptoAhead loaded it.
+struct CryptoAhead {
+  std::mutex mutex;
+  void* library = nullptr;
+  bool over = false;  // let go: no load is made any more
+};
+
+CryptoAhead& TheCryptoAhead() {
+  static CryptoAhead ahead;
+  return ahead;
+}
+
 }  // namespace
+
+void LoadCryptoAhead() {
+  CryptoAhead& ahead = TheCryptoAhead();
+  const std::lock_guard lock(ahead.mutex);
+  if (ahead.over || ahead.library) return;
+  // Without a key nothing stored can be opened.
+  if (::access(UserKeyPath().c_str(), R_OK) != 0) return;
+  ahead.library = ::dlopen(QUILM_SODIUM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!ahead.library) return;
+  // Its set-up (the code chosen for this processor, the random source) is made once per load:
+  // the openers then find it made.
+  if (const auto init = reinterpret_cast<decltype(&sodium_init)>(::dlsym(ahead.library, "sodium_init"))) init();
+}
+
+void LetGoOfCryptoAhead() {
+  CryptoAhead& ahead = TheCryptoAhead();
+  const std::lock_guard lock(ahead.mutex);
+  ahead.over = true;
+  if (ahead.library) ::dlclose(ahead.library);
+  ahead.library = nullptr;
+}
 
 std::string UserKeyPath() {
   return ConfigFolder() + "/user.key";

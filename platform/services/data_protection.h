@@ -32,6 +32,13 @@ class SecretOpener {
   std::unique_ptr<State> state_;
 };
 
+// The library loaded ahead of a start's opening of the stored secrets, on the thread of the work
+// that goes ahead (platform/work_ahead.h), when there is a key to open them with: the openers then
+// find it loaded. It is held until LetGoOfCryptoAhead, which the start calls once its first
+// window is up; a load that has not begun by then is not made.
+void LoadCryptoAhead();
+void LetGoOfCryptoAhead();
+
 // Where the key lives: $XDG_CONFIG_HOME/quilm/user.key (or the platform's config folder).
 std::string UserKeyPath();
 

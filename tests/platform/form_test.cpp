@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <vector>
 
 #include "platform/buttons.h"
@@ -686,11 +688,20 @@ TEST(FormFonts, AFontNamesTheInstalledFaceAndReadsBackTheFaceGiven) {
 
 TEST(FormFonts, FontsAreFoundInTheConfigurationReadAhead) {
   // The program starts the reading before its application object is made; a second start
-  // makes no second reader, and a wait returns once it is read, also the second time.
-  StartWorkAhead();
-  StartWorkAhead();
+  // makes no second reader, and a wait returns once it is read, also the second time. The work
+  // that follows on the same thread is not waited for: here it holds still until the waits are
+  // over (it would give up after a minute, and the waits with it).
+  std::promise<void> waitsOver;
+  std::promise<bool> then;
+  StartWorkAhead([&] {
+    const bool held = waitsOver.get_future().wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    then.set_value(held && FcConfigGetCurrent() != nullptr);
+  });
+  StartWorkAhead([] { ADD_FAILURE() << "a second start runs nothing"; });
   WaitForFontConfiguration();
   WaitForFontConfiguration();
+  waitsOver.set_value();
+  EXPECT_TRUE(then.get_future().get()) << "ran after the configuration was read, while the waits were over";
   FcConfig* const read = FcConfigGetCurrent();
   ASSERT_NE(read, nullptr);
   FormHolder<Form> holder;

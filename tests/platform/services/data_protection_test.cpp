@@ -121,11 +121,38 @@ int OpenerCost() {
   return loads == 1 ? 0 : 7;
 }
 
+// In a program of its own: 0 when the library loaded ahead is loaded only with a key to open
+// secrets with, is what the openers then use, and goes only when it is let go, for good.
+int AheadCost() {
+  const std::string sealed = ProtectForUser("ahead");
+  if (sealed.empty() || SodiumMapped()) return 1;
+  const std::string key = UserKeyPath();
+  if (std::rename(key.c_str(), (key + ".away").c_str()) != 0) return 2;
+  LoadCryptoAhead();
+  const bool loadedWithoutKey = SodiumMapped();
+  if (std::rename((key + ".away").c_str(), key.c_str()) != 0 || loadedWithoutKey) return 3;
+  LoadCryptoAhead();
+  if (!SodiumMapped()) return 4;
+  int failed = 0;
+  // An opener finds the library loaded: it asks the loader for it, which maps nothing new.
+  const int loads = test::LoadsOf("sodium", [&] {
+    SecretOpener opener;
+    if (opener.Open(sealed) != "ahead") failed = 5;
+  });
+  if (failed != 0) return failed;
+  if (loads != 1 || !SodiumMapped()) return 6;  // still held
+  LetGoOfCryptoAhead();
+  if (SodiumMapped()) return 7;
+  LoadCryptoAhead();  // too late: the start is over
+  return SodiumMapped() ? 8 : 0;
+}
+
 TEST(DataProtectionCost, TheCryptoLibraryIsLetGoAfterUse) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // _Exit: the leak check of a sanitized build at the end of the program is not this test's.
   EXPECT_EXIT(std::_Exit(SealingCost()), ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(std::_Exit(OpenerCost()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(AheadCost()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ void StartAccountRetrieval() {
 }
 
 void AccountPasswordRead(const std::string& password) {
-  GetAcct().Apply([password](GetAcctWindow& account) { account.Pass.setText(password); });
+  GetAcct().ApplyAfter([password](GetAcctWindow& account) { account.Pass.setText(password); });
 }
 
 void AccountSkinChanged() {

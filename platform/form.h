@@ -178,15 +178,19 @@ class FormHolder : public FormHolderBase {
   // The window when it is loaded, without loading it.
   T* IfLoaded() const { return static_cast<T*>(Current()); }
   // Applies `set` to the window now when it is loaded, otherwise once to the next window made,
-  // after its Load: a setting a window takes without being made before it is needed. Settings
-  // given before it is made are applied in the order given.
+  // after its Load: a setting a window takes without being made before it is needed. A later
+  // setting takes the place of one still waiting.
   void Apply(std::function<void(T&)> set) {
     if (T* window = IfLoaded()) {
       set(*window);
       return;
     }
-    if (!pending_) {
-      pending_ = std::move(set);
+    pending_ = std::move(set);
+  }
+  // The same, after a setting still waiting instead of in its place: a part of it that changed.
+  void ApplyAfter(std::function<void(T&)> set) {
+    if (IfLoaded() || !pending_) {
+      Apply(std::move(set));
       return;
     }
     pending_ = [earlier = std::move(pending_), set = std::move(set)](T& window) {

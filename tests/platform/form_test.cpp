@@ -213,11 +213,12 @@ TEST_F(FormLifetime, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
 
 TEST_F(FormLifetime, ASettingWaitsForTheWindowAndReachesOnlyTheNextOneMade) {
   int loadsSeen = -1;
-  dialog.Apply([&](Dialog& d) {
+  dialog.Apply([](Dialog& d) { d.Name.setText("replaced"); });
+  dialog.Apply([&](Dialog& d) {  // in the place of the one before
     loadsSeen = counts.loads;
     d.Name.setText("se");
   });
-  dialog.Apply([](Dialog& d) { d.Name.setText(d.Name.Text() + "t"); });  // after the first
+  dialog.ApplyAfter([](Dialog& d) { d.Name.setText(d.Name.Text() + "t"); });  // after it
   EXPECT_FALSE(dialog.Loaded()) << "nothing is made for the settings alone";
   EXPECT_EQ(dialog->Name.Text(), "set");
   EXPECT_EQ(loadsSeen, 1) << "applied after the window's Load";

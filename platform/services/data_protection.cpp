@@ -162,9 +162,10 @@ struct CryptoAhead {
   bool over = false;  // let go: no load is made any more
 };
 
+// Never destroyed: the thread that loads it ahead is joined only when the program's statics go.
 CryptoAhead& TheCryptoAhead() {
-  static CryptoAhead ahead;
-  return ahead;
+  static auto* ahead = new CryptoAhead;
+  return *ahead;
 }
 
 }  // namespace

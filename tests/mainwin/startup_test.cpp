@@ -104,6 +104,15 @@ class StartupTest : public ::testing::Test {
     return Start(commandLine, accountKnown);
   }
 
+  // A later start's file: the ID with its protected password and cookie.
+  static PrefsRecord StoredAccount() {
+    PrefsRecord r;
+    r.ownID = "al";
+    r.sealedPass = ProtectForUser("pw");
+    r.sealedCookie = ProtectForUser("Y=c");
+    return r;
+  }
+
   fs::path dir_;
 };
 
@@ -691,10 +700,7 @@ TEST_F(StartupTest, AnOlderFilesPlainPasswordAndCookieAreReadAndNotWrittenAgain)
 }
 
 TEST_F(StartupTest, ALaterStartOpensThePasswordAndTheCookieWithOneLoadingOfTheCryptoLibrary) {
-  PrefsRecord r;
-  r.ownID = "al";
-  r.sealedPass = ProtectForUser("pw");
-  r.sealedCookie = ProtectForUser("Y=c");
+  PrefsRecord r = StoredAccount();
   WriteBytes(dir_ / "al.QMD", WritePrefs(r));
   EXPECT_EQ(test::LoadsOf("sodium", [this] { Start("al.QMD", true); }), 1);
   EXPECT_EQ(TheSession().LoginPass, "pw");
@@ -704,10 +710,7 @@ TEST_F(StartupTest, ALaterStartOpensThePasswordAndTheCookieWithOneLoadingOfTheCr
 TEST_F(StartupTest, TheCryptoLibraryIsLetGoOnlyOnceTheLogOnDialogIsUp) {
   // Letting the library go costs time the first window to type into need not wait for; it is let
   // go once that window is up, and not kept after the start-up.
-  PrefsRecord r;
-  r.ownID = "al";
-  r.sealedPass = ProtectForUser("pw");
-  r.sealedCookie = ProtectForUser("Y=c");
+  PrefsRecord r = StoredAccount();
   WriteBytes(dir_ / "al.QMD", WritePrefs(r));
   int lettingsGoAtDialog = -1;
   Script().AnswerModal([&](Form& f) {
@@ -730,10 +733,7 @@ TEST_F(StartupTest, TheCryptoLibraryIsLetGoOnlyOnceTheLogOnDialogIsUp) {
 TEST_F(StartupTest, TheAccountWindowIsMadeWhenFirstNeededWithTheStoredAccountAndOptions) {
   // Options the account window shows are read after the log-on dialog is made (the retrieval
   // option near the file's end): a window made then showed that option's default.
-  PrefsRecord r;
-  r.ownID = "al";
-  r.sealedPass = ProtectForUser("pw");
-  r.sealedCookie = ProtectForUser("Y=c");
+  PrefsRecord r = StoredAccount();
   r.optB = static_cast<std::int16_t>(optB::kForgetPassword);
   r.optD = static_cast<std::int16_t>(optD::kAlwaysRetrieve);
   WriteBytes(dir_ / "al.QMD", WritePrefs(r));

@@ -101,8 +101,7 @@ void Quilm::Form_Load(const std::string& commandLine) {
     // and the library loaded ahead of them, live on until the first window to type into is up.
     auto opener = std::make_shared<SecretOpener>();
     LoadPrefs(*opener);
-    AfterFirstDialogDrawn([opener] {});
-    AfterFirstDialogDrawn(LetGoOfCryptoAhead);
+    AfterFirstDialogDrawn([opener] { LetGoOfCryptoAhead(); });
   }
 
   lod.St.setCaption("Loading emotions...");

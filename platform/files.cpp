@@ -8,9 +8,9 @@
 #include <QDateTime>
 #include <QLocale>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "core/cp1252.h"
@@ -24,10 +24,15 @@ namespace {
 constexpr mode_t kDataMode = 0644;
 constexpr mode_t kExecuteBits = 0111;
 
-// Opens without waiting (a named pipe would wait for a writer) and keeps the file only when it
-// is a regular one; -1 with errno set otherwise.
+// Opens a regular file only; -1 with errno set otherwise. Anything else is refused before it is
+// opened, since opening a device can act on it; the open itself does not wait (a named pipe put
+// in place meanwhile would wait for a writer), and the open file is looked at once more.
 int OpenRegular(const std::string& path, int flags, mode_t mode = 0) {
   const std::string name = SystemPath(path);
+  if (struct stat before{}; ::stat(name.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+    errno = S_ISDIR(before.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
   int fd;
   do {
     fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
@@ -111,7 +116,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, long long maxByt
 }
 
 bool ReadTextFile(const std::string& path, std::string& contents) {
-  return ReadFileBytes(path, contents, std::numeric_limits<long long>::max());
+  return ReadFileBytes(path, contents, kMaxTextFileBytes);
 }
 
 std::string FileModifiedText(const std::string& path) {
@@ -191,8 +196,8 @@ std::string SaveFileReplacing(const std::string& path, std::string_view bytes, S
 std::string FileInFolderAnyCase(const std::string& folder, const std::string& name) {
   if (FileExists(folder + name)) return folder + name;
   DIR* dir = ::opendir(SystemPath(folder).c_str());
-  if (dir == nullptr) return folder + name;
-  std::string found = folder + name;
+  if (dir == nullptr) return {};
+  std::string found;
   while (const dirent* entry = ::readdir(dir)) {
     // A name the program cannot write is no match for any name it has.
     const std::optional<std::string> file = ProgramPath(entry->d_name);

@@ -1,9 +1,13 @@
 // The room as the main window shows it, against the loopback service: the user list through
 // room entry, enter, leave and away notices; received lines in their styles; the ignore and
 // highlight marks; auto-ignore by pattern, flood and repeat; avatars from tag blocks.
+#include <QMessageBox>
+
 #include "core/options.h"
+#include "platform/qt_text.h"
 #include "render/main_link.h"
 #include "tests/mainwin/room_fixture.h"
+#include "tests/support/waiting_pipe.h"
 
 namespace quilm::test {
 namespace {
@@ -243,12 +247,9 @@ TEST_F(RoomListTest, ANameWithALineBreakNeverBecomesASecondCommand) {
   // The user's clicks on that row: its picture, and each item of the menu its right click opens.
   const auto rightClick = [&] { ClickRow(q_->Users, Row(name), Qt::RightButton); };
   const std::function<void()> actions[] = {
-      [&] { ClickRowIcon(q_->Users, Row(name)); },
-      [&] { ChooseFrom(rightClick, q_->UIM); },
-      [&] { ChooseFrom(rightClick, q_->UHU); },
-      [&] { ChooseFrom(rightClick, q_->UFU); },
-      [&] { ChooseFrom(rightClick, q_->USW); },
-      [&] { ChooseFrom(rightClick, q_->UEM); },
+      [&] { ClickRowIcon(q_->Users, Row(name)); }, [&] { ChooseFrom(rightClick, q_->UIM); },
+      [&] { ChooseFrom(rightClick, q_->UHU); },    [&] { ChooseFrom(rightClick, q_->UFU); },
+      [&] { ChooseFrom(rightClick, q_->USW); },    [&] { ChooseFrom(rightClick, q_->UEM); },
   };
   for (const auto& act : actions) act();
   for (const std::string& text : typed) EXPECT_EQ(text.find('\r'), std::string::npos) << text;
@@ -302,6 +303,10 @@ TEST_F(RoomListTest, TheTagBlockGivesTheSpeakerHisAvatar) {
   WriteFile(dir_ / "Avatars" / "small.bmp", Bitmap(16, 16));
   WriteFile(dir_ / "Avatars" / "big.bmp", Bitmap(32, 32));
   WriteFile(dir_ / "outside.bmp", Bitmap(16, 16));
+  // A named pipe under the name another user gives is not waited on (it would hand over a picture
+  // only to a program that waits for it).
+  WaitingPipe pipe(dir_ / "Avatars" / "PIPE.BMP", Bitmap(16, 16));
+  ASSERT_TRUE(pipe.Made());
   const struct {
     std::string block;
     bool custom;
@@ -311,6 +316,7 @@ TEST_F(RoomListTest, TheTagBlockGivesTheSpeakerHisAvatar) {
       {"\x1B[<BIG.BMP>m\x1B[#" + code + "m", false},     // too large: the standard code counts
       {"\x1B[<../outside>m\x1B[#" + code + "m", false},  // not a bare name inside "Avatars"
       {"\x1B[<missing>m\x1B[#" + code + "m", false},
+      {"\x1B[<PIPE.BMP>m\x1B[#" + code + "m", false},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -324,6 +330,7 @@ TEST_F(RoomListTest, TheTagBlockGivesTheSpeakerHisAvatar) {
       EXPECT_EQ(Icon("bob"), standard);
     }
   }
+  EXPECT_FALSE(pipe.Opened());
   // An emotion never touches the list.
   q_->Users.setItemIcon(Row("bob"), q_->Users.DefIcon());
   Line("bob", "nods", SvcEmotion, "\x1B[#" + code + "m");

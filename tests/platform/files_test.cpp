@@ -14,8 +14,14 @@
 #include <fstream>
 #include <iterator>
 
+#include <QBuffer>
+#include <QImage>
+
+#include "core/strings.h"
+#include "platform/canvas.h"
 #include "platform/file_lists.h"
 #include "platform/form.h"
+#include "tests/support/waiting_pipe.h"
 
 namespace quilm {
 namespace {
@@ -95,8 +101,8 @@ TEST(Files, AFileIsFoundWhateverTheCaseOfItsName) {
   const std::string folder = dir.string() + "/";
   EXPECT_EQ(FileInFolderAnyCase(folder, "Cat.BMP"), folder + "Cat.BMP");
   EXPECT_EQ(FileInFolderAnyCase(folder, "cat.bmp"), folder + "Cat.BMP");
-  EXPECT_EQ(FileInFolderAnyCase(folder, "dog.bmp"), folder + "dog.bmp");     // nothing matches
-  EXPECT_EQ(FileInFolderAnyCase(folder + "none/", "a"), folder + "none/a");  // no such folder
+  EXPECT_EQ(FileInFolderAnyCase(folder, "dog.bmp"), "");      // nothing matches
+  EXPECT_EQ(FileInFolderAnyCase(folder + "none/", "a"), "");  // no such folder
   fs::remove_all(dir);
 }
 
@@ -196,7 +202,7 @@ TEST_F(FilesByName, ANameOutsideTheCodePageIsRefusedNeverGarbled) {
   EXPECT_EQ(ProgramPath("/tmp/\xE2\x82\xAC\xE2\x84\xA2.txt"), "/tmp/\x80\x99.txt");
   const std::string message = UnusableNameMessage(base_ + "/" + folder);
   EXPECT_NE(message.find("cannot be used"), std::string::npos) << message;
-  EXPECT_NE(message.find(base_ + "/?" "?\""), std::string::npos) << message;
+  EXPECT_NE(message.find(base_ + "/?" + "?\""), std::string::npos) << message;
   // The lists leave such names out rather than show names that open nothing.
   Form form;
   FileListBox files(form);
@@ -207,8 +213,8 @@ TEST_F(FilesByName, ANameOutsideTheCodePageIsRefusedNeverGarbled) {
   ASSERT_TRUE(dirs.setPath(base_));
   EXPECT_EQ(dirs.ListCount(), 0);
   // A garbled name is not taken for the real one.
-  EXPECT_EQ(FileInFolderAnyCase(base_ + "/", "?.txt"), base_ + "/?.txt");
-  EXPECT_FALSE(FileExists(base_ + "/?" "?/a.txt"));
+  EXPECT_EQ(FileInFolderAnyCase(base_ + "/", "?.txt"), "");
+  EXPECT_FALSE(FileExists(base_ + "/?" + "?/a.txt"));
 }
 
 TEST_F(FilesByName, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe) {
@@ -233,6 +239,35 @@ TEST_F(FilesByName, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe) {
   struct stat st {};
   ASSERT_EQ(::stat(SystemPath(fifo).c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));  // left as it was
+}
+
+// A picture named by the settings or by another user may be a named pipe or a device: it is
+// never opened, so nothing waits on it, and the case-blind lookup finds regular files alone.
+TEST_F(FilesByName, APictureIsReadFromARegularFileAlone) {
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "BMP"));
+  const std::string bytes(bmp.constData(), static_cast<std::size_t>(bmp.size()));
+  std::ofstream(At("real.bmp"), std::ios::binary) << bytes;
+  EXPECT_EQ(LoadPicture(At("real.bmp")).Width(), 2);
+  std::ofstream(At("named.gif"), std::ios::binary) << bytes;  // read by what it holds
+  EXPECT_EQ(LoadPicture(At("named.gif")).Width(), 2);
+
+  test::WaitingPipe pipe(At("PIPE.BMP"), bytes);
+  ASSERT_TRUE(pipe.Made());
+  fs::create_symlink("/dev/zero", At("zero.bmp"));
+  fs::create_directory(At("folder.bmp"));
+  for (const char* name : {"PIPE.BMP", "zero.bmp", "folder.bmp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(LoadPicture(At(name)).Empty());
+    EXPECT_EQ(FileInFolderAnyCase(base_ + "/", name), "");
+    EXPECT_EQ(FileInFolderAnyCase(base_ + "/", LCase(name)), "");
+  }
+  EXPECT_EQ(FileInFolderAnyCase(base_ + "/", "REAL.BMP"), At("real.bmp"));
+  EXPECT_FALSE(pipe.Opened());
 }
 
 TEST_F(FilesByName, AReadStopsAtItsCapWhateverTheSizeSays) {

@@ -338,5 +338,25 @@ TEST_F(RoomListTest, TheTagBlockGivesTheSpeakerHisAvatar) {
   EXPECT_EQ(Icon("bob"), q_->Users.DefIcon());
 }
 
+// An invitation's words are the inviter's own: shown in the question as they are, never read as
+// markup that would load the picture files it names.
+TEST_F(RoomListTest, AnInvitationsWordsAreShownAsTheyAre) {
+  WaitingPipe pipe(dir_ / "pipe.png", Bitmap(16, 16));
+  ASSERT_TRUE(pipe.Made());
+  const std::string words = "<img src=\"" + (dir_ / "pipe.png").string() + "\"> come over";
+  Script().ShowRealBoxes(true);
+  std::string shown;
+  Script().InspectRealBoxes([&shown](QDialog& box) {
+    box.adjustSize();
+    shown = FromQString(static_cast<QMessageBox&>(box).text());
+  });
+  Script().AnswerMsgBox(vbNo);
+  service_->Inject(id_, loopback::InviteNotice(words, "Den", "bob"));
+  ASSERT_TRUE(PumpUntil([] { return Script().Asked().size() == 1u; }));
+  EXPECT_EQ(Script().Asked()[0].prompt, words);
+  EXPECT_EQ(shown, words);
+  EXPECT_FALSE(pipe.Opened());
+}
+
 }  // namespace
 }  // namespace quilm::test

@@ -44,8 +44,10 @@ bool DeleteFileIfPresent(const std::string& path);
 std::optional<FileStamp> StampFile(const std::string& path);
 
 // Saving a file the user owns without ever leaving it half written: the bytes go to a new file
-// in the same folder, which then replaces the old one in a single rename. When anything fails
-// the old file is left as it was and the caller gets a text saying what went wrong.
+// in the same folder, which then replaces the old one in a single rename, and the folder is
+// synced after it. When anything fails the old file is left as it was and the caller gets a text
+// saying what went wrong. A path that is a symbolic link stays one: the file the link ends at
+// is replaced, from a new file in that file's folder.
 struct SaveOptions {
   // Readable by the owner only (files that hold protected secrets). Otherwise a replaced file
   // keeps its permissions and a new one gets the usual ones for the user.

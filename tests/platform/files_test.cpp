@@ -68,6 +68,55 @@ TEST_F(FileSave, ReplacesTheOldFileAndKeepsItsPermissions) {
   ExpectOnlyTarget();
 }
 
+// A dotfile manager keeps the real files in a folder of its own and links them in: a save
+// replaces the file a link ends at, from a new file in that file's folder, and the link stays.
+TEST_F(FileSave, ASaveThroughALinkReplacesTheFileItEndsAt) {
+  const fs::path kept = dir_ / "dotfiles";
+  fs::create_directories(kept / "quilm");
+  std::ofstream(kept / "quilm" / "QuilmCL.dat") << "old";
+  ASSERT_EQ(::chmod((kept / "quilm" / "QuilmCL.dat").c_str(), 0640), 0);
+  const struct {
+    const char* name;
+    fs::path link;    // what the link in dir_ holds
+    fs::path target;  // the file it ends at
+  } cases[] = {
+      {"absolute", kept / "quilm" / "QuilmCL.dat", kept / "quilm" / "QuilmCL.dat"},
+      {"relative, through another link", "dotfiles/quilm/second.lnk", kept / "quilm" / "QuilmCL.dat"},
+      {"to a file not there yet", "dotfiles/quilm/Emotions.dat", kept / "quilm" / "Emotions.dat"},
+  };
+  fs::create_symlink("QuilmCL.dat", kept / "quilm" / "second.lnk");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path link = dir_ / ("link" + std::to_string(n));
+    fs::create_symlink(c.link, link);
+    const std::string bytes = "saved " + std::to_string(n++);
+    ASSERT_EQ(SaveFileReplacing(link, bytes), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), c.link);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.target)));
+    EXPECT_EQ(Contents(c.target), bytes);
+  }
+  EXPECT_TRUE(fs::is_symlink(kept / "quilm" / "second.lnk"));
+  struct stat st {};
+  ASSERT_EQ(::stat((kept / "quilm" / "QuilmCL.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file keeps its permissions";
+  ASSERT_EQ(SaveFileReplacing(dir_ / "link0", "secret", {.ownerOnly = true}), "");
+  ASSERT_EQ(::stat((kept / "quilm" / "QuilmCL.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Nothing left beside the links or the files.
+  for (const fs::path& folder : {dir_, kept / "quilm"})
+    for (const auto& e : fs::directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().find(".saving"), std::string::npos) << e.path();
+
+  // Links that end nowhere: the save fails and changes nothing.
+  fs::create_symlink("loop.b", dir_ / "loop.a");
+  fs::create_symlink("loop.a", dir_ / "loop.b");
+  EXPECT_NE(SaveFileReplacing(dir_ / "loop.a", "x"), "");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "loop.a"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "loop.b"));
+}
+
 TEST_F(FileSave, AFailedSaveKeepsTheOldFileAndSaysWhy) {
   const fs::path file = dir_ / "QuilmCL.dat";
   ASSERT_EQ(SaveFileReplacing(file, "old contents"), "");

@@ -1,7 +1,6 @@
 #include "platform/canvas.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QImageWriter>
@@ -37,8 +36,16 @@ void UsePen(QPainter& p, const QColor& color, int width, Qt::PenCapStyle cap, Qt
 
 Picture LoadPicture(const std::string& path) {
   if (path.empty()) return Picture();
-  QImageReader reader(ToQString(path));
-  reader.setDecideFormatFromContent(true);
+  // Read by the file layer, which opens regular files alone and stops at the cap: a name from
+  // the settings or from another user may be a named pipe or a device, which the picture reader
+  // would wait on or read without end. The reader decodes the bytes, by what they hold.
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes, kMaxPictureFileBytes)) return Picture();
+  const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   QImage image = reader.read();
   if (image.isNull()) return Picture();
   return Picture(image.convertToFormat(QImage::Format_ARGB32));

@@ -42,8 +42,10 @@ class Picture {
   QImage image_;
 };
 
-// BMP, JPG, GIF (and whatever else the platform reads); an empty picture when the file is
-// missing or is not a picture.
+// BMP, JPG, GIF (and whatever else the platform reads), by what the file holds; an empty
+// picture when the file is missing, is not a regular file, holds more than
+// kMaxPictureFileBytes or is not a picture.
+inline constexpr long long kMaxPictureFileBytes = 64LL << 20;
 Picture LoadPicture(const std::string& path);
 // Writes a Windows bitmap whatever the file's extension, through a new file that replaces an
 // old one only once it is complete; false when the file cannot be written (an old one stays).

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include "platform/colors.h"
@@ -18,6 +19,9 @@
 namespace quilm {
 
 namespace {
+
+// The tip as the program gave it, kept where the toolkit holds it escaped.
+constexpr const char* kPlainTip = "quilmPlainTip";
 
 int ButtonFromQt(Qt::MouseButtons b) {
   int out = 0;
@@ -256,10 +260,21 @@ void Control::setEnabled(bool e) {
   if (widget_) widget_->setEnabled(e);
 }
 std::string Control::ToolTipText() const {
-  return widget_ ? FromQString(widget_->toolTip()) : std::string();
+  if (!widget_) return {};
+  const QVariant plain = widget_->property(kPlainTip);
+  return FromQString(plain.isValid() ? plain.toString() : widget_->toolTip());
 }
 void Control::setToolTipText(const std::string& text) {
-  if (widget_) widget_->setToolTip(ToQString(text));
+  if (!widget_) return;
+  // A tip is plain text, and may hold names other users chose: one that looks like markup is
+  // given to the toolkit escaped, or it would be shown as markup and the pictures it names
+  // loaded from their files.
+  const QString tip = ToQString(text);
+  const bool looksLikeMarkup = Qt::mightBeRichText(tip);
+  widget_->setProperty(kPlainTip, looksLikeMarkup ? QVariant(tip) : QVariant());
+  widget_->setToolTip(looksLikeMarkup ? QStringLiteral("<p style='white-space:pre'>") + tip.toHtmlEscaped() +
+                                            QStringLiteral("</p>")
+                                      : tip);
 }
 void Control::SetFocus() {
   if (widget_) widget_->setFocus(Qt::OtherFocusReason);

@@ -8,9 +8,9 @@
 #include <QDateTime>
 #include <QLocale>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "core/cp1252.h"
@@ -24,10 +24,15 @@ namespace {
 constexpr mode_t kDataMode = 0644;
 constexpr mode_t kExecuteBits = 0111;
 
-// Opens without waiting (a named pipe would wait for a writer) and keeps the file only when it
-// is a regular one; -1 with errno set otherwise.
+// Opens a regular file only; -1 with errno set otherwise. Anything else is refused before it is
+// opened, since opening a device can act on it; the open itself does not wait (a named pipe put
+// in place meanwhile would wait for a writer), and the open file is looked at once more.
 int OpenRegular(const std::string& path, int flags, mode_t mode = 0) {
   const std::string name = SystemPath(path);
+  if (struct stat before{}; ::stat(name.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+    errno = S_ISDIR(before.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
   int fd;
   do {
     fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
@@ -58,6 +63,41 @@ bool ReadAll(int fd, std::string& bytes, long long maxBytes) {
   }
   bytes = std::move(out);
   return true;
+}
+
+// The file that `path` (the system's name) ends at once its symbolic links are followed, in
+// `target`; 0, or the error that stops the chain (a loop, an unreadable link). A link to a file
+// that is not there yet ends at that name.
+int FollowLinks(std::string path, std::string& target) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      target = std::move(path);
+      return 0;
+    }
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) return errno;
+    if (static_cast<std::size_t>(n) >= link.size()) return ENAMETOOLONG;
+    link.resize(static_cast<std::size_t>(n));
+    // A relative link is read from the folder the link is in.
+    const std::size_t slash = path.rfind('/');
+    if (!link.empty() && link[0] != '/' && slash != std::string::npos)
+      link = path.substr(0, slash + 1) + link;
+    path = std::move(link);
+  }
+  return ELOOP;
+}
+
+// After a rename the folder's own entry must reach the disk too, or a crash can bring back the
+// old file (or none). The file is in place by then whatever this gives: nothing to report.
+void SyncFolderOf(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 std::string Failure(const char* step, const std::string& path, int error) {
@@ -111,7 +151,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, long long maxByt
 }
 
 bool ReadTextFile(const std::string& path, std::string& contents) {
-  return ReadFileBytes(path, contents, std::numeric_limits<long long>::max());
+  return ReadFileBytes(path, contents, kMaxTextFileBytes);
 }
 
 std::string FileModifiedText(const std::string& path) {
@@ -136,7 +176,10 @@ std::optional<FileStamp> StampFile(const std::string& path) {
 
 std::string SaveFileReplacing(const std::string& path, std::string_view bytes, SaveOptions options) {
   if (path.empty()) return "No file name was given.";
-  const std::string target = SystemPath(path);
+  // A link (a dotfile manager's, say) stays a link: the file it ends at is the one replaced.
+  std::string target;
+  if (const int error = FollowLinks(SystemPath(path), target); error != 0)
+    return Failure("Cannot replace", path, error);
   // The temporary file lives beside the target so that the rename stays on one file system.
   std::vector<char> name(target.begin(), target.end());
   const std::string suffix = ".saving-XXXXXX";
@@ -185,14 +228,15 @@ std::string SaveFileReplacing(const std::string& path, std::string_view bytes, S
     ::unlink(temp.c_str());
     return Failure("Cannot replace", path, error);
   }
+  SyncFolderOf(target);
   return {};
 }
 
 std::string FileInFolderAnyCase(const std::string& folder, const std::string& name) {
   if (FileExists(folder + name)) return folder + name;
   DIR* dir = ::opendir(SystemPath(folder).c_str());
-  if (dir == nullptr) return folder + name;
-  std::string found = folder + name;
+  if (dir == nullptr) return {};
+  std::string found;
   while (const dirent* entry = ::readdir(dir)) {
     // A name the program cannot write is no match for any name it has.
     const std::optional<std::string> file = ProgramPath(entry->d_name);

@@ -31,7 +31,8 @@ std::optional<std::int64_t> FileLength(const std::string& path);
 // regular file, cannot be read or holds more.
 bool ReadFileBytes(const std::string& path, std::string& bytes, long long maxBytes);
 // The whole of a small text file the program keeps ("IggyFilt.txt", "Emotions.dat"); false when
-// it is not a regular file or cannot be read.
+// it is not a regular file, cannot be read or holds more than kMaxTextFileBytes.
+inline constexpr long long kMaxTextFileBytes = 64LL << 20;
 bool ReadTextFile(const std::string& path, std::string& contents);
 // The last-modification date and time in the desktop's short date-and-time form; "" when the
 // file is not there.
@@ -43,8 +44,10 @@ bool DeleteFileIfPresent(const std::string& path);
 std::optional<FileStamp> StampFile(const std::string& path);
 
 // Saving a file the user owns without ever leaving it half written: the bytes go to a new file
-// in the same folder, which then replaces the old one in a single rename. When anything fails
-// the old file is left as it was and the caller gets a text saying what went wrong.
+// in the same folder, which then replaces the old one in a single rename, and the folder is
+// synced after it. When anything fails the old file is left as it was and the caller gets a text
+// saying what went wrong. A path that is a symbolic link stays one: the file the link ends at
+// is replaced, from a new file in that file's folder.
 struct SaveOptions {
   // Readable by the owner only (files that hold protected secrets). Otherwise a replaced file
   // keeps its permissions and a new one gets the usual ones for the user.
@@ -53,9 +56,9 @@ struct SaveOptions {
 // Writes `bytes` to `path`. Empty on success, else a one-line description of the failure.
 std::string SaveFileReplacing(const std::string& path, std::string_view bytes, SaveOptions options = {});
 
-// The file `name` in `folder` (which ends in "/"), matched without regard to case when there is
-// no exact match: names come from people on systems whose files ignore case. `folder` + `name`
-// when nothing matches.
+// The regular file `name` in `folder` (which ends in "/"), matched without regard to case when
+// there is no exact match: names come from people on systems whose files ignore case. Empty when
+// no regular file matches.
 std::string FileInFolderAnyCase(const std::string& folder, const std::string& name);
 
 // How a file that data is moved through is opened.

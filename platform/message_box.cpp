@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QSpacerItem>
 #include <algorithm>
@@ -31,6 +32,9 @@ std::unique_ptr<QMessageBox> NewMessageBox(const std::string& prompt, int style,
                                            QWidget* parent, std::vector<MessageBoxChoice>* choices) {
   auto box = std::make_unique<QMessageBox>(parent);
   box->setWindowTitle(ToQString(title));
+  // Prompts are plain text, and often hold what other users sent: the toolkit would take text
+  // that looks like markup for it, and load the pictures it names from their files.
+  box->setTextFormat(Qt::PlainText);
   box->setText(ToQString(prompt));
   switch (style & 0x70) {
     case vbCritical:
@@ -89,6 +93,7 @@ std::unique_ptr<QInputDialog> NewInputBox(const std::string& prompt, const std::
   auto box = std::make_unique<QInputDialog>(parent);
   box->setWindowTitle(ToQString(title));
   box->setLabelText(ToQString(prompt));
+  for (QLabel* label : box->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
   box->setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
   box->setTextValue(ToQString(defaultText));
   // The dialog's layout fixes its least size (made on the first ask), so the title's width is

@@ -3,14 +3,13 @@
 // document, text gathered while the box is hidden, the whole content and its files.
 #include "platform/richtext/rich_text_box_impl.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "core/byte_scan.h"
 #include "core/cp1252.h"
+#include "platform/files.h"
 #include "platform/richtext/picture.h"
 
 namespace quilm {
@@ -481,30 +480,9 @@ CharFormat RichTextBox::EmptyTypingFormat() const {
 bool RichTextBox::SaveFile(const std::string& path, int format) const {
   if (!d_->edit) return false;
   const std::string bytes = format == rtfText ? Text() : TextRTF();
-  // Written beside the old file and renamed over it, so a failed save keeps the old one.
-  QSaveFile file(ToQString(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
-}
-
-bool RichTextBox::LoadFile(const std::string& path, int format) {
-  if (!d_->edit) return false;
-  QFile file(ToQString(path));
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError) return false;
-  const std::string bytes(data.constData(), static_cast<std::size_t>(data.size()));
-  if (format == rtfText) {
-    setText(bytes);
-    return true;
-  }
-  if (bytes.rfind("{\\rtf", 0) != 0) return false;  // not an RTF file
-  setTextRTF(bytes);
-  return true;
+  // What a box holds is a conversation: readable by its owner alone, also when an old file
+  // is replaced.
+  return SaveFileReplacing(path, bytes, {.ownerOnly = true}).empty();
 }
 
 long RichTextBox::DocumentOperationsForTests() const {

@@ -76,9 +76,9 @@ class RichTextBox : public Control {
   std::optional<double> SelFontSize() const;
   void setSelFontSize(double points);
 
-  // Files: the old file stays when a save fails; a load that fails leaves the content as it was.
+  // Saved through the file layer's replacing save, readable by the owner only; the old file
+  // stays when a save fails.
   bool SaveFile(const std::string& path, int format = rtfRTF) const;
-  bool LoadFile(const std::string& path, int format = rtfRTF);
 
   // The view. Scroll positions and points are in pixels.
   ScrollPoint ScrollPos() const;

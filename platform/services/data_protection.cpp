@@ -23,9 +23,11 @@ constexpr size_t kHeader = 1 + crypto_secretbox_NONCEBYTES;
 
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
-// The library is opened for each seal or opening and let go after it: the program needs it
-// only while it reads or writes its settings, and a library kept loaded holds its pages (about
-// 300 kB of the client's memory) for the life of the program.
+// The library for one seal, or for one opener's life: loaded when this is made, let go when it
+// goes. The program needs it only while it reads or writes its settings, and a library kept
+// loaded holds its pages (about 300 kB of the client's memory): it stays loaded between uses
+// only while a start holds the load made ahead of its openers (LoadCryptoAhead), which it lets
+// go once its first window is up.
 class Sodium {
  public:
   Sodium() : library_(::dlopen(QUILM_SODIUM_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {
@@ -155,14 +157,16 @@ std::optional<Key> LoadKey(const Sodium& sodium, bool create) {
   return ReadKey(sodium, path, exists);
 }
 
-// The library as LoadCryptoAhead loaded it.
+// The library as LoadCryptoAhead loaded it, held until LetGoOfCryptoAhead; a program that never
+// gets that far holds it to its end.
 struct CryptoAhead {
   std::mutex mutex;
   void* library = nullptr;
   bool over = false;  // let go: no load is made any more
 };
 
-// Never destroyed: the thread that loads it ahead is joined only when the program's statics go.
+// Never destroyed, and so never letting the library go on its own: the thread that loads it
+// ahead is joined only when the program's statics go, and may still be using it then.
 CryptoAhead& TheCryptoAhead() {
   static auto* ahead = new CryptoAhead;
   return *ahead;
@@ -180,7 +184,8 @@ void LoadCryptoAhead() {
   if (!ahead.library) return;
   // Its set-up (the code chosen for this processor, the random source) is made once per load:
   // the openers then find it made.
-  if (const auto init = reinterpret_cast<decltype(&sodium_init)>(::dlsym(ahead.library, "sodium_init"))) init();
+  if (const auto init = reinterpret_cast<decltype(&sodium_init)>(::dlsym(ahead.library, "sodium_init")))
+    init();
 }
 
 void LetGoOfCryptoAhead() {
@@ -203,8 +208,8 @@ std::string ProtectForUser(std::string_view plain) {
   auto* out = reinterpret_cast<unsigned char*>(sealed.data());
   out[0] = kFormat;
   sodium.random(out + 1, crypto_secretbox_NONCEBYTES);
-  sodium.seal(out + kHeader, reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
-               out + 1, key->data());
+  sodium.seal(out + kHeader, reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), out + 1,
+              key->data());
   sodium.memzero(key->data(), key->size());
   return sealed;
 }
@@ -228,8 +233,8 @@ std::string SecretOpener::Open(std::string_view sealed) {
   if (!state_->key) return {};
   const Sodium& sodium = state_->sodium;
   std::string plain(sealed.size() - kHeader - crypto_secretbox_MACBYTES, '\0');
-  const int rc = sodium.open(reinterpret_cast<unsigned char*>(plain.data()), in + kHeader, sealed.size() - kHeader,
-                             in + 1, state_->key->data());
+  const int rc = sodium.open(reinterpret_cast<unsigned char*>(plain.data()), in + kHeader,
+                             sealed.size() - kHeader, in + 1, state_->key->data());
   if (rc != 0) {
     sodium.memzero(plain.data(), plain.size());
     return {};

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <algorithm>
 
+#include "platform/files.h"
 #include "platform/qt_text.h"
 #include "platform/services/wave_player.h"
 
@@ -107,10 +109,13 @@ bool SoundDevice::EnsurePlayer() {
 bool SoundDevice::Play(const std::string& path) {
   Stop();
   if (path.empty()) return false;
-  QString file = ToQString(path);
-  file.replace('\\', '/');
-  const QFileInfo info(file);
-  if (!info.isFile() || !info.isReadable()) return false;
+  std::string name = path;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  // The file layer's check: a regular file only, since the player would wait on a named pipe
+  // or read a device without end.
+  if (!FileExists(name)) return false;
+  const QFileInfo info(ToQString(name));
+  if (!info.isReadable()) return false;
   if (!EnsurePlayer()) return false;
   // A player that cannot play the file has stopped itself.
   if (!player_->Play(info.absoluteFilePath().toStdString())) return false;

@@ -369,6 +369,36 @@ TEST_F(EditorTest, MacroViewsModifyAndSave) {
   EXPECT_EQ(ed.MacData.size(), 1u);
 }
 
+// Data files that a dotfile manager links in from its own folder stay links when saved: the
+// files they end at take the new lists.
+TEST_F(EditorTest, LinkedDataFilesStayLinks) {
+  const fs::path kept = fs::path(std::getenv("HOME")) / "editor-dotfiles";
+  fs::remove_all(kept);
+  fs::create_directories(kept);
+  std::ofstream(kept / "Emotions.dat", std::ios::binary) << kEmotions;
+  std::ofstream(kept / "Macros.dat", std::ios::binary) << kMacros;
+  fs::create_symlink(kept / "Emotions.dat", dir_ / "Emotions.dat");
+  fs::create_symlink("../editor-dotfiles/Macros.dat", dir_ / "Macros.dat");
+  DATEdWindow& ed = *DATEd();
+  Press(ed, ed.CEw);
+  Press(ed, ed.CEV);
+  Pick(ed.Macr, "bye");
+  Press(ed, ed.MCe);
+  Press(ed, ed.MCv);
+  EXPECT_EQ(ed.EmoMod, 0);
+  EXPECT_EQ(ed.MacMod, 0);
+  for (const char* name : {"Emotions.dat", "Macros.dat"}) {
+    EXPECT_TRUE(fs::is_symlink(dir_ / name)) << name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(kept / name))) << name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(kept), {}), 2) << "nothing left beside the files";
+  std::ifstream emotions(kept / "Emotions.dat", std::ios::binary),
+      macros(kept / "Macros.dat", std::ios::binary);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(emotions), {}).find("ZZZ_Emotion"), std::string::npos);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(macros), {}),
+            "%START%\r\nhi]<b>Hello\r\nall\r\n%ENDMACRO%\r\n");
+}
+
 TEST_F(EditorTest, LengthAndLineWarningsWhenTheViewLosesTheFocus) {
   DATEdWindow& ed = Open();
   Pick(ed.Macr, "bye");

@@ -1,5 +1,10 @@
-// What the log-on dialog's "Log On..." stores.
+// What the log-on dialog's "Log On..." stores, and what the log-on reads.
+#include <QBuffer>
+#include <QImage>
+#include <filesystem>
+
 #include "tests/mainwin/session_fixture.h"
+#include "tests/support/waiting_pipe.h"
 
 namespace quilm::test {
 namespace {
@@ -36,6 +41,29 @@ TEST_F(SessionTest, LogOnStoresTheChoicesAndKeepsTheAliasCase) {
   EXPECT_EQ(TheSession().NamesBlock, BuildNamesBlock({"bob"}));
   EXPECT_TRUE(Shows("Connecting..."));
   q_->CS.Close();
+}
+
+// The own custom avatar is shown from the log-on on; a named pipe under its name is not waited
+// on, and the name is dropped as any picture that does not load.
+TEST_F(SessionTest, AnOwnAvatarThatIsANamedPipeDoesNotHoldTheLogOn) {
+  const std::filesystem::path dir = std::filesystem::path(std::getenv("HOME")) / "pipe-avatar";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "Avatars");
+  TheSession().AppDir = dir.string() + "/";
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "BMP"));
+  WaitingPipe pipe(dir / "Avatars" / "PIPE.bmp", bmp.toStdString());
+  ASSERT_TRUE(pipe.Made());
+  TheSettings().AvatarTag = "PIPE";
+  LogIn();
+  EXPECT_EQ(q_->Users.List(0), "alice");
+  EXPECT_EQ(q_->Users.Model().ItemElement(0), 0) << "no custom picture";
+  EXPECT_EQ(TheSettings().AvatarTag, "");
+  EXPECT_FALSE(pipe.Opened());
 }
 
 }  // namespace

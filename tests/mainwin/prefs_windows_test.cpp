@@ -7,8 +7,8 @@
 #include "prefs/display_styles_window.h"
 #include "prefs/font_changer_window.h"
 #include "prefs/preferences_dialog.h"
-#include "prefs/sound_settings_window.h"
 #include "prefs/sound_picker.h"
+#include "prefs/sound_settings_window.h"
 #include "tests/mainwin/room_fixture.h"
 
 namespace quilm::test {
@@ -166,6 +166,24 @@ TEST_F(PrefsWindowsTest, ChangesComeBackFromThePreferencesFile) {
   EXPECT_EQ(static_cast<unsigned char>(set.DispStyles[2][0]), 77);
   EXPECT_EQ(set.SoundEvents[3], "\x80/s/enter.wav");
   EXPECT_EQ(set.SoundDir, "/my/sounds/");
+}
+
+// A preferences file that a dotfile manager links in from its own folder stays a link: the file
+// it ends at is replaced, and read back at the next start.
+TEST_F(PrefsWindowsTest, ALinkedPreferencesFileStaysALink) {
+  const std::filesystem::path kept = dir_ / "dotfiles";
+  std::filesystem::create_directories(kept);
+  WriteFile(kept / "QuilmCL.dat", "old");
+  std::filesystem::create_symlink(kept / "QuilmCL.dat", dir_ / "QuilmCL.dat");
+  TheSession().PrefsPath = (dir_ / "QuilmCL.dat").string();
+  TheSettings().AwayMsg = "kept in the dotfiles";
+  q_->SavePrefs();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "QuilmCL.dat"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kept / "QuilmCL.dat")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(kept), {}), 1) << "nothing left beside it";
+  TheSettings().AwayMsg.clear();
+  q_->LoadPrefs();
+  EXPECT_EQ(TheSettings().AwayMsg, "kept in the dotfiles");
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The room as the main window shows it, against the loopback service: the user list through
 // room entry, enter, leave and away notices; received lines in their styles; the ignore and
 // highlight marks; auto-ignore by pattern, flood and repeat; avatars from tag blocks.
+#include <QMessageBox>
+
 #include "core/options.h"
+#include "platform/qt_text.h"
 #include "render/main_link.h"
 #include "tests/mainwin/room_fixture.h"
+#include "tests/support/waiting_pipe.h"
 
 namespace quilm::test {
 namespace {
@@ -243,12 +247,9 @@ TEST_F(RoomListTest, ANameWithALineBreakNeverBecomesASecondCommand) {
   // The user's clicks on that row: its picture, and each item of the menu its right click opens.
   const auto rightClick = [&] { ClickRow(q_->Users, Row(name), Qt::RightButton); };
   const std::function<void()> actions[] = {
-      [&] { ClickRowIcon(q_->Users, Row(name)); },
-      [&] { ChooseFrom(rightClick, q_->UIM); },
-      [&] { ChooseFrom(rightClick, q_->UHU); },
-      [&] { ChooseFrom(rightClick, q_->UFU); },
-      [&] { ChooseFrom(rightClick, q_->USW); },
-      [&] { ChooseFrom(rightClick, q_->UEM); },
+      [&] { ClickRowIcon(q_->Users, Row(name)); }, [&] { ChooseFrom(rightClick, q_->UIM); },
+      [&] { ChooseFrom(rightClick, q_->UHU); },    [&] { ChooseFrom(rightClick, q_->UFU); },
+      [&] { ChooseFrom(rightClick, q_->USW); },    [&] { ChooseFrom(rightClick, q_->UEM); },
   };
   for (const auto& act : actions) act();
   for (const std::string& text : typed) EXPECT_EQ(text.find('\r'), std::string::npos) << text;
@@ -302,6 +303,10 @@ TEST_F(RoomListTest, TheTagBlockGivesTheSpeakerHisAvatar) {
   WriteFile(dir_ / "Avatars" / "small.bmp", Bitmap(16, 16));
   WriteFile(dir_ / "Avatars" / "big.bmp", Bitmap(32, 32));
   WriteFile(dir_ / "outside.bmp", Bitmap(16, 16));
+  // A named pipe under the name another user gives is not waited on (it would hand over a picture
+  // only to a program that waits for it).
+  WaitingPipe pipe(dir_ / "Avatars" / "PIPE.BMP", Bitmap(16, 16));
+  ASSERT_TRUE(pipe.Made());
   const struct {
     std::string block;
     bool custom;
@@ -311,6 +316,7 @@ TEST_F(RoomListTest, TheTagBlockGivesTheSpeakerHisAvatar) {
       {"\x1B[<BIG.BMP>m\x1B[#" + code + "m", false},     // too large: the standard code counts
       {"\x1B[<../outside>m\x1B[#" + code + "m", false},  // not a bare name inside "Avatars"
       {"\x1B[<missing>m\x1B[#" + code + "m", false},
+      {"\x1B[<PIPE.BMP>m\x1B[#" + code + "m", false},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -324,11 +330,32 @@ TEST_F(RoomListTest, TheTagBlockGivesTheSpeakerHisAvatar) {
       EXPECT_EQ(Icon("bob"), standard);
     }
   }
+  EXPECT_FALSE(pipe.Opened());
   // An emotion never touches the list.
   q_->Users.setItemIcon(Row("bob"), q_->Users.DefIcon());
   Line("bob", "nods", SvcEmotion, "\x1B[#" + code + "m");
   ASSERT_TRUE(PumpUntil([&] { return Shows("bob nods"); }));
   EXPECT_EQ(Icon("bob"), q_->Users.DefIcon());
+}
+
+// An invitation's words are the inviter's own: shown in the question as they are, never read as
+// markup that would load the picture files it names.
+TEST_F(RoomListTest, AnInvitationsWordsAreShownAsTheyAre) {
+  WaitingPipe pipe(dir_ / "pipe.png", Bitmap(16, 16));
+  ASSERT_TRUE(pipe.Made());
+  const std::string words = "<img src=\"" + (dir_ / "pipe.png").string() + "\"> come over";
+  Script().ShowRealBoxes(true);
+  std::string shown;
+  Script().InspectRealBoxes([&shown](QDialog& box) {
+    box.adjustSize();
+    shown = FromQString(static_cast<QMessageBox&>(box).text());
+  });
+  Script().AnswerMsgBox(vbNo);
+  service_->Inject(id_, loopback::InviteNotice(words, "Den", "bob"));
+  ASSERT_TRUE(PumpUntil([] { return Script().Asked().size() == 1u; }));
+  EXPECT_EQ(Script().Asked()[0].prompt, words);
+  EXPECT_EQ(shown, words);
+  EXPECT_FALSE(pipe.Opened());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/shared_state.h"
@@ -15,6 +16,7 @@
 #include "tests/render/controls/test_files.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/waiting_pipe.h"
 #include "web/account_window.h"
 #include "web/logon_dialog.h"
 
@@ -100,6 +102,20 @@ TEST_F(SkinPrefsTest, TheStoredSkinTilesTheMainLogOnAndAccountWindows) {
     ResetSharedState();
     TheSession().AppDir = appDir;
   }
+}
+
+// A skin that is a named pipe is not waited on: the windows come up without it.
+TEST_F(SkinPrefsTest, ASkinThatIsANamedPipeDoesNotHoldTheStart) {
+  std::ifstream tile(dir_ / "tile.bmp", std::ios::binary);
+  WaitingPipe pipe(dir_ / "pipe.bmp", std::string(std::istreambuf_iterator<char>(tile), {}));
+  ASSERT_TRUE(pipe.Made());
+  Quilm& q = Start((dir_ / "pipe.bmp").string());
+  EXPECT_EQ(TheSettings().SkinFile, (dir_ / "pipe.bmp").string());
+  for (Form* form : {static_cast<Form*>(&q), static_cast<Form*>(&*Logon())}) {
+    SCOPED_TRACE(form->Caption());
+    EXPECT_EQ(At(*form, 0, 0), ResolveColor(form->BackColor()));
+  }
+  EXPECT_FALSE(pipe.Opened());
 }
 
 }  // namespace

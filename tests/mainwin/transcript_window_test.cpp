@@ -140,11 +140,16 @@ TEST_F(TranscriptWindowTest, SaveAsRichTextAndAsPlainText) {
   EXPECT_NE(fromRtf.find("second line"), std::string::npos);
   EXPECT_EQ(ReadAll(dir_ / "chat.RTF").substr(0, 5), "{\\rtf");
 
+  // A conversation is the user's alone, also where it replaces a file everybody could read.
+  WriteFile(dir_ / "chat.log", "older");
+  std::filesystem::permissions(dir_ / "chat.log", std::filesystem::perms(0644));
   Script().AnswerMsgBox(vbNo);
   PickFile((dir_ / "chat.log").string());  // a short extension stays
   q_->CMD.setText("SVXS");
   const std::string plain = ReadAll(dir_ / "chat.log");
   EXPECT_NE(plain.find("Bob says, \"saved words\"\r\n"), std::string::npos);
+  for (const char* name : {"chat.RTF", "chat.log"})
+    EXPECT_EQ(std::filesystem::status(dir_ / name).permissions(), std::filesystem::perms(0600)) << name;
 
   // Cancelled at the question or in the picker: nothing is written.
   Script().AnswerMsgBox(vbCancel);
@@ -345,7 +350,7 @@ TEST_F(TranscriptWindowTest, PointerOverNamesAndLinksInBothTranscripts) {
   });
   ClickAt(q_->TXT, linkX, linkY, Qt::RightButton);
   EXPECT_NE(q_->TXT.Tag(), "2");  // the menu's return ended the hold
-  EXPECT_TRUE(opened.empty());     // the menu closed with nothing chosen (the closing click is its own)
+  EXPECT_TRUE(opened.empty());    // the menu closed with nothing chosen (the closing click is its own)
   Choose(q_->TUG);
   ClickAt(q_->TXT, linkX, linkY);
   EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/page", "http://example.org/page"}));

@@ -14,8 +14,14 @@
 #include <fstream>
 #include <iterator>
 
+#include <QBuffer>
+#include <QImage>
+
+#include "core/strings.h"
+#include "platform/canvas.h"
 #include "platform/file_lists.h"
 #include "platform/form.h"
+#include "tests/support/waiting_pipe.h"
 
 namespace quilm {
 namespace {
@@ -62,6 +68,55 @@ TEST_F(FileSave, ReplacesTheOldFileAndKeepsItsPermissions) {
   ExpectOnlyTarget();
 }
 
+// A dotfile manager keeps the real files in a folder of its own and links them in: a save
+// replaces the file a link ends at, from a new file in that file's folder, and the link stays.
+TEST_F(FileSave, ASaveThroughALinkReplacesTheFileItEndsAt) {
+  const fs::path kept = dir_ / "dotfiles";
+  fs::create_directories(kept / "quilm");
+  std::ofstream(kept / "quilm" / "QuilmCL.dat") << "old";
+  ASSERT_EQ(::chmod((kept / "quilm" / "QuilmCL.dat").c_str(), 0640), 0);
+  const struct {
+    const char* name;
+    fs::path link;    // what the link in dir_ holds
+    fs::path target;  // the file it ends at
+  } cases[] = {
+      {"absolute", kept / "quilm" / "QuilmCL.dat", kept / "quilm" / "QuilmCL.dat"},
+      {"relative, through another link", "dotfiles/quilm/second.lnk", kept / "quilm" / "QuilmCL.dat"},
+      {"to a file not there yet", "dotfiles/quilm/Emotions.dat", kept / "quilm" / "Emotions.dat"},
+  };
+  fs::create_symlink("QuilmCL.dat", kept / "quilm" / "second.lnk");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path link = dir_ / ("link" + std::to_string(n));
+    fs::create_symlink(c.link, link);
+    const std::string bytes = "saved " + std::to_string(n++);
+    ASSERT_EQ(SaveFileReplacing(link, bytes), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), c.link);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.target)));
+    EXPECT_EQ(Contents(c.target), bytes);
+  }
+  EXPECT_TRUE(fs::is_symlink(kept / "quilm" / "second.lnk"));
+  struct stat st {};
+  ASSERT_EQ(::stat((kept / "quilm" / "QuilmCL.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file keeps its permissions";
+  ASSERT_EQ(SaveFileReplacing(dir_ / "link0", "secret", {.ownerOnly = true}), "");
+  ASSERT_EQ(::stat((kept / "quilm" / "QuilmCL.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Nothing left beside the links or the files.
+  for (const fs::path& folder : {dir_, kept / "quilm"})
+    for (const auto& e : fs::directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().find(".saving"), std::string::npos) << e.path();
+
+  // Links that end nowhere: the save fails and changes nothing.
+  fs::create_symlink("loop.b", dir_ / "loop.a");
+  fs::create_symlink("loop.a", dir_ / "loop.b");
+  EXPECT_NE(SaveFileReplacing(dir_ / "loop.a", "x"), "");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "loop.a"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "loop.b"));
+}
+
 TEST_F(FileSave, AFailedSaveKeepsTheOldFileAndSaysWhy) {
   const fs::path file = dir_ / "QuilmCL.dat";
   ASSERT_EQ(SaveFileReplacing(file, "old contents"), "");
@@ -95,8 +150,8 @@ TEST(Files, AFileIsFoundWhateverTheCaseOfItsName) {
   const std::string folder = dir.string() + "/";
   EXPECT_EQ(FileInFolderAnyCase(folder, "Cat.BMP"), folder + "Cat.BMP");
   EXPECT_EQ(FileInFolderAnyCase(folder, "cat.bmp"), folder + "Cat.BMP");
-  EXPECT_EQ(FileInFolderAnyCase(folder, "dog.bmp"), folder + "dog.bmp");     // nothing matches
-  EXPECT_EQ(FileInFolderAnyCase(folder + "none/", "a"), folder + "none/a");  // no such folder
+  EXPECT_EQ(FileInFolderAnyCase(folder, "dog.bmp"), "");      // nothing matches
+  EXPECT_EQ(FileInFolderAnyCase(folder + "none/", "a"), "");  // no such folder
   fs::remove_all(dir);
 }
 
@@ -196,7 +251,7 @@ TEST_F(FilesByName, ANameOutsideTheCodePageIsRefusedNeverGarbled) {
   EXPECT_EQ(ProgramPath("/tmp/\xE2\x82\xAC\xE2\x84\xA2.txt"), "/tmp/\x80\x99.txt");
   const std::string message = UnusableNameMessage(base_ + "/" + folder);
   EXPECT_NE(message.find("cannot be used"), std::string::npos) << message;
-  EXPECT_NE(message.find(base_ + "/?" "?\""), std::string::npos) << message;
+  EXPECT_NE(message.find(base_ + "/?" + "?\""), std::string::npos) << message;
   // The lists leave such names out rather than show names that open nothing.
   Form form;
   FileListBox files(form);
@@ -207,8 +262,8 @@ TEST_F(FilesByName, ANameOutsideTheCodePageIsRefusedNeverGarbled) {
   ASSERT_TRUE(dirs.setPath(base_));
   EXPECT_EQ(dirs.ListCount(), 0);
   // A garbled name is not taken for the real one.
-  EXPECT_EQ(FileInFolderAnyCase(base_ + "/", "?.txt"), base_ + "/?.txt");
-  EXPECT_FALSE(FileExists(base_ + "/?" "?/a.txt"));
+  EXPECT_EQ(FileInFolderAnyCase(base_ + "/", "?.txt"), "");
+  EXPECT_FALSE(FileExists(base_ + "/?" + "?/a.txt"));
 }
 
 TEST_F(FilesByName, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe) {
@@ -233,6 +288,35 @@ TEST_F(FilesByName, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe) {
   struct stat st {};
   ASSERT_EQ(::stat(SystemPath(fifo).c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));  // left as it was
+}
+
+// A picture named by the settings or by another user may be a named pipe or a device: it is
+// never opened, so nothing waits on it, and the case-blind lookup finds regular files alone.
+TEST_F(FilesByName, APictureIsReadFromARegularFileAlone) {
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "BMP"));
+  const std::string bytes(bmp.constData(), static_cast<std::size_t>(bmp.size()));
+  std::ofstream(At("real.bmp"), std::ios::binary) << bytes;
+  EXPECT_EQ(LoadPicture(At("real.bmp")).Width(), 2);
+  std::ofstream(At("named.gif"), std::ios::binary) << bytes;  // read by what it holds
+  EXPECT_EQ(LoadPicture(At("named.gif")).Width(), 2);
+
+  test::WaitingPipe pipe(At("PIPE.BMP"), bytes);
+  ASSERT_TRUE(pipe.Made());
+  fs::create_symlink("/dev/zero", At("zero.bmp"));
+  fs::create_directory(At("folder.bmp"));
+  for (const char* name : {"PIPE.BMP", "zero.bmp", "folder.bmp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(LoadPicture(At(name)).Empty());
+    EXPECT_EQ(FileInFolderAnyCase(base_ + "/", name), "");
+    EXPECT_EQ(FileInFolderAnyCase(base_ + "/", LCase(name)), "");
+  }
+  EXPECT_EQ(FileInFolderAnyCase(base_ + "/", "REAL.BMP"), At("real.bmp"));
+  EXPECT_FALSE(pipe.Opened());
 }
 
 TEST_F(FilesByName, AReadStopsAtItsCapWhateverTheSizeSays) {

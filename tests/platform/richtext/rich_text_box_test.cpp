@@ -3,12 +3,14 @@
 #include "platform/richtext/rich_text_box.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -22,6 +24,7 @@
 
 #include "core/strings.h"
 #include "platform/faces.h"
+#include "platform/files.h"
 #include "platform/qt_text.h"
 #include "platform/richtext/rtf_reader.h"
 #include "tests/platform/richtext/metafile_builder.h"
@@ -546,32 +549,43 @@ TEST(RichTextBox, RtfOpensInAnotherReader) {
   EXPECT_TRUE(html.contains("<font color=\"#00c000\">second line"));
 }
 
-TEST(RichTextBox, SaveAndLoadFiles) {
+// A saved box is a conversation: its file is the box's RTF or text, readable by the owner alone,
+// also when it replaces a file that everybody could read.
+TEST(RichTextBox, SavedFilesHoldTheBoxAndAreTheOwnersAlone) {
   QTemporaryDir dir;
   const std::string rtfPath = FromQString(dir.filePath("t.rtf"));
   const std::string txtPath = FromQString(dir.filePath("t.txt"));
   RichTextBox box;
   Append(box, "caf\xE9 line\r\n", true, 0xFF);
   Append(box, "two");
+  ASSERT_TRUE(QFile(dir.filePath("t.txt")).open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QFile::setPermissions(
+      dir.filePath("t.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
   ASSERT_TRUE(box.SaveFile(rtfPath, rtfRTF));
   ASSERT_TRUE(box.SaveFile(txtPath, rtfText));
-  QFile txt(dir.filePath("t.txt"));
-  ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
-  EXPECT_EQ(txt.readAll(), QByteArray("caf\xE9 line\r\ntwo"));
+  const auto contents = [](const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(path, bytes, 1 << 20)) << path;
+    return bytes;
+  };
+  EXPECT_EQ(contents(txtPath), "caf\xE9 line\r\ntwo");
+  for (const std::string& path : {rtfPath, txtPath}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+  }
 
   RichTextBox other;
-  ASSERT_TRUE(other.LoadFile(rtfPath, rtfRTF));
+  other.setTextRTF(contents(rtfPath));
   EXPECT_EQ(other.Text(), box.Text());
   Select(other, 0, 3);
   EXPECT_EQ(other.SelBold(), true);
-  ASSERT_TRUE(other.LoadFile(txtPath, rtfText));
-  EXPECT_EQ(other.Text(), box.Text());
 
-  // Failures are reported and change nothing.
-  EXPECT_FALSE(other.LoadFile(txtPath, rtfRTF));  // not RTF
-  EXPECT_FALSE(other.LoadFile(FromQString(dir.filePath("missing.rtf")), rtfRTF));
-  EXPECT_EQ(other.Text(), box.Text());
+  // A failure is reported and leaves the old file.
   EXPECT_FALSE(box.SaveFile(FromQString(dir.filePath("no/such/folder/t.rtf")), rtfRTF));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("t.dir"));
+  EXPECT_FALSE(box.SaveFile(FromQString(dir.filePath("t.dir")), rtfRTF));
+  EXPECT_TRUE(QFileInfo(dir.filePath("t.dir")).isDir());
 }
 
 TEST(RichTextBox, PasteComesInAsPlainTextWithTheCaretFormat) {

@@ -12,6 +12,7 @@
 #include "protocol/private_messages.h"
 #include "tests/support/fake_browser.h"
 #include "tests/support/fake_main_link.h"
+#include "tests/support/keys.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
@@ -198,6 +199,36 @@ TEST_F(SurfWindow, APartnersLocalPageIsAskedAboutWhateverItsSpelling) {
     ++asked;
     EXPECT_TRUE(browsers_.calls.empty()) << address;
   }
+}
+
+// The address box holds the page's address among its items; the focus leaving it (a click on
+// the page, the question coming up) opened that item again: the first address typed into a
+// fresh window was opened and announced twice, and every question reloaded the page.
+TEST_F(SurfWindow, LeavingTheAddressBoxOpensNothing) {
+  WebSurfWindow& w = Open();
+  browsers_.Opens("file://" + StartPage());
+  w.CMD.setCaption("+bob");
+  browsers_.calls.clear();
+  link_.calls.clear();
+  // The user types over the start page's address and presses Enter, then clicks elsewhere.
+  PressKeyIn(w.ULink, Qt::Key_End);
+  PressKey(Qt::Key_A, Qt::ControlModifier);
+  TypeKeys("http://a.example/");
+  PressKeyIn(w.ULink, Qt::Key_Return);
+  ASSERT_EQ(browsers_.calls, std::vector<std::string>{"navigate http://a.example/"});
+  browsers_.Starts("http://a.example/");
+  Click(w.ST);
+  browsers_.Completes("http://a.example/");
+  EXPECT_EQ(browsers_.calls.size(), 1u);
+  EXPECT_EQ(Sends(), std::vector<std::string>{Sent("bob", "$SURL.http://a.example/")});
+  // The question about a partner's local page comes up with the focus in the address box.
+  Script().ShowRealBoxes(true);
+  PressKeyIn(w.ULink, Qt::Key_End);
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,.http://192.168.1.1/");
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 1; }));
+  PumpPosted();
+  EXPECT_EQ(browsers_.calls.size(), 1u);
 }
 
 TEST_F(SurfWindow, TheAddressBoxAndTheToolBar) {

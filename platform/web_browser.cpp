@@ -120,8 +120,9 @@ WebBrowser::WebBrowser(Control& parent) : Control(new QWidget(parent.ContainerWi
   engine_ = Maker() ? Maker()(Widget()) : EngineFromModule(Widget());
   if (!engine_) return;
   layout->addWidget(engine_->View());
-  engine_->onNavigationStarting = [this](const QString& address, bool mainFrame) {
-    if (onBeforeNavigate2) onBeforeNavigate2(FromQString(address), mainFrame);
+  engine_->onNavigationStarting = [this](const QString& address, bool mainFrame, NavigationCause cause,
+                                         bool& cancel) {
+    if (onBeforeNavigate2) onBeforeNavigate2(FromQString(address), mainFrame, cause, cancel);
   };
   engine_->onNavigationComplete = [this](const QString& address) {
     if (onNavigateComplete2) onNavigateComplete2(FromQString(address));

@@ -1,14 +1,15 @@
 #pragma once
 // The browser control: a page view with Navigate, GoBack, GoForward, Refresh and Stop, and the
-// events BeforeNavigate2 (with whether it is the page itself or a frame), NavigateComplete2,
-// StatusTextChange and TitleChange. The engine comes from the quilm_webengine module, loaded
-// when the first browser is made; without it the control is an empty area and Available() is
-// false.
+// events BeforeNavigate2 (with whether it is the page itself or a frame, what started it, and a
+// flag that cancels it), NavigateComplete2, StatusTextChange and TitleChange. The engine comes
+// from the quilm_webengine module, loaded when the first browser is made; without it the control
+// is an empty area and Available() is false.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/control.h"
+#include "platform/navigation_cause.h"
 
 class QWidget;
 
@@ -29,7 +30,9 @@ class WebBrowser : public Control {
   void Refresh();
   void Stop();
 
-  std::function<void(const std::string& address, bool mainFrame)> onBeforeNavigate2;
+  // A navigation starts, to the address as the engine will open it; setting `cancel` stops it.
+  std::function<void(const std::string& address, bool mainFrame, NavigationCause cause, bool& cancel)>
+      onBeforeNavigate2;
   std::function<void(const std::string& address)> onNavigateComplete2;
   std::function<void(const std::string& text)> onStatusTextChange;
   std::function<void(const std::string& title)> onTitleChange;

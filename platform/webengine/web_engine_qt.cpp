@@ -21,9 +21,16 @@ class SurfPage : public QWebEnginePage {
       : QWebEnginePage(profile, parent), engine_(engine) {}
 
  protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-    if (engine_.onNavigationStarting) engine_.onNavigationStarting(url.toString(), isMainFrame);
-    return true;
+  // Every navigation comes here with the address as the engine has read it (extra slashes
+  // gone, the host in its ASCII form), also each step of a redirection.
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    const NavigationCause cause = type == NavigationTypeTyped      ? NavigationCause::kNavigate
+                                  : type == NavigationTypeRedirect ? NavigationCause::kRedirect
+                                                                   : NavigationCause::kOther;
+    bool cancel = false;
+    if (engine_.onNavigationStarting)
+      engine_.onNavigationStarting(url.toString(), isMainFrame, cause, cancel);
+    return !cancel;
   }
 
  private:

@@ -37,7 +37,7 @@ TEST(WebBrowser, WithoutAnEngineNothingHappens) {
   Form form;
   WebBrowser browser(form);
   bool raised = false;
-  browser.onBeforeNavigate2 = [&](const std::string&, bool) { raised = true; };
+  browser.onBeforeNavigate2 = [&](const std::string&, bool, NavigationCause, bool&) { raised = true; };
   EXPECT_FALSE(browser.Available());
   browser.Navigate("http://127.0.0.1/");
   browser.GoBack();

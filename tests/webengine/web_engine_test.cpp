@@ -44,7 +44,7 @@ TEST_F(RealEngine, OpensAPageAndReportsItsNavigation) {
   EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
   std::vector<std::string> started, completed;
   std::string title;
-  browser.onBeforeNavigate2 = [&](const std::string& a, bool main) {
+  browser.onBeforeNavigate2 = [&](const std::string& a, bool main, NavigationCause, bool&) {
     started.push_back((main ? "page " : "frame ") + a);
   };
   browser.onNavigateComplete2 = [&](const std::string& a) { completed.push_back(a); };

@@ -1,16 +1,26 @@
 // The browser control over the real web engine module, offscreen: a page of the loopback
 // service's web side is opened, and the control reports the navigation's start (as the main
 // frame), its completion and the page's title; a frame inside a page is reported as a frame.
+// Then the browse-together window over it: what a hostile partner announces is judged as the
+// engine opens it, and the window opens each page once.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <algorithm>
 
+#include "activities/browse_together_window.h"
+#include "core/shared_state.h"
 #include "loopback/service.h"
 #include "platform/browser_engine.h"
 #include "platform/form.h"
 #include "platform/web_browser.h"
+#include "protocol/private_messages.h"
+#include "tests/support/fake_main_link.h"
+#include "tests/support/keys.h"
 #include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -61,6 +71,98 @@ TEST_F(RealEngine, OpensAPageAndReportsItsNavigation) {
   browser.Navigate(Page("framed.htm"));
   ASSERT_TRUE(PumpUntil([&] { return title == "In a frame" && started.size() >= 2; }, 120000));
   EXPECT_EQ(started, (std::vector<std::string>{"page " + Page("framed.htm"), "frame " + Page("hills.htm")}));
+}
+
+// After the test above, which sees the engine start.
+class SurfOverTheEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loopback::ServiceOptions options;
+    options.chatPort = 0;
+    options.eventPort = 0;
+    options.webPort = 0;
+    service_ = std::make_unique<loopback::LoopbackService>(options);
+    std::string why;
+    ASSERT_TRUE(service_->Start(&why)) << why;
+    SetBrowserEngineMaker(nullptr);
+    ResetSharedState();
+    TheSession().OwnID = "me";
+  }
+  void TearDown() override {
+    WebSurf().Unload();
+    PumpPosted();
+  }
+  std::string Port() const { return std::to_string(service_->WebPort()); }
+  std::string Page(const std::string& name) const { return "http://127.0.0.1:" + Port() + "/surf/" + name; }
+  // The requests the service had for a page.
+  size_t Requests(const std::string& name) const {
+    const std::string line = "GET /surf/" + name + " ";
+    return static_cast<size_t>(std::count_if(service_->WebRequests().begin(), service_->WebRequests().end(),
+                                             [&](const std::string& r) { return r.rfind(line, 0) == 0; }));
+  }
+  std::vector<std::string> Sends() const {
+    std::vector<std::string> out;
+    for (const std::string& c : link_.calls)
+      if (c.rfind("send ", 0) == 0) out.push_back(c);
+    return out;
+  }
+  // The window, open on a page of the service that the user typed, with bob as partner.
+  WebSurfWindow& OpenOn(const std::string& name) {
+    WebSurfWindow& w = *WebSurf();
+    w.Show();
+    EXPECT_TRUE(w.WebDoc.Available()) << "the module " << kBrowserEngineModule << " did not load";
+    EXPECT_TRUE(PumpUntil([&] { return w.ST.Text() == "Ready."; }, 120000));
+    w.CMD.setCaption("+bob");
+    PressKeyIn(w.ULink, Qt::Key_End);
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(Page(name));
+    PressKeyIn(w.ULink, Qt::Key_Return);
+    EXPECT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page(name); }, 120000));
+    return w;
+  }
+  std::unique_ptr<loopback::LoopbackService> service_;
+  FakeMainLink link_;
+};
+
+TEST_F(SurfOverTheEngine, ATypedPageOpensOnceAndGoesOutOnce) {
+  WebSurfWindow& w = OpenOn("harbour.htm");
+  // The user clicks elsewhere, and a partner's local page brings up the question.
+  Click(w.ST);
+  Script().ShowRealBoxes(true);
+  PressKeyIn(w.ULink, Qt::Key_End);
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,." + Page("hills.htm"));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 1; }));
+  // Anything the engine would load comes over the same connection or a new one by now.
+  w.CMD.setCaption("*" + Page("market.htm"));
+  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("market.htm"); }, 120000));
+  EXPECT_EQ(Requests("harbour.htm"), 1u);
+  EXPECT_EQ(Requests("hills.htm"), 0u);
+  EXPECT_EQ(Sends(),
+            (std::vector<std::string>{"send E " + CtlPMBody("me", "bob", "$SURL." + Page("harbour.htm")),
+                                      "send E " + CtlPMBody("me", "bob", "$SURL." + Page("market.htm"))}));
+}
+
+// Extra slashes before the host, which the engine skips: each is asked about, and nothing of it is
+// loaded on No; on Yes it opens, and the engine's reading of it does not go back to the partner.
+TEST_F(SurfOverTheEngine, AHostilePartnersExtraSlashesAreAskedAbout) {
+  WebSurfWindow& w = OpenOn("harbour.htm");
+  link_.calls.clear();
+  const std::string tail = ":" + Port() + "/surf/hills.htm";
+  const std::string addresses[] = {"http:///127.0.0.1" + tail, "http:////127.0.0.1" + tail,
+                                   "http:///localhost" + tail, "http:///[::ffff:127.0.0.1]" + tail};
+  size_t asked = 0;
+  for (const std::string& address : addresses) {
+    Script().AnswerMsgBox(vbNo);
+    w.CMD.setCaption("~bob,." + address);
+    ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == asked + 1; })) << address;
+    ++asked;
+  }
+  Script().AnswerMsgBox(vbYes);
+  w.CMD.setCaption("~bob,." + addresses[0]);
+  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("hills.htm"); }, 120000));
+  EXPECT_EQ(Requests("hills.htm"), 1u);
+  EXPECT_TRUE(Sends().empty());
 }
 
 }  // namespace

@@ -55,10 +55,13 @@ void PrepareWebBrowsers();
 using BrowserEngineMaker = std::function<std::unique_ptr<BrowserEngine>(QWidget* parent)>;
 void SetBrowserEngineMaker(BrowserEngineMaker maker);
 
-// The options the engine must start with, for the environment given: its sandbox off as root
-// (it refuses to start otherwise), no GPU where there is none (a virtual X server, the offscreen
-// platform), and none of its own connections to outside services.
-std::string BrowserEngineFlags(bool root, bool noGpu, const std::string& flagsBefore);
+// The options the engine must start with, for the environment given: its sandbox off where it
+// is to run without one (as root it refuses to start otherwise), no GPU where there is none (a
+// virtual X server, the offscreen platform), and none of its own connections to outside
+// services. Without the sandbox (turned off here or in the flags given) the engine starts each
+// page's process on its own rather than from the standing processes the sandbox needs, so that
+// no process of the engine outlives the browsers.
+std::string BrowserEngineFlags(bool noSandbox, bool noGpu, const std::string& flagsBefore);
 
 // The user's own data folder (created when missing), with a trailing "/": files the program
 // writes for the user, such as the browse-together start page.

@@ -5,9 +5,17 @@
 // engine opens it, and the window opens each page once.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "activities/browse_together_window.h"
 #include "core/shared_state.h"
@@ -72,6 +80,41 @@ TEST_F(RealEngine, OpensAPageAndReportsItsNavigation) {
   ASSERT_TRUE(PumpUntil([&] { return title == "In a frame" && started.size() >= 2; }, 120000));
   EXPECT_EQ(started, (std::vector<std::string>{"page " + Page("framed.htm"), "frame " + Page("hills.htm")}));
 }
+
+// A second web server: "/away" sends the browser on to `away`, "/cookie" sets a cookie, any other
+// path is a page. It keeps every request's head but the icon's.
+class SecondServer {
+ public:
+  SecondServer() {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          head_[s] += s->readAll().toStdString();
+          const std::string& h = head_[s];
+          if (h.find("\r\n\r\n") == std::string::npos) return;
+          if (h.rfind("GET /favicon.ico ", 0) != 0) requests.push_back(h);
+          std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
+          if (h.rfind("GET /away ", 0) == 0) reply = "HTTP/1.1 302 Found\r\nLocation: " + away + "\r\n";
+          if (h.rfind("GET /cookie ", 0) == 0) reply += "Set-Cookie: kept=1\r\n";
+          const std::string body = "<html><head><title>Elsewhere</title></head><body>Elsewhere</body></html>";
+          reply += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+          s->write(reply.data(), static_cast<qint64>(reply.size()));
+          s->disconnectFromHost();
+        });
+      }
+    });
+  }
+  std::string Address(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+  }
+  std::vector<std::string> requests;
+  std::string away;
+
+ private:
+  QTcpServer server_;
+  std::map<QTcpSocket*, std::string> head_;
+};
 
 // After the test above, which sees the engine start.
 class SurfOverTheEngine : public ::testing::Test {
@@ -163,6 +206,72 @@ TEST_F(SurfOverTheEngine, AHostilePartnersExtraSlashesAreAskedAbout) {
   ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("hills.htm"); }, 120000));
   EXPECT_EQ(Requests("hills.htm"), 1u);
   EXPECT_TRUE(Sends().empty());
+}
+
+// A partner's page that the user let open sends the browser on to another host on this
+// computer: that step is asked about as any such page is, and nothing of it loads on No.
+TEST_F(SurfOverTheEngine, APartnersPageThatRedirectsToALocalHostIsAskedAbout) {
+  WebSurfWindow& w = OpenOn("harbour.htm");
+  SecondServer elsewhere;
+  elsewhere.away = "http://localhost:" + Port() + "/surf/hills.htm";
+  link_.calls.clear();
+  Script().AnswerMsgBox(vbYes);
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,." + elsewhere.Address("/away"));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 2; }, 120000));
+  EXPECT_EQ(Script().Asked()[1].prompt, "bob wants this browser to open " + elsewhere.away +
+                                            ", an address on this computer or its local network. Open it?");
+  EXPECT_EQ(elsewhere.requests.size(), 1u);
+  EXPECT_EQ(Requests("hills.htm"), 0u);
+  EXPECT_TRUE(Sends().empty());
+}
+
+// Each window's browser keeps its cookies to itself: they go with it.
+TEST_F(SurfOverTheEngine, CookiesGoWithTheWindow) {
+  SecondServer elsewhere;
+  WebSurfWindow& w = OpenOn("harbour.htm");
+  for (const char* path : {"/cookie", "/page"}) {
+    w.CMD.setCaption("*" + elsewhere.Address(path));
+    ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == elsewhere.Address(path); }, 120000));
+  }
+  ASSERT_EQ(elsewhere.requests.size(), 2u);
+  EXPECT_NE(elsewhere.requests[1].find("\r\nCookie: kept=1\r\n"), std::string::npos);
+  WebSurf().Unload();
+  PumpPosted();
+  WebSurfWindow& again = OpenOn("harbour.htm");
+  again.CMD.setCaption("*" + elsewhere.Address("/page"));
+  ASSERT_TRUE(PumpUntil([&] { return again.State().LastURL() == elsewhere.Address("/page"); }, 120000));
+  ASSERT_EQ(elsewhere.requests.size(), 3u);
+  EXPECT_EQ(elsewhere.requests[2].find("Cookie:"), std::string::npos);
+}
+
+// The engine's processes that run now: its standing processes (the sandbox's zygotes), or all.
+int EngineProcesses(bool standingOnly = false) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.find(") ") == std::string::npos) continue;
+    if (line.substr(line.rfind(") ") + 2, 1) == "Z") continue;  // ended, not yet waited for
+    std::ifstream cmd(entry.path() / "cmdline");
+    std::string program, arg;
+    std::getline(cmd, program, '\0');
+    bool standing = false;
+    while (std::getline(cmd, arg, '\0')) standing = standing || arg == "--type=zygote";
+    if (program.ends_with("QtWebEngineProcess") && (standing || !standingOnly)) ++count;
+  }
+  return count;
+}
+
+// Closing the window ends the engine's process for its page; without the sandbox (as root, so
+// here) the engine keeps no standing processes either, and nothing of it outlives the window.
+TEST_F(SurfOverTheEngine, ClosingTheWindowEndsTheEnginesProcesses) {
+  const int before = EngineProcesses();
+  OpenOn("harbour.htm");
+  EXPECT_GT(EngineProcesses(), before);
+  WebSurf().Unload();
+  const bool noSandbox = geteuid() == 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+  EXPECT_TRUE(PumpUntil([&] { return EngineProcesses() == (noSandbox ? 0 : EngineProcesses(true)); }));
 }
 
 }  // namespace

@@ -206,8 +206,6 @@ void WebSurfWindow::FollowPartner(const std::string& partner, const std::string&
     OpenForPartner(partner, address);
   } else if (place == HostPlace::kLocal) {
     Ask(partner, address);
-  } else if (host == resolvedHost_) {
-    OpenForPartner(partner, address);
   } else {
     LookUp(partner, address, host);
   }
@@ -219,7 +217,7 @@ bool WebSurfWindow::PartnerMayOpen(const std::string& partner, const std::string
     ST.setText("Not followed (only web pages are): " + address);
     return false;
   }
-  if (Allowed(host) || place == HostPlace::kAddress || (place == HostPlace::kName && host == resolvedHost_))
+  if (Allowed(host) || place == HostPlace::kAddress || (place == HostPlace::kName && host == chainResolved_))
     return true;
   if (place == HostPlace::kLocal)
     Ask(partner, address);
@@ -321,10 +319,16 @@ void WebSurfWindow::WebDoc_BeforeNavigate2(const std::string& address, bool main
     // The page's own navigation that a Navigate call of a partner's page started, and the
     // redirections that follow it, are the partner's: judged as the engine is about to open them.
     std::string partner;
-    if (cause == NavigationCause::kNavigate)
+    if (cause == NavigationCause::kNavigate) {
       partner = std::exchange(navPartner_, std::string());
-    else if (cause == NavigationCause::kRedirect)
+      // The name looked up for this page holds for it and its redirections, no longer: what a
+      // name resolves to may change.
+      chainResolved_ = std::exchange(resolvedHost_, std::string());
+    } else if (cause == NavigationCause::kRedirect) {
       partner = chainPartner_;
+    } else {
+      chainResolved_.clear();
+    }
     chainPartner_ = partner;
     if (!partner.empty()) {
       if (!PartnerMayOpen(partner, address)) {

@@ -86,10 +86,11 @@ class WebSurfWindow : public Form {
   // The partner whose page the browser was last sent to, until its navigation starts; the
   // partner whose page is opening, so that its redirections are judged as theirs.
   std::string navPartner_, chainPartner_;
-  // The name being looked up for a partner's page (the newest one), and the last name found to
-  // lie elsewhere, which the partner's page may then open.
+  // The name being looked up for a partner's page (the newest one); the name just found to lie
+  // elsewhere, until the partner's page starts opening; and then, while that page and its
+  // redirections open, the name it may open.
   std::unique_ptr<HostLookup> lookup_;
-  std::string resolvedHost_;
+  std::string resolvedHost_, chainResolved_;
 };
 
 FormHolder<WebSurfWindow>& WebSurf();

@@ -29,8 +29,11 @@ class SurfWindow : public ::testing::Test {
     TheSession().OwnID = "me";
     TheSettings().HomeURL = "http://home.example/";
     std::filesystem::remove(StartPage());
-    // Names are looked up in this table: ".example" names lie elsewhere, ".test" names here.
-    SetHostAnswersForTesting([](const std::string& host) -> std::optional<std::vector<std::string>> {
+    // Names are looked up in this table: ".example" names lie elsewhere (unless answerLocal_),
+    // ".test" names here.
+    SetHostAnswersForTesting([this](const std::string& host) -> std::optional<std::vector<std::string>> {
+      if (host.ends_with(".example") && answerLocal_)
+        return std::vector<std::string>{"192.0.2.5", "192.168.7.7"};
       if (host.ends_with(".example")) return std::vector<std::string>{"2001:db8::5", "192.0.2.5"};
       if (host.ends_with(".test")) return std::vector<std::string>{"192.0.2.7", "10.0.0.7"};
       return std::nullopt;
@@ -65,6 +68,7 @@ class SurfWindow : public ::testing::Test {
   }
   FakeMainLink link_;
   FakeBrowsers browsers_;
+  bool answerLocal_ = false;  // ".example" names resolve to a local address too
 };
 
 TEST_F(SurfWindow, LoadsTheStartPageFromTheUsersOwnFolder) {
@@ -293,10 +297,17 @@ TEST_F(SurfWindow, TheEnginesReadingOfAPartnersPageHasTheLastWord) {
   ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 3; }));
   EXPECT_TRUE(Sends().empty()) << "a partner's page went back to them";
 
+  // A name is looked up for each page: what it resolves to may have changed.
+  answerLocal_ = true;
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,.http://twice.example/again");
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 4; }));
+  EXPECT_EQ(browsers_.calls.back(), "navigate http://twice.example/");
+
   // The user's own: a link, and a redirection of it, on this computer.
   EXPECT_TRUE(browsers_.Starts("http://10.1.1.1/", true, NavigationCause::kOther));
   EXPECT_TRUE(browsers_.Starts("http://10.1.1.2/", true, NavigationCause::kRedirect));
-  EXPECT_EQ(Script().Asked().size(), 3u);
+  EXPECT_EQ(Script().Asked().size(), 4u);
 }
 
 // The address box holds the page's address among its items; the focus leaving it (a click on

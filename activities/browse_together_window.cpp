@@ -2,6 +2,7 @@
 #include "activities/browse_together_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/shared_state.h"
 #include "platform/files.h"
@@ -85,7 +86,9 @@ WebSurfWindow::WebSurfWindow()
   WDB.onClick = [this] { WebDoc.GoBack(); };
   WDF.onClick = [this] { WebDoc.GoForward(); };
   WDR.onClick = [this] { WebDoc.Refresh(); };
-  WebDoc.onBeforeNavigate2 = [this](const std::string& a, bool main) { WebDoc_BeforeNavigate2(a, main); };
+  WebDoc.onBeforeNavigate2 = [this](const std::string& a, bool main, NavigationCause cause, bool& cancel) {
+    WebDoc_BeforeNavigate2(a, main, cause, cancel);
+  };
   WebDoc.onNavigateComplete2 = [this](const std::string& a) { WebDoc_NavigateComplete2(a); };
   WebDoc.onStatusTextChange = [this](const std::string& t) { WebDoc_StatusTextChange(t); };
   WebDoc.onTitleChange = [this](const std::string& t) { WebDoc_TitleChange(t); };
@@ -179,28 +182,79 @@ void WebSurfWindow::CMD_Change() {
 }
 
 namespace {
-// The host the user is asked about: the one the browser would open. The address is judged as
-// written and as the browser reads it, which differ ("a\@127.0.0.1", a soft hyphen, escaped
-// full-width digits): local when either is.
-bool LocalHost(const std::string& address, std::string& host) {
-  host = BrowserHost(address);
-  const bool local = IsLocalNetworkAddress(address) || IsLocalNetworkHost(host);
-  if (host.empty()) host = AddressHost(address);
-  return local;
+// Where an address's host lies, and the host: as the engine reads the address and as written,
+// which may differ ("a\\@127.0.0.1", a soft hyphen, escaped full-width digits, extra slashes):
+// local when either reading is.
+std::pair<HostPlace, std::string> PlaceOf(const std::string& address) {
+  const std::string read = BrowserHost(address), written = AddressHost(address);
+  for (const std::string& host : {read, written})
+    if (PlaceOfHost(host) == HostPlace::kLocal) return {HostPlace::kLocal, host};
+  const std::string& host = read.empty() ? written : read;
+  return {PlaceOfHost(host), host};
 }
 }  // namespace
 
+bool WebSurfWindow::Allowed(const std::string& host) const {
+  return std::find(localHostsAllowed_.begin(), localHostsAllowed_.end(), host) != localHostsAllowed_.end();
+}
+
 void WebSurfWindow::FollowPartner(const std::string& partner, const std::string& address) {
-  std::string host;
-  if (LocalHost(address, host) &&
-      std::find(localHostsAllowed_.begin(), localHostsAllowed_.end(), host) == localHostsAllowed_.end()) {
-    askPartner_ = partner;
-    askAddress_ = address;
-    AskTmr.setEnabled(true);
-    return;
+  const auto [place, host] = PlaceOf(address);
+  if (place == HostPlace::kNone) {
+    ST.setText("Not followed (only web pages are): " + address);
+  } else if (Allowed(host) || place == HostPlace::kAddress) {
+    OpenForPartner(partner, address);
+  } else if (place == HostPlace::kLocal) {
+    Ask(partner, address);
+  } else {
+    LookUp(partner, address, host);
   }
+}
+
+bool WebSurfWindow::PartnerMayOpen(const std::string& partner, const std::string& address) {
+  const auto [place, host] = PlaceOf(address);
+  if (place == HostPlace::kNone) {
+    ST.setText("Not followed (only web pages are): " + address);
+    return false;
+  }
+  if (Allowed(host) || place == HostPlace::kAddress || (place == HostPlace::kName && host == chainResolved_))
+    return true;
+  if (place == HostPlace::kLocal)
+    Ask(partner, address);
+  else
+    LookUp(partner, address, host);
+  return false;
+}
+
+void WebSurfWindow::OpenForPartner(const std::string& partner, const std::string& address) {
   state_.Following(address);
+  navPartner_ = partner;
   WebDoc.Navigate(address);
+}
+
+void WebSurfWindow::Ask(const std::string& partner, const std::string& address) {
+  askPartner_ = partner;
+  askAddress_ = address;
+  AskTmr.setEnabled(true);
+}
+
+void WebSurfWindow::LookUp(const std::string& partner, const std::string& address, const std::string& host) {
+  // A newer name takes the place of one still being looked up.
+  lookup_ = std::make_unique<HostLookup>(
+      host, [this, partner, address, host](const std::vector<std::string>& found) {
+        LookedUp(partner, address, host, found);
+      });
+}
+
+void WebSurfWindow::LookedUp(const std::string& partner, const std::string& address, const std::string& host,
+                             const std::vector<std::string>& addresses) {
+  // A partner who left meanwhile is followed no more.
+  if (!state_.IsPartner(partner)) return;
+  for (const std::string& a : addresses)
+    if (IsLocalNetworkHost(a)) return Ask(partner, address);
+  // Nowhere near (or nowhere at all: the engine then shows that it found nothing).
+  resolvedHost_ = host;
+  OpenForPartner(partner, address);
 }
 
 void WebSurfWindow::AskTmr_Timer() {
@@ -217,13 +271,12 @@ void WebSurfWindow::AskTmr_Timer() {
     return;
   }
   // One question a host: its other pages follow as any others do.
-  std::string host;
-  LocalHost(address, host);
-  if (localHostsAllowed_.size() < SurfState::kMaxPartners) localHostsAllowed_.push_back(host);
+  const std::string host = PlaceOf(address).second;
+  if (localHostsAllowed_.size() < SurfState::kMaxPartners && !Allowed(host))
+    localHostsAllowed_.push_back(host);
   // Still this window's partner's page, unless it opened meanwhile.
   if (!state_.IsPartner(partner) || address == state_.LastURL()) return;
-  state_.Following(address);
-  WebDoc.Navigate(address);
+  OpenForPartner(partner, address);
 }
 
 void WebSurfWindow::GO_Click() {
@@ -260,7 +313,33 @@ void WebSurfWindow::AH_Click() {
   Users.Clear();
 }
 
-void WebSurfWindow::WebDoc_BeforeNavigate2(const std::string& address, bool mainFrame) {
+void WebSurfWindow::WebDoc_BeforeNavigate2(const std::string& address, bool mainFrame, NavigationCause cause,
+                                           bool& cancel) {
+  if (mainFrame) {
+    // The page's own navigation that a Navigate call of a partner's page started, and the
+    // redirections that follow it, are the partner's: judged as the engine is about to open them.
+    std::string partner;
+    if (cause == NavigationCause::kNavigate) {
+      partner = std::exchange(navPartner_, std::string());
+      // The name looked up for this page holds for it and its redirections, no longer: what a
+      // name resolves to may change.
+      chainResolved_ = std::exchange(resolvedHost_, std::string());
+    } else if (cause == NavigationCause::kRedirect) {
+      partner = chainPartner_;
+    } else {
+      chainResolved_.clear();
+    }
+    chainPartner_ = partner;
+    if (!partner.empty()) {
+      if (!PartnerMayOpen(partner, address)) {
+        cancel = true;
+        chainPartner_.clear();
+        return;
+      }
+      // As the engine reads it, it is not announced back either.
+      state_.Following(address);
+    }
+  }
   ST.setText("Please wait...  " + address);
   const std::vector<std::string> told = state_.BeforeNavigate(address, mainFrame, "file://" + startPage_);
   ShowHistory(address);

@@ -4,6 +4,7 @@
 // private-message codes reach it as commands written into its hidden label CMD; see
 // activities/rules/surf_rules.h for what each does.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/form.h"
 #include "platform/label.h"
 #include "platform/list_box.h"
+#include "platform/net/host_lookup.h"
 #include "platform/picture_box.h"
 #include "platform/text_box.h"
 #include "platform/timer.h"
@@ -46,7 +48,8 @@ class WebSurfWindow : public Form {
   void AD_Click();
   void AH_Click();
   void ULink_KeyPress(int& keyAscii);
-  void WebDoc_BeforeNavigate2(const std::string& address, bool mainFrame);
+  void WebDoc_BeforeNavigate2(const std::string& address, bool mainFrame, NavigationCause cause,
+                              bool& cancel);
   void WebDoc_NavigateComplete2(const std::string& address);
   void WebDoc_StatusTextChange(const std::string& text);
   void WebDoc_TitleChange(const std::string& title);
@@ -61,14 +64,33 @@ class WebSurfWindow : public Form {
   void ShowPartners(const std::string& select);
   void ShowHistory(const std::string& text);
   // Opens a partner's page, asking first when its host is on this computer or its local network
-  // and the user has not said yes to that host yet.
+  // and the user has not said yes to that host yet, and looking a name up first: a name that
+  // resolves to such an address is asked about too. The address is judged as written and as the
+  // engine reads it (FollowPartner), and again as the engine is about to open it (PartnerMayOpen),
+  // which is the last word: redirections of a partner's page are judged there too.
   void FollowPartner(const std::string& partner, const std::string& address);
+  bool PartnerMayOpen(const std::string& partner, const std::string& address);
+  void OpenForPartner(const std::string& partner, const std::string& address);
+  void Ask(const std::string& partner, const std::string& address);
+  void LookUp(const std::string& partner, const std::string& address, const std::string& host);
+  void LookedUp(const std::string& partner, const std::string& address, const std::string& host,
+                const std::vector<std::string>& addresses);
+  bool Allowed(const std::string& host) const;
+
   SurfState state_;
   std::string startPage_;
   // The partner's local page waiting for the question (the newest one; an older one waiting is
   // dropped), and the hosts the user said yes to while the window is open.
   std::string askPartner_, askAddress_;
   std::vector<std::string> localHostsAllowed_;
+  // The partner whose page the browser was last sent to, until its navigation starts; the
+  // partner whose page is opening, so that its redirections are judged as theirs.
+  std::string navPartner_, chainPartner_;
+  // The name being looked up for a partner's page (the newest one); the name just found to lie
+  // elsewhere, until the partner's page starts opening; and then, while that page and its
+  // redirections open, the name it may open.
+  std::unique_ptr<HostLookup> lookup_;
+  std::string resolvedHost_, chainResolved_;
 };
 
 FormHolder<WebSurfWindow>& WebSurf();

@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const quilm::SurfCommandPlan plan = state.Command(line);
     // The host of a partner's page is read whatever the address holds.
     if (quilm::IsLocalNetworkAddress(line) && quilm::AddressHost(line).size() > line.size()) std::abort();
+    // Every host has its place; one that is none is empty (dots and brackets around nothing).
+    if (quilm::PlaceOfHost(line) == quilm::HostPlace::kNone &&
+        line.find_first_not_of(".[]") != std::string_view::npos)
+      std::abort();
     if (plan.fromPartner) state.Following(plan.navigate);
     // Only web pages are ever followed from a partner.
     if (!line.empty() && line[0] == '~' && !plan.navigate.empty() && !quilm::IsWebAddress(plan.navigate))

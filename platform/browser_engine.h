@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/navigation_cause.h"
+
 class QWidget;
 
 namespace quilm {
@@ -21,8 +23,10 @@ class BrowserEngine {
   virtual void Reload() = 0;
   virtual void Stop() = 0;
 
-  // A navigation is about to start (of the page, or of a frame in it); none is cancelled here.
-  std::function<void(const QString& address, bool mainFrame)> onNavigationStarting;
+  // A navigation is about to start (of the page, or of a frame in it), to the address as the
+  // engine will open it; setting `cancel` stops it before anything is asked of the network.
+  std::function<void(const QString& address, bool mainFrame, NavigationCause cause, bool& cancel)>
+      onNavigationStarting;
   // The page has been opened at this address.
   std::function<void(const QString& address)> onNavigationComplete;
   std::function<void(const QString& text)> onStatusText;

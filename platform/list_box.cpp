@@ -46,6 +46,11 @@ class DropDownCombo : public QComboBox {
     edit->setCompleter(&IdleCompleter());
     setLineEdit(edit);
     setCompleter(nullptr);
+    // Qt's box selects the item that matches the edit field's text when the editing finishes
+    // (the focus leaves the field, or Enter): a message box coming up, or a click into another
+    // control, then chose that item, as though the user had picked it from the list. Only the
+    // user's pick from the list, or the program's, selects an item here.
+    QObject::disconnect(edit, &QLineEdit::editingFinished, this, nullptr);
     if (!testAttribute(Qt::WA_Resized)) adjustSize();
   }
 

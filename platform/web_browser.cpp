@@ -35,14 +35,15 @@ BrowserEngineMaker& Maker() {
 // The engine reads its options from the environment once, when it starts: they are set here,
 // before the module is loaded.
 void PrepareEngineEnvironment() {
-  const bool root = geteuid() == 0;
+  // As root the engine runs without its sandbox, or not at all; the user may have turned it off.
+  const bool noSandbox = geteuid() == 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
   // A virtual X server and the offscreen platform have no GPU; nor has a machine without a
   // render node.
   const bool noGpu = QGuiApplication::platformName() == "offscreen" || !QFileInfo::exists("/dev/dri");
   const std::string flags =
-      BrowserEngineFlags(root, noGpu, qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").toStdString());
+      BrowserEngineFlags(noSandbox, noGpu, qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").toStdString());
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString(flags));
-  if (root) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (noSandbox) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 // The engine shares the program's graphics context. It is made here, when the first browser is,
@@ -83,14 +84,17 @@ void SetBrowserEngineMaker(BrowserEngineMaker maker) {
   Maker() = std::move(maker);
 }
 
-std::string BrowserEngineFlags(bool root, bool noGpu, const std::string& flagsBefore) {
+std::string BrowserEngineFlags(bool noSandbox, bool noGpu, const std::string& flagsBefore) {
   std::string flags = flagsBefore;
   const auto add = [&flags](const char* flag) {
     if (flags.find(flag) != std::string::npos) return;
     if (!flags.empty()) flags += ' ';
     flags += flag;
   };
-  if (root) add("--no-sandbox");
+  if (noSandbox) add("--no-sandbox");
+  // The sandbox's standing processes (the zygotes) would stay until the program ends, with the
+  // engine's libraries in them; without the sandbox they serve nothing.
+  if (flags.find("--no-sandbox") != std::string::npos) add("--no-zygote");
   if (noGpu) add("--disable-gpu");
   // Nothing goes out but the pages the user and the partners open.
   for (const char* flag :
@@ -120,8 +124,9 @@ WebBrowser::WebBrowser(Control& parent) : Control(new QWidget(parent.ContainerWi
   engine_ = Maker() ? Maker()(Widget()) : EngineFromModule(Widget());
   if (!engine_) return;
   layout->addWidget(engine_->View());
-  engine_->onNavigationStarting = [this](const QString& address, bool mainFrame) {
-    if (onBeforeNavigate2) onBeforeNavigate2(FromQString(address), mainFrame);
+  engine_->onNavigationStarting = [this](const QString& address, bool mainFrame, NavigationCause cause,
+                                         bool& cancel) {
+    if (onBeforeNavigate2) onBeforeNavigate2(FromQString(address), mainFrame, cause, cancel);
   };
   engine_->onNavigationComplete = [this](const QString& address) {
     if (onNavigateComplete2) onNavigateComplete2(FromQString(address));

@@ -1,14 +1,15 @@
 #pragma once
 // The browser control: a page view with Navigate, GoBack, GoForward, Refresh and Stop, and the
-// events BeforeNavigate2 (with whether it is the page itself or a frame), NavigateComplete2,
-// StatusTextChange and TitleChange. The engine comes from the quilm_webengine module, loaded
-// when the first browser is made; without it the control is an empty area and Available() is
-// false.
+// events BeforeNavigate2 (with whether it is the page itself or a frame, what started it, and a
+// flag that cancels it), NavigateComplete2, StatusTextChange and TitleChange. The engine comes
+// from the quilm_webengine module, loaded when the first browser is made; without it the control
+// is an empty area and Available() is false.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/control.h"
+#include "platform/navigation_cause.h"
 
 class QWidget;
 
@@ -29,7 +30,9 @@ class WebBrowser : public Control {
   void Refresh();
   void Stop();
 
-  std::function<void(const std::string& address, bool mainFrame)> onBeforeNavigate2;
+  // A navigation starts, to the address as the engine will open it; setting `cancel` stops it.
+  std::function<void(const std::string& address, bool mainFrame, NavigationCause cause, bool& cancel)>
+      onBeforeNavigate2;
   std::function<void(const std::string& address)> onNavigateComplete2;
   std::function<void(const std::string& text)> onStatusTextChange;
   std::function<void(const std::string& title)> onTitleChange;
@@ -52,10 +55,13 @@ void PrepareWebBrowsers();
 using BrowserEngineMaker = std::function<std::unique_ptr<BrowserEngine>(QWidget* parent)>;
 void SetBrowserEngineMaker(BrowserEngineMaker maker);
 
-// The options the engine must start with, for the environment given: its sandbox off as root
-// (it refuses to start otherwise), no GPU where there is none (a virtual X server, the offscreen
-// platform), and none of its own connections to outside services.
-std::string BrowserEngineFlags(bool root, bool noGpu, const std::string& flagsBefore);
+// The options the engine must start with, for the environment given: its sandbox off where it
+// is to run without one (as root it refuses to start otherwise), no GPU where there is none (a
+// virtual X server, the offscreen platform), and none of its own connections to outside
+// services. Without the sandbox (turned off here or in the flags given) the engine starts each
+// page's process on its own rather than from the standing processes the sandbox needs, so that
+// no process of the engine outlives the browsers.
+std::string BrowserEngineFlags(bool noSandbox, bool noGpu, const std::string& flagsBefore);
 
 // The user's own data folder (created when missing), with a trailing "/": files the program
 // writes for the user, such as the browse-together start page.

@@ -25,17 +25,10 @@ std::string SurfStartPage(std::string_view homeURL) {
 }
 
 bool IsWebAddress(std::string_view address) {
-  size_t rest = 0;
-  if (EqualsCI(address.substr(0, 7), "http://"))
-    rest = 7;
-  else if (EqualsCI(address.substr(0, 8), "https://"))
-    rest = 8;
-  else
-    return false;
-  if (address.size() <= rest) return false;
+  if (!EqualsCI(address.substr(0, 7), "http://") && !EqualsCI(address.substr(0, 8), "https://")) return false;
   for (const char c : address)
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
-  return true;
+  return !AddressHost(address).empty();
 }
 
 namespace {
@@ -149,9 +142,11 @@ bool LocalIpv6(const std::array<uint16_t, 8>& g) {
 }  // namespace
 
 std::string AddressHost(std::string_view address) {
-  const size_t scheme = address.find("://");
-  if (scheme == std::string_view::npos) return {};
-  std::string_view rest = address.substr(scheme + 3);
+  const size_t colon = address.find(':');
+  if (colon == std::string_view::npos) return {};
+  std::string_view rest = address.substr(colon + 1);
+  // However many slashes the address has, the browser takes what follows them for the host.
+  while (!rest.empty() && (rest[0] == '/' || rest[0] == '\\')) rest.remove_prefix(1);
   rest = rest.substr(0, rest.find_first_of("/?#\\"));
   const size_t at = rest.rfind('@');
   if (at != std::string_view::npos) rest.remove_prefix(at + 1);
@@ -173,22 +168,33 @@ std::string AddressHost(std::string_view address) {
 }
 
 bool IsLocalNetworkAddress(std::string_view address) {
-  return IsLocalNetworkHost(AddressHost(address));
+  return PlaceOfHost(AddressHost(address)) == HostPlace::kLocal;
 }
 
-bool IsLocalNetworkHost(std::string_view hostName) {
+bool IsLocalNetworkHost(std::string_view host) {
+  return PlaceOfHost(host) == HostPlace::kLocal;
+}
+
+HostPlace PlaceOfHost(std::string_view hostName) {
   std::string host = LCase(hostName);
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   if (host.find(':') != std::string::npos) {
     std::string_view inner = host;
     inner = inner.substr(0, inner.find('%'));  // a zone names a link-local interface
     const auto v6 = Ipv6(inner);
-    return v6 && LocalIpv6(*v6);
+    if (!v6) return HostPlace::kName;  // not an address: nothing a browser opens
+    return LocalIpv6(*v6) ? HostPlace::kLocal : HostPlace::kAddress;
   }
   while (!host.empty() && host.back() == '.') host.pop_back();
-  if (host == "localhost" || (host.size() > 10 && host.ends_with(".localhost"))) return true;
-  const std::optional<uint32_t> v4 = Ipv4(host);
-  return v4 && LocalIpv4(*v4);
+  if (host.empty()) return HostPlace::kNone;
+  if (const std::optional<uint32_t> v4 = Ipv4(host))
+    return LocalIpv4(*v4) ? HostPlace::kLocal : HostPlace::kAddress;
+  // Names the user's own network answers for: a single label (found through the network's
+  // search domain, or the hosts file) and the suffixes set aside for home and site networks.
+  if (host.find('.') == std::string::npos) return HostPlace::kLocal;
+  for (const std::string_view suffix : {".localhost", ".local", ".lan", ".internal", ".home.arpa"})
+    if (host.ends_with(suffix)) return HostPlace::kLocal;
+  return HostPlace::kName;
 }
 
 // The partners are sorted by their lower-cased names, so a name is found by halving the list.

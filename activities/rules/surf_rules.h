@@ -16,18 +16,30 @@ std::string SurfStartPage(std::string_view homeURL);
 // The start page's file name.
 inline constexpr const char* kSurfStartPage = "WebSurfStart.htm";
 
-// Only web pages travel between partners: an http or https address (any case), with something
-// after the scheme and no control bytes or blanks in it.
+// Only web pages travel between partners: an http or https address (any case) that names a
+// host, with no control bytes or blanks in it.
 bool IsWebAddress(std::string_view address);
 
-// Whether an address's host lies on this computer or its local network: a loopback, private
-// or link-local address, "localhost", or the unspecified address, written in any of the forms a
-// browser reads (IPv4 in one to four parts of decimal, octal or hex, IPv6 in brackets, escapes
-// in the host). Names that only resolve to such an address are not told apart.
+// Where a host lies, as far as its written form tells.
+enum class HostPlace {
+  kNone,     // no host at all
+  kLocal,    // this computer or its local network
+  kAddress,  // a written-out address elsewhere
+  kName,     // a name that lies where it resolves to
+};
+// A loopback, private, link-local or unspecified address in any of the forms a browser reads
+// (IPv4 in one to four parts of decimal, octal or hex, IPv6 with or without its brackets),
+// "localhost" and its subdomains, a single-label name, and a name under .local, .lan, .internal
+// or .home.arpa are local. Escapes are decoded first.
+HostPlace PlaceOfHost(std::string_view host);
+// Whether an address's host is local as PlaceOfHost tells it (a name that only resolves to a
+// local address is not told apart).
 bool IsLocalNetworkAddress(std::string_view address);
-// The same for a host alone (an IPv6 one with or without its brackets), as a browser gives it.
+// The same for a host alone (an address a name resolved to, say).
 bool IsLocalNetworkHost(std::string_view host);
-// The host of an address, lower-cased, escapes decoded.
+// The host of an address as a browser reads it: after the scheme's colon every "/" and "\" is
+// skipped, and the host runs to the next "/", "\", "?" or "#", without a user name before an
+// "@" or a port; lower-cased, escapes decoded, an IPv6 host in its brackets. "" when none.
 std::string AddressHost(std::string_view address);
 
 // What one command of the label does. The window applies it in this order. The texts are parts

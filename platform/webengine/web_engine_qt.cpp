@@ -21,9 +21,16 @@ class SurfPage : public QWebEnginePage {
       : QWebEnginePage(profile, parent), engine_(engine) {}
 
  protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-    if (engine_.onNavigationStarting) engine_.onNavigationStarting(url.toString(), isMainFrame);
-    return true;
+  // Every navigation comes here with the address as the engine has read it (extra slashes
+  // gone, the host in its ASCII form), also each step of a redirection.
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    const NavigationCause cause = type == NavigationTypeTyped      ? NavigationCause::kNavigate
+                                  : type == NavigationTypeRedirect ? NavigationCause::kRedirect
+                                                                   : NavigationCause::kOther;
+    bool cancel = false;
+    if (engine_.onNavigationStarting)
+      engine_.onNavigationStarting(url.toString(), isMainFrame, cause, cancel);
+    return !cancel;
   }
 
  private:
@@ -32,17 +39,15 @@ class SurfPage : public QWebEnginePage {
 
 class QtBrowserEngine : public BrowserEngine {
  public:
-  explicit QtBrowserEngine(QWidget* parent) : view_(new QWebEngineView(parent)) {
-    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
-    static bool profileReady = false;
-    if (!profileReady) {
-      profileReady = true;
-      QObject::connect(profile, &QWebEngineProfile::downloadRequested,
-                       [](QWebEngineDownloadRequest* download) { download->cancel(); });
-      profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-      profile->settings()->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-    }
-    page_ = new SurfPage(profile, view_, *this);
+  // Each browser has a profile of its own, kept in memory only: its cookies, cache and storage
+  // go with it, and with its page the engine's process for the page ends.
+  explicit QtBrowserEngine(QWidget* parent)
+      : profile_(new QWebEngineProfile), view_(new QWebEngineView(parent)) {
+    QObject::connect(profile_, &QWebEngineProfile::downloadRequested,
+                     [](QWebEngineDownloadRequest* download) { download->cancel(); });
+    profile_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    profile_->settings()->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    page_ = new SurfPage(profile_, view_, *this);
     view_->setPage(page_);
     QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool) {
       if (onNavigationComplete) onNavigationComplete(page_->url().toString());
@@ -59,7 +64,9 @@ class QtBrowserEngine : public BrowserEngine {
     onNavigationComplete = nullptr;
     onStatusText = nullptr;
     onTitle = nullptr;
+    // The page (the view's child) goes before its profile.
     delete view_.data();
+    delete profile_;
   }
 
   QWidget* View() override { return view_; }
@@ -80,6 +87,7 @@ class QtBrowserEngine : public BrowserEngine {
   }
 
  private:
+  QWebEngineProfile* profile_;
   QPointer<QWebEngineView> view_;
   SurfPage* page_ = nullptr;
 };

@@ -6,12 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "core/shared_state.h"
+#include "platform/net/host_lookup.h"
 #include "protocol/private_messages.h"
 #include "tests/support/fake_browser.h"
 #include "tests/support/fake_main_link.h"
+#include "tests/support/keys.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
@@ -26,10 +29,26 @@ class SurfWindow : public ::testing::Test {
     TheSession().OwnID = "me";
     TheSettings().HomeURL = "http://home.example/";
     std::filesystem::remove(StartPage());
+    // Names are looked up in this table: ".example" names lie elsewhere (unless answerLocal_),
+    // ".test" names here.
+    SetHostAnswersForTesting([this](const std::string& host) -> std::optional<std::vector<std::string>> {
+      if (host.ends_with(".example") && answerLocal_)
+        return std::vector<std::string>{"192.0.2.5", "192.168.7.7"};
+      if (host.ends_with(".example")) return std::vector<std::string>{"2001:db8::5", "192.0.2.5"};
+      if (host.ends_with(".test")) return std::vector<std::string>{"192.0.2.7", "10.0.0.7"};
+      return std::nullopt;
+    });
   }
   void TearDown() override {
     WebSurf().Unload();
     PumpPosted();
+    SetHostAnswersForTesting(nullptr);
+  }
+  // Waits until the browser was last sent to the address (a partner's page named by a name opens
+  // once the name is looked up).
+  bool SentTo(const std::string& address) {
+    return PumpUntil(
+        [&] { return !browsers_.calls.empty() && browsers_.calls.back() == "navigate " + address; });
   }
   static std::string StartPage() { return UserDataFolder() + "WebSurfStart.htm"; }
   // The control code the window sent to a user.
@@ -49,6 +68,7 @@ class SurfWindow : public ::testing::Test {
   }
   FakeMainLink link_;
   FakeBrowsers browsers_;
+  bool answerLocal_ = false;  // ".example" names resolve to a local address too
 };
 
 TEST_F(SurfWindow, LoadsTheStartPageFromTheUsersOwnFolder) {
@@ -96,6 +116,7 @@ TEST_F(SurfWindow, PartnersFollowEachOtherAndStrangersAreSentAway) {
   // A partner's page is opened once, unless it is the page already open.
   link_.calls.clear();
   w.CMD.setCaption("~BOB,.http://c.example/");
+  ASSERT_TRUE(SentTo("http://c.example/"));
   w.CMD.setCaption("~BOB,.http://c.example/");
   w.CMD.setCaption("~amy,.HTTP://B.EXAMPLE/");
   EXPECT_EQ(w.CMD.Caption(), "~amy,.HTTP://B.EXAMPLE/");
@@ -123,7 +144,8 @@ TEST_F(SurfWindow, APageGoesOutOnceAndLoadsOnceOnEachSide) {
   browsers_.calls.clear();
   // bob's page opens here and is not announced back to him.
   w.CMD.setCaption("~bob,.http://b.example/");
-  EXPECT_EQ(browsers_.calls, std::vector<std::string>{"navigate http://b.example/"});
+  ASSERT_TRUE(SentTo("http://b.example/"));
+  EXPECT_EQ(browsers_.calls.size(), 1u);
   browsers_.Starts("http://b.example/");
   EXPECT_TRUE(Sends().empty());
   browsers_.Completes("http://b.example/");
@@ -136,6 +158,7 @@ TEST_F(SurfWindow, APageGoesOutOnceAndLoadsOnceOnEachSide) {
   EXPECT_TRUE(browsers_.calls.empty());
   // A page the user opens again after following bob's is announced as ever.
   w.CMD.setCaption("~bob,.http://d.example/");
+  ASSERT_TRUE(SentTo("http://d.example/"));
   browsers_.Opens("http://d.example/");
   browsers_.Starts("http://b.example/");
   EXPECT_EQ(Sends().back(), Sent("bob", "$SURL.http://b.example/"));
@@ -198,6 +221,123 @@ TEST_F(SurfWindow, APartnersLocalPageIsAskedAboutWhateverItsSpelling) {
     ++asked;
     EXPECT_TRUE(browsers_.calls.empty()) << address;
   }
+}
+
+// The host is the one the engine connects to: extra slashes before it are skipped, as the engine
+// skips them; names of the user's own network, and names that resolve to a local address, are
+// local too. Each is asked about (after a look-up for a name) and opens nothing when refused.
+TEST_F(SurfWindow, APartnersAddressIsJudgedByTheHostTheEngineConnectsTo) {
+  WebSurfWindow& w = Open();
+  w.CMD.setCaption("+bob");
+  browsers_.calls.clear();
+  const std::string local[] = {
+      "http:///127.0.0.1:8080/surf/",
+      "http:////127.0.0.1/",
+      "http:///localhost/",
+      "http:///[::ffff:127.0.0.1]/",
+      "http://\\10.0.0.1/",
+      "http://router/",
+      "http://nas.lan/",
+      "http://printer.local/",
+      "http://wiki.internal/",
+      "http://hub.home.arpa/",
+      "http://intranet.test/",
+  };
+  size_t asked = 0;
+  for (const std::string& address : local) {
+    Script().AnswerMsgBox(vbNo);
+    w.CMD.setCaption("~bob,." + address);
+    ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == asked + 1; })) << address;
+    ++asked;
+    EXPECT_NE(Script().Asked().back().prompt.find(address), std::string::npos);
+    EXPECT_TRUE(browsers_.calls.empty()) << address;
+  }
+  // An address with no host opens nothing.
+  w.CMD.setCaption("~bob,.http:///");
+  EXPECT_EQ(w.ST.Text(), "Not followed (only web pages are): http:///");
+  // Yes: the page opens as the engine reads it, and that reading goes back to nobody.
+  Script().AnswerMsgBox(vbYes);
+  w.CMD.setCaption("~bob,.http:///127.0.0.1:8080/surf/");
+  ASSERT_TRUE(SentTo("http:///127.0.0.1:8080/surf/"));
+  EXPECT_TRUE(browsers_.Starts("http://127.0.0.1:8080/surf/"));
+  browsers_.Completes("http://127.0.0.1:8080/surf/");
+  EXPECT_TRUE(Sends().empty());
+}
+
+// What the engine is about to open for a partner is judged again, as the engine read it: where
+// that reading differs from ours, and where the partner's page redirects, a local host is asked
+// about all the same. The user's own navigations are never asked about.
+TEST_F(SurfWindow, TheEnginesReadingOfAPartnersPageHasTheLastWord) {
+  WebSurfWindow& w = Open();
+  w.CMD.setCaption("+bob");
+  browsers_.calls.clear();
+  w.CMD.setCaption("~bob,.http://odd.example/");
+  ASSERT_TRUE(SentTo("http://odd.example/"));
+  Script().AnswerMsgBox(vbNo);
+  EXPECT_FALSE(browsers_.Starts("http://192.168.0.1/"));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 1; }));
+  EXPECT_EQ(w.ST.Text(), "Not followed (on this computer or its network): http://192.168.0.1/");
+  EXPECT_EQ(browsers_.calls.size(), 1u);
+
+  // A partner's page that redirects to this computer.
+  w.CMD.setCaption("~bob,.http://away.example/");
+  ASSERT_TRUE(SentTo("http://away.example/"));
+  EXPECT_TRUE(browsers_.Starts("http://away.example/"));
+  Script().AnswerMsgBox(vbYes);
+  EXPECT_FALSE(browsers_.Starts("http://127.0.0.1:631/", true, NavigationCause::kRedirect));
+  ASSERT_TRUE(SentTo("http://127.0.0.1:631/"));
+  EXPECT_TRUE(browsers_.Starts("http://127.0.0.1:631/"));
+  browsers_.Completes("http://127.0.0.1:631/");
+  // A name that resolves to a local address, met on the way.
+  w.CMD.setCaption("~bob,.http://twice.example/");
+  ASSERT_TRUE(SentTo("http://twice.example/"));
+  EXPECT_TRUE(browsers_.Starts("http://twice.example/"));
+  Script().AnswerMsgBox(vbNo);
+  EXPECT_FALSE(browsers_.Starts("http://printer.test/", true, NavigationCause::kRedirect));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 3; }));
+  EXPECT_TRUE(Sends().empty()) << "a partner's page went back to them";
+
+  // A name is looked up for each page: what it resolves to may have changed.
+  answerLocal_ = true;
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,.http://twice.example/again");
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 4; }));
+  EXPECT_EQ(browsers_.calls.back(), "navigate http://twice.example/");
+
+  // The user's own: a link, and a redirection of it, on this computer.
+  EXPECT_TRUE(browsers_.Starts("http://10.1.1.1/", true, NavigationCause::kOther));
+  EXPECT_TRUE(browsers_.Starts("http://10.1.1.2/", true, NavigationCause::kRedirect));
+  EXPECT_EQ(Script().Asked().size(), 4u);
+}
+
+// The address box holds the page's address among its items; the focus leaving it (a click on
+// the page, the question coming up) opened that item again: the first address typed into a
+// fresh window was opened and announced twice, and every question reloaded the page.
+TEST_F(SurfWindow, LeavingTheAddressBoxOpensNothing) {
+  WebSurfWindow& w = Open();
+  browsers_.Opens("file://" + StartPage());
+  w.CMD.setCaption("+bob");
+  browsers_.calls.clear();
+  link_.calls.clear();
+  // The user types over the start page's address and presses Enter, then clicks elsewhere.
+  PressKeyIn(w.ULink, Qt::Key_End);
+  PressKey(Qt::Key_A, Qt::ControlModifier);
+  TypeKeys("http://a.example/");
+  PressKeyIn(w.ULink, Qt::Key_Return);
+  ASSERT_EQ(browsers_.calls, std::vector<std::string>{"navigate http://a.example/"});
+  browsers_.Starts("http://a.example/");
+  Click(w.ST);
+  browsers_.Completes("http://a.example/");
+  EXPECT_EQ(browsers_.calls.size(), 1u);
+  EXPECT_EQ(Sends(), std::vector<std::string>{Sent("bob", "$SURL.http://a.example/")});
+  // The question about a partner's local page comes up with the focus in the address box.
+  Script().ShowRealBoxes(true);
+  PressKeyIn(w.ULink, Qt::Key_End);
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,.http://192.168.1.1/");
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 1; }));
+  PumpPosted();
+  EXPECT_EQ(browsers_.calls.size(), 1u);
 }
 
 TEST_F(SurfWindow, TheAddressBoxAndTheToolBar) {

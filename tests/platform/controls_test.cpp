@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStyledItemDelegate>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include "platform/buttons.h"
@@ -223,7 +223,7 @@ TEST_F(Controls, AShownListFilledInTurnsMeasuresEachRowOnce) {
     list.Clear();
     counting->measured = 0;
     for (int i = 0; i < rows; ++i) {
-      list.AddItem("m" + std::to_string(99999 - i));  // each sorts to the front
+      list.AddItem("m" + std::to_string(99999 - i));        // each sorts to the front
       if (i % 20 == 19) QCoreApplication::processEvents();  // a read's worth of rows
     }
     QCoreApplication::processEvents();
@@ -309,6 +309,31 @@ TEST_F(Controls, ComboBoxesStartWithoutSelectionAndTellClickFromChange) {
     }
     combo.RemoveItem(combo.ListIndex() < 0 ? 1 : combo.ListIndex());
     EXPECT_EQ(combo.ListCount(), 1);
+  }
+}
+
+// The user leaving an editable box's field (a click elsewhere, a message box coming up) or
+// pressing Enter in it picks nothing, also when its text is one of the items: Qt's box would
+// select that item, and a Click that opens the item (an address box) opened it again.
+TEST_F(Controls, LeavingAnEditableComboBoxsFieldPicksNoItem) {
+  form->Show();
+  ComboBox box(*form);
+  TextBox other(*form);
+  box.AddItem("http://a.example/");
+  box.AddItem("http://b.example/");
+  int clicks = 0;
+  box.onClick = [&] { ++clicks; };
+  box.setText("http://b.example/");
+  auto* edit = static_cast<QComboBox*>(box.Widget())->lineEdit();
+  for (int round = 0; round < 2; ++round) {
+    edit->setFocus();
+    if (round == 0)
+      other.Widget()->setFocus();  // the focus goes on
+    else
+      QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(clicks, 0) << round;
+    EXPECT_EQ(box.ListIndex(), -1) << round;
+    EXPECT_EQ(box.Text(), "http://b.example/") << round;
   }
 }
 

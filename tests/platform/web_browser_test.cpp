@@ -19,17 +19,20 @@ TEST(WebBrowser, EngineFlags) {
       "--disable-sync "
       "--no-pings --disable-breakpad";
   struct Case {
-    bool root, noGpu;
+    bool noSandbox, noGpu;
     const char* before;
     std::string flags;
   };
+  // Without the sandbox no standing processes are started for it.
   const Case cases[] = {
       {false, false, "", quiet},
-      {true, false, "", "--no-sandbox " + quiet},
-      {true, true, "", "--no-sandbox --disable-gpu " + quiet},
+      {true, false, "", "--no-sandbox --no-zygote " + quiet},
+      {true, true, "", "--no-sandbox --no-zygote --disable-gpu " + quiet},
       {false, true, "--lang=de --disable-gpu", "--lang=de --disable-gpu " + quiet},
+      {false, false, "--no-sandbox", "--no-sandbox --no-zygote " + quiet},
   };
-  for (const Case& c : cases) EXPECT_EQ(BrowserEngineFlags(c.root, c.noGpu, c.before), c.flags) << c.before;
+  for (const Case& c : cases)
+    EXPECT_EQ(BrowserEngineFlags(c.noSandbox, c.noGpu, c.before), c.flags) << c.before;
 }
 
 TEST(WebBrowser, WithoutAnEngineNothingHappens) {
@@ -37,7 +40,7 @@ TEST(WebBrowser, WithoutAnEngineNothingHappens) {
   Form form;
   WebBrowser browser(form);
   bool raised = false;
-  browser.onBeforeNavigate2 = [&](const std::string&, bool) { raised = true; };
+  browser.onBeforeNavigate2 = [&](const std::string&, bool, NavigationCause, bool&) { raised = true; };
   EXPECT_FALSE(browser.Available());
   browser.Navigate("http://127.0.0.1/");
   browser.GoBack();

@@ -50,9 +50,13 @@ class FakeBrowsers {
   FakeBrowsers(const FakeBrowsers&) = delete;
   FakeBrowsers& operator=(const FakeBrowsers&) = delete;
 
-  // The page (or a frame of it) starts opening an address, then completes.
-  void Starts(const std::string& address, bool mainFrame = true) {
-    last->onNavigationStarting(ToQString(address), mainFrame);
+  // The page (or a frame of it) starts opening an address (as a Navigate call starts it, unless
+  // the cause says otherwise), then completes. False when the window cancelled it.
+  bool Starts(const std::string& address, bool mainFrame = true,
+              NavigationCause cause = NavigationCause::kNavigate) {
+    bool cancel = false;
+    last->onNavigationStarting(ToQString(address), mainFrame, cause, cancel);
+    return !cancel;
   }
   void Completes(const std::string& address) { last->onNavigationComplete(ToQString(address)); }
   void Opens(const std::string& address) {

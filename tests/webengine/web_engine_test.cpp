@@ -1,16 +1,34 @@
 // The browser control over the real web engine module, offscreen: a page of the loopback
 // service's web side is opened, and the control reports the navigation's start (as the main
 // frame), its completion and the page's title; a frame inside a page is reported as a frame.
+// Then the browse-together window over it: what a hostile partner announces is judged as the
+// engine opens it, and the window opens each page once.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "activities/browse_together_window.h"
+#include "core/shared_state.h"
 #include "loopback/service.h"
 #include "platform/browser_engine.h"
 #include "platform/form.h"
 #include "platform/web_browser.h"
+#include "protocol/private_messages.h"
+#include "tests/support/fake_main_link.h"
+#include "tests/support/keys.h"
 #include "tests/support/pump.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -44,7 +62,7 @@ TEST_F(RealEngine, OpensAPageAndReportsItsNavigation) {
   EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
   std::vector<std::string> started, completed;
   std::string title;
-  browser.onBeforeNavigate2 = [&](const std::string& a, bool main) {
+  browser.onBeforeNavigate2 = [&](const std::string& a, bool main, NavigationCause, bool&) {
     started.push_back((main ? "page " : "frame ") + a);
   };
   browser.onNavigateComplete2 = [&](const std::string& a) { completed.push_back(a); };
@@ -61,6 +79,199 @@ TEST_F(RealEngine, OpensAPageAndReportsItsNavigation) {
   browser.Navigate(Page("framed.htm"));
   ASSERT_TRUE(PumpUntil([&] { return title == "In a frame" && started.size() >= 2; }, 120000));
   EXPECT_EQ(started, (std::vector<std::string>{"page " + Page("framed.htm"), "frame " + Page("hills.htm")}));
+}
+
+// A second web server: "/away" sends the browser on to `away`, "/cookie" sets a cookie, any other
+// path is a page. It keeps every request's head but the icon's.
+class SecondServer {
+ public:
+  SecondServer() {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          head_[s] += s->readAll().toStdString();
+          const std::string& h = head_[s];
+          if (h.find("\r\n\r\n") == std::string::npos) return;
+          if (h.rfind("GET /favicon.ico ", 0) != 0) requests.push_back(h);
+          std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
+          if (h.rfind("GET /away ", 0) == 0) reply = "HTTP/1.1 302 Found\r\nLocation: " + away + "\r\n";
+          if (h.rfind("GET /cookie ", 0) == 0) reply += "Set-Cookie: kept=1\r\n";
+          const std::string body = "<html><head><title>Elsewhere</title></head><body>Elsewhere</body></html>";
+          reply += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+          s->write(reply.data(), static_cast<qint64>(reply.size()));
+          s->disconnectFromHost();
+        });
+      }
+    });
+  }
+  std::string Address(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+  }
+  std::vector<std::string> requests;
+  std::string away;
+
+ private:
+  QTcpServer server_;
+  std::map<QTcpSocket*, std::string> head_;
+};
+
+// After the test above, which sees the engine start.
+class SurfOverTheEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loopback::ServiceOptions options;
+    options.chatPort = 0;
+    options.eventPort = 0;
+    options.webPort = 0;
+    service_ = std::make_unique<loopback::LoopbackService>(options);
+    std::string why;
+    ASSERT_TRUE(service_->Start(&why)) << why;
+    SetBrowserEngineMaker(nullptr);
+    ResetSharedState();
+    TheSession().OwnID = "me";
+  }
+  void TearDown() override {
+    WebSurf().Unload();
+    PumpPosted();
+  }
+  std::string Port() const { return std::to_string(service_->WebPort()); }
+  std::string Page(const std::string& name) const { return "http://127.0.0.1:" + Port() + "/surf/" + name; }
+  // The requests the service had for a page.
+  size_t Requests(const std::string& name) const {
+    const std::string line = "GET /surf/" + name + " ";
+    return static_cast<size_t>(std::count_if(service_->WebRequests().begin(), service_->WebRequests().end(),
+                                             [&](const std::string& r) { return r.rfind(line, 0) == 0; }));
+  }
+  std::vector<std::string> Sends() const {
+    std::vector<std::string> out;
+    for (const std::string& c : link_.calls)
+      if (c.rfind("send ", 0) == 0) out.push_back(c);
+    return out;
+  }
+  // The window, open on a page of the service that the user typed, with bob as partner.
+  WebSurfWindow& OpenOn(const std::string& name) {
+    WebSurfWindow& w = *WebSurf();
+    w.Show();
+    EXPECT_TRUE(w.WebDoc.Available()) << "the module " << kBrowserEngineModule << " did not load";
+    EXPECT_TRUE(PumpUntil([&] { return w.ST.Text() == "Ready."; }, 120000));
+    w.CMD.setCaption("+bob");
+    PressKeyIn(w.ULink, Qt::Key_End);
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(Page(name));
+    PressKeyIn(w.ULink, Qt::Key_Return);
+    EXPECT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page(name); }, 120000));
+    return w;
+  }
+  std::unique_ptr<loopback::LoopbackService> service_;
+  FakeMainLink link_;
+};
+
+TEST_F(SurfOverTheEngine, ATypedPageOpensOnceAndGoesOutOnce) {
+  WebSurfWindow& w = OpenOn("harbour.htm");
+  // The user clicks elsewhere, and a partner's local page brings up the question.
+  Click(w.ST);
+  Script().ShowRealBoxes(true);
+  PressKeyIn(w.ULink, Qt::Key_End);
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,." + Page("hills.htm"));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 1; }));
+  // Anything the engine would load comes over the same connection or a new one by now.
+  w.CMD.setCaption("*" + Page("market.htm"));
+  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("market.htm"); }, 120000));
+  EXPECT_EQ(Requests("harbour.htm"), 1u);
+  EXPECT_EQ(Requests("hills.htm"), 0u);
+  EXPECT_EQ(Sends(),
+            (std::vector<std::string>{"send E " + CtlPMBody("me", "bob", "$SURL." + Page("harbour.htm")),
+                                      "send E " + CtlPMBody("me", "bob", "$SURL." + Page("market.htm"))}));
+}
+
+// Extra slashes before the host, which the engine skips: each is asked about, and nothing of it is
+// loaded on No; on Yes it opens, and the engine's reading of it does not go back to the partner.
+TEST_F(SurfOverTheEngine, AHostilePartnersExtraSlashesAreAskedAbout) {
+  WebSurfWindow& w = OpenOn("harbour.htm");
+  link_.calls.clear();
+  const std::string tail = ":" + Port() + "/surf/hills.htm";
+  const std::string addresses[] = {"http:///127.0.0.1" + tail, "http:////127.0.0.1" + tail,
+                                   "http:///localhost" + tail, "http:///[::ffff:127.0.0.1]" + tail};
+  size_t asked = 0;
+  for (const std::string& address : addresses) {
+    Script().AnswerMsgBox(vbNo);
+    w.CMD.setCaption("~bob,." + address);
+    ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == asked + 1; })) << address;
+    ++asked;
+  }
+  Script().AnswerMsgBox(vbYes);
+  w.CMD.setCaption("~bob,." + addresses[0]);
+  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("hills.htm"); }, 120000));
+  EXPECT_EQ(Requests("hills.htm"), 1u);
+  EXPECT_TRUE(Sends().empty());
+}
+
+// A partner's page that the user let open sends the browser on to another host on this
+// computer: that step is asked about as any such page is, and nothing of it loads on No.
+TEST_F(SurfOverTheEngine, APartnersPageThatRedirectsToALocalHostIsAskedAbout) {
+  WebSurfWindow& w = OpenOn("harbour.htm");
+  SecondServer elsewhere;
+  elsewhere.away = "http://localhost:" + Port() + "/surf/hills.htm";
+  link_.calls.clear();
+  Script().AnswerMsgBox(vbYes);
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,." + elsewhere.Address("/away"));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 2; }, 120000));
+  EXPECT_EQ(Script().Asked()[1].prompt, "bob wants this browser to open " + elsewhere.away +
+                                            ", an address on this computer or its local network. Open it?");
+  EXPECT_EQ(elsewhere.requests.size(), 1u);
+  EXPECT_EQ(Requests("hills.htm"), 0u);
+  EXPECT_TRUE(Sends().empty());
+}
+
+// Each window's browser keeps its cookies to itself: they go with it.
+TEST_F(SurfOverTheEngine, CookiesGoWithTheWindow) {
+  SecondServer elsewhere;
+  WebSurfWindow& w = OpenOn("harbour.htm");
+  for (const char* path : {"/cookie", "/page"}) {
+    w.CMD.setCaption("*" + elsewhere.Address(path));
+    ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == elsewhere.Address(path); }, 120000));
+  }
+  ASSERT_EQ(elsewhere.requests.size(), 2u);
+  EXPECT_NE(elsewhere.requests[1].find("\r\nCookie: kept=1\r\n"), std::string::npos);
+  WebSurf().Unload();
+  PumpPosted();
+  WebSurfWindow& again = OpenOn("harbour.htm");
+  again.CMD.setCaption("*" + elsewhere.Address("/page"));
+  ASSERT_TRUE(PumpUntil([&] { return again.State().LastURL() == elsewhere.Address("/page"); }, 120000));
+  ASSERT_EQ(elsewhere.requests.size(), 3u);
+  EXPECT_EQ(elsewhere.requests[2].find("Cookie:"), std::string::npos);
+}
+
+// The engine's processes that run now: its standing processes (the sandbox's zygotes), or all.
+int EngineProcesses(bool standingOnly = false) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.find(") ") == std::string::npos) continue;
+    if (line.substr(line.rfind(") ") + 2, 1) == "Z") continue;  // ended, not yet waited for
+    std::ifstream cmd(entry.path() / "cmdline");
+    std::string program, arg;
+    std::getline(cmd, program, '\0');
+    bool standing = false;
+    while (std::getline(cmd, arg, '\0')) standing = standing || arg == "--type=zygote";
+    if (program.ends_with("QtWebEngineProcess") && (standing || !standingOnly)) ++count;
+  }
+  return count;
+}
+
+// Closing the window ends the engine's process for its page; without the sandbox (as root, so
+// here) the engine keeps no standing processes either, and nothing of it outlives the window.
+TEST_F(SurfOverTheEngine, ClosingTheWindowEndsTheEnginesProcesses) {
+  const int before = EngineProcesses();
+  OpenOn("harbour.htm");
+  EXPECT_GT(EngineProcesses(), before);
+  WebSurf().Unload();
+  const bool noSandbox = geteuid() == 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+  EXPECT_TRUE(PumpUntil([&] { return EngineProcesses() == (noSandbox ? 0 : EngineProcesses(true)); }));
 }
 
 }  // namespace

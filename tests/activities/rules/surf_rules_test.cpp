@@ -158,6 +158,20 @@ TEST(SurfRules, AddressesOnThisComputerOrItsNetwork) {
       {"http://169.254.169.254/latest/meta-data/", true},
       {"http://[fe80::1%25eth0]/", true},
       {"http://[fd12:3456::1]/", true},
+      // Extra slashes, or backslashes, before the host: the browser skips them all.
+      {"http:///127.0.0.1:8080/", true},
+      {"http:////127.0.0.1/", true},
+      {"https:///localhost/", true},
+      {"http:///[::ffff:127.0.0.1]/", true},
+      {"http://\\192.168.0.1/", true},
+      {"http:/\\/10.0.0.1/", true},
+      // Names the user's own network answers for.
+      {"http://router/", true},
+      {"http://router.:8080/", true},
+      {"http://printer.local/", true},
+      {"http://nas.lan/", true},
+      {"http://wiki.corp.internal/", true},
+      {"http://hub.home.arpa/", true},
       // Elsewhere.
       {"http://example.com/", false},
       {"http://172.32.0.1/", false},
@@ -171,6 +185,8 @@ TEST(SurfRules, AddressesOnThisComputerOrItsNetwork) {
       {"http://256.0.0.1/", false},
       {"http://example.com/?next=http://127.0.0.1/", false},
       {"http://example.com/#127.0.0.1", false},
+      {"http://local.example.com/", false},
+      {"http://example.lan.example.com/", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsLocalNetworkAddress(c.address), c.local) << c.address;
   EXPECT_EQ(AddressHost("http://User@LOCALHOST:8080/x"), "localhost");
@@ -180,6 +196,36 @@ TEST(SurfRules, AddressesOnThisComputerOrItsNetwork) {
   EXPECT_TRUE(IsLocalNetworkHost("fe80::1%eth0"));
   EXPECT_TRUE(IsLocalNetworkHost("[::1]"));
   EXPECT_FALSE(IsLocalNetworkHost("2001:db8::1"));
+}
+
+TEST(SurfRules, WhereAHostLiesAndAddressesWithoutOne) {
+  const struct {
+    const char* host;
+    HostPlace place;
+  } cases[] = {
+      {"", HostPlace::kNone},
+      {".", HostPlace::kNone},
+      {"127.0.0.1", HostPlace::kLocal},
+      {"[::1]", HostPlace::kLocal},
+      {"router", HostPlace::kLocal},
+      {"LAPTOP.LOCAL", HostPlace::kLocal},
+      {"8.8.8.8", HostPlace::kAddress},
+      {"[2001:db8::1]", HostPlace::kAddress},
+      {"134744072", HostPlace::kAddress},
+      {"example.com", HostPlace::kName},
+      {"xn--bcher-kva.example", HostPlace::kName},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlaceOfHost(c.host), c.place) << c.host;
+  EXPECT_EQ(AddressHost("http:///127.0.0.1:8080/x"), "127.0.0.1");
+  EXPECT_EQ(AddressHost("http://a\\@b/"), "a");
+  // An address with no host opens nothing: it is not a web page, and a partner's is refused.
+  for (const char* address : {"http:///", "http://", "https:////?x", "http://@/", "http://:80/"})
+    EXPECT_FALSE(IsWebAddress(address)) << address;
+  SurfState s;
+  s.Command("+bob");
+  const SurfCommandPlan plan = s.Command("~bob,.http:///");
+  EXPECT_TRUE(plan.navigate.empty());
+  EXPECT_EQ(plan.refused, "http:///");
 }
 
 TEST(SurfRules, APartnersPageIsNotAnnouncedBackNorTheirEchoOfOursFollowed) {

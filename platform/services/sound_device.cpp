@@ -5,8 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <algorithm>
 
-#include "platform/qt_text.h"
+#include "platform/files.h"
 #include "platform/services/wave_player.h"
 
 namespace quilm {
@@ -107,13 +108,15 @@ bool SoundDevice::EnsurePlayer() {
 bool SoundDevice::Play(const std::string& path) {
   Stop();
   if (path.empty()) return false;
-  QString file = ToQString(path);
-  file.replace('\\', '/');
-  const QFileInfo info(file);
-  if (!info.isFile() || !info.isReadable()) return false;
+  std::string file = path;
+  std::replace(file.begin(), file.end(), '\\', '/');
+  // Through the file layer: a regular file only (a named pipe would hold the program), and no
+  // more than a sound could sensibly hold.
+  std::string bytes;
+  if (!ReadFileBytes(file, bytes, kMaxSoundBytes)) return false;
   if (!EnsurePlayer()) return false;
   // A player that cannot play the file has stopped itself.
-  if (!player_->Play(info.absoluteFilePath().toStdString())) return false;
+  if (!player_->Play(std::move(bytes))) return false;
   current_ = path;
   return true;
 }

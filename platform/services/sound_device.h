@@ -22,13 +22,16 @@ struct AudioPlaces {
   static AudioPlaces FromEnvironment();
 };
 
-// False only when nothing could give the player an audio output: the multimedia libraries reach
-// the speakers through a PulseAudio (or PipeWire) server, and there is none to connect to: no
+// False only when nothing could give the player an audio output: the player reaches the
+// speakers through a PulseAudio (or PipeWire) server, and there is none to connect to: no
 // server named in PULSE_SERVER or in a client.conf "default-server", no server socket
 // ("native") in the user's or the system's runtime folder, no daemon a client may start by
 // itself, and no ALSA playback device. Loading the player then would only load the libraries
 // to find no output.
 bool AudioOutputMayExist(const AudioPlaces& places);
+
+// The most of a sound file that is read: event sounds last seconds, not hours.
+inline constexpr long long kMaxSoundBytes = 32LL << 20;
 
 class SoundDevice {
  public:

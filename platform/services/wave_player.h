@@ -1,7 +1,7 @@
 #pragma once
 // The wave player behind the sound device. It lives in a module of its own, quilm_wave_player
-// in the program folder, which the sound device loads when it first has a file to play: the
-// sound system's libraries are large, and a start that plays nothing should not wait for them.
+// in the program folder, which the sound device loads when it first has a file to play: a start
+// that plays nothing should not load or wait for the sound server's client library.
 #include <string>
 
 namespace quilm {
@@ -9,10 +9,10 @@ namespace quilm {
 class WavePlayer {
  public:
   virtual ~WavePlayer() = default;
-  // Plays the file (an absolute path, UTF-8) from its start; false when it cannot be played or
-  // the machine has no audio output.
-  virtual bool Play(const std::string& path) = 0;
-  // Stops and lets go of the file playing, if any.
+  // Plays a wave file's bytes from their start; false when they are not a sound it can play.
+  // Playing goes on in the background; a sound server that cannot be reached ends it at once.
+  virtual bool Play(std::string bytes) = 0;
+  // Stops and lets go of the sound playing, if any.
   virtual void Stop() = 0;
   virtual bool IsPlaying() const = 0;
 };

@@ -1,10 +1,11 @@
-// The wave player module over Qt Multimedia (see wave_player.h), built apart from the program
-// so that only the first sound loads the multimedia libraries.
+// The wave player over Qt Multimedia, as the programs had it before the sound server's own
+// client library: sound_bench's baseline, built with the benchmarks only.
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QString>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <memory>
 
@@ -19,9 +20,10 @@ class QtWavePlayer : public WavePlayer {
     // The player must go before the output it plays into.
     player_.reset();
     output_.reset();
+    file_.reset();
   }
 
-  bool Play(const std::string& path) override {
+  bool Play(std::string bytes) override {
     Stop();
     if (!player_) {
       if (QMediaDevices::audioOutputs().isEmpty()) return false;
@@ -29,8 +31,13 @@ class QtWavePlayer : public WavePlayer {
       player_ = std::make_unique<QMediaPlayer>();
       player_->setAudioOutput(output_.get());
     }
-    player_->setSource(
-        QUrl::fromLocalFile(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))));
+    // This toolkit's player reads a wave from a file, not from memory.
+    file_ = std::make_unique<QTemporaryFile>();
+    if (!file_->open() ||
+        file_->write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+      return false;
+    file_->flush();
+    player_->setSource(QUrl::fromLocalFile(file_->fileName()));
     if (player_->error() != QMediaPlayer::NoError) {
       Stop();
       return false;
@@ -43,6 +50,7 @@ class QtWavePlayer : public WavePlayer {
     if (!player_) return;
     player_->stop();
     player_->setSource(QUrl());
+    file_.reset();
   }
 
   bool IsPlaying() const override {
@@ -52,6 +60,7 @@ class QtWavePlayer : public WavePlayer {
  private:
   std::unique_ptr<QAudioOutput> output_;
   std::unique_ptr<QMediaPlayer> player_;
+  std::unique_ptr<QTemporaryFile> file_;
 };
 
 }  // namespace

@@ -1,28 +1,32 @@
-// The first event sound's cost in resident memory: the wave player the programs load
-// (quilm_wave_player, over the sound server's client library) against the same player over Qt
-// Multimedia (quilm_wave_player_qt), each in a process of its own that plays the client's
-// start-up sound to its end. Also says which of the network stack's libraries each maps. Run it
-// beside a sound server: bench/with-sound-server build/release/bin/sound_bench
+// The first event sound's cost in memory. The programs' way: the sound device starts the wave
+// player program (quilm_wave_player, over the sound server's client library) with the sound on
+// its standard input; measured are the growth of the playing process and the player program's
+// own resident size. The baseline: the same sound played in the process over Qt Multimedia
+// (quilm_wave_player_qt), as the programs once did. Each in a process of its own, in turns,
+// playing the client's start-up sound to its end; it also says which of the network stack's
+// libraries the playing process maps. Run it beside a sound server:
+//   bench/with-sound-server build/release/bin/sound_bench
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLibrary>
 #include <QProcess>
-#include <QThread>
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 #include <string>
 
-#include "platform/services/wave_player.h"
+#include "platform/services/sound_device.h"
 
 namespace {
 
-long ResidentKb() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return -1;
+long StatusKb(const QString& status, const char* key) {
+  QFile file(status);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (line.startsWith(key))
+      return line.mid(static_cast<qsizetype>(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+  return 0;
 }
 
 QByteArray Mapped(const char* library) {
@@ -30,25 +34,31 @@ QByteArray Mapped(const char* library) {
   return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library) ? "yes" : "no";
 }
 
-// In the child: loads the module, plays the sound to its end and prints the growth in KB.
-int PlayOnce(const QString& module, const QString& wave) {
+// In the child: plays the sound one way and prints the growth of this process, the player
+// program's largest resident size (0 for the baseline) and what this process maps.
+int PlayOnce(bool program, const QString& wave) {
   QFile file(wave);
   if (!file.open(QIODevice::ReadOnly)) return 2;
   const QByteArray bytes = file.readAll();
-  const long before = ResidentKb();
-  QLibrary library(QCoreApplication::applicationDirPath() + "/" + module);
-  const auto make = reinterpret_cast<quilm::MakeWavePlayerFn>(library.resolve(quilm::kMakeWavePlayer));
-  if (!make) return 3;
-  std::unique_ptr<quilm::WavePlayer> player(make());
-  if (!player->Play(bytes.toStdString())) return 4;
-  QElapsedTimer limit;
-  limit.start();
-  while (!player->IsPlaying() && limit.elapsed() < 2000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  while (player->IsPlaying() && limit.elapsed() < 20000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  const long after = ResidentKb();
-  std::printf("%ld %s %s %s\n", after - before, Mapped("libQt6Network").constData(),
+  const long before = StatusKb("/proc/self/status", "VmRSS:");
+  long playerKb = 0;
+  if (program) {
+    quilm::SoundDevice& device = quilm::SoundDevice::Instance();
+    if (!device.Play(wave.toStdString())) return 3;
+    QElapsedTimer limit;
+    limit.start();
+    while (device.IsPlaying() && limit.elapsed() < 20000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      playerKb = std::max(playerKb, StatusKb(QString("/proc/%1/status").arg(device.PlayerId()), "VmRSS:"));
+    }
+  } else {
+    QLibrary module(QCoreApplication::applicationDirPath() + "/quilm_wave_player_qt");
+    using Play = int (*)(const char*, long long);
+    const auto play = reinterpret_cast<Play>(module.resolve("QuilmPlayWaveQt"));
+    if (!play || play(bytes.constData(), bytes.size()) != 0) return 4;
+  }
+  const long after = StatusKb("/proc/self/status", "VmRSS:");
+  std::printf("%ld %ld %s %s %s\n", after - before, playerKb, Mapped("libQt6Network").constData(),
               Mapped("libQt6Multimedia").constData(), Mapped("libgssapi_krb5").constData());
   return 0;
 }
@@ -58,31 +68,35 @@ int PlayOnce(const QString& module, const QString& wave) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QString wave = app.applicationDirPath() + "/Sounds/Startup.wav";
-  if (argc == 3 && std::string(argv[1]) == "--play") return PlayOnce(argv[2], wave);
+  if (argc == 2 && std::string(argv[1]) == "--program") return PlayOnce(true, wave);
+  if (argc == 2 && std::string(argv[1]) == "--qt") return PlayOnce(false, wave);
   if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
     std::fprintf(stderr, "no PULSE_SERVER: run it beside a sound server (bench/with-sound-server)\n");
   const int rounds = 5;
-  long total[2] = {0, 0};
-  const char* modules[2] = {quilm::kWavePlayerModule, "quilm_wave_player_qt"};
+  const char* ways[2] = {"--program", "--qt"};
+  double grown[2] = {0, 0}, player[2] = {0, 0};
   QByteArray libraries[2];
   for (int round = 0; round < rounds; ++round)
     for (int which = 0; which < 2; ++which) {
-      const int m = round % 2 ? 1 - which : which;  // every other round in the opposite order
+      const int w = round % 2 ? 1 - which : which;  // every other round in the opposite order
       QProcess child;
-      child.start(app.applicationFilePath(), {"--play", modules[m]});
+      child.start(app.applicationFilePath(), {ways[w]});
       if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "%s did not play the sound (%d): %s\n", modules[m], child.exitCode(),
-                     child.readAllStandardError().constData());
+        std::fprintf(stderr, "%s did not play the sound (%d)\n", ways[w], child.exitCode());
         return 1;
       }
       const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
-      total[m] += out.value(0).toLong();
-      libraries[m] =
-          "Qt Network " + out.value(1) + ", Qt Multimedia " + out.value(2) + ", Kerberos " + out.value(3);
+      grown[w] += out.value(0).toLong() / 1024.0 / rounds;
+      player[w] += out.value(1).toLong() / 1024.0 / rounds;
+      libraries[w] =
+          "Qt Network " + out.value(2) + ", Qt Multimedia " + out.value(3) + ", Kerberos " + out.value(4);
     }
-  for (int m = 0; m < 2; ++m)
-    std::printf("%-22s first sound +%6.2f MB resident (mean of %d); maps %s\n", modules[m],
-                total[m] / 1024.0 / rounds, rounds, libraries[m].constData());
-  std::printf("ratio %.3f\n", total[1] ? static_cast<double>(total[0]) / total[1] : 0.0);
+  std::printf("First sound, means of %d rounds:\n", rounds);
+  std::printf(
+      "  player program: the playing process +%.2f MB resident, the player program %.2f MB; maps %s\n",
+      grown[0], player[0], libraries[0].constData());
+  std::printf("  Qt Multimedia:  the playing process +%.2f MB resident; maps %s\n", grown[1],
+              libraries[1].constData());
+  std::printf("  ratio of the playing process's growth %.3f\n", grown[1] > 0 ? grown[0] / grown[1] : 0.0);
   return 0;
 }

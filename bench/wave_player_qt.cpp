@@ -1,71 +1,32 @@
-// The wave player over Qt Multimedia, as the programs had it before the sound server's own
-// client library: sound_bench's baseline, built with the benchmarks only.
+// The wave player over Qt Multimedia, as the programs once had it in a module of their own:
+// sound_bench's baseline, built with the benchmarks only. Plays a wave to its end in the
+// calling process.
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QEventLoop>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QString>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QUrl>
-#include <memory>
 
-#include "platform/services/wave_player.h"
-
-namespace quilm {
-namespace {
-
-class QtWavePlayer : public WavePlayer {
- public:
-  ~QtWavePlayer() override {
-    // The player must go before the output it plays into.
-    player_.reset();
-    output_.reset();
-    file_.reset();
-  }
-
-  bool Play(std::string bytes) override {
-    Stop();
-    if (!player_) {
-      if (QMediaDevices::audioOutputs().isEmpty()) return false;
-      output_ = std::make_unique<QAudioOutput>();
-      player_ = std::make_unique<QMediaPlayer>();
-      player_->setAudioOutput(output_.get());
-    }
-    // This toolkit's player reads a wave from a file, not from memory.
-    file_ = std::make_unique<QTemporaryFile>();
-    if (!file_->open() ||
-        file_->write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-      return false;
-    file_->flush();
-    player_->setSource(QUrl::fromLocalFile(file_->fileName()));
-    if (player_->error() != QMediaPlayer::NoError) {
-      Stop();
-      return false;
-    }
-    player_->play();
-    return true;
-  }
-
-  void Stop() override {
-    if (!player_) return;
-    player_->stop();
-    player_->setSource(QUrl());
-    file_.reset();
-  }
-
-  bool IsPlaying() const override {
-    return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
-  }
-
- private:
-  std::unique_ptr<QAudioOutput> output_;
-  std::unique_ptr<QMediaPlayer> player_;
-  std::unique_ptr<QTemporaryFile> file_;
-};
-
-}  // namespace
-}  // namespace quilm
-
-extern "C" Q_DECL_EXPORT quilm::WavePlayer* QuilmMakeWavePlayer() {
-  return new quilm::QtWavePlayer;
+// 0 when the sound played to its end.
+extern "C" Q_DECL_EXPORT int QuilmPlayWaveQt(const char* bytes, long long size) {
+  if (QMediaDevices::audioOutputs().isEmpty()) return 2;
+  // This toolkit's player reads a wave from a file, not from memory.
+  QTemporaryFile file;
+  if (!file.open() || file.write(bytes, size) != size) return 1;
+  file.flush();
+  QAudioOutput output;
+  QMediaPlayer player;
+  player.setAudioOutput(&output);
+  player.setSource(QUrl::fromLocalFile(file.fileName()));
+  QEventLoop loop;
+  QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
+    if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) loop.quit();
+  });
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  player.play();
+  loop.exec();
+  return player.mediaStatus() == QMediaPlayer::EndOfMedia ? 0 : 1;
 }

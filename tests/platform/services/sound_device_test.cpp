@@ -101,7 +101,7 @@ bool Mapped(const char* name) {
   return all.find(name) != std::string::npos;
 }
 
-// Whether the sound server's client library is in this process: the player brings it.
+// Whether the sound server's client library is in this process: it must stay in the player.
 bool PlayerLibrariesLoaded() {
   return Mapped("libpulse");
 }
@@ -131,39 +131,37 @@ QByteArray SilentWave(double seconds = 0.25) {
   return w;
 }
 
-// The programs do not load the sound system at start: the player module (and with it the sound
-// server's client library) comes with the first file there is to play, on a machine that may
-// have an audio output.
+// The programs never load the sound system: the player is a program of its own, started with the
+// first file there is to play on a machine that may have an audio output, and the sound server's
+// client library never enters the program that plays.
 TEST(SoundDevice, ThePlayerComesWithTheFirstFileToPlay) {
   SoundDevice& device = SoundDevice::Instance();
-  ASSERT_FALSE(device.PlayerLoaded());
-  EXPECT_FALSE(PlayerLibrariesLoaded());
+  ASSERT_FALSE(device.PlayerStarted());
   QTemporaryDir dir;
   EXPECT_FALSE(device.Play(FromQString(dir.path()) + "/missing.wav"));
-  EXPECT_FALSE(device.PlayerLoaded()) << "nothing to play loads nothing";
+  EXPECT_FALSE(device.PlayerStarted()) << "nothing to play starts nothing";
 
   const QString wave = dir.path() + "/quiet.wav";
   QFile file(wave);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(SilentWave());
   file.close();
-  // Where nothing could play it, the file loads nothing either; a server shown later counts.
+  // Where nothing could play it, the file starts nothing either; a server shown later counts.
   qunsetenv("PULSE_SERVER");
   const bool output = AudioOutputMayExist(AudioPlaces::FromEnvironment());
-  device.Play(FromQString(wave));
-  EXPECT_EQ(device.PlayerLoaded(), output);
-  EXPECT_EQ(PlayerLibrariesLoaded(), output);
+  EXPECT_EQ(device.Play(FromQString(wave)), output);
+  EXPECT_EQ(device.PlayerStarted(), output);
   device.Stop();
-  // A server named here (none listens there) is one the player must try.
+  // A server named here (none listens there) is one the player must try; it ends, finding none.
   qputenv("PULSE_SERVER", ("unix:" + dir.path() + "/no-server").toLocal8Bit());
-  const bool started = device.Play(FromQString(wave));  // false on a machine without audio
+  EXPECT_TRUE(device.Play(FromQString(wave)));
   qunsetenv("PULSE_SERVER");
-  EXPECT_TRUE(device.PlayerLoaded());
-  EXPECT_TRUE(PlayerLibrariesLoaded());
-  EXPECT_EQ(device.CurrentFile(), started ? FromQString(wave) : "");
+  EXPECT_TRUE(device.PlayerStarted());
+  EXPECT_EQ(device.CurrentFile(), FromQString(wave));
+  EXPECT_TRUE(test::PumpUntil([&] { return !device.IsPlaying(); }));
   device.Stop();
-  EXPECT_FALSE(device.IsPlaying());
   EXPECT_EQ(device.CurrentFile(), "");
+  EXPECT_FALSE(PlayerLibrariesLoaded());
 }
 
 // A sound server of the test's own: PulseAudio, started headless with a sink that plays into
@@ -217,8 +215,8 @@ class SoundServer {
 };
 
 // Against a real sound server: a sound plays as one stream, a new sound cuts the old one off,
-// Stop ends it, and none of it brings the toolkit's multimedia libraries. A named pipe in place of a sound is
-// refused at once rather than waited on.
+// Stop ends it, and none of it brings the sound libraries into the program. A named pipe in place of a sound
+// is refused at once rather than waited on.
 TEST(SoundDevice, PlaysIntoTheSoundServerAloneAndStopsAtOnce) {
   SoundServer server;
   ASSERT_FALSE(server.Address().isEmpty())
@@ -249,8 +247,8 @@ TEST(SoundDevice, PlaysIntoTheSoundServerAloneAndStopsAtOnce) {
   EXPECT_FALSE(device.Play(FromQString(pipe)));
 
   // (That the player needs no Qt Network, nor Kerberos, the programs_without_qt_network test
-  // checks on the module itself: this test program has Qt Network for its own sockets.)
-  EXPECT_TRUE(PlayerLibrariesLoaded());
+  // checks on the player program itself: this test program has Qt Network for its own sockets.)
+  EXPECT_FALSE(PlayerLibrariesLoaded());
   EXPECT_FALSE(Mapped("libQt6Multimedia"));
   qunsetenv("PULSE_SERVER");
 }

@@ -9,13 +9,14 @@
 #include "core/shared_state.h"
 #include "mainwin/rules/prefs_file.h"
 #include "platform/files.h"
+#include "platform/form.h"
 #include "platform/services/data_protection.h"
 
 namespace quilm::bench {
 
 // The file's error, or empty when it was written.
 inline std::string WriteAccountPrefs(const std::string& path, const std::string& cookie, int chatPort,
-                                     const std::string& room) {
+                                     const std::string& room, bool maximized = false) {
   SetStartupDefaults();
   const Settings& set = TheSettings();
   PrefsRecord r;
@@ -25,6 +26,9 @@ inline std::string WriteAccountPrefs(const std::string& path, const std::string&
   r.top = 900;
   r.width = 9600;
   r.height = 7200;
+  // Maximized where asked, as a user who chats for hours keeps it (the window's picture, shared
+  // with the X server, is then the largest the screen allows).
+  if (maximized) r.windowState = vbMaximized;
   r.ownID = "demo";
   r.roomName = room;
   r.chatHost = "127.0.0.1";

@@ -15,8 +15,10 @@
 // turns, medians compared (goal: at most 0.10). Every line once and in order (what trimming
 // kept of the flood is a run ending at its last line), and the longest wait of the report's
 // 10 ms timer (goal: no stall over 50 ms).
-// Memory: the client's resident size (VmRSS) after log-on (goal: at most 40 MB), and after a flood
-// of 100,000 lines (goal: within 10 % of that). With WHOLE_FLOOD_SMAPS=FILE set, the client's
+// Memory: the client's resident size (VmRSS) after log-on, and after a flood of 100,000 lines
+// (goal: at most 40 MB each), on a desktop with a sound server: run it beside one
+// (bench/with-sound-server), and the client plays its start-up sound into it, loading its wave
+// player as a desktop's client does. With WHOLE_FLOOD_SMAPS=FILE set, the client's
 // memory map after log-on (/proc/<pid>/smaps) is written to FILE, to see what the size is made of.
 #include <unistd.h>
 #include <QCoreApplication>
@@ -233,8 +235,11 @@ int main(int argc, char** argv) {
   };
 
   const QString prefs = home.path() + "/settings/Quilm.QMD";
+  // The stored account names the program folder's own start-up sound, as a new user's does.
+  quilm::TheSession().AppDir = (dir + "/").toStdString();
   if (const std::string error =
-          quilm::bench::WriteAccountPrefs(prefs.toStdString(), served->cookie, served->chatPort, "Lobby");
+          quilm::bench::WriteAccountPrefs(prefs.toStdString(), served->cookie, served->chatPort, "Lobby",
+                                          /*maximized=*/true);
       !error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
@@ -278,6 +283,9 @@ int main(int argc, char** argv) {
     if (map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)) copy.write(map.readAll());
   }
   const double anonKb = StatusKb(clientPid, "RssAnon:"), fileKb = StatusKb(clientPid, "RssFile:");
+  QFile clientMaps(QString("/proc/%1/maps").arg(clientPid));
+  const bool playerLoaded =
+      clientMaps.open(QIODevice::ReadOnly) && clientMaps.readAll().contains("quilm_wave_player");
 
   // Memory: a flood of 100,000 lines.
   const Sample big = Measure(clientPid, xPid, clientReports, kMemoryLines,
@@ -377,15 +385,18 @@ int main(int argc, char** argv) {
       static_cast<long long>(std::max<qint64>(0, clientWait - kTickMs)), kTickMs,
       static_cast<long long>(clientWait), kGoalStallMs,
       static_cast<long long>(std::max<qint64>(0, bareWait - kTickMs)));
-  std::printf("Memory of quilm under X: %.1f MB resident after log-on: ratio %.2f to %.0f MB (goal <= 1.0)\n",
-              loggedOnKb / 1024, loggedOnKb / 1024 / kGoalMB, kGoalMB);
+  std::printf(
+      "Memory of quilm under X (sound server: %s; wave player loaded: %s):\n",
+      qEnvironmentVariableIsEmpty("PULSE_SERVER") ? "none (run it under bench/with-sound-server)" : "yes",
+      playerLoaded ? "yes" : "no");
+  std::printf("  %.1f MB resident after log-on: ratio %.2f to %.0f MB (goal <= 1.0)\n", loggedOnKb / 1024,
+              loggedOnKb / 1024 / kGoalMB, kGoalMB);
   std::printf("  of it anonymous %.1f MB, files %.1f MB\n", anonKb / 1024, fileKb / 1024);
   std::printf(
       "  after a flood of %d lines (%.0f ms CPU + X server %.0f ms, longest stall %lld ms): %.1f MB: ratio "
-      "%.3f "
-      "(goal <= 1.10)\n",
+      "%.2f to %.0f MB (goal <= 1.0)\n",
       kMemoryLines, big.cpu, big.xCpu, static_cast<long long>(std::max<qint64>(0, big.longestWait - kTickMs)),
-      floodedKb / 1024, floodedKb / loggedOnKb);
+      floodedKb / 1024, floodedKb / 1024 / kGoalMB, kGoalMB);
   std::fflush(stdout);
   client.kill();
   client.waitForFinished(5000);

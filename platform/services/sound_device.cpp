@@ -4,11 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
+#include <QProcess>
 #include <algorithm>
 
 #include "platform/files.h"
-#include "platform/qt_text.h"
 #include "platform/services/wave_player.h"
 
 namespace quilm {
@@ -90,42 +89,47 @@ SoundDevice& SoundDevice::Instance() {
 
 SoundDevice::~SoundDevice() = default;
 
-bool SoundDevice::EnsurePlayer() {
-  if (player_) return true;
-  if (triedLoading_ || !QCoreApplication::instance()) return false;
-  // Asked again at each sound until there is an output: a sound server may start later.
-  if (!AudioOutputMayExist(AudioPlaces::FromEnvironment())) return false;
-  triedLoading_ = true;
-  // Only our own module, from the program folder: never a name looked up along a search path.
-  QLibrary module(QCoreApplication::applicationDirPath() + "/" + kWavePlayerModule);
-  const auto make = reinterpret_cast<MakeWavePlayerFn>(module.resolve(kMakeWavePlayer));
-  if (!make) return false;  // no module: every sound is silence
-  player_.reset(make());
-  // The player lives inside the application object: it goes when the application goes.
-  qAddPostRoutine([] { Instance().player_.reset(); });
-  return player_ != nullptr;
-}
-
 bool SoundDevice::Play(const std::string& path) {
   Stop();
-  if (path.empty()) return false;
-  std::string name = path;
-  std::replace(name.begin(), name.end(), '\\', '/');
-  // The file layer's check: a regular file only, since the player would wait on a named pipe
-  // or read a device without end.
-  if (!FileExists(name)) return false;
-  const QFileInfo info(ToQString(name));
-  if (!info.isReadable()) return false;
-  if (!EnsurePlayer()) return false;
-  // A player that cannot play the file has stopped itself.
-  if (!player_->Play(info.absoluteFilePath().toStdString())) return false;
+  if (path.empty() || !QCoreApplication::instance()) return false;
+  std::string file = path;
+  std::replace(file.begin(), file.end(), '\\', '/');
+  // Through the file layer: a regular file only (a named pipe would hold the program), and no
+  // more than a sound could sensibly hold.
+  std::string bytes;
+  if (!ReadFileBytes(file, bytes, kMaxSoundBytes)) return false;
+  // Asked at each sound: a sound server may start later.
+  if (!AudioOutputMayExist(AudioPlaces::FromEnvironment())) return false;
+  // Only our own player, from the program folder: never a name looked up along a search path.
+  const QString program = QCoreApplication::applicationDirPath() + "/" + kWavePlayerProgram;
+  if (!QFileInfo(program).isExecutable()) return false;  // no player: every sound is silence
+  if (!playerEnds_) {
+    // The player goes with the application object, cutting off a sound still playing.
+    qAddPostRoutine([] { Instance().Stop(); });
+    playerEnds_ = true;
+  }
+  auto player = std::make_unique<QProcess>();
+  player->setStandardOutputFile(QProcess::nullDevice());
+  player->setStandardErrorFile(QProcess::nullDevice());
+  player->start(program, {});
+  if (!player->waitForStarted(5000)) return false;
+  player->write(bytes.data(), static_cast<qint64>(bytes.size()));
+  player->closeWriteChannel();
+  player_ = std::move(player);
+  started_ = true;
   current_ = path;
   return true;
 }
 
 void SoundDevice::Stop() {
   current_.clear();
-  if (player_) player_->Stop();
+  if (!player_) return;
+  // Ended at once: the sound server drops the stream of a player that is gone.
+  if (player_->state() != QProcess::NotRunning) {
+    player_->kill();
+    player_->waitForFinished(5000);
+  }
+  player_.reset();
 }
 
 void SoundDevice::Beep() {
@@ -133,7 +137,11 @@ void SoundDevice::Beep() {
 }
 
 bool SoundDevice::IsPlaying() const {
-  return player_ && player_->IsPlaying();
+  return player_ && player_->state() != QProcess::NotRunning;
+}
+
+long long SoundDevice::PlayerId() const {
+  return player_ ? player_->processId() : 0;
 }
 
 std::string SoundDevice::CurrentFile() const {

@@ -1,14 +1,14 @@
 #pragma once
 // The one wave device: a new sound cuts off the one still playing. A file that is missing or
 // cannot be played, or a machine without audio output, gives silence and no message. The
-// player itself is a module (wave_player.h) loaded when the first file is to be played on a
-// machine that may have an audio output.
+// player itself is a program (wave_player.h) started for each file to be played on a machine
+// that may have an audio output.
 #include <memory>
 #include <string>
 
-namespace quilm {
+class QProcess;
 
-class WavePlayer;
+namespace quilm {
 
 // Where a sound server or device would show itself. The folders are empty when their variable
 // is not set; `root` goes before the system's own paths (/run, /etc, /usr, /dev), for tests.
@@ -22,12 +22,11 @@ struct AudioPlaces {
   static AudioPlaces FromEnvironment();
 };
 
-// False only when nothing could give the player an audio output: the multimedia libraries reach
-// the speakers through a PulseAudio (or PipeWire) server, and there is none to connect to: no
+// False only when nothing could give the player an audio output: the player reaches the
+// speakers through a PulseAudio (or PipeWire) server, and there is none to connect to: no
 // server named in PULSE_SERVER or in a client.conf "default-server", no server socket
 // ("native") in the user's or the system's runtime folder, no daemon a client may start by
-// itself, and no ALSA playback device. Loading the player then would only load the libraries
-// to find no output.
+// itself, and no ALSA playback device. Starting the player then would only find no output.
 bool AudioOutputMayExist(const AudioPlaces& places);
 
 class SoundDevice {
@@ -45,17 +44,19 @@ class SoundDevice {
   bool IsPlaying() const;
   // The file last handed to the player (empty when none), for tests and diagnostics.
   std::string CurrentFile() const;
-  // Whether the player module has been loaded (only a file to play loads it).
-  bool PlayerLoaded() const { return player_ != nullptr; }
+  // Whether a player has been started (only a file to play starts one).
+  bool PlayerStarted() const { return started_; }
+  // The process number of the player playing now, 0 when none.
+  long long PlayerId() const;
 
   ~SoundDevice();
 
  private:
   SoundDevice() = default;
-  bool EnsurePlayer();
 
-  std::unique_ptr<WavePlayer> player_;
-  bool triedLoading_ = false;
+  std::unique_ptr<QProcess> player_;
+  bool started_ = false;
+  bool playerEnds_ = false;
   std::string current_;
 };
 

@@ -1,21 +1,25 @@
-# The client and its companion programs load no Qt Network: their sockets and the link between
-# them are the system's own, and Qt Network would bring its library and the name, proxy and
-# Kerberos libraries behind it into every start. Fails when a program needs libQt6Network itself.
-# cmake -DREADELF=readelf -DPROGRAMS=bin/quilm,bin/brantle -P no_qt_network_test.cmake
-string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
+# The client and its companion programs, and the modules they load (the wave player), bring no
+# Qt Network: their sockets and the link between them are the system's own, and Qt Network would
+# bring its library and the name, proxy and Kerberos libraries behind it into every start (the
+# wave player, into every start that plays the start-up sound). Every library a file needs is
+# counted, also those its libraries need in turn.
+# cmake -DLDD=ldd -DFILES=bin/quilm,bin/quilm_wave_player.so -P no_qt_network_test.cmake
+string(REPLACE "," ";" FILES "${FILES}")
 set(faults "")
-foreach(program IN LISTS PROGRAMS)
-  execute_process(COMMAND ${READELF} -d ${program} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
-  if(failed OR NOT dynamic MATCHES "NEEDED")
-    message(FATAL_ERROR "${READELF} could not read the libraries ${program} needs")
+foreach(file IN LISTS FILES)
+  execute_process(COMMAND ${LDD} ${file} OUTPUT_VARIABLE libraries RESULT_VARIABLE failed)
+  if(failed OR NOT libraries MATCHES "libc\\.so")
+    message(FATAL_ERROR "${LDD} could not read the libraries ${file} needs")
   endif()
-  if(dynamic MATCHES "\\[(libQt[0-9]*Network[^]]*)\\]")
-    list(APPEND faults "${program} needs ${CMAKE_MATCH_1}")
-  endif()
+  foreach(unwanted "libQt[0-9]*Network[^ ]*" "libgssapi_krb5[^ ]*" "libQt[0-9]*Multimedia[^ ]*")
+    if(libraries MATCHES "(${unwanted})")
+      list(APPEND faults "${file} needs ${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
 endforeach()
 if(faults)
   string(REPLACE ";" "\n" faults "${faults}")
   message(FATAL_ERROR "${faults}")
 endif()
-list(LENGTH PROGRAMS count)
-message(STATUS "${count} programs, none needs Qt Network")
+list(LENGTH FILES count)
+message(STATUS "${count} programs and modules, none needs Qt Network, Qt Multimedia or Kerberos")

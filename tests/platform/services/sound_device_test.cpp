@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+
 #include <fstream>
 #include <iterator>
 
 #include "platform/qt_text.h"
+#include "tests/support/pump.h"
 
 namespace quilm {
 namespace {
@@ -88,21 +94,26 @@ TEST(SoundDevice, AnAudioOutputIsLookedForWhereServersAndDevicesShow) {
   }
 }
 
-// Whether the multimedia libraries are in this process.
-bool MultimediaLoaded() {
+// Whether a library whose file name holds `name` is in this process.
+bool Mapped(const char* name) {
   std::ifstream maps("/proc/self/maps");
   const std::string all{std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>()};
-  return all.find("libQt6Multimedia") != std::string::npos;
+  return all.find(name) != std::string::npos;
 }
 
-// A quarter second of silence, 8 kHz mono, 8 bits.
-QByteArray SilentWave() {
+// Whether the sound server's client library is in this process: it must stay in the player.
+bool PlayerLibrariesLoaded() {
+  return Mapped("libpulse");
+}
+
+// `seconds` of silence, 8 kHz mono, 8 bits.
+QByteArray SilentWave(double seconds = 0.25) {
   QByteArray w;
   auto put = [&](const char* text) { w.append(text, 4); };
   auto num = [&](unsigned v, int bytes) {
     for (int i = 0; i < bytes; ++i) w.append(static_cast<char>((v >> (8 * i)) & 0xFF));
   };
-  const unsigned samples = 2000;
+  const unsigned samples = static_cast<unsigned>(8000 * seconds);
   put("RIFF");
   num(36 + samples, 4);
   put("WAVE");
@@ -120,39 +131,126 @@ QByteArray SilentWave() {
   return w;
 }
 
-// The programs do not load the sound system at start: the player module (and with it the
-// multimedia libraries) comes with the first file there is to play, on a machine that may have
-// an audio output.
+// The programs never load the sound system: the player is a program of its own, started with the
+// first file there is to play on a machine that may have an audio output, and the sound server's
+// client library never enters the program that plays.
 TEST(SoundDevice, ThePlayerComesWithTheFirstFileToPlay) {
   SoundDevice& device = SoundDevice::Instance();
-  ASSERT_FALSE(device.PlayerLoaded());
-  EXPECT_FALSE(MultimediaLoaded());
+  ASSERT_FALSE(device.PlayerStarted());
   QTemporaryDir dir;
   EXPECT_FALSE(device.Play(FromQString(dir.path()) + "/missing.wav"));
-  EXPECT_FALSE(device.PlayerLoaded()) << "nothing to play loads nothing";
+  EXPECT_FALSE(device.PlayerStarted()) << "nothing to play starts nothing";
 
   const QString wave = dir.path() + "/quiet.wav";
   QFile file(wave);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(SilentWave());
   file.close();
-  // Where nothing could play it, the file loads nothing either; a server shown later counts.
+  // Where nothing could play it, the file starts nothing either; a server shown later counts.
   qunsetenv("PULSE_SERVER");
   const bool output = AudioOutputMayExist(AudioPlaces::FromEnvironment());
-  device.Play(FromQString(wave));
-  EXPECT_EQ(device.PlayerLoaded(), output);
-  EXPECT_EQ(MultimediaLoaded(), output);
+  EXPECT_EQ(device.Play(FromQString(wave)), output);
+  EXPECT_EQ(device.PlayerStarted(), output);
   device.Stop();
-  // A server named here (none listens there) is one the player must try.
+  // A server named here (none listens there) is one the player must try; it ends, finding none.
   qputenv("PULSE_SERVER", ("unix:" + dir.path() + "/no-server").toLocal8Bit());
-  const bool started = device.Play(FromQString(wave));  // false on a machine without audio
+  EXPECT_TRUE(device.Play(FromQString(wave)));
   qunsetenv("PULSE_SERVER");
-  EXPECT_TRUE(device.PlayerLoaded());
-  EXPECT_TRUE(MultimediaLoaded());
-  EXPECT_EQ(device.CurrentFile(), started ? FromQString(wave) : "");
+  EXPECT_TRUE(device.PlayerStarted());
+  EXPECT_EQ(device.CurrentFile(), FromQString(wave));
+  EXPECT_TRUE(test::PumpUntil([&] { return !device.IsPlaying(); }));
   device.Stop();
-  EXPECT_FALSE(device.IsPlaying());
   EXPECT_EQ(device.CurrentFile(), "");
+  EXPECT_FALSE(PlayerLibrariesLoaded());
+}
+
+// A sound server of the test's own: PulseAudio, started headless with a sink that plays into
+// nothing, as a desktop's server would take the programs' sounds.
+class SoundServer {
+ public:
+  SoundServer() {
+    const QString socket = dir_.path() + "/native";
+    QFile script(dir_.path() + "/server.pa");
+    if (!script.open(QIODevice::WriteOnly)) return;
+    script.write("load-module module-null-sink sink_name=quiet\n");
+    script.write(
+        ("load-module module-native-protocol-unix socket=" + socket + " auth-anonymous=1\n").toUtf8());
+    script.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir_.path());
+    env.insert("XDG_RUNTIME_DIR", dir_.path());
+    env.insert("PULSE_RUNTIME_PATH", dir_.path() + "/runtime");
+    server_.setProcessEnvironment(env);
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-F",
+                                 script.fileName(), "--log-target=file:" + dir_.path() + "/log"});
+    if (server_.waitForStarted() && test::PumpUntil([&] { return QFileInfo(socket).exists(); }, 30000))
+      address_ = "unix:" + socket;
+  }
+  ~SoundServer() {
+    server_.terminate();
+    if (!server_.waitForFinished(10000)) server_.kill();
+  }
+  // Empty when the server did not start.
+  QString Address() const { return address_; }
+
+  // The numbers of the streams playing into the server now.
+  QList<QByteArray> Streams() const {
+    QProcess pactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PULSE_SERVER", address_);
+    pactl.setProcessEnvironment(env);
+    pactl.start("pactl", {"list", "short", "sink-inputs"});
+    QList<QByteArray> streams;
+    if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0) return {"pactl failed"};
+    for (const QByteArray& line : pactl.readAllStandardOutput().split('\n'))
+      if (!line.isEmpty()) streams << line.split('\t').value(0);
+    return streams;
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QProcess server_;
+  QString address_;
+};
+
+// Against a real sound server: a sound plays as one stream, a new sound cuts the old one off,
+// Stop ends it, and none of it brings the sound libraries into the program. A named pipe in place of a sound
+// is refused at once rather than waited on.
+TEST(SoundDevice, PlaysIntoTheSoundServerAloneAndStopsAtOnce) {
+  SoundServer server;
+  ASSERT_FALSE(server.Address().isEmpty())
+      << "no PulseAudio server could be started (scripts/setup installs it)";
+  qputenv("PULSE_SERVER", server.Address().toLocal8Bit());
+  QTemporaryDir dir;
+  const QString wave = dir.path() + "/long.wav";
+  QFile file(wave);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(SilentWave(30));
+  file.close();
+  SoundDevice& device = SoundDevice::Instance();
+  ASSERT_TRUE(device.Play(FromQString(wave)));
+  QList<QByteArray> first;
+  ASSERT_TRUE(test::PumpUntil([&] { return (first = server.Streams()).size() == 1; }));
+  ASSERT_TRUE(device.Play(FromQString(wave)));  // the same sound again, from its start
+  EXPECT_TRUE(device.IsPlaying());
+  // The first stream goes and the second plays on: one sound at a time.
+  QList<QByteArray> now;
+  EXPECT_TRUE(test::PumpUntil([&] { return (now = server.Streams()).size() == 1 && now != first; }))
+      << now.join(' ').constData();
+  device.Stop();
+  EXPECT_TRUE(test::PumpUntil([&] { return server.Streams().isEmpty(); }));
+  EXPECT_FALSE(device.IsPlaying());
+
+  const QString pipe = dir.path() + "/pipe.wav";
+  ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+  EXPECT_FALSE(device.Play(FromQString(pipe)));
+
+  // (That the player needs no Qt Network, nor Kerberos, the programs_without_qt_network test
+  // checks on the player program itself: this test program has Qt Network for its own sockets.)
+  EXPECT_FALSE(PlayerLibrariesLoaded());
+  EXPECT_FALSE(Mapped("libQt6Multimedia"));
+  qunsetenv("PULSE_SERVER");
 }
 
 }  // namespace

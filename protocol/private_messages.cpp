@@ -249,15 +249,25 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   return plan;
 }
 
-int IncomingSlot(const std::vector<PMSlotView>& slots, std::string_view sender) {
+int PartnerSlot(const std::vector<PMSlotView>& slots, std::string_view sender) {
+  if (sender.empty()) return -1;
   for (size_t i = 0; i < slots.size(); ++i)
-    if (!slots[i].inUse || EqualsCI(slots[i].partner, sender)) return static_cast<int>(i);
+    if (slots[i].inUse && EqualsCI(slots[i].partner, sender)) return static_cast<int>(i);
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (EqualsCI(slots[i].partner, sender)) return static_cast<int>(i);
   return -1;
 }
 
-int PartnerSlot(const std::vector<PMSlotView>& slots, std::string_view sender) {
-  for (size_t i = 0; i < slots.size(); ++i)
-    if (slots[i].inUse && EqualsCI(slots[i].partner, sender)) return static_cast<int>(i);
+int IncomingSlot(const std::vector<PMSlotView>& slots, std::string_view sender) {
+  const int own = PartnerSlot(slots, sender);
+  if (own >= 0) return own;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const PMSlotView& s = slots[i];
+    // Only a message marks a slot, so a window the user opened and is writing in still reads
+    // as free: taking it would send his reply or draft to the newcomer.
+    const bool usersOwn = s.draft || (s.shown && !s.partner.empty());
+    if (!s.inUse && !usersOwn) return static_cast<int>(i);
+  }
   return -1;
 }
 

@@ -171,7 +171,7 @@ std::string PMWindowLine(std::string_view sender, std::string_view text) {
                  StyleCode(0), "\"\r\n"});
 }
 
-PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunState& run) {
+PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context) {
   PMPlan plan;
   const Settings& set = TheSettings();
   const std::string& sender = packet.F(1);
@@ -182,7 +182,7 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   plan.values.speaker = sender;
 
   if (IsIgnored(sender)) {
-    plan.finish = true;  // the finishing step drops it and ends the run
+    plan.finish = true;  // the finishing step drops it
     return plan;
   }
   if (sender.empty()) return plan;
@@ -225,10 +225,6 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   v.displayLine = Joined({StyleCode(IsHighlighted(sender) ? 9 : 1), sender, StyleCode(0), " tells you, \"",
                           StyleCode(5), text, StyleCode(0), "\""});
   v.linkMessage = Joined({"PM", sender, "\x01", text});
-  if (marked)
-    run.StartNew(sender);
-  else
-    run.Update(sender);
 
   if (!context.available || Has(set.OptB, optB::kPmsOff)) {
     v.displayLine.clear();

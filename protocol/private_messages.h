@@ -76,8 +76,9 @@ struct PMContext {
   std::vector<std::string> surfInvited;  // users this client sent "$SURF" (any case)
 };
 
-// The handler of service 0x45. Updates the run as a shown message does.
-PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunState& run);
+// The handler of service 0x45. A private message is no line of the room: it leaves the flood
+// rule's run alone.
+PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context);
 
 // The line of a private message in a conversation window's transcript.
 std::string PMWindowLine(std::string_view sender, std::string_view text);

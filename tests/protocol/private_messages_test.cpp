@@ -48,10 +48,9 @@ class PMHandler : public test::RulesTest {
  protected:
   PMPlan Pm(std::string_view sender, std::string_view text, std::string_view code = "",
             std::string_view flag = "", int status = 0) {
-    return PrivateMessage(Received(SvcPM, {sender, "me", text, code, flag}, status), context_, run_);
+    return PrivateMessage(Received(SvcPM, {sender, "me", text, code, flag}, status), context_);
   }
   PMContext context_;
-  RunState run_;
 };
 
 TEST_F(PMHandler, MessageToTranscriptOrWindow) {
@@ -63,7 +62,6 @@ TEST_F(PMHandler, MessageToTranscriptOrWindow) {
             S(1) + "bob" + S(0) + " tells you, \"" + S(5) + "hi <b>there" + S(0) + "\"");
   EXPECT_EQ(p.values.linkMessage, "PMbob\x01hi <b>there");
   EXPECT_EQ(p.values.soundSlot, 5);
-  EXPECT_EQ(run_.lastSpeaker, "bob");
 
   TheSettings().OptB |= 0x80;  // pop-up conversation windows
   TheSettings().HiliteList =
@@ -186,13 +184,9 @@ TEST_F(PMHandler, VersionQueryAndAwayReplies) {
 }
 
 TEST_F(PMHandler, AutomaticReplyMarkerAndFailures) {
-  Pm("bob", "one");
-  Pm("bob", "two");
-  EXPECT_EQ(run_.speakerRun, 1);
   PMPlan p = Pm("bob",
                 "\x02"
                 "away now");
-  EXPECT_EQ(run_.speakerRun, 0);  // a marked message starts a new run
   EXPECT_EQ(p.values.text, "away now");
   p = Pm("bob", "User is offline", "", "", 0x0001);
   EXPECT_EQ(p.values.displayLine, "User is offline");

@@ -3,9 +3,9 @@
 
 #include "core/options.h"
 #include "core/shared_state.h"
+#include "core/strings.h"
 
 namespace quilm {
-namespace {}  // namespace
 
 std::vector<PMSlotView> PMPool::Views() const {
   std::vector<PMSlotView> views(kSlots);
@@ -14,6 +14,7 @@ std::vector<PMSlotView> PMPool::Views() const {
     if (const PMEnWindow* w = PMWin[static_cast<size_t>(i)].IfLoaded()) {
       views[static_cast<size_t>(i)].partner = w->Users.Text();
       views[static_cast<size_t>(i)].shown = w->Visible();
+      views[static_cast<size_t>(i)].draft = !Trim(w->MSG.Text()).empty();
     }
   }
   return views;

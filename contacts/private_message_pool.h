@@ -22,10 +22,12 @@ class PMPool {
   // The slots as the rules see them; windows that are not loaded have no target.
   std::vector<PMSlotView> Views() const;
 
-  // An arriving message: takes the sender's window or the first free one and renders `line`
-  // into it. False when all ten talk with others (the line then goes to the main transcript).
+  // An arriving message: takes the sender's window or the first free one that the user has not
+  // opened for someone else or typed in, and renders `line` into it. False when none is left
+  // (the line then goes to the main transcript).
   bool Deliver(const std::string& sender, const std::string& line);
-  // A typing notice: the sender's conversation window shows or clears "User is Typing".
+  // A typing notice: the sender's conversation window (the one his messages go to) shows or
+  // clears "User is Typing".
   void Typing(const std::string& sender, bool typing);
   // "PM User": the window for `wanted` (empty: none wanted, the user types a name).
   void PickFor(const std::string& wanted);

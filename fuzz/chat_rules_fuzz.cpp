@@ -71,10 +71,10 @@ void Handle(Room& room, const quilm::ParsedPacket& p) {
       Finish(room, quilm::UserLeaves(p, room.run, room.counts).values);
       break;
     case Handler::Invite:
-      if (auto r = quilm::Invitation(p, room.run)) Finish(room, std::move(r->values));
+      if (auto r = quilm::Invitation(p)) Finish(room, std::move(r->values));
       break;
     case Handler::Away:
-      Finish(room, quilm::AwayNotice(p, false, room.run).values);
+      Finish(room, quilm::AwayNotice(p, false).values);
       break;
     case Handler::Talk:
       if (auto v = quilm::TalkLine(p, room.run)) Finish(room, std::move(*v));
@@ -90,7 +90,7 @@ void Handle(Room& room, const quilm::ParsedPacket& p) {
       Finish(room, quilm::ServerNotice(p));
       break;
     case Handler::GameMsg:
-      Finish(room, quilm::GameLine(p, room.run));
+      Finish(room, quilm::GameLine(p));
       break;
     case Handler::Notice64:
       Finish(room, quilm::CodeFreeNotice(p));
@@ -99,7 +99,7 @@ void Handle(Room& room, const quilm::ParsedPacket& p) {
       Finish(room, quilm::BodyNotice(p));
       break;
     case Handler::PM:
-      ApplyPM(room, p.F(1), quilm::PrivateMessage(p, room.pm, room.run));
+      ApplyPM(room, p.F(1), quilm::PrivateMessage(p, room.pm));
       break;
     case Handler::BuddyStatus:
       Finish(room, quilm::BuddyStatus(p).values);

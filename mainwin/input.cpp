@@ -6,6 +6,8 @@
 // protocol/room.h, and must be declared before that function hides it.
 #include "web/account_window.h"
 
+#include <utility>
+
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/shared_state.h"
@@ -253,10 +255,16 @@ void Quilm::ApplySlash(const std::vector<SlashAction>& actions) {
       case SlashAction::Highlight:
         ApplyMark(a.a, HiLite(a.a, a.number != 0 ? NameListOp::Add : NameListOp::Remove).mark);
         break;
-      case SlashAction::IgnoreList:
-        set.IgnoreList = a.a;
+      case SlashAction::IgnoreList: {
+        const std::string before = std::exchange(set.IgnoreList, a.a);
+        // Whoever the new list leaves out starts afresh, as with a single removal.
+        const std::string listed = UCase(before);
+        Forgive(run_, counts_, [&listed](std::string_view user) {
+          return InStr(listed, "*" + UCase(user) + "*") > 0 && !IsIgnored(user);
+        });
         if (a.a.empty()) RemarkIgnored();
         break;
+      }
       case SlashAction::RunMacro:
         Macros.setListIndex(a.number);
         break;

@@ -116,9 +116,9 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
     case Handler::Leave:
       return ApplyLeave(UserLeaves(p, run_, counts_), result);
     case Handler::Invite:
-      return ApplyInvite(Invitation(p, run_), result);
+      return ApplyInvite(Invitation(p), result);
     case Handler::Away:
-      return ApplyAway(AwayNotice(p, SigIcons, run_), result);
+      return ApplyAway(AwayNotice(p, SigIcons), result);
     case Handler::Talk:
       return Finish(TalkLine(p, run_), result);
     case Handler::Emotion:
@@ -126,13 +126,13 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
     case Handler::Emote:
       return Finish(EmoteLine(p, run_), result);
     case Handler::GameMsg:
-      return Finish(GameLine(p, run_), result);
+      return Finish(GameLine(p), result);
     case Handler::Notice64:
       return Finish(CodeFreeNotice(p), result);
     case Handler::Notice7A:
       return Finish(BodyNotice(p), result);
     case Handler::PM:
-      return ApplyPM(p.F(1), PrivateMessage(p, PMNow(), run_), result);
+      return ApplyPM(p.F(1), PrivateMessage(p, PMNow()), result);
     case Handler::BuddyStatus:
       return ApplyBuddies(BuddyStatus(p), result);
     case Handler::MailCount:
@@ -304,6 +304,9 @@ void Quilm::ApplyIgnore(const IgnoreOutcome& outcome) {
 }
 
 void Quilm::ApplyIgnore(const std::string& name, const IgnoreOutcome& outcome) {
+  // Taken off the list (a typed command or the list's editor), he starts afresh: the lines that
+  // got him ignored must not get him ignored again with his next one.
+  if (quilm::Left(outcome.link, 2) == "I0") Forgive(run_, counts_, name);
   ApplyMark(name, outcome.mark);
   if (outcome.voice != VoiceAction::None && Voice.Visible())
     TheVoiceChat().Invoke(

@@ -93,6 +93,24 @@ void RunState::StartNew(std::string_view speaker) {
   runStart = Timer();
 }
 
+void RunState::EndFor(std::string_view speaker) {
+  if (!lastSpeaker.empty() && speaker == lastSpeaker) StartNew("");
+}
+
+bool SaidLine(int service) {
+  return service == SvcTalk || service == SvcEmotion || service == SvcEmote || service == SvcGraffiti;
+}
+
+void Forgive(RunState& run, LineCounts& counts, const std::function<bool(std::string_view)>& takenOff) {
+  if (!run.lastSpeaker.empty() && takenOff(FromUTF8(run.lastSpeaker))) run.StartNew("");
+  counts.Restart(takenOff);
+}
+
+void Forgive(RunState& run, LineCounts& counts, std::string_view name) {
+  if (name.empty()) return;
+  Forgive(run, counts, [name](std::string_view user) { return EqualsCI(user, name); });
+}
+
 PacketValues ServerNotice(const ParsedPacket& packet) {
   return Notice(packet);
 }
@@ -111,7 +129,7 @@ PacketValues BodyNotice(const ParsedPacket& packet) {
   return v;
 }
 
-PacketValues GameLine(const ParsedPacket& packet, RunState& run) {
+PacketValues GameLine(const ParsedPacket& packet) {
   PacketValues v;
   v.service = packet.service;
   if (!Has(TheSettings().OptB, optB::kIgnoreGames)) {
@@ -119,7 +137,6 @@ PacketValues GameLine(const ParsedPacket& packet, RunState& run) {
     v.displayLine = packet.F(2).substr(0, packet.F(2).find('\0'));
     v.repeatText = v.displayLine;
   }
-  run.Update(v.speaker);
   return v;
 }
 
@@ -245,7 +262,8 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   int repeatCount = 0;
   if (other) {
     if (IsIgnored(v.speaker)) {
-      run.StartNew("");
+      // An ignored user's line ends the run as it would have continued it.
+      if (SaidLine(v.service)) run.StartNew("");
       r.dropped = true;
       return r;
     }
@@ -269,13 +287,15 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   r.sound = v.soundSlot;
   r.shown.reserve(r.shown.size() + v.displayLine.size() + sizeof kCrLf - 1);
   r.shown.append(v.displayLine).append(kCrLf);
-  // Only a line somebody said counts towards the flood and repeat rules: a notice between two
-  // lines must not ignore the last speaker once more.
+  // Only a line with a speaker counts towards the rules, and only what he says towards the
+  // flood rule (the run is this speaker's, updated by the line's handler): a notice never
+  // ignores anybody for lines said before it.
   if (v.speaker.empty()) return r;
+  const bool floods = SaidLine(v.service) && FloodFires(run);
   const bool repeats = repeatCount >= s.RepeatLines && Has(s.OptB, optB::kAutoIgnore);
-  if (FloodFires(run) || repeats) {
-    r.shown += AutoIgnoredLine(run.lastSpeaker);
-    r.ignores.push_back(IgnoreU(run.lastSpeaker, NameListOp::Add));
+  if (floods || repeats) {
+    r.shown += AutoIgnoredLine(v.speaker);
+    r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
   }
   return r;
 }

@@ -4,6 +4,7 @@
 // filters, the repeated-line counter, the speaker's list entry and avatar, the flood and repeat
 // rules). What touches windows comes back in a FinishResult for the main window to apply.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,17 +28,36 @@ struct PacketValues {
   std::string tagBlock;     // F4 of talk and emote lines: the sender's client tag block
 };
 
-// The current run of consecutive lines by one speaker, for the flood rule.
+// The current run of consecutive lines by one speaker, for the flood rule. Only what users say
+// makes or breaks a run (SaidLine); the handlers of those lines update it.
 struct RunState {
-  std::string lastSpeaker;
-  int speakerRun = 0;     // lines of the run after its first
-  double runStart = 0.0;  // clock reading at the run's first line
+  std::string lastSpeaker;  // as received (not decoded)
+  int speakerRun = 0;       // lines of the run after its first
+  double runStart = 0.0;    // clock reading at the run's first line
 
   // A different speaker (exact comparison) starts a new run; the same one lengthens it.
   void Update(std::string_view speaker);
   // Starts a new run whoever spoke last.
   void StartNew(std::string_view speaker);
+  // The speaker's own coming or going: his run, when it is the current one, ends (exact
+  // comparison). What he says after it does not follow on from what he said before.
+  void EndFor(std::string_view speaker);
 };
+
+// The lines the flood rule counts, by service: what a user says, i.e. talk, emote and emotion
+// lines (and rumour lines, which show as talk). The service's notices of a user's comings and
+// goings, away and buddy state, game lines, invitations and private messages never count; only
+// a user's own entry or exit ends his run (EndFor), and the user's own entry into a room ends
+// any run.
+bool SaidLine(int service);
+
+// Users taken off the ignore list start afresh, so that the lines that got them ignored do not
+// get them ignored again with their next one: the run ends when it is one of theirs, and their
+// counts of identical lines start again. `takenOff` is asked with names as the list holds them
+// (decoded).
+void Forgive(RunState& run, LineCounts& counts, const std::function<bool(std::string_view)>& takenOff);
+// The same for one user (any case).
+void Forgive(RunState& run, LineCounts& counts, std::string_view name);
 
 // Service 0x25 and any packet shown as a plain server notice: the body as text, "MS" + body.
 PacketValues ServerNotice(const ParsedPacket& packet);
@@ -48,9 +68,9 @@ PacketValues CodeFreeNotice(const ParsedPacket& packet);
 // Service 0x7A: the body up to its first byte 00, as a notice.
 PacketValues BodyNotice(const ParsedPacket& packet);
 
-// Service 0x47, a game's line: F1 says F2 (up to its first byte 00). Nothing but the run's
-// update while the option to ignore games is on.
-PacketValues GameLine(const ParsedPacket& packet, RunState& run);
+// Service 0x47, a game's line: F1 says F2 (up to its first byte 00). Nothing while the option to
+// ignore games is on.
+PacketValues GameLine(const ParsedPacket& packet);
 
 // A failed request shown through the finishing step (ErrorLine and its link message).
 PacketValues ErrorNotice(const ParsedPacket& packet, std::string_view errorText);

@@ -171,7 +171,7 @@ std::string PMWindowLine(std::string_view sender, std::string_view text) {
                  StyleCode(0), "\"\r\n"});
 }
 
-PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunState& run) {
+PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context) {
   PMPlan plan;
   const Settings& set = TheSettings();
   const std::string& sender = packet.F(1);
@@ -182,7 +182,7 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   plan.values.speaker = sender;
 
   if (IsIgnored(sender)) {
-    plan.finish = true;  // the finishing step drops it and ends the run
+    plan.finish = true;  // the finishing step drops it
     return plan;
   }
   if (sender.empty()) return plan;
@@ -225,10 +225,6 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   v.displayLine = Joined({StyleCode(IsHighlighted(sender) ? 9 : 1), sender, StyleCode(0), " tells you, \"",
                           StyleCode(5), text, StyleCode(0), "\""});
   v.linkMessage = Joined({"PM", sender, "\x01", text});
-  if (marked)
-    run.StartNew(sender);
-  else
-    run.Update(sender);
 
   if (!context.available || Has(set.OptB, optB::kPmsOff)) {
     v.displayLine.clear();
@@ -249,15 +245,25 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunS
   return plan;
 }
 
-int IncomingSlot(const std::vector<PMSlotView>& slots, std::string_view sender) {
+int PartnerSlot(const std::vector<PMSlotView>& slots, std::string_view sender) {
+  if (sender.empty()) return -1;
   for (size_t i = 0; i < slots.size(); ++i)
-    if (!slots[i].inUse || EqualsCI(slots[i].partner, sender)) return static_cast<int>(i);
+    if (slots[i].inUse && EqualsCI(slots[i].partner, sender)) return static_cast<int>(i);
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (EqualsCI(slots[i].partner, sender)) return static_cast<int>(i);
   return -1;
 }
 
-int PartnerSlot(const std::vector<PMSlotView>& slots, std::string_view sender) {
-  for (size_t i = 0; i < slots.size(); ++i)
-    if (slots[i].inUse && EqualsCI(slots[i].partner, sender)) return static_cast<int>(i);
+int IncomingSlot(const std::vector<PMSlotView>& slots, std::string_view sender) {
+  const int own = PartnerSlot(slots, sender);
+  if (own >= 0) return own;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const PMSlotView& s = slots[i];
+    // Only a message marks a slot, so a window the user opened and is writing in still reads
+    // as free: taking it would send his reply or draft to the newcomer.
+    const bool usersOwn = s.draft || (s.shown && !s.partner.empty());
+    if (!s.inUse && !usersOwn) return static_cast<int>(i);
+  }
   return -1;
 }
 

@@ -76,8 +76,9 @@ struct PMContext {
   std::vector<std::string> surfInvited;  // users this client sent "$SURF" (any case)
 };
 
-// The handler of service 0x45. Updates the run as a shown message does.
-PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context, RunState& run);
+// The handler of service 0x45. A private message is no line of the room: it leaves the flood
+// rule's run alone.
+PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context);
 
 // The line of a private message in a conversation window's transcript.
 std::string PMWindowLine(std::string_view sender, std::string_view text);
@@ -87,13 +88,18 @@ struct PMSlotView {
   bool inUse = false;
   std::string partner;  // the window's target
   bool shown = false;   // the window is on screen
+  bool draft = false;   // the user has typed a message in it that is not sent yet
 };
 
-// The slot an arriving message goes to: the first that is free or in use with the sender (any
-// case); -1 when all ten talk with others.
-int IncomingSlot(const std::vector<PMSlotView>& slots, std::string_view sender);
-
-// The conversation window of the sender among the slots in use (for typing notices); -1 none.
+// The sender's conversation window: the first slot in use whose target is the sender (any
+// case), else the first window the user opened for him that no message has marked yet; -1 when
+// he has none. Messages and typing notices both go there, so a conversation is never split.
 int PartnerSlot(const std::vector<PMSlotView>& slots, std::string_view sender);
+
+// The slot an arriving message goes to: the sender's conversation window (PartnerSlot); else the
+// first free slot that is not the user's: a window he opened for someone (shown with a target) or
+// typed a message in belongs to that person and is never taken over. -1 when none is left (the
+// message then goes to the main transcript).
+int IncomingSlot(const std::vector<PMSlotView>& slots, std::string_view sender);
 
 }  // namespace quilm

@@ -104,7 +104,8 @@ void Arrival(RoomPlan& plan, const std::string& list, std::string_view f4, RunSt
       "RM" + session.RoomName + "\x01" + session.RoomTopic + "\x01" + ListWithoutOwn(list);
   plan.values.soundSlot = 2;
   plan.values.repeatText = "move";
-  run.Update(list);
+  // A new room: nobody's lines there follow on from those said before.
+  run.StartNew("");
 }
 
 std::string RoomList(std::string_view field) {
@@ -198,7 +199,7 @@ RoomPlan RoomService(const ParsedPacket& packet, const RoomContext& context, Run
   plan.recentJoin = true;
   plan.values.soundSlot = 3;
   plan.values.repeatText = "move";
-  run.Update(speaker);
+  run.EndFor(speaker);
   return plan;
 }
 
@@ -245,13 +246,13 @@ LeavePlan UserLeaves(const ParsedPacket& packet, RunState& run, LineCounts& coun
   if (!followed.empty() && EqualsCI(name, followed)) {
     plan.followUser = name;
   }
-  run.Update(v.speaker);
+  run.EndFor(v.speaker);
   counts.UserLinC(v.speaker, "", 2);
   v.repeatText = "move";
   return plan;
 }
 
-std::optional<InvitePlan> Invitation(const ParsedPacket& packet, RunState& run) {
+std::optional<InvitePlan> Invitation(const ParsedPacket& packet) {
   InvitePlan plan;
   plan.values.service = packet.service;
   if (packet.F(2).empty()) {
@@ -267,7 +268,6 @@ std::optional<InvitePlan> Invitation(const ParsedPacket& packet, RunState& run) 
     plan.room = packet.F(2);
   }
   plan.values.linkMessage = "IV" + packet.F(3) + "\x01" + packet.F(2);
-  run.Update(packet.F(3));
   plan.values.soundSlot = 6;
   plan.values.repeatText = "invite";
   return plan;
@@ -290,7 +290,7 @@ const std::vector<std::string>& AvailabilityCaptions() {
   return captions;
 }
 
-AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons, RunState& run) {
+AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons) {
   static constexpr std::array<int, 10> kOffsets = {0, 0, 2, 4, 1, 1, 5, 6, 3, 4};
   AwayPlan plan;
   PacketValues& v = plan.values;
@@ -323,7 +323,6 @@ AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons, RunState& run) {
   }
   v.displayLine = StyleCode(NameStyle(v.speaker)) + v.speaker + StyleCode(0) + " is " + status;
   v.repeatText = status;
-  run.Update(v.speaker);
   if (Has(TheSettings().OptA, optA::kIgnoreAway)) {
     v.speaker.clear();
     v.text.clear();

@@ -77,20 +77,20 @@ RoomPlan RoomService(const ParsedPacket& packet, const RoomContext& context, Run
 RoomPlan AlreadyIn(const ParsedPacket& packet, const RoomContext& context, RunState& run, LineCounts& counts);
 
 struct LeavePlan {
-  std::string removeExact;    // remove every entry equal to this text (case kept)
-  std::string followUser;     // the followed user, who left: the main window goes after him
+  std::string removeExact;  // remove every entry equal to this text (case kept)
+  std::string followUser;   // the followed user, who left: the main window goes after him
   PacketValues values;
 };
 LeavePlan UserLeaves(const ParsedPacket& packet, RunState& run, LineCounts& counts);
 
 struct InvitePlan {
-  std::string inviter;      // who sent the invitation
-  std::string question;     // ask this with Yes and No when not empty
-  std::string room;         // the room to join on Yes
+  std::string inviter;   // who sent the invitation
+  std::string question;  // ask this with Yes and No when not empty
+  std::string room;      // the room to join on Yes
   PacketValues values;
 };
 // Nothing when the invitation is ignored (option set, own room, own invitation).
-std::optional<InvitePlan> Invitation(const ParsedPacket& packet, RunState& run);
+std::optional<InvitePlan> Invitation(const ParsedPacket& packet);
 
 struct AwayPlan {
   std::string name;         // the user, decoded as the user list holds names
@@ -101,7 +101,7 @@ struct AwayPlan {
   bool refreshOwnAvatar = false;  // back: SetMyA
   PacketValues values;
 };
-AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons, RunState& run);
+AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons);
 
 // A failed request that offers a room (F1 the question, F2 the room).
 struct RoomOfferPlan {

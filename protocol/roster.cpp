@@ -65,6 +65,14 @@ void LineCounts::FreeAll() {
   for (Record& record : records_) record = Stored(kFreeName);
 }
 
+void LineCounts::Restart(const std::function<bool(std::string_view user)>& chosen) {
+  for (Record& record : records_)
+    if (record.name != kFreeName && chosen(record.key)) {
+      record.hash = 0;
+      record.count = 0;
+    }
+}
+
 std::int32_t LineCounts::LineHash(std::string_view user, std::string_view line) {
   std::int64_t h =
       0x12345678LL - static_cast<std::int64_t>(user.size()) - static_cast<std::int64_t>(line.size());

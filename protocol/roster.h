@@ -3,6 +3,7 @@
 // repeated lines, the room greeting and the idle-time words of the list's hint.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ class LineCounts {
 
   // The own room entry frees every record.
   void FreeAll();
+
+  // The counts of identical lines of the users `chosen` picks (asked with each record's name)
+  // start again; the records stay theirs.
+  void Restart(const std::function<bool(std::string_view user)>& chosen);
 
   // The hash a counted line is compared by.
   static std::int32_t LineHash(std::string_view user, std::string_view line);

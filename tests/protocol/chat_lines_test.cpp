@@ -194,7 +194,7 @@ TEST_F(ChatLines, FailureReportPMIsFilteredOnItsText) {
   for (const int status : {0x0101, 0x0000}) {
     SCOPED_TRACE(status);
     IgnoreU("bob", NameListOp::Remove);
-    const PMPlan plan = PrivateMessage(Received(SvcPM, {"bob", "me", "buy cheap pills"}, status), pm, run_);
+    const PMPlan plan = PrivateMessage(Received(SvcPM, {"bob", "me", "buy cheap pills"}, status), pm);
     const FinishResult r = FinishPacket(plan.values, run_, counts_, context_);
     EXPECT_TRUE(r.dropped);
     ASSERT_EQ(r.ignores.size(), 1u);
@@ -246,17 +246,15 @@ TEST_F(ChatLines, AvatarFromTagBlock) {
 }
 
 TEST_F(ChatLines, GameLinesAndPlainNotices) {
-  // A game's line stops at its first byte 00 and counts as the player's line.
-  PacketValues game = GameLine(Received(SvcGameMsg, {"Bob", std::string("moves e4\0junk", 13)}), run_);
+  // A game's line stops at its first byte 00 and belongs to the player.
+  PacketValues game = GameLine(Received(SvcGameMsg, {"Bob", std::string("moves e4\0junk", 13)}));
   EXPECT_EQ(game.speaker, "Bob");
   EXPECT_EQ(game.displayLine, "moves e4");
-  EXPECT_EQ(run_.lastSpeaker, "Bob");
-  // Ignored games show nothing, and the run moves on to nobody.
+  // Ignored games show nothing.
   TheSettings().OptB |= optB::kIgnoreGames;
-  game = GameLine(Received(SvcGameMsg, {"Bob", "moves d4"}), run_);
+  game = GameLine(Received(SvcGameMsg, {"Bob", "moves d4"}));
   EXPECT_EQ(game.speaker, "");
   EXPECT_EQ(game.displayLine, "");
-  EXPECT_EQ(run_.lastSpeaker, "");
 
   EXPECT_EQ(CodeFreeNotice(Received(SvcNotice64, {E("1") + "Server" + E("x1") + " restarts"})).text,
             "Server restarts");

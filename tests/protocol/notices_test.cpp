@@ -26,14 +26,12 @@ TEST_F(Notices, NibSwap) {
 }
 
 TEST_F(Notices, GameAndPlainNotices) {
-  RunState run;
-  PacketValues v = GameLine(Received(SvcGameMsg, {"bob", std::string("You lost\0junk", 13)}), run);
+  PacketValues v = GameLine(Received(SvcGameMsg, {"bob", std::string("You lost\0junk", 13)}));
   EXPECT_EQ(v.speaker, "bob");
   EXPECT_EQ(v.displayLine, "You lost");
   EXPECT_EQ(v.repeatText, "You lost");
-  EXPECT_EQ(run.lastSpeaker, "bob");
   TheSettings().OptB |= 0x200;
-  v = GameLine(Received(SvcGameMsg, {"bob", "x"}), run);
+  v = GameLine(Received(SvcGameMsg, {"bob", "x"}));
   EXPECT_EQ(v.speaker, "");
   EXPECT_EQ(v.displayLine, "");
 

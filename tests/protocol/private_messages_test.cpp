@@ -48,10 +48,9 @@ class PMHandler : public test::RulesTest {
  protected:
   PMPlan Pm(std::string_view sender, std::string_view text, std::string_view code = "",
             std::string_view flag = "", int status = 0) {
-    return PrivateMessage(Received(SvcPM, {sender, "me", text, code, flag}, status), context_, run_);
+    return PrivateMessage(Received(SvcPM, {sender, "me", text, code, flag}, status), context_);
   }
   PMContext context_;
-  RunState run_;
 };
 
 TEST_F(PMHandler, MessageToTranscriptOrWindow) {
@@ -63,7 +62,6 @@ TEST_F(PMHandler, MessageToTranscriptOrWindow) {
             S(1) + "bob" + S(0) + " tells you, \"" + S(5) + "hi <b>there" + S(0) + "\"");
   EXPECT_EQ(p.values.linkMessage, "PMbob\x01hi <b>there");
   EXPECT_EQ(p.values.soundSlot, 5);
-  EXPECT_EQ(run_.lastSpeaker, "bob");
 
   TheSettings().OptB |= 0x80;  // pop-up conversation windows
   TheSettings().HiliteList =
@@ -186,13 +184,9 @@ TEST_F(PMHandler, VersionQueryAndAwayReplies) {
 }
 
 TEST_F(PMHandler, AutomaticReplyMarkerAndFailures) {
-  Pm("bob", "one");
-  Pm("bob", "two");
-  EXPECT_EQ(run_.speakerRun, 1);
   PMPlan p = Pm("bob",
                 "\x02"
                 "away now");
-  EXPECT_EQ(run_.speakerRun, 0);  // a marked message starts a new run
   EXPECT_EQ(p.values.text, "away now");
   p = Pm("bob", "User is offline", "", "", 0x0001);
   EXPECT_EQ(p.values.displayLine, "User is offline");
@@ -222,12 +216,53 @@ TEST(PMPool, SlotChoice) {
   slots[1] = {false, ""};
   slots[3] = {true, "Bob"};
   EXPECT_EQ(IncomingSlot(slots, "ANN"), 0);
-  EXPECT_EQ(IncomingSlot(slots, "bob"), 1);  // the lower free slot wins
+  EXPECT_EQ(IncomingSlot(slots, "cy"), 1);  // the lower free slot wins
   EXPECT_EQ(PartnerSlot(slots, "bob"), 3);
   EXPECT_EQ(PartnerSlot(slots, "cy"), -1);
   for (int i = 0; i < 10; ++i) slots[static_cast<size_t>(i)] = {true, "u" + std::to_string(i)};
   EXPECT_EQ(IncomingSlot(slots, "eleventh"), -1);
   EXPECT_EQ(IncomingSlot(slots, "U7"), 7);
+}
+
+// Where bob's message (and his typing notice) goes: to his own window wherever it stands, else to
+// the first free window that the user has not opened for someone else or typed in, else nowhere.
+TEST(PMPool, SlotChoiceByPartnerThenFreeThenNone) {
+  const PMSlotView mine{true, "ann"};                 // ann's conversation
+  const PMSlotView openedForAnn{false, "ann", true};  // the user opened it for ann; no reply yet
+  const PMSlotView bobs{true, "BOB"};
+  const PMSlotView openedForBob{false, "bob", true};
+  const PMSlotView leftover{false, "ann", false};  // a hidden window nobody is writing in
+  const PMSlotView choosing{false, "", true};      // opened for a name still to be typed
+  const PMSlotView draft{false, "", true, true};   // ... with a message typed in it
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, PMSlotView>> windows;  // the rest are free and never loaded
+    int incoming;
+    int typing;
+  };
+  const Case cases[] = {
+      {"nothing open", {}, 0, -1},
+      {"his conversation above a free slot", {{0, mine}, {5, bobs}}, 5, 5},
+      {"a window the user opened for ann", {{0, openedForAnn}}, 1, -1},
+      {"a window the user opened for bob", {{3, openedForBob}}, 3, 3},
+      {"his conversation before a window opened for him", {{2, openedForBob}, {6, bobs}}, 6, 6},
+      {"a draft without a name", {{0, draft}}, 1, -1},
+      {"a window still waiting for a name", {{0, choosing}}, 0, -1},
+      {"a hidden leftover", {{0, leftover}}, 0, -1},
+      {"in use with others", {{0, mine}, {1, {true, "cy"}}}, 2, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<PMSlotView> slots(10);
+    for (const auto& [at, view] : c.windows) slots[static_cast<size_t>(at)] = view;
+    EXPECT_EQ(IncomingSlot(slots, "bob"), c.incoming) << c.what;
+    EXPECT_EQ(PartnerSlot(slots, "bob"), c.typing) << c.what;
+  }
+  // Nine conversations with others and ann's window the user opened: nothing is left for bob.
+  std::vector<PMSlotView> full(10);
+  for (int i = 0; i < 9; ++i) full[static_cast<size_t>(i)] = {true, "u" + std::to_string(i)};
+  full[9] = openedForAnn;
+  EXPECT_EQ(IncomingSlot(full, "bob"), -1);
+  EXPECT_EQ(IncomingSlot(full, "ANN"), 9);
 }
 
 }  // namespace

@@ -162,7 +162,6 @@ TEST_F(Room, UsersEntering) {
   EXPECT_EQ(enter.values.displayLine, S(1) + "Cy" + S(6) + " enters.");
   EXPECT_EQ(enter.values.linkMessage, "ENCy");
   EXPECT_EQ(enter.values.soundSlot, 3);
-  EXPECT_EQ(run_.lastSpeaker, "Cy");
   // Already listed (any case): no second entry.
   EXPECT_TRUE(Join("", "ANN").adds.empty());
   // Ignored users are struck through, or left out with "remove ignored users".
@@ -248,7 +247,7 @@ TEST_F(Room, NamesAreDecodedWhereverTheyAreCompared) {
   ASSERT_EQ(plan.adds.size(), 1u);
   EXPECT_EQ(plan.adds[0].name, name);
   EXPECT_EQ(UserLeaves(Received(SvcLeave, {"Music", wire}), run_, counts_).removeExact, name);
-  const AwayPlan away = AwayNotice(Received(SvcAway, {wire, "", "2", ""}), false, run_);
+  const AwayPlan away = AwayNotice(Received(SvcAway, {wire, "", "2", ""}), false);
   EXPECT_EQ(away.name, name);
   EXPECT_EQ(away.ensureInList, name);
   (void)LoginReply(Received(SvcLogin, {wire, "bad,words", "", "smile"}));
@@ -270,21 +269,21 @@ TEST_F(Room, Leaving) {
 }
 
 TEST_F(Room, Invitations) {
-  const auto plan = Invitation(Received(SvcInvite, {"Come along", "Jazz", "Ann"}), run_);
+  const auto plan = Invitation(Received(SvcInvite, {"Come along", "Jazz", "Ann"}));
   ASSERT_TRUE(plan.has_value());
   EXPECT_EQ(plan->question, "Come along");
   EXPECT_EQ(plan->room, "Jazz");
   EXPECT_EQ(plan->values.text, "Invitation from Ann to join Jazz");
   EXPECT_EQ(plan->values.linkMessage, "IVAnn\x01Jazz");
   EXPECT_EQ(plan->values.soundSlot, 6);
-  EXPECT_FALSE(Invitation(Received(SvcInvite, {"Come", "Lobby", "Ann"}), run_).has_value());
-  EXPECT_FALSE(Invitation(Received(SvcInvite, {"Come", "Jazz", "me"}), run_).has_value());
+  EXPECT_FALSE(Invitation(Received(SvcInvite, {"Come", "Lobby", "Ann"})).has_value());
+  EXPECT_FALSE(Invitation(Received(SvcInvite, {"Come", "Jazz", "me"})).has_value());
   TheSettings().OptA = 0x100;
-  EXPECT_FALSE(Invitation(Received(SvcInvite, {"Come", "Jazz", "Ann"}), run_).has_value());
+  EXPECT_FALSE(Invitation(Received(SvcInvite, {"Come", "Jazz", "Ann"})).has_value());
 }
 
 TEST_F(Room, AwayAndBack) {
-  const AwayPlan away = AwayNotice(Received(SvcAway, {"Ann", "", "7", ""}), false, run_);
+  const AwayPlan away = AwayNotice(Received(SvcAway, {"Ann", "", "7", ""}), false);
   EXPECT_EQ(away.values.displayLine, S(1) + "Ann" + S(0) + " is away. (" + S(2) + "On Vacation" + S(0) + ")");
   EXPECT_EQ(away.mark.icon, IconChoice::At(98));
   EXPECT_EQ(away.mark.italic, true);
@@ -294,19 +293,18 @@ TEST_F(Room, AwayAndBack) {
                                                {"11", 92}, {"42", 92},    {"2.6", 96},
                                                {"-3", 92}, {"1e300", 92}, {"4294967298", 92}};
   for (const auto& [code, icon] : icons)
-    EXPECT_EQ(AwayNotice(Received(SvcAway, {"Ann", "", code, "x"}), false, run_).mark.icon,
-              IconChoice::At(icon));
+    EXPECT_EQ(AwayNotice(Received(SvcAway, {"Ann", "", code, "x"}), false).mark.icon, IconChoice::At(icon));
 
-  const AwayPlan back = AwayNotice(Received(SvcAway, {"Ann", "", "0", ""}), true, run_);
+  const AwayPlan back = AwayNotice(Received(SvcAway, {"Ann", "", "0", ""}), true);
   EXPECT_EQ(back.values.displayLine, S(1) + "Ann" + S(0) + " is back!");
   EXPECT_EQ(back.mark.italic, false);
   EXPECT_EQ(back.mark.icon, IconChoice::At(85));
   EXPECT_TRUE(back.refreshOwnAvatar);
 
   IgnoreU("Ann", NameListOp::Add);
-  EXPECT_FALSE(AwayNotice(Received(SvcAway, {"Ann", "", "2", "x"}), false, run_).touchEntry);
+  EXPECT_FALSE(AwayNotice(Received(SvcAway, {"Ann", "", "2", "x"}), false).touchEntry);
   TheSettings().OptA = 0x1;
-  EXPECT_TRUE(AwayNotice(Received(SvcAway, {"Cy", "", "2", "x"}), false, run_).values.displayLine.empty());
+  EXPECT_TRUE(AwayNotice(Received(SvcAway, {"Cy", "", "2", "x"}), false).values.displayLine.empty());
 }
 
 TEST_F(Room, GuestListDropsTheRoomMessage) {

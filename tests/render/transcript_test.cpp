@@ -1,8 +1,8 @@
 // The transcript renderer and its neighbours, rendering into real rich-text boxes under Qt's
 // offscreen platform and read back through their text and selection formats.
 #include "render/transcript.h"
-#include "render/transcript_box.h"
 #include "render/media.h"
+#include "render/transcript_box.h"
 
 #include <QWidget>
 #include <filesystem>
@@ -334,9 +334,19 @@ TEST_F(Transcript, BadWordsAreMasked) {
   EXPECT_EQ(target_->Text(), "****it and ****\r\n");
 }
 
+// What a line cut at the read limit says where it is cut.
+std::string CutNote(int left) {
+  return " [... " + std::to_string(left) + " more characters of this line are not shown]";
+}
+
 TEST_F(Transcript, LongTextsAreCut) {
+  // The line says that it is cut, and by how much (the codes in it are not characters).
   Show(std::string(40000, 'a'));
-  EXPECT_EQ(Len(target_->Text()), 32767);
+  EXPECT_EQ(target_->Text(), std::string(32767, 'a') + CutNote(40000 - 32767));
+  EXPECT_TRUE(LookOf(CutNote(40000 - 32767)).italic);
+  target_->setTextRTF("");
+  Show(std::string(32767, 'a') + E("1") + "bb" + E("x1") + "b\r\nnext");
+  EXPECT_EQ(target_->Text(), std::string(32767, 'a') + CutNote(3) + "\r\nnext");
 
   // Reading ends at the first stop behind position 32000; the lines behind it follow.
   target_->setTextRTF("");
@@ -346,7 +356,7 @@ TEST_F(Transcript, LongTextsAreCut) {
 }
 
 // However long a text is, every line in it is shown once, whole, on a line of its own; only
-// the rest of a single line longer than one call reads is left out.
+// the rest of a single line longer than one call reads is left out, and the line says so.
 TEST_F(Transcript, LongTextsLoseAndJoinNoLines) {
   auto line = [](int i) {
     return E("1") + "user" + std::to_string(i % 7) + ": " + E("x1") + "<line " + std::to_string(i);
@@ -372,12 +382,13 @@ TEST_F(Transcript, LongTextsLoseAndJoinNoLines) {
     std::string text, want;
     if (!c.odd.empty()) {
       text = c.odd + "\r\n";
-      want = c.odd.size() > 32767 || c.odd.find('<') == std::string::npos ? text
-                                                                          : c.odd.substr(0, 32101) + "\r\n";
+      want = c.odd.size() > 32767 || c.odd.find('<') == std::string::npos
+                 ? text
+                 : c.odd.substr(0, 32101) + CutNote(Len(c.odd) - 32101) + "\r\n";
     }
     for (int i = 0; i < c.lines; ++i) {
       text += (i == c.longLine ? std::string(40000, 'z') : line(i)) + "\r\n";
-      want += (i == c.longLine ? std::string(32767, 'z') : shown(i)) + "\r\n";
+      want += (i == c.longLine ? std::string(32767, 'z') + CutNote(40000 - 32767) : shown(i)) + "\r\n";
     }
     Show(text);
     const std::string got = target_->Text();

@@ -151,49 +151,56 @@ TEST(FileLinkPair, StoppedPartWayThenResumedGivesTheSameFile) {
 TEST(FileLinkPair, TheExistingFileChoices) {
   const std::string content = Bytes(3000, 4);
   const std::string old = std::string(300, 'o');
+  const std::string whole = content, longer = content + "x";
+  const std::string kSenderTold =
+      "Tranfer failed!\rThe other side closed the connection before the transfer started.";
   struct Row {
     const char* name;
+    std::string existing;  // what /b/f holds at first
     std::deque<int> answers;
     std::deque<std::string> names;
     std::map<std::string, std::string> expected;  // the receiving side's files afterwards
-    bool completes;
+    std::vector<std::string> receiverMessages, senderMessages;
   };
   const std::vector<Row> rows = {
-      {"replace", {0}, {}, {{"/b/f", content}}, true},
-      {"resume from a file at least as long", {1}, {}, {{"/b/f", old}}, true},
-      {"rename", {2}, {"  /b/g  "}, {{"/b/f", old}, {"/b/g", content}}, true},
+      {"replace", old, {0}, {}, {{"/b/f", content}}, {kCompleted}, {"File sent."}},
+      {"resume from a file as long", whole, {1}, {}, {{"/b/f", whole}}, {kCompleted}, {"File sent."}},
+      // A longer file is no start of this one: a failure, said as such, the file left alone.
+      {"resume from a longer file",
+       longer,
+       {1},
+       {},
+       {{"/b/f", longer}},
+       {"Tranfer failed!\rThe file here is longer than the one offered (3,001 of 3,000 bytes): it cannot be "
+        "resumed."},
+       {"Other side closed connection."}},
+      {"rename", old, {2}, {"  /b/g  "}, {{"/b/f", old}, {"/b/g", content}}, {kCompleted}, {"File sent."}},
       // An empty name and a name of another existing file ask again.
-      {"rename asks again", {2, 2, 2, 3}, {"", "/b/h"}, {{"/b/f", old}, {"/b/h", "hh"}}, false},
-      {"cancel", {3}, {}, {{"/b/f", old}}, false},
+      {"rename asks again",
+       old,
+       {2, 2, 2, 3},
+       {"", "/b/h"},
+       {{"/b/f", old}, {"/b/h", "hh"}},
+       {},
+       {kSenderTold}},
+      {"cancel", old, {3}, {}, {{"/b/f", old}}, {}, {kSenderTold}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     LinkPair p;
     p.disk.files["/a/f"] = content;
-    p.disk.files["/b/f"] =
-        row.completes && std::string(row.name).find("resume") != std::string::npos ? content + "x" : old;
+    p.disk.files["/b/f"] = row.existing;
     p.disk.files["/b/h"] = "hh";
     p.Prepare("/a/f", "/b/f");
     p.receiver.host.existingAnswers = row.answers;
     p.receiver.host.names = row.names;
     p.Connect();
     p.RunWhole();
-    for (const auto& [path, data] : row.expected) {
-      if (std::string(row.name).find("resume") != std::string::npos)
-        EXPECT_TRUE(p.disk.files[path] == content + "x");  // left as it was
-      else
-        EXPECT_TRUE(p.disk.files[path] == data) << path;
-    }
-    if (row.completes) {
-      EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{kCompleted});
-    } else {
-      // Nothing written, both windows stay open with "Closed.".
-      EXPECT_TRUE(p.receiver.host.messages.empty());
-      EXPECT_TRUE(p.sender.host.messages.empty());
-      EXPECT_EQ(p.receiver.host.closed + p.sender.host.closed, 0);
-      EXPECT_EQ(p.receiver.host.status, kStClosed);
-      EXPECT_EQ(p.sender.host.status, kStClosed);
-    }
+    for (const auto& [path, data] : row.expected) EXPECT_TRUE(p.disk.files[path] == data) << path;
+    EXPECT_EQ(p.receiver.host.messages, row.receiverMessages);
+    // The sender always learns how it ended; a receiver's own cancel needs no box.
+    EXPECT_EQ(p.sender.host.messages, row.senderMessages);
+    EXPECT_EQ(p.receiver.host.closed, row.receiverMessages.empty() ? 0 : 1);
   }
 }
 
@@ -361,9 +368,9 @@ TEST(FileLinkEnd, EachEndHandlesOnlyTheMessagesOfItsRole) {
       {"sender: READY past the end",
        LinkRole::Sender,
        kMsgReady + "99999999999999999999999" + kMsgData,
-       {kMsgStart, kMsgDone},
+       {kMsgAbort},
        0,
-       0,
+       1,
        ""},
       {"sender: READY twice",
        LinkRole::Sender,
@@ -386,7 +393,7 @@ TEST(FileLinkEnd, EachEndHandlesOnlyTheMessagesOfItsRole) {
       end.link.Connected(0);
     } else {
       end.host.existingAnswers = {0};
-      end.link.Accepted(0);
+      end.link.Accepted();
       ASSERT_EQ(end.socket.sent, std::vector<std::string>{ready});
       end.socket.sent.clear();
     }
@@ -480,7 +487,7 @@ TEST(FileLinkEnd, AShortTransferIsAFailureAndIsNeverOpened) {
     end.link.SetRole(LinkRole::Receiver);
     end.link.path = "/f";
     end.link.SetSize("5000", 0);
-    end.link.Accepted(0);
+    end.link.Accepted();
     end.link.Arrived(row.bytes, 0);
     EXPECT_EQ(end.host.messages, std::vector<std::string>{row.message});
     EXPECT_TRUE(end.host.opened.empty());
@@ -491,9 +498,25 @@ TEST(FileLinkEnd, AShortTransferIsAFailureAndIsNeverOpened) {
   }
 }
 
-TEST(FileLinkEnd, AReadyPastTheEndCountsOnlyTheFile) {
-  for (const char* position : {"11", "12", "5000", "999999999999999999"}) {
-    SCOPED_TRACE(position);
+// A resume from just behind the end has nothing left to send and is complete; one further on
+// means the other side holds more than the file: a failure, the other side told.
+TEST(FileLinkEnd, AReadyPastTheEndIsAFailure) {
+  struct Row {
+    const char* position;
+    std::vector<std::string> sent, messages;
+  };
+  const Row rows[] = {
+      {"11", {kMsgStart, kMsgDone}, {"File sent."}},
+      {"12",
+       {kMsgAbort},
+       {"Tranfer failed!\rThe other side asked for the file from byte 12, past its end (10 bytes): what it "
+        "holds "
+        "is not this file."}},
+      {"5000", {kMsgAbort}, {}},
+      {"99999999999999999", {kMsgAbort}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.position);
     MemDisk disk;
     disk.files["/f"] = "abcdefghij";
     LinkEnd end(disk);
@@ -501,11 +524,16 @@ TEST(FileLinkEnd, AReadyPastTheEndCountsOnlyTheFile) {
     end.link.path = "/f";
     end.link.SetSize("10", 0);
     end.link.Connected(0);
-    end.link.Arrived(kMsgReady + position + kMsgData, 0);
-    EXPECT_EQ(end.socket.sent, (std::vector<std::string>{kMsgStart, kMsgDone}));
+    end.link.Arrived(kMsgReady + row.position + kMsgData, 0);
     end.link.Arrived(kMsgOk, 0);
-    EXPECT_EQ(end.host.messages, std::vector<std::string>{"File sent."});
-    EXPECT_EQ(end.link.progress.xBytes, 10);
+    EXPECT_EQ(end.socket.sent, row.sent);
+    if (!row.messages.empty()) {
+      EXPECT_EQ(end.host.messages, row.messages);
+    } else {
+      EXPECT_EQ(Heads(end.host.messages), std::vector<std::string>{"Tranfer failed!"});
+    }
+    EXPECT_EQ(end.host.closed, 1);
+    EXPECT_LE(end.link.progress.xBytes, 10);
   }
 }
 
@@ -513,46 +541,69 @@ TEST(FileLinkEnd, AReadyPastTheEndCountsOnlyTheFile) {
 TEST(FileLinkPair, ATransferThatStopsMovingIsGivenUp) {
   struct Row {
     const char* name;
-    int steps;         // lock steps before the peer stops
-    bool senderStops;  // else the receiver stops asking
+    int steps;            // lock steps before the peer stops
+    bool senderStops;     // else the receiver stops asking
+    std::string garbage;  // what the stopped peer sends from then on, every tick
+    const char* reason;
   };
-  const Row rows[] = {{"the sender never starts", 0, true},
-                      {"the sender stops answering", 3, true},
-                      {"the receiver stops asking", 3, false}};
+  const std::string junk = "GET / HTTP/1.0\r\n" + std::string(40, '\0') + "\x01\x02";
+  const Row rows[] = {
+      {"the sender never starts", 0, true, "", "\rNothing came from the other side for a minute.\r"},
+      {"the sender stops answering", 3, true, "", "\rNothing came from the other side for a minute.\r"},
+      {"the sender sends what is no transfer", 3, true, junk,
+       "\rWhat came from the other side for a minute was not a file transfer.\r"},
+      {"the receiver stops asking", 3, false, "", "\rNothing came from the other side for a minute.\r"},
+      // The minute runs from the connection: the receiver never asks for the file.
+      {"the receiver never starts", -1, false, "",
+       "\rThe other side did not start the transfer within a minute."},
+      {"the receiver sends what is no transfer", -1, false, junk,
+       "\rWhat came from the other side for a minute was not a file transfer."},
+  };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     LinkPair p;
     p.disk.files["/a/f"] = Bytes(8000);
     p.Prepare("/a/f", "/b/f");
-    p.Connect();
+    if (row.steps < 0) {
+      p.sender.link.Connected(0);
+    } else {
+      p.Connect();
+    }
     if (row.steps == 0) p.receiver.socket.outbox.clear();  // READY never reaches the sender
     for (int i = 0; i < row.steps; ++i) p.Step();
     LinkEnd& waiting = row.senderStops ? p.receiver : p.sender;
     LinkEnd& stopped = row.senderStops ? p.sender : p.receiver;
     stopped.socket.outbox.clear();
-    // The tick that finds the last movement, then a minute of quiet.
-    for (int i = 0; i < kStallTicks; ++i) waiting.link.Tick();
+    EXPECT_TRUE(waiting.host.timer);
+    // The tick that finds the last movement, then a minute of quiet; or a minute from the
+    // connection.
+    for (int i = row.steps < 0 ? 1 : 0; i < kStallTicks; ++i) {
+      waiting.link.Arrived(row.garbage, 0);
+      waiting.link.Tick();
+    }
     EXPECT_TRUE(waiting.host.messages.empty());
     waiting.link.Tick();
     ASSERT_EQ(waiting.host.messages.size(), 1u);
     EXPECT_EQ(Heads(waiting.host.messages), std::vector<std::string>{"Tranfer failed!"});
-    EXPECT_NE(waiting.host.messages[0].find("\rNothing came from the other side for a minute.\r"),
-              std::string::npos);
-    EXPECT_NE(waiting.host.messages[0].find(" of 8,000 bytes were transferred."), std::string::npos);
+    EXPECT_NE(waiting.host.messages[0].find(row.reason), std::string::npos) << waiting.host.messages[0];
+    // The figures come with a transfer that started.
+    EXPECT_EQ(waiting.host.messages[0].find(" of 8,000 bytes were transferred.") != std::string::npos,
+              row.steps >= 0);
     EXPECT_EQ(waiting.socket.sent.back(), kMsgAbort);
     EXPECT_EQ(waiting.host.closed, 1);
     EXPECT_FALSE(waiting.host.timer);
   }
-  // A transfer that moves between ticks, and a sender whose peer's user is still choosing what
-  // happens to an existing file, are never given up.
+  // A transfer that moves between ticks, and a sender whose peer's user chooses what happens to
+  // an existing file within the minute, are never given up.
   LinkPair p;
   p.disk.files["/a/f"] = Bytes(8000);
   p.disk.files["/b/f"] = "old";
   p.Prepare("/a/f", "/b/f");
   p.sender.link.Connected(0);
-  for (int i = 0; i < 2 * kStallTicks; ++i) p.sender.link.Tick();
+  for (int i = 1; i < kStallTicks; ++i) p.sender.link.Tick();
   p.receiver.host.existingAnswers = {0};
-  p.receiver.link.Accepted(0);
+  p.receiver.link.Accepted();
+  p.Step();
   for (int i = 0; i < 20; ++i) {
     for (int t = 1; t < kStallTicks; ++t) {
       p.sender.link.Tick();
@@ -573,7 +624,7 @@ TEST(FileLinkEnd, NudgeNeverAsksWhilePartOfAChunkWaits) {
   end.link.SetRole(LinkRole::Receiver);
   end.link.path = "/f";
   end.link.SetSize("3000", 0);
-  end.link.Accepted(0);
+  end.link.Accepted();
   end.link.Arrived(kMsgStart + kChunkHead + std::string(1024, 'a') + kChunkHead + std::string(500, 'b'), 0);
   const std::size_t sent = end.socket.sent.size();
   end.link.Nudge();
@@ -585,11 +636,53 @@ TEST(FileLinkEnd, NudgeNeverAsksWhilePartOfAChunkWaits) {
   EXPECT_EQ(disk.files["/f"], std::string(1024, 'a'));
 }
 
+// A name one receiving end holds is nobody else's: a second receiver of it asks for another
+// name (and gives up without one), and the name is free again once the first link closes.
+TEST(FileLinkPair, TwoReceiversNeverFillOneFile) {
+  LinkPair first;
+  first.disk.files["/a/f"] = Bytes(5000);
+  first.Prepare("/a/f", "/b/f");
+  first.Connect();
+  first.Step();
+  ASSERT_TRUE(PathBeingReceived("/b/f"));
+  for (const std::deque<std::string>& names : {std::deque<std::string>{}, {"/b/f", "/b/g"}}) {
+    MemDisk disk;
+    LinkEnd second(disk);
+    second.link.SetRole(LinkRole::Receiver);
+    second.link.path = "/b/f";
+    second.link.SetSize("5000", 0);
+    second.host.names = names;
+    second.link.Accepted();
+    // Told, never asked about the file the first end is filling.
+    EXPECT_TRUE(second.host.questions.empty());
+    ASSERT_FALSE(second.host.messages.empty());
+    EXPECT_EQ(second.host.messages[0],
+              "The file /b/f is being received by another transfer: choose another name.");
+    if (names.empty()) {
+      EXPECT_EQ(second.socket.sent, std::vector<std::string>{kMsgAbort});
+    } else {
+      EXPECT_EQ(second.host.messages.size(), 2u);  // asked again for the same name
+      EXPECT_EQ(second.link.path, "/b/g");
+      EXPECT_EQ(second.socket.sent, std::vector<std::string>{kMsgReady + "1"});
+      EXPECT_TRUE(PathBeingReceived("/b/g"));
+    }
+  }
+  EXPECT_FALSE(PathBeingReceived("/b/g"));  // its end is gone
+  first.RunWhole();
+  EXPECT_EQ(first.receiver.host.messages, std::vector<std::string>{kCompleted});
+  EXPECT_FALSE(PathBeingReceived("/b/f"));
+}
+
 TEST(FileLinkEnd, OffersOver4GiBKeepTheirSize) {
   MemDisk disk;
   LinkEnd end(disk);
   end.link.SetSize("5000000000", 0);
   EXPECT_EQ(end.link.Size(), 5'000'000'000);
+  // Whole numbers: a double would make the first 10^18.
+  end.link.SetSize("999999999999999999", 0);
+  EXPECT_EQ(end.link.Size(), 999'999'999'999'999'999);
+  end.link.SetSize("9999999999999999999", 0);  // more than a file can hold: no size
+  EXPECT_EQ(end.link.Size(), 0);
 }
 
 }  // namespace

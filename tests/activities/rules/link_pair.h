@@ -44,6 +44,7 @@ class MemFile : public LinkFile {
     disk_.files[path].clear();
     return true;
   }
+  void Remove(const std::string& path) override { disk_.files.erase(path); }
   std::int64_t Length() override { return static_cast<std::int64_t>(Data().size()); }
   void Seek(std::int64_t offset) override { pos_ = static_cast<std::size_t>(offset); }
   std::string Read(std::size_t n) override {
@@ -120,6 +121,7 @@ class RecordingHost : public LinkHost {
   }
   void OpenReceived(const std::string& path) override { opened.push_back(path); }
   void CloseWindow() override { ++closed; }
+  double Now() override { return now; }
 
   std::string status;
   int progressUpdates = 0;
@@ -129,6 +131,7 @@ class RecordingHost : public LinkHost {
   std::deque<std::string> names;
   bool openAnswer = false;
   int closed = 0;
+  double now = 0;
 };
 
 // One end: the engine with its socket, file and window.
@@ -154,7 +157,7 @@ struct LinkPair {
   }
   void Connect() {
     sender.link.Connected(0);
-    receiver.link.Accepted(0);
+    receiver.link.Accepted();
   }
   // Moves bytes until nothing moves; `cut` says how many bytes of a queue go at once. A READY
   // held at the end of what arrived is settled once nothing else is moving, and a closed end's

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,6 +134,25 @@ class RecordingHost : public LinkHost {
   int closed = 0;
   double now = 0;
 };
+
+inline std::string Bytes(std::size_t n, unsigned stream = 1) {
+  std::mt19937 gen(stream);
+  std::string s(n, '\0');
+  // Full of NULs and "DATA", so that file bytes that look like messages are caught.
+  for (auto& c : s) c = static_cast<char>(gen() % 5 == 0 ? 0 : gen());
+  for (std::size_t at = 7; at + 6 < n; at += 997) s.replace(at, 6, std::string("\0XD\0DA", 6));
+  return s;
+}
+
+inline const char* kCompleted = "File tranfer completed!\rDo you want to run/open the file?";
+
+// The first line of each message: the box's own text, without the lines that give the reason
+// and the figures.
+inline std::vector<std::string> Heads(const std::vector<std::string>& messages) {
+  std::vector<std::string> heads;
+  for (const std::string& m : messages) heads.push_back(m.substr(0, m.find('\r')));
+  return heads;
+}
 
 // One end: the engine with its socket, file and window.
 struct LinkEnd {

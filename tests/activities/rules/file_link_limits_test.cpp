@@ -194,5 +194,66 @@ TEST(FileLinkEnd, OffersOver4GiBKeepTheirSize) {
   EXPECT_EQ(end.link.Size(), 0);
 }
 
+// A close is no answer: an end whose peer goes before the transfer started, or before it said
+// that the file arrived, says so instead of standing at "Closed.". The file made for it and
+// left empty is not left behind.
+TEST(FileLinkPair, APeerThatGoesEarlyIsToldOf) {
+  struct Row {
+    const char* name;
+    int steps;          // lock steps before the peer goes
+    bool receiverGoes;  // else the sender
+    const char* told;
+  };
+  const Row rows[] = {
+      {"the receiver, before READY", -1, true,
+       "The other side closed the connection before the transfer started."},
+      {"the sender, after READY", 0, false,
+       "The other side closed the connection before the transfer started."},
+      {"the receiver, after DONE and before OK", -2, true,
+       "The other side closed the connection without saying that the file arrived."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    LinkPair p;
+    p.disk.files["/a/f"] = "abc";
+    p.Prepare("/a/f", "/b/f");
+    if (row.steps == -1) {
+      p.sender.link.Connected(0);
+    } else {
+      p.Connect();
+    }
+    if (row.steps == -2) {
+      // READY, START, a request, the chunk, a request: the sender answers DONE.
+      p.Step();
+      p.Step();
+      p.Step();
+      p.receiver.socket.outbox.clear();
+      ASSERT_EQ(p.sender.socket.sent.back(), kMsgDone);
+    }
+    LinkEnd& waiting = row.receiverGoes ? p.sender : p.receiver;
+    waiting.socket.outbox.clear();
+    waiting.link.PeerClosed();
+    ASSERT_EQ(waiting.host.messages.size(), 1u);
+    EXPECT_NE(waiting.host.messages[0].find(row.told), std::string::npos) << waiting.host.messages[0];
+    EXPECT_EQ(waiting.host.closed, 1);
+  }
+  EXPECT_EQ(PathBeingReceived("/b/f"), false);
+}
+
+TEST(FileLinkPair, AFailedStartLeavesNoEmptyFileAndKeepsOneThatWasThere) {
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed);
+    LinkPair p;
+    p.disk.files["/a/f"] = "abc";
+    if (existed) p.disk.files["/b/f"] = "";
+    p.Prepare("/a/f", "/b/f");
+    p.receiver.host.existingAnswers = {1};  // Resume from its start
+    p.Connect();
+    p.sender.link.Stop();
+    p.RunWhole();
+    EXPECT_EQ(p.disk.files.count("/b/f"), existed ? 1u : 0u);
+  }
+}
+
 }  // namespace
 }  // namespace quilm::test

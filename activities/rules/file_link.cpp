@@ -119,6 +119,7 @@ void FileLink::Connected(double now) {
 void FileLink::Accepted() {
   if (role_ != LinkRole::Receiver) return;
   host_.Status(kStAccepted);
+  connected_ = true;
   const unsigned epoch = epoch_;
   std::int64_t start = 1;
   // Until the target is a new file or the user chose what happens to the one there: a rename

@@ -189,7 +189,7 @@ class FileLink {
   bool started_ = false;    // READY sent (receiver) or handled (sender)
   bool doneSent_ = false;   // the sender answered DONE
   bool doneSeen_ = false;   // the receiver handled DONE
-  bool connected_ = false;  // the sender's file is open on a connection, waiting for READY
+  bool connected_ = false;  // connected, the sender's file open: the transfer may start
   bool created_ = false;    // the receiver made the file: an empty one goes at a failure
   bool moved_ = false;      // a message of the transfer was handled since the last tick
   bool junk_ = false;       // bytes that are no message of this end came since the last message

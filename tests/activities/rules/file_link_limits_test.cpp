@@ -209,6 +209,8 @@ TEST(FileLinkPair, APeerThatGoesEarlyIsToldOf) {
        "The other side closed the connection before the transfer started."},
       {"the sender, after READY", 0, false,
        "The other side closed the connection before the transfer started."},
+      {"the sender, while the receiver's user is asked about the file there", -3, false,
+       "The other side closed the connection before the transfer started."},
       {"the receiver, after DONE and before OK", -2, true,
        "The other side closed the connection without saying that the file arrived."},
   };
@@ -217,10 +219,18 @@ TEST(FileLinkPair, APeerThatGoesEarlyIsToldOf) {
     LinkPair p;
     p.disk.files["/a/f"] = "abc";
     p.Prepare("/a/f", "/b/f");
+    if (row.steps == -3) {
+      p.disk.files["/b/f"] = "old";
+      p.receiver.host.existingAnswers = {0};  // Replace, too late
+      p.receiver.host.whileAsked = [&p] { p.receiver.link.PeerClosed(); };
+    }
     if (row.steps == -1) {
       p.sender.link.Connected(0);
     } else {
       p.Connect();
+    }
+    if (row.steps == -3) {
+      EXPECT_EQ(p.disk.files["/b/f"], "old");
     }
     if (row.steps == -2) {
       // READY, START, a request, the chunk, a request: the sender answers DONE.
@@ -232,7 +242,7 @@ TEST(FileLinkPair, APeerThatGoesEarlyIsToldOf) {
     }
     LinkEnd& waiting = row.receiverGoes ? p.sender : p.receiver;
     waiting.socket.outbox.clear();
-    waiting.link.PeerClosed();
+    if (row.steps != -3) waiting.link.PeerClosed();
     ASSERT_EQ(waiting.host.messages.size(), 1u);
     EXPECT_NE(waiting.host.messages[0].find(row.told), std::string::npos) << waiting.host.messages[0];
     EXPECT_EQ(waiting.host.closed, 1);

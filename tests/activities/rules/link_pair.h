@@ -109,6 +109,7 @@ class RecordingHost : public LinkHost {
   }
   int AskExisting(const std::string& question) override {
     questions.push_back(question);
+    if (whileAsked) whileAsked();
     if (existingAnswers.empty()) return 3;
     const int a = existingAnswers.front();
     existingAnswers.pop_front();
@@ -129,6 +130,7 @@ class RecordingHost : public LinkHost {
   bool timer = false;
   std::vector<std::string> messages, titles, questions, opened;
   std::deque<int> existingAnswers;
+  std::function<void()> whileAsked;  // runs while the existing-file question is open
   std::deque<std::string> names;
   bool openAnswer = false;
   int closed = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "core/numbers.h"
 #include "core/strings.h"
 
 namespace quilm {

@@ -36,6 +36,10 @@ bool DiskFile::Empty(const std::string& path, std::string& error) {
   return true;
 }
 
+void DiskFile::Remove(const std::string& path) {
+  DeleteFileIfPresent(path);
+}
+
 std::int64_t DiskFile::Length() {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;

@@ -19,6 +19,7 @@ class DiskFile : public LinkFile {
   std::optional<std::int64_t> Measure(const std::string& path) override;
   bool Open(const std::string& path, bool write, std::string& error) override;
   bool Empty(const std::string& path, std::string& error) override;
+  void Remove(const std::string& path) override;
   std::int64_t Length() override;
   void Seek(std::int64_t offset) override { position_ = offset; }
   std::string Read(std::size_t n) override;

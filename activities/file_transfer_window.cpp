@@ -229,6 +229,9 @@ void FileTWindow::CMD_Change() {
   const int port = TheSettings().TransferPort;
   if (command == "RX") {
     link_.SetRole(LinkRole::Receiver);
+    // The name is taken from now on: a second offer of it is saved under another (a clash left
+    // anyway is caught when the sender connects).
+    link_.HoldPath();
     CS.Close();
     CS.setLocalPort(port);
     if (CS.Listen()) {
@@ -303,7 +306,7 @@ void FileTWindow::CS_ConnectionRequest(long requestId) {
   ListenLimit.setEnabled(false);
   CS.Close();
   CS.Accept(requestId);
-  link_.Accepted(Timer());
+  link_.Accepted();
 }
 
 void FileTWindow::CS_DataArrival(long) {
@@ -332,7 +335,8 @@ void FileTWindow::Message(const std::string& text, const std::string& title) {
 }
 
 bool FileTWindow::AskYesNo(const std::string& text) {
-  return MsgBox(text, vbYesNo + vbQuestion) == vbYes;
+  // The file came from someone else: an Enter typed into the chat as the box appears never opens it.
+  return MsgBox(text, vbYesNo + vbQuestion + vbDefaultButton2) == vbYes;
 }
 
 int FileTWindow::AskExisting(const std::string& question) {
@@ -351,6 +355,10 @@ void FileTWindow::OpenReceived(const std::string& path) {
   if (OpenFileInDesktop(ReceivedFileTarget(path, head))) return;
   TheMainLink().SetClipboardText(path);
   MsgBox("Failed to launch associated application.  Link was copied to the clipboard instead.");
+}
+
+double FileTWindow::Now() {
+  return Timer();
 }
 
 void FileTWindow::CloseWindow() {

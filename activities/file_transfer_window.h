@@ -108,6 +108,7 @@ class FileTWindow : public Form, private LinkHost {
   std::string AskName(const std::string& current) override;
   void OpenReceived(const std::string& path) override;
   void CloseWindow() override;
+  double Now() override;
 
   // Runs a handler of the window; a close asked for inside waits for the outermost one.
   template <typename F>

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   end.link.SetSize(std::to_string(offered), 0);
   end.host.existingAnswers = {pick & 8 ? 1 : 0};
   if (receiving)
-    end.link.Accepted(0);
+    end.link.Accepted();
   else
     end.link.Connected(0);
   for (std::size_t at = 0; at < peer.size(); at += step) {

@@ -179,35 +179,48 @@ void Quilm::OfferFile(const std::string& user) {
   const std::string path = PickPath({PickerMode::kAll, "", "*.*", ""}, this);
   if (path.empty()) return;
   DiskFile file;
-  const std::optional<std::int64_t> length = file.Measure(path);
-  if (!length) {
-    MsgBox("Error.");
+  std::string error;
+  if (!file.Open(path, false, error)) {
+    MsgBox("The file cannot be sent.\r" + error);
     return;
   }
+  const std::int64_t length = file.Length();
+  file.Close();
   // With all three windows busy the offer would go out with no window to carry it out.
   const int slot = FreeTransferSlot(TransferSlots());
   if (slot < 0) {
     MsgBox("Too many sessions going on.");
     return;
   }
-  SendCtlPM(user, FileOfferCode(path, *length));
+  SendCtlPM(user, FileOfferCode(path, length));
   FileTWindow& w = *FTWin[static_cast<size_t>(slot)];
   w.FL.setCaption(path);
-  w.FS.setCaption(std::to_string(*length));
+  w.FS.setCaption(std::to_string(length));
   w.Usr.setCaption(user);
   w.Show(vbModeless);
 }
 
+namespace {
+
+// The longest name a folder holds, in the system's bytes.
+constexpr std::size_t kLongestName = 255;
+// How far numbered names are tried for a file whose name is being received.
+constexpr int kMostNumbered = 99;
+
+}  // namespace
+
 void Quilm::AcceptFile(const PMQuestion& q) {
-  // The offered name is used only as a bare name inside the chosen folder. The refusal is
-  // said, or the user would never learn that an offer came.
-  if (!IsBareFileName(q.fileName) || !IsOfferedSize(q.fileSize)) {
+  // The offered name is used only as a bare name inside the chosen folder, and only one that a
+  // folder can hold. The refusal is said, or the user would never learn that an offer came.
+  if (!IsBareFileName(q.fileName) || !IsOfferedSize(q.fileSize) ||
+      SystemPath(SavedFileName(q.fileName)).size() > kLongestName) {
     AddChat("\x1B[2m" + ShownFileName(q.sender) + " offered you a file that cannot be received (\"" +
             ShownFileName(q.fileName) + "\", " + ShownFileName(q.fileSize) + " bytes); it was refused.\r\n");
     SendCtlPM(q.sender, "$FNO");
     return;
   }
-  if (MsgBox(q.text, vbYesNo + vbQuestion) != vbYes) {
+  // Someone else's question: the Enter that ends a chat line typed as it appears answers No.
+  if (MsgBox(q.text, vbYesNo + vbQuestion + vbDefaultButton2) != vbYes) {
     SendCtlPM(q.sender, "$FNO");
     return;
   }
@@ -229,9 +242,34 @@ void Quilm::AcceptFile(const PMQuestion& q) {
     SendCtlPM(q.sender, "$FNO");
     return;
   }
+  // A name another window is receiving is taken: this file gets the first free numbered name.
+  const std::string saved = SavedFileName(q.fileName);
+  std::string target = folder + saved;
+  for (int n = 2; PathBeingReceived(target); ++n) {
+    const std::string numbered = NumberedFileName(saved, n);
+    if (n > kMostNumbered || SystemPath(numbered).size() > kLongestName) {
+      MsgBox("The file cannot be received: " + ShownFileName(saved) + " is being received already.");
+      SendCtlPM(q.sender, "$FNO");
+      return;
+    }
+    if (!FileLength(folder + numbered)) target = folder + numbered;
+  }
+  if (target != folder + saved)
+    AddChat("\x1B[2m" + ShownFileName(saved) + " is being received already; this one is saved as " +
+            ShownFileName(target.substr(folder.size())) + ".\r\n");
+  // The disk must hold what is still to come (an existing file is replaced or resumed).
+  const std::int64_t size = std::stoll(q.fileSize);
+  const std::int64_t needed = size - FileLength(target).value_or(0);
+  const std::optional<std::int64_t> room = FreeBytes(folder);
+  if (room && needed > *room) {
+    MsgBox("The file cannot be received: it needs " + GroupedNumber(needed) +
+           " bytes, and the disk holding " + folder + " has " + GroupedNumber(*room) + " bytes free.");
+    SendCtlPM(q.sender, "$FNO");
+    return;
+  }
   // Listening before the answer goes out, so the sender always finds the window ready.
   FileTWindow& w = *FTWin[static_cast<size_t>(slot)];
-  w.FL.setCaption(folder + SavedFileName(q.fileName));
+  w.FL.setCaption(target);
   w.FS.setCaption(q.fileSize);
   w.CMD.setCaption("RX");
   w.Usr.setCaption(q.sender);

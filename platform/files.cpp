@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -166,6 +168,14 @@ bool DeleteFileIfPresent(const std::string& path) {
   return ::unlink(SystemPath(path).c_str()) == 0 || errno == ENOENT;
 }
 
+std::optional<std::int64_t> FreeBytes(const std::string& folder) {
+  struct statvfs fs {};
+  if (::statvfs(SystemPath(folder).c_str(), &fs) != 0) return std::nullopt;
+  const auto free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+  return static_cast<std::int64_t>(
+      std::min<unsigned long long>(free, std::numeric_limits<std::int64_t>::max()));
+}
+
 std::optional<FileStamp> StampFile(const std::string& path) {
   struct stat st {};
   if (::stat(SystemPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -253,7 +263,12 @@ int OpenDataFile(const std::string& path, DataOpen how, std::string& error) {
   const int flags = how == DataOpen::Read ? O_RDONLY : how == DataOpen::Write ? O_RDWR | O_CREAT : O_WRONLY;
   const int fd = OpenRegular(path, flags, kDataMode);
   if (fd < 0) {
-    error = std::strerror(errno);
+    const int number = errno;
+    // A named pipe or a device is refused as what it is, not as an "Invalid argument".
+    struct stat st {};
+    const bool odd = number == EINVAL && ::stat(SystemPath(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+                     !S_ISDIR(st.st_mode);
+    error = odd ? "Not a regular file" : std::strerror(number);
     return -1;
   }
   if (how == DataOpen::Read) return fd;

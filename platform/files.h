@@ -39,6 +39,8 @@ bool ReadTextFile(const std::string& path, std::string& contents);
 std::string FileModifiedText(const std::string& path);
 // False when the file is there and could not be deleted.
 bool DeleteFileIfPresent(const std::string& path);
+// The bytes the user may still write on the disk that holds `folder`; nothing when unknown.
+std::optional<std::int64_t> FreeBytes(const std::string& folder);
 
 // The stamp of an existing regular file.
 std::optional<FileStamp> StampFile(const std::string& path);

@@ -141,8 +141,11 @@ std::string ShownFileName(std::string_view name) {
     shown.append("...");
     shown.append(name.substr(name.size() - (kMost - kHead - 3)));
   }
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  for (char& c : shown) {
+    const auto b = static_cast<unsigned char>(c);
+    // The code page's undefined bytes would show as nothing at all.
+    if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) c = '?';
+  }
   return shown;
 }
 

@@ -416,7 +416,8 @@ void Renderer::Run() {
 // Renders display text into `sink`. Positions are 16-bit: one call of the renderer reads at most
 // 32767 characters and stops behind position 32000. A longer text is rendered in further calls,
 // so that no line behind the limit is lost: only the rest of a line that itself runs past the
-// limit is left out, and its line end still ends it, so the next line never joins it.
+// limit is left out, the line saying so where it is cut, and its line end still ends it, so the
+// next line never joins it.
 // The text is read where it stands; a copy is made only of a text that must change first, and
 // of each part a call of the renderer reads.
 void RenderText(const std::string& given, RenderSink& sink) {
@@ -449,9 +450,20 @@ void RenderText(const std::string& given, RenderSink& sink) {
     const std::size_t read = static_cast<std::size_t>(renderer.Read());
     if (from + read >= all.size() || read == 0) break;
     from += read;
-    // Cut inside a line: what is left of it goes, its line end comes first in the next call.
+    // Cut inside a line: what is left of it goes, and the line says how much; its line end
+    // comes first in the next call.
     if (all.substr(from - std::min<std::size_t>(from, 2), 2) != kCrLf) {
-      from = all.find(kCrLf, from);
+      const std::size_t end = all.find(kCrLf, from);
+      const std::size_t left =
+          StripCodes(all.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from))
+              .size();
+      if (left > 0) {
+        Renderer note(kCodeStart + "2m [... " + std::to_string(left) +
+                          " more characters of this line are not shown]" + kCodeStart + "x2m",
+                      sink, true, true);
+        note.Run();
+      }
+      from = end;
       if (from == std::string_view::npos) break;
     }
   }

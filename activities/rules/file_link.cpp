@@ -1,9 +1,8 @@
 #include "activities/rules/file_link.h"
 
 #include <algorithm>
-#include <cmath>
+#include <map>
 
-#include "core/numbers.h"
 #include "core/strings.h"
 
 namespace quilm {
@@ -19,7 +18,17 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The paths receiving ends hold, each with its end.
+std::map<std::string, const FileLink*>& HeldPaths() {
+  static std::map<std::string, const FileLink*> held;
+  return held;
+}
+
 }  // namespace
+
+bool PathBeingReceived(const std::string& path) {
+  return HeldPaths().count(path) != 0;
+}
 
 std::string ExistingFileQuestion(const std::string& path, std::int64_t existing,
                                  const std::string& offeredSize) {
@@ -28,12 +37,42 @@ std::string ExistingFileQuestion(const std::string& path, std::int64_t existing,
          offeredSize + "b\rWhat do you want to do?";
 }
 
+FileLink::~FileLink() {
+  ReleasePath();
+}
+
 void FileLink::SetSize(const std::string& text, double now) {
   sizeText = text;
-  const double value = Val(text);
+  // Counted in whole numbers: a size near 10^18 through a double would show another figure.
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  std::size_t digits = 0;
+  while (at + digits < text.size() && IsDigit(text[at + digits])) ++digits;
+  std::int64_t value = 0;
+  if (digits <= kMostDigits)
+    for (std::size_t i = 0; i < digits; ++i) value = value * 10 + (text[at + i] - '0');
   progress = TransferProgress{};
-  progress.size = value > 0 && value < 9.2e18 ? static_cast<std::int64_t>(std::nearbyint(value)) : 0;
+  progress.size = value;
   progress.prevTime = now;
+}
+
+bool FileLink::HoldPath() {
+  auto& held = HeldPaths();
+  const auto it = held.find(path);
+  if (it != held.end() && it->second != this) return false;
+  if (held_ == path) return true;
+  ReleasePath();
+  held.emplace(path, this);
+  held_ = path;
+  return true;
+}
+
+void FileLink::ReleasePath() {
+  if (held_.empty()) return;
+  auto& held = HeldPaths();
+  const auto it = held.find(held_);
+  if (it != held.end() && it->second == this) held.erase(it);
+  held_.clear();
 }
 
 void FileLink::SendWaited(const std::string& bytes) {
@@ -65,22 +104,43 @@ void FileLink::Connected(double now) {
     return;
   }
   fileOpen_ = true;
+  connected_ = true;
   position_ = 0;
   progress.prevTime = now;
   host_.Progress();
+  // The clock runs from the connection: a receiver that never asks for the file (silent, or
+  // sending what is no transfer) does not hold one of the windows for ever.
+  moved_ = false;
+  quietTicks_ = 0;
+  host_.ProgressTimer(true);
 }
 
-void FileLink::Accepted(double now) {
+void FileLink::Accepted() {
   if (role_ != LinkRole::Receiver) return;
   host_.Status(kStAccepted);
+  connected_ = true;
   const unsigned epoch = epoch_;
   std::int64_t start = 1;
   // Until the target is a new file or the user chose what happens to the one there: a rename
   // onto another existing file (or an empty name) asks again, so no file is ever emptied or
-  // mixed with received bytes without Replace.
+  // mixed with received bytes without Replace. A file another transfer is receiving is nobody's
+  // to replace or resume: its bytes may not even be on disk yet.
+  created_ = false;
   for (;;) {
+    if (!HoldPath()) {
+      host_.Message("The file " + path + " is being received by another transfer: choose another name.", "");
+      if (epoch != epoch_) return;
+      const std::string name = Trim(host_.AskName(path));
+      if (epoch != epoch_) return;
+      if (name.empty()) return Abort();
+      path = name;
+      continue;
+    }
     const std::optional<std::int64_t> existing = file_.Measure(path);
-    if (!existing) break;
+    if (!existing) {
+      created_ = true;
+      break;
+    }
     const int choice = host_.AskExisting(ExistingFileQuestion(path, *existing, sizeText));
     if (epoch != epoch_) return;
     if (choice == 0) {
@@ -90,6 +150,11 @@ void FileLink::Accepted(double now) {
       break;
     }
     if (choice == 1) {
+      // A longer file is not the start of the one offered: nothing of it can be resumed.
+      if (*existing > progress.size)
+        return Fail("The file here is longer than the one offered (" + GroupedNumber(*existing) + " of " +
+                        GroupedNumber(progress.size) + " bytes): it cannot be resumed.",
+                    false);
       start = *existing + 1;
       break;
     }
@@ -109,9 +174,9 @@ void FileLink::Accepted(double now) {
   file_.Seek(start - 1);
   SendWaited(kMsgReady + std::to_string(start));
   started_ = true;
-  moved_ = true;
-  progress.xBytes = progress.prevBytes = start - 1;
-  progress.prevTime = now;
+  Moved();
+  // The transfer's own time starts now, not when the connection came and the user was asked.
+  StartTransfer(progress, start - 1, host_.Now());
   host_.Progress();
   // The clock runs from here: a sender that never starts is given up like one that stops.
   host_.ProgressTimer(true);
@@ -138,13 +203,15 @@ std::string FileLink::Transferred() const {
 }
 
 void FileLink::Tick() {
-  if (role_ == LinkRole::None || !started_ || doneSeen_ || moved_) {
+  if (role_ == LinkRole::None || !(started_ || connected_) || doneSeen_ || moved_) {
     moved_ = false;
     quietTicks_ = 0;
     return;
   }
   if (++quietTicks_ < kStallTicks) return;
-  Fail("Nothing came from the other side for a minute.");
+  Fail(junk_      ? "What came from the other side for a minute was not a file transfer."
+       : started_ ? "Nothing came from the other side for a minute."
+                  : "The other side did not start the transfer within a minute.");
 }
 
 bool FileLink::HoldsReady() const {
@@ -186,6 +253,7 @@ bool FileLink::NextMessage(bool settle, double now) {
     if (end == std::string_view::npos) {
       if (rest.size() <= kLongestWord) return false;
       ++from_;  // not a message: skipped up to the next NUL
+      junk_ = true;
       return true;
     }
     std::size_t length = end + 1;
@@ -224,6 +292,7 @@ bool FileLink::NextMessage(bool settle, double now) {
   // Not the start of a message of this end: skipped up to the next NUL.
   const std::size_t next = rest.find('\0');
   from_ += next == std::string_view::npos ? rest.size() : next;
+  junk_ = true;
   return true;
 }
 
@@ -239,8 +308,9 @@ void FileLink::Dispatch(std::string_view message) {
     if (message == kMsgData && started_) return RequestArrived();
     if (message == kMsgOk && doneSent_) {
       xState_ = kIdle;
-      moved_ = true;
+      Moved();
       // The figures and the clock stop where the transfer ended, under the box.
+      progress.ended = true;
       host_.Progress();
       host_.ProgressTimer(false);
       host_.Status("File sent.");
@@ -250,38 +320,44 @@ void FileLink::Dispatch(std::string_view message) {
       // The receiver has everything: the link closes quietly, without an abort for the peer.
       CloseLink();
       host_.CloseWindow();
+      return;
     }
+    junk_ = true;
     return;
   }
-  if (!started_) return;
-  if (message == kMsgStart && xState_ != kTransferring && !doneSeen_) {
+  if (started_ && message == kMsgStart && xState_ != kTransferring && !doneSeen_) {
     host_.ProgressTimer(true);
     socket_.Send(kMsgData);
     xState_ = kTransferring;
-    moved_ = true;
+    Moved();
     return;
   }
-  if (message == kMsgDone && !doneSeen_) DoneArrived();
+  if (started_ && message == kMsgDone && !doneSeen_) return DoneArrived();
+  junk_ = true;
 }
 
 void FileLink::ReadyArrived(std::int64_t position, double now) {
   if (!fileOpen_) return;
   if (position < 1) position = 1;
-  // Past the end the file has nothing more to send: the transfer counts its bytes, no more.
-  if (position > fileLength_ + 1) position = fileLength_ + 1;
+  // A resume behind the end: the other side holds more than this file has, so what it holds is
+  // not this file, and nothing sent would make it so.
+  if (position > fileLength_ + 1)
+    return Fail("The other side asked for the file from byte " + GroupedNumber(position) +
+                    ", past its end (" + GroupedNumber(fileLength_) +
+                    " bytes): what it holds is not this file.",
+                false);
   started_ = true;
-  moved_ = true;
+  Moved();
   position_ = position - 1;
   file_.Seek(position_);
   SendWaited(kMsgStart);
-  progress.xBytes = progress.prevBytes = position - 1;
-  progress.prevTime = now;
+  StartTransfer(progress, position - 1, now);
   host_.ProgressTimer(true);
   xState_ = kTransferring;
 }
 
 void FileLink::RequestArrived() {
-  moved_ = true;
+  Moved();
   const std::int64_t left = fileLength_ - position_;
   const std::size_t want = left > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkBytes)) : 0;
   std::string chunk;
@@ -303,14 +379,14 @@ void FileLink::RequestArrived() {
 void FileLink::Received(std::string_view chunk) {
   if (!fileOpen_) return;
   if (!file_.Write(chunk)) return FailSaving("a write failed");
-  moved_ = true;
+  Moved();
   progress.xBytes += static_cast<std::int64_t>(chunk.size());
   SendWaited(kMsgData);
   host_.Status(kStReceiving);
 }
 
 void FileLink::DoneArrived() {
-  moved_ = true;
+  Moved();
   // Fewer bytes than offered is not a file to open: what came stays for a resume. A file that
   // was already whole (a resume from its end) is complete as it is.
   if (progress.xBytes < progress.size)
@@ -326,6 +402,7 @@ void FileLink::DoneArrived() {
   // Everything is on disk before the user may open it.
   file_.Close();
   fileOpen_ = false;
+  progress.ended = true;
   host_.Progress();
   host_.ProgressTimer(false);
   host_.Status("File received.");
@@ -334,6 +411,19 @@ void FileLink::DoneArrived() {
   if (open) host_.OpenReceived(path);
   if (epoch == epoch_) CloseLink();
   host_.CloseWindow();
+}
+
+void FileLink::PeerClosed() {
+  // A close is no answer: a window is never left at "Closed." without learning that the other
+  // side went before the transfer started or before it said the file arrived.
+  if (role_ != LinkRole::None && xState_ == kIdle && failure_.empty() && !doneSeen_) {
+    if (started_ ? role_ == LinkRole::Receiver : connected_)
+      failure_ = "The other side closed the connection before the transfer started.";
+    else if (doneSent_)
+      failure_ = "The other side closed the connection without saying that the file arrived.";
+    failureFigures_ = true;
+  }
+  CloseLink();
 }
 
 void FileLink::Stop() {
@@ -363,6 +453,10 @@ void FileLink::CloseLink() {
   socket_.Close();
   if (fileOpen_) file_.Close();
   fileOpen_ = false;
+  // A file this transfer made and never put a byte in is not left behind.
+  if (created_ && !doneSeen_ && file_.Measure(path) == std::optional<std::int64_t>(0)) file_.Remove(path);
+  created_ = false;
+  ReleasePath();
   in_.clear();
   from_ = 0;
   host_.Status(kStClosed);
@@ -373,6 +467,7 @@ void FileLink::CloseLink() {
   failure_.clear();
   quietTicks_ = 0;
   // The figures show where the transfer ended, and stay there.
+  progress.ended = started_;
   if (started_) host_.Progress();
   host_.ProgressTimer(false);
   std::string text = !reason.empty() || state == kTransferring ? "Tranfer failed!"

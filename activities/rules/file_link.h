@@ -52,6 +52,8 @@ class LinkFile {
   virtual bool Open(const std::string& path, bool write, std::string& error) = 0;
   // Empties an existing file (the user chose Replace).
   virtual bool Empty(const std::string& path, std::string& error) = 0;
+  // Deletes a file the transfer made and left empty.
+  virtual void Remove(const std::string& path) = 0;
   virtual std::int64_t Length() = 0;
   // Positions at a byte counted from 0.
   virtual void Seek(std::int64_t offset) = 0;
@@ -82,6 +84,8 @@ class LinkHost {
   virtual void OpenReceived(const std::string& path) = 0;
   // The window goes once the handler that asks it has returned.
   virtual void CloseWindow() = 0;
+  // The time of day now, in seconds (the time a question took counts in nothing else).
+  virtual double Now() = 0;
 };
 
 enum class LinkRole { None, Receiver, Sender };
@@ -100,8 +104,12 @@ std::string ExistingFileQuestion(const std::string& path, std::int64_t existing,
                                  const std::string& offeredSize);
 
 // Ticks of the progress timer (one a second) without a message of the transfer after which a
-// started transfer is given up: a peer that stops answering never holds a window for ever.
+// transfer is given up: a peer that stops answering, or a receiver that never asks for the file
+// once connected, never holds a window for ever.
 inline constexpr int kStallTicks = 60;
+
+// Whether a receiving end holds `path`: two transfers never fill one file.
+bool PathBeingReceived(const std::string& path);
 
 class FileLink {
  public:
@@ -109,13 +117,20 @@ class FileLink {
   enum { kIdle = 0, kTransferring = -1, kPeerAborted = 1, kUserStopped = 2 };
 
   FileLink(LinkSocket& socket, LinkFile& file, LinkHost& host) : socket_(socket), file_(file), host_(host) {}
+  ~FileLink();
+  FileLink(const FileLink&) = delete;
+  FileLink& operator=(const FileLink&) = delete;
 
   std::string path;            // FL; the receiving side may change it
   std::string sizeText = "0";  // FS as the offer gave it
   TransferProgress progress;   // XBytes, PrevBytes, PrevTime and the averages
   std::int64_t Size() const { return progress.size; }
-  // Sets FS; the progress starts over.
+  // Sets FS (its leading digits; anything longer than 18 digits is no size); the progress
+  // starts over.
   void SetSize(const std::string& text, double now);
+  // Marks `path` as being received by this end until its link closes; false when another
+  // receiving end holds it.
+  bool HoldPath();
 
   LinkRole Role() const { return role_; }
   void SetRole(LinkRole role) { role_ = role; }
@@ -125,7 +140,7 @@ class FileLink {
   // The sending end has connected.
   void Connected(double now);
   // The receiving end has accepted a connection.
-  void Accepted(double now);
+  void Accepted();
   // Bytes from the peer, cut anyhow.
   void Arrived(std::string_view bytes, double now);
   // A READY whose digits end where the received bytes end waits for more digits; when nothing
@@ -133,14 +148,14 @@ class FileLink {
   bool HoldsReady() const;
   void Settle(double now);
   // The peer closed the connection or it failed.
-  void PeerClosed() { CloseLink(); }
+  void PeerClosed();
 
   void Stop();   // Stop!, and the first half of Close
   void Abort();  // a click on the status text
   void Nudge();  // asks the sender again for the next chunk (receiving end only)
   void CloseLink();
-  // A tick of the progress timer: a started transfer that has not moved for kStallTicks ticks
-  // is given up with a message.
+  // A tick of the progress timer: a transfer that has not moved for kStallTicks ticks since the
+  // connection or its last message is given up with a message.
   void Tick();
 
  private:
@@ -153,6 +168,12 @@ class FileLink {
   void RequestArrived();
   void DoneArrived();
   void FailSaving(const std::string& error);
+  void ReleasePath();
+  // A message of the transfer was handled: what came before it counts no more.
+  void Moved() {
+    moved_ = true;
+    junk_ = false;
+  }
   // Ends the transfer as failed, the peer told, with `reason` in the message.
   void Fail(const std::string& reason, bool figures = true);
   // "2,048 of 5,000 bytes were transferred."
@@ -165,10 +186,14 @@ class FileLink {
   int xState_ = kIdle;
   unsigned epoch_ = 0;  // moves on at every close of the link
   bool fileOpen_ = false;
-  bool started_ = false;   // READY sent (receiver) or handled (sender)
-  bool doneSent_ = false;  // the sender answered DONE
-  bool doneSeen_ = false;  // the receiver handled DONE
-  bool moved_ = false;     // a message of the transfer was handled since the last tick
+  bool started_ = false;    // READY sent (receiver) or handled (sender)
+  bool doneSent_ = false;   // the sender answered DONE
+  bool doneSeen_ = false;   // the receiver handled DONE
+  bool connected_ = false;  // connected, the sender's file open: the transfer may start
+  bool created_ = false;    // the receiver made the file: an empty one goes at a failure
+  bool moved_ = false;      // a message of the transfer was handled since the last tick
+  bool junk_ = false;       // bytes that are no message of this end came since the last message
+  std::string held_;        // the path this end holds as being received
   int quietTicks_ = 0;
   std::string failure_;         // why the transfer failed, for the message at the close
   bool failureFigures_ = true;  // the message adds how much was transferred

@@ -1,5 +1,6 @@
 #include "activities/rules/transfer_offer.h"
 
+#include "core/file_names.h"
 #include "core/strings.h"
 
 namespace quilm {
@@ -60,8 +61,11 @@ std::string ReceivedFileTarget(const std::string& path, std::string_view head) {
                  head.substr(0, 4) ==
                      "\x7f"
                      "ELF" ||
-                 head.substr(0, 2) == "MZ";
-  for (std::string_view ext : kPrograms) program = program || EndsWithCI(path, ext);
+                 head.substr(0, 2) == "MZ" || head.substr(0, 4) == "[Des";
+  // The name's ending as a desktop reads it: "x.sh." and "x.desktop " end in their extensions.
+  std::string_view judged = path;
+  while (!judged.empty() && IsIgnoredAtNameEnd(judged.back())) judged.remove_suffix(1);
+  for (std::string_view ext : kPrograms) program = program || EndsWithCI(judged, ext);
   if (!program) return path;
   const std::size_t cut = path.find_last_of('/');
   return cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : path.substr(0, cut);

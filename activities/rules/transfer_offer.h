@@ -35,7 +35,8 @@ bool IsDottedAddress(std::string_view text);
 bool IsOfferedSize(std::string_view text);
 
 // What "open" hands to the desktop for a received file: the file itself when it is a document,
-// the folder that holds it when its name or its first bytes (`head`) say program or script.
+// the folder that holds it when its name (read past trailing blanks and dots) or its first bytes
+// (`head`: a script, a program, a desktop entry) say program.
 std::string ReceivedFileTarget(const std::string& path, std::string_view head);
 
 }  // namespace quilm

@@ -1,5 +1,6 @@
 #include "activities/rules/up_ds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -19,6 +20,11 @@ std::string GroupedNumber(std::int64_t value) {
     out += digits[static_cast<std::size_t>(i)];
   }
   return negative ? "-" + out : out;
+}
+
+void StartTransfer(TransferProgress& p, std::int64_t bytes, double now) {
+  p.xBytes = p.prevBytes = p.startBytes = bytes;
+  p.prevTime = p.startTime = now;
 }
 
 ProgressShown UpDS(TransferProgress& p, double now, int barPixels) {
@@ -41,8 +47,21 @@ ProgressShown UpDS(TransferProgress& p, double now, int barPixels) {
   p.avgBytes =
       static_cast<std::int64_t>(std::nearbyint(static_cast<double>(p.xBytes - p.prevBytes + p.avgBytes) / 2));
   float rate = 0;
-  if (p.avgSecs > 0) rate = static_cast<float>(static_cast<double>(p.avgBytes) / p.avgSecs / 1024);
+  if (p.ended) {
+    // The time waited before the start (an existing file's question) and the samples of a
+    // transfer shorter than one of them would pull the figure down: the whole transfer's average.
+    if (p.endTime < 0) p.endTime = now;
+    // A transfer done within the clock's resolution took at least that long.
+    const double secs = std::max(Interval(p.startTime, p.endTime), 0.001);
+    rate = static_cast<float>(static_cast<double>(p.xBytes - p.startBytes) / secs / 1024);
+  } else if (p.avgSecs > 0) {
+    rate = static_cast<float>(static_cast<double>(p.avgBytes) / p.avgSecs / 1024);
+  }
   if (!std::isfinite(rate)) rate = 0;
+  // Samples a moment apart make any figure; past a terabyte a second it means nothing, and its
+  // tenths would not fit a whole number.
+  constexpr float kFastest = 1e9f;
+  rate = std::clamp(rate, -kFastest, kFastest);
   const long long tenths = std::llround(static_cast<double>(rate) * 10);
   shown.rate = (tenths < 0 ? "-" : "") + GroupedNumber(std::llabs(tenths) / 10) + "." +
                std::to_string(std::llabs(tenths) % 10) + " Kb/s";

@@ -15,6 +15,13 @@ struct TransferProgress {
   std::int64_t avgBytes = 0;   // smoothed bytes per update interval
   double avgSecs = 0;          // smoothed length of an update interval
   int lastPct = 0;             // the percentage last shown
+  // Where this transfer began (after the time spent choosing what happens to an existing file),
+  // and whether it has ended: an ended transfer shows its own bytes over its own time, fixed at
+  // the first update after its end, rather than the smoothed samples.
+  double startTime = 0;
+  std::int64_t startBytes = 0;
+  bool ended = false;
+  double endTime = -1;
 };
 
 struct ProgressShown {
@@ -22,6 +29,10 @@ struct ProgressShown {
   std::optional<int> barWidth;         // the bar's filled width in pixels, when it is drawn
   std::string bytes, rate, remaining;
 };
+
+// The transfer starts at `now` with `bytes` of the file already in place (a resume): the samples
+// start there, and so does the transfer's own time.
+void StartTransfer(TransferProgress& p, std::int64_t bytes, double now);
 
 // One update at `now` (seconds since midnight) for a bar `barPixels` wide; moves the samples on.
 ProgressShown UpDS(TransferProgress& p, double now, int barPixels);

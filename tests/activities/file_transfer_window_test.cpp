@@ -114,11 +114,15 @@ TEST_F(TransferTest, TheExistingFileDialogClosedOrCancelledWritesNothing) {
       else
         dialog.Unload();  // closed from its title bar
     });
+    // The sender learns why nothing comes; the receiver's own choice needs no box.
+    Script().AnswerMsgBox(vbOK);
     FileTWindow& r = Listen("a.txt", 12);
-    FileTWindow& s = Send("a.txt");
-    ASSERT_TRUE(PumpUntil([&] { return r.ST.Caption() == "Closed." && s.ST.Caption() == "Closed."; }));
+    Send("a.txt");
+    ASSERT_TRUE(PumpUntil([&] { return r.ST.Caption() == "Closed." && !sender_.Loaded(); }));
+    EXPECT_EQ(Script().Asked().back().prompt,
+              "Tranfer failed!\rThe other side closed the connection before the transfer started.");
     EXPECT_EQ(ReadFile(To("a.txt")), "old");
-    EXPECT_TRUE(receiver_.Loaded() && sender_.Loaded());
+    EXPECT_TRUE(receiver_.Loaded());
     receiver_.Unload();
     sender_.Unload();
     PumpPosted();
@@ -142,6 +146,7 @@ TEST_F(TransferTest, TheExistingFileDialogStartsOnCancelEveryTime) {
       QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QApplication::sendEvent(dialog.OP[pressed].Widget(), &esc);
     });
+    Script().AnswerMsgBox(vbOK);  // the sender's: nothing came
     // Then Enter on the next question, wherever the last one left the focus.
     Script().AnswerModal([&](Form& form) {
       auto& dialog = static_cast<FileTRWindow&>(form);
@@ -150,10 +155,11 @@ TEST_F(TransferTest, TheExistingFileDialogStartsOnCancelEveryTime) {
       QApplication::sendEvent(
           dialog.Widget()->focusWidget() ? dialog.Widget()->focusWidget() : dialog.Widget(), &enter);
     });
+    Script().AnswerMsgBox(vbOK);
     for (int i = 0; i < 2; ++i) {
       FileTWindow& r = Listen("a.txt", 12);
-      FileTWindow& s = Send("a.txt");
-      ASSERT_TRUE(PumpUntil([&] { return r.ST.Caption() == "Closed." && s.ST.Caption() == "Closed."; }));
+      Send("a.txt");
+      ASSERT_TRUE(PumpUntil([&] { return r.ST.Caption() == "Closed." && !sender_.Loaded(); }));
       receiver_.Unload();
       sender_.Unload();
       PumpPosted();

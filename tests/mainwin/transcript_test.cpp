@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include <algorithm>
+
 #include "render/transcript.h"
 #include "tests/mainwin/session_fixture.h"
 
@@ -36,6 +38,25 @@ TEST_F(TranscriptTest, TrimmedWhenItsRichTextReachesTheLimit) {
   EXPECT_FALSE(Shows("bob: line 0\r\n"));
   // The transcript never begins with an empty line.
   EXPECT_NE(Shown().substr(0, 2), "\r\n");
+}
+
+// The service relays a room line of 65,000 characters whole; the transcript shows what one
+// reading of it holds, and the line says how much more there was.
+TEST_F(TranscriptTest, ARoomLineTooLongToShowSaysItIsCut) {
+  const ConnectionId alice = LogIn();
+  service_->Inject(alice, Talk("bob", std::string(65'000, 'w')));
+  const std::string note = " more characters of this line are not shown]";
+  ASSERT_TRUE(PumpUntil([&] { return Shows(note); }));
+  const std::string shown = Shown();
+  const std::size_t from = shown.find(Says("bob", "w").substr(0, 11));
+  ASSERT_NE(from, std::string::npos);
+  const std::size_t at = shown.find(" [... ", from);
+  ASSERT_NE(at, std::string::npos);
+  const auto shownW = static_cast<std::size_t>(
+      std::count(shown.begin() + static_cast<long>(from), shown.begin() + static_cast<long>(at), 'w'));
+  // The rest of the w's and the closing quote.
+  EXPECT_EQ(shown.substr(at + 6, shown.find(note, at) - at - 6), std::to_string(65'000 - shownW + 1))
+      << shownW;
 }
 
 TEST_F(TranscriptTest, TheKeyboardNeitherTypesNorUndoes) {

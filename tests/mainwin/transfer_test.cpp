@@ -1,23 +1,14 @@
-// File offers between two clients through the loopback chat service: the main window (alice)
-// and a second client (bob: a raw chat connection with a transfer window of his own). The
-// offer and its answers travel as private messages; the file goes over 127.0.0.1.
-#include <filesystem>
+// File offers between two clients through the loopback chat service: offers both ways, every
+// size, refusals, answers, the folder and the name a file is saved under.
 #include <fstream>
 #include <iterator>
 
-#include "activities/file_transfer_window.h"
 #include "platform/files.h"
 #include "platform/services/url_opener.h"
-#include "protocol/private_messages.h"
-#include "render/controls/file_picker.h"
-#include "tests/loopback/raw_client.h"
-#include "tests/mainwin/session_fixture.h"
-#include "tests/support/ports.h"
+#include "tests/mainwin/transfers_fixture.h"
 
 namespace quilm::test {
 namespace {
-
-using loopback::test::RawClient;
 
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,64 +22,6 @@ std::string Content(std::size_t n) {
 }
 
 const char* kCompleted = "File tranfer completed!\rDo you want to run/open the file?";
-
-class FileTransfers : public SessionTest {
- protected:
-  void SetUp() override {
-    SessionTest::SetUp();
-    TheSettings().OptB = 0;
-    TheSettings().OptD = 0;
-    TheSettings().TransferPort = PortForLater();
-    dir_ = std::filesystem::path(getenv("HOME")) / "transfers";
-    std::filesystem::create_directories(dir_ / "alice");
-    std::filesystem::create_directories(dir_ / "bob");
-    alice_ = LogIn();
-    bob_ = LogInRaw("bob");
-  }
-  void TearDown() override {
-    bobWindow_.Unload();
-    bob_.reset();
-    SessionTest::TearDown();
-    std::filesystem::remove_all(dir_);
-  }
-  // bob sends alice a client control code.
-  void BobSends(const std::string& code, const std::string& from = "bob") {
-    bob_->Send(SvcPM, CtlPMBody(from, "alice", code).substr(1));
-  }
-  // The next control code alice sent bob.
-  std::string BobGets() {
-    const auto p = bob_->Next(SvcPM);
-    if (!p) return "";
-    const std::size_t at = p->body.rfind("\xC0\x80");
-    return at == std::string::npos ? "" : p->body.substr(at + 2);
-  }
-  // The file picker answers with `path` ("" cancels).
-  void Pick(const std::string& path) {
-    Script().AnswerModal([path](Form& form) {
-      auto& picker = static_cast<DirFWindow&>(form);
-      picker.cdr.setCaption(path);
-      picker.Hide();
-    });
-  }
-  // "Send file" chosen in the user menu (for the user last clicked, CurUser).
-  void SendFileFromMenu() {
-    q_->Show();
-    Choose(q_->USF);
-  }
-  FileTWindow* AliceWindow(int slot) { return q_->FTWin[static_cast<size_t>(slot)].IfLoaded(); }
-  // alice offers a file to bob and waits until bob has the offer.
-  std::string AliceOffers(const std::filesystem::path& path) {
-    TheSession().CurUser = "bob";
-    Pick(path.string());
-    SendFileFromMenu();
-    return BobGets();
-  }
-
-  std::filesystem::path dir_;
-  ConnectionId alice_ = 0;
-  std::unique_ptr<RawClient> bob_;
-  FormHolder<FileTWindow> bobWindow_;
-};
 
 TEST_F(FileTransfers, AliceOffersAndBobReceivesEverySize) {
   for (std::size_t size : {0u, 1u, 1023u, 1024u, 1025u, 10u * 1024 * 1024}) {
@@ -258,6 +191,12 @@ TEST_F(FileTransfers, TheQuestionShowsTheNameTheFileIsSavedUnder) {
       {".hidden.tar.gz", "_hidden.tar.gz", "_hidden.tar.gz"},
       // A long name shows its end, the kind of file.
       {longName, std::string(24, 'n') + "..." + std::string(29, 'n') + ".pdf", longName},
+      // What a desktop passes over at the end of a name never hides its ending.
+      {"x.desktop ", "x.desktop_", "x.desktop_"},
+      {"x.sh.", "x.sh_", "x.sh_"},
+      {"run.py. \xA0", "run.py___", "run.py___"},
+      // The code page's undefined bytes would reach the system as invisible control characters.
+      {"r\x81\x8D\x8F\x90\x9Dm.txt", "r_____m.txt", "r_____m.txt"},
   };
   const std::string folder = (dir_ / "alice").string() + "/";
   for (const Row& row : rows) {

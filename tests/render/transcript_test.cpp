@@ -1,8 +1,8 @@
 // The transcript renderer and its neighbours, rendering into real rich-text boxes under Qt's
 // offscreen platform and read back through their text and selection formats.
 #include "render/transcript.h"
-#include "render/transcript_box.h"
 #include "render/media.h"
+#include "render/transcript_box.h"
 
 #include <QWidget>
 #include <filesystem>
@@ -18,81 +18,13 @@
 #include "platform/richtext/rich_text_box.h"
 #include "platform/richtext/rtf_reader.h"
 #include "tests/markup/markup_fixture.h"
+#include "tests/render/transcript_fixture.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/twips_at.h"
 
 namespace quilm::test {
 namespace {
-
-constexpr long kBlack = 0;
-constexpr long kRed192 = 192;             // code "38"
-constexpr long kLinkBlue = 255L * 65536;  // style 10
-constexpr long kNameRed = 192;            // style 1
-constexpr long kGreen = 255L * 256;
-
-struct Look {
-  std::optional<bool> bold, italic, underline;
-  std::optional<long> color;
-  std::optional<std::string> font;
-  std::optional<double> size;
-};
-
-class Transcript : public MarkupTest {
- protected:
-  void SetUp() override {
-    MarkupTest::SetUp();
-    window_.resize(420, 260);
-    scratch_ = std::make_unique<RichTextBox>(&window_);
-    scratch_->setVisible(false);
-    target_ = std::make_unique<RichTextBox>(&window_);
-    target_->Move(0, 0, 400 * 15, 240 * 15);
-    target_->setTag("0");
-    links_ = std::make_unique<ListBox>(listHost_);
-    outlet_.scratch = scratch_.get();
-    outlet_.transcript = target_.get();
-    outlet_.links = links_.get();
-    window_.show();
-    ASSERT_TRUE(PumpUntil([&] { return target_->Widget()->isVisible(); }));
-  }
-  void TearDown() override {
-    outlet_.scratch = outlet_.transcript = nullptr;
-    outlet_.links = nullptr;
-    MarkupTest::TearDown();
-  }
-
-  void Show(const std::string& text) { Render(text, *scratch_, *target_); }
-
-  // The format of the first occurrence of `piece` in the target.
-  Look LookOf(const std::string& piece, int from = 1) {
-    Look l;
-    const int at = InStr(from, target_->Text(), piece);
-    EXPECT_GT(at, 0) << "\"" << piece << "\" is not in \"" << target_->Text() << "\"";
-    if (at == 0) return l;
-    target_->setSelStart(at - 1);
-    target_->setSelLength(Len(piece));
-    l.bold = target_->SelBold();
-    l.italic = target_->SelItalic();
-    l.underline = target_->SelUnderline();
-    l.color = target_->SelColor();
-    l.font = target_->SelFontName();
-    l.size = target_->SelFontSize();
-    return l;
-  }
-
-  std::vector<quilm::Run> PicturesIn(RichTextBox& box) {
-    std::vector<quilm::Run> out;
-    for (const quilm::Run& r : ReadRtf(box.TextRTF()))
-      if (r.isPicture) out.push_back(r);
-    return out;
-  }
-
-  FakeMainLink outlet_;
-  QWidget window_;
-  Control listHost_{new QWidget};  // the list box only needs a container
-  std::unique_ptr<RichTextBox> scratch_, target_;
-  std::unique_ptr<ListBox> links_;
-};
 
 TEST_F(Transcript, LinesAppendInStyleZeroAndTheChatFont) {
   TheSettings().DispStyles[0] = std::string("\x00\x80\x00\x01", 4);  // green, bold
@@ -332,60 +264,6 @@ TEST_F(Transcript, BadWordsAreMasked) {
   TheSession().BadWords = "darn,,heck,";
   Show("DARNit and Heck\r\n");
   EXPECT_EQ(target_->Text(), "****it and ****\r\n");
-}
-
-TEST_F(Transcript, LongTextsAreCut) {
-  Show(std::string(40000, 'a'));
-  EXPECT_EQ(Len(target_->Text()), 32767);
-
-  // Reading ends at the first stop behind position 32000; the lines behind it follow.
-  target_->setTextRTF("");
-  Show(std::string(31990, 'a') + "<" + std::string(20, 'b') + "\r\n" + std::string(100, 'c'));
-  EXPECT_EQ(target_->Text(),
-            std::string(31990, 'a') + "<" + std::string(20, 'b') + "\r\n" + std::string(100, 'c'));
-}
-
-// However long a text is, every line in it is shown once, whole, on a line of its own; only
-// the rest of a single line longer than one call reads is left out.
-TEST_F(Transcript, LongTextsLoseAndJoinNoLines) {
-  auto line = [](int i) {
-    return E("1") + "user" + std::to_string(i % 7) + ": " + E("x1") + "<line " + std::to_string(i);
-  };
-  auto shown = [](int i) { return "user" + std::to_string(i % 7) + ": <line " + std::to_string(i); };
-  const struct {
-    const char* name;
-    int lines;
-    int longLine;     // this line is 40000 characters long (-1: none)
-    std::string odd;  // a line of its own before the others
-  } cases[] = {
-      {"many lines", 4000, -1, ""},
-      {"an overlong line in the middle", 300, 150, ""},
-      {"an overlong last line", 50, 49, ""},
-      {"a line ending between the two limits", 3, -1, std::string(32500, 'y')},
-      {"a line whose CR LF straddles the cut", 3, -1, std::string(32766, 'y')},
-      {"a stop behind the read limit inside a line", 3, -1,
-       std::string(32100, 'y') + "<" + std::string(300, 'w')},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    target_->setTextRTF("");
-    std::string text, want;
-    if (!c.odd.empty()) {
-      text = c.odd + "\r\n";
-      want = c.odd.size() > 32767 || c.odd.find('<') == std::string::npos ? text
-                                                                          : c.odd.substr(0, 32101) + "\r\n";
-    }
-    for (int i = 0; i < c.lines; ++i) {
-      text += (i == c.longLine ? std::string(40000, 'z') : line(i)) + "\r\n";
-      want += (i == c.longLine ? std::string(32767, 'z') : shown(i)) + "\r\n";
-    }
-    Show(text);
-    const std::string got = target_->Text();
-    EXPECT_EQ(Len(got), Len(want));
-    EXPECT_TRUE(got == want) << "first difference at "
-                             << std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first -
-                                    got.begin();
-  }
 }
 
 TEST_F(Transcript, TimeStampsBeginTheLineInStyleZero) {

@@ -9,25 +9,6 @@
 namespace quilm::test {
 namespace {
 
-std::string Bytes(std::size_t n, unsigned stream = 1) {
-  std::mt19937 gen(stream);
-  std::string s(n, '\0');
-  // Full of NULs and "DATA", so that file bytes that look like messages are caught.
-  for (auto& c : s) c = static_cast<char>(gen() % 5 == 0 ? 0 : gen());
-  for (std::size_t at = 7; at + 6 < n; at += 997) s.replace(at, 6, std::string("\0XD\0DA", 6));
-  return s;
-}
-
-const char* kCompleted = "File tranfer completed!\rDo you want to run/open the file?";
-
-// The first line of each message: the box's own text, without the lines that give the reason
-// and the figures.
-std::vector<std::string> Heads(const std::vector<std::string>& messages) {
-  std::vector<std::string> heads;
-  for (const std::string& m : messages) heads.push_back(m.substr(0, m.find('\r')));
-  return heads;
-}
-
 struct Cut {
   const char* name;
   std::function<std::size_t(std::size_t)> cut;
@@ -151,49 +132,56 @@ TEST(FileLinkPair, StoppedPartWayThenResumedGivesTheSameFile) {
 TEST(FileLinkPair, TheExistingFileChoices) {
   const std::string content = Bytes(3000, 4);
   const std::string old = std::string(300, 'o');
+  const std::string whole = content, longer = content + "x";
+  const std::string kSenderTold =
+      "Tranfer failed!\rThe other side closed the connection before the transfer started.";
   struct Row {
     const char* name;
+    std::string existing;  // what /b/f holds at first
     std::deque<int> answers;
     std::deque<std::string> names;
     std::map<std::string, std::string> expected;  // the receiving side's files afterwards
-    bool completes;
+    std::vector<std::string> receiverMessages, senderMessages;
   };
   const std::vector<Row> rows = {
-      {"replace", {0}, {}, {{"/b/f", content}}, true},
-      {"resume from a file at least as long", {1}, {}, {{"/b/f", old}}, true},
-      {"rename", {2}, {"  /b/g  "}, {{"/b/f", old}, {"/b/g", content}}, true},
+      {"replace", old, {0}, {}, {{"/b/f", content}}, {kCompleted}, {"File sent."}},
+      {"resume from a file as long", whole, {1}, {}, {{"/b/f", whole}}, {kCompleted}, {"File sent."}},
+      // A longer file is no start of this one: a failure, said as such, the file left alone.
+      {"resume from a longer file",
+       longer,
+       {1},
+       {},
+       {{"/b/f", longer}},
+       {"Tranfer failed!\rThe file here is longer than the one offered (3,001 of 3,000 bytes): it cannot be "
+        "resumed."},
+       {"Other side closed connection."}},
+      {"rename", old, {2}, {"  /b/g  "}, {{"/b/f", old}, {"/b/g", content}}, {kCompleted}, {"File sent."}},
       // An empty name and a name of another existing file ask again.
-      {"rename asks again", {2, 2, 2, 3}, {"", "/b/h"}, {{"/b/f", old}, {"/b/h", "hh"}}, false},
-      {"cancel", {3}, {}, {{"/b/f", old}}, false},
+      {"rename asks again",
+       old,
+       {2, 2, 2, 3},
+       {"", "/b/h"},
+       {{"/b/f", old}, {"/b/h", "hh"}},
+       {},
+       {kSenderTold}},
+      {"cancel", old, {3}, {}, {{"/b/f", old}}, {}, {kSenderTold}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     LinkPair p;
     p.disk.files["/a/f"] = content;
-    p.disk.files["/b/f"] =
-        row.completes && std::string(row.name).find("resume") != std::string::npos ? content + "x" : old;
+    p.disk.files["/b/f"] = row.existing;
     p.disk.files["/b/h"] = "hh";
     p.Prepare("/a/f", "/b/f");
     p.receiver.host.existingAnswers = row.answers;
     p.receiver.host.names = row.names;
     p.Connect();
     p.RunWhole();
-    for (const auto& [path, data] : row.expected) {
-      if (std::string(row.name).find("resume") != std::string::npos)
-        EXPECT_TRUE(p.disk.files[path] == content + "x");  // left as it was
-      else
-        EXPECT_TRUE(p.disk.files[path] == data) << path;
-    }
-    if (row.completes) {
-      EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{kCompleted});
-    } else {
-      // Nothing written, both windows stay open with "Closed.".
-      EXPECT_TRUE(p.receiver.host.messages.empty());
-      EXPECT_TRUE(p.sender.host.messages.empty());
-      EXPECT_EQ(p.receiver.host.closed + p.sender.host.closed, 0);
-      EXPECT_EQ(p.receiver.host.status, kStClosed);
-      EXPECT_EQ(p.sender.host.status, kStClosed);
-    }
+    for (const auto& [path, data] : row.expected) EXPECT_TRUE(p.disk.files[path] == data) << path;
+    EXPECT_EQ(p.receiver.host.messages, row.receiverMessages);
+    // The sender always learns how it ended; a receiver's own cancel needs no box.
+    EXPECT_EQ(p.sender.host.messages, row.senderMessages);
+    EXPECT_EQ(p.receiver.host.closed, row.receiverMessages.empty() ? 0 : 1);
   }
 }
 
@@ -361,9 +349,9 @@ TEST(FileLinkEnd, EachEndHandlesOnlyTheMessagesOfItsRole) {
       {"sender: READY past the end",
        LinkRole::Sender,
        kMsgReady + "99999999999999999999999" + kMsgData,
-       {kMsgStart, kMsgDone},
+       {kMsgAbort},
        0,
-       0,
+       1,
        ""},
       {"sender: READY twice",
        LinkRole::Sender,
@@ -386,7 +374,7 @@ TEST(FileLinkEnd, EachEndHandlesOnlyTheMessagesOfItsRole) {
       end.link.Connected(0);
     } else {
       end.host.existingAnswers = {0};
-      end.link.Accepted(0);
+      end.link.Accepted();
       ASSERT_EQ(end.socket.sent, std::vector<std::string>{ready});
       end.socket.sent.clear();
     }
@@ -480,7 +468,7 @@ TEST(FileLinkEnd, AShortTransferIsAFailureAndIsNeverOpened) {
     end.link.SetRole(LinkRole::Receiver);
     end.link.path = "/f";
     end.link.SetSize("5000", 0);
-    end.link.Accepted(0);
+    end.link.Accepted();
     end.link.Arrived(row.bytes, 0);
     EXPECT_EQ(end.host.messages, std::vector<std::string>{row.message});
     EXPECT_TRUE(end.host.opened.empty());
@@ -489,107 +477,6 @@ TEST(FileLinkEnd, AShortTransferIsAFailureAndIsNeverOpened) {
     EXPECT_EQ(disk.files["/f"].size(), row.written);
     EXPECT_EQ(end.host.closed, 1);
   }
-}
-
-TEST(FileLinkEnd, AReadyPastTheEndCountsOnlyTheFile) {
-  for (const char* position : {"11", "12", "5000", "999999999999999999"}) {
-    SCOPED_TRACE(position);
-    MemDisk disk;
-    disk.files["/f"] = "abcdefghij";
-    LinkEnd end(disk);
-    end.link.SetRole(LinkRole::Sender);
-    end.link.path = "/f";
-    end.link.SetSize("10", 0);
-    end.link.Connected(0);
-    end.link.Arrived(kMsgReady + position + kMsgData, 0);
-    EXPECT_EQ(end.socket.sent, (std::vector<std::string>{kMsgStart, kMsgDone}));
-    end.link.Arrived(kMsgOk, 0);
-    EXPECT_EQ(end.host.messages, std::vector<std::string>{"File sent."});
-    EXPECT_EQ(end.link.progress.xBytes, 10);
-  }
-}
-
-// Counted in ticks of the progress timer, one a second.
-TEST(FileLinkPair, ATransferThatStopsMovingIsGivenUp) {
-  struct Row {
-    const char* name;
-    int steps;         // lock steps before the peer stops
-    bool senderStops;  // else the receiver stops asking
-  };
-  const Row rows[] = {{"the sender never starts", 0, true},
-                      {"the sender stops answering", 3, true},
-                      {"the receiver stops asking", 3, false}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    LinkPair p;
-    p.disk.files["/a/f"] = Bytes(8000);
-    p.Prepare("/a/f", "/b/f");
-    p.Connect();
-    if (row.steps == 0) p.receiver.socket.outbox.clear();  // READY never reaches the sender
-    for (int i = 0; i < row.steps; ++i) p.Step();
-    LinkEnd& waiting = row.senderStops ? p.receiver : p.sender;
-    LinkEnd& stopped = row.senderStops ? p.sender : p.receiver;
-    stopped.socket.outbox.clear();
-    // The tick that finds the last movement, then a minute of quiet.
-    for (int i = 0; i < kStallTicks; ++i) waiting.link.Tick();
-    EXPECT_TRUE(waiting.host.messages.empty());
-    waiting.link.Tick();
-    ASSERT_EQ(waiting.host.messages.size(), 1u);
-    EXPECT_EQ(Heads(waiting.host.messages), std::vector<std::string>{"Tranfer failed!"});
-    EXPECT_NE(waiting.host.messages[0].find("\rNothing came from the other side for a minute.\r"),
-              std::string::npos);
-    EXPECT_NE(waiting.host.messages[0].find(" of 8,000 bytes were transferred."), std::string::npos);
-    EXPECT_EQ(waiting.socket.sent.back(), kMsgAbort);
-    EXPECT_EQ(waiting.host.closed, 1);
-    EXPECT_FALSE(waiting.host.timer);
-  }
-  // A transfer that moves between ticks, and a sender whose peer's user is still choosing what
-  // happens to an existing file, are never given up.
-  LinkPair p;
-  p.disk.files["/a/f"] = Bytes(8000);
-  p.disk.files["/b/f"] = "old";
-  p.Prepare("/a/f", "/b/f");
-  p.sender.link.Connected(0);
-  for (int i = 0; i < 2 * kStallTicks; ++i) p.sender.link.Tick();
-  p.receiver.host.existingAnswers = {0};
-  p.receiver.link.Accepted(0);
-  for (int i = 0; i < 20; ++i) {
-    for (int t = 1; t < kStallTicks; ++t) {
-      p.sender.link.Tick();
-      p.receiver.link.Tick();
-    }
-    p.Step();
-  }
-  p.RunWhole();
-  EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{kCompleted});
-  EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"File sent."});
-}
-
-// A chunk shorter than its place in the file says (a lying or broken sender) is never completed
-// by the answer to a second request: no message of the link is written into the file.
-TEST(FileLinkEnd, NudgeNeverAsksWhilePartOfAChunkWaits) {
-  MemDisk disk;
-  LinkEnd end(disk);
-  end.link.SetRole(LinkRole::Receiver);
-  end.link.path = "/f";
-  end.link.SetSize("3000", 0);
-  end.link.Accepted(0);
-  end.link.Arrived(kMsgStart + kChunkHead + std::string(1024, 'a') + kChunkHead + std::string(500, 'b'), 0);
-  const std::size_t sent = end.socket.sent.size();
-  end.link.Nudge();
-  EXPECT_EQ(end.socket.sent.size(), sent);
-  end.link.Arrived(kMsgDone, 0);
-  EXPECT_EQ(disk.files["/f"], std::string(1024, 'a'));
-  for (int i = 0; i <= kStallTicks; ++i) end.link.Tick();
-  EXPECT_EQ(Heads(end.host.messages), std::vector<std::string>{"Tranfer failed!"});
-  EXPECT_EQ(disk.files["/f"], std::string(1024, 'a'));
-}
-
-TEST(FileLinkEnd, OffersOver4GiBKeepTheirSize) {
-  MemDisk disk;
-  LinkEnd end(disk);
-  end.link.SetSize("5000000000", 0);
-  EXPECT_EQ(end.link.Size(), 5'000'000'000);
 }
 
 }  // namespace

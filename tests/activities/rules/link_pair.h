@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ class MemFile : public LinkFile {
     disk_.files[path].clear();
     return true;
   }
+  void Remove(const std::string& path) override { disk_.files.erase(path); }
   std::int64_t Length() override { return static_cast<std::int64_t>(Data().size()); }
   void Seek(std::int64_t offset) override { pos_ = static_cast<std::size_t>(offset); }
   std::string Read(std::size_t n) override {
@@ -107,6 +109,7 @@ class RecordingHost : public LinkHost {
   }
   int AskExisting(const std::string& question) override {
     questions.push_back(question);
+    if (whileAsked) whileAsked();
     if (existingAnswers.empty()) return 3;
     const int a = existingAnswers.front();
     existingAnswers.pop_front();
@@ -120,16 +123,38 @@ class RecordingHost : public LinkHost {
   }
   void OpenReceived(const std::string& path) override { opened.push_back(path); }
   void CloseWindow() override { ++closed; }
+  double Now() override { return now; }
 
   std::string status;
   int progressUpdates = 0;
   bool timer = false;
   std::vector<std::string> messages, titles, questions, opened;
   std::deque<int> existingAnswers;
+  std::function<void()> whileAsked;  // runs while the existing-file question is open
   std::deque<std::string> names;
   bool openAnswer = false;
   int closed = 0;
+  double now = 0;
 };
+
+inline std::string Bytes(std::size_t n, unsigned stream = 1) {
+  std::mt19937 gen(stream);
+  std::string s(n, '\0');
+  // Full of NULs and "DATA", so that file bytes that look like messages are caught.
+  for (auto& c : s) c = static_cast<char>(gen() % 5 == 0 ? 0 : gen());
+  for (std::size_t at = 7; at + 6 < n; at += 997) s.replace(at, 6, std::string("\0XD\0DA", 6));
+  return s;
+}
+
+inline const char* kCompleted = "File tranfer completed!\rDo you want to run/open the file?";
+
+// The first line of each message: the box's own text, without the lines that give the reason
+// and the figures.
+inline std::vector<std::string> Heads(const std::vector<std::string>& messages) {
+  std::vector<std::string> heads;
+  for (const std::string& m : messages) heads.push_back(m.substr(0, m.find('\r')));
+  return heads;
+}
 
 // One end: the engine with its socket, file and window.
 struct LinkEnd {
@@ -154,7 +179,7 @@ struct LinkPair {
   }
   void Connect() {
     sender.link.Connected(0);
-    receiver.link.Accepted(0);
+    receiver.link.Accepted();
   }
   // Moves bytes until nothing moves; `cut` says how many bytes of a queue go at once. A READY
   // held at the end of what arrived is settled once nothing else is moving, and a closed end's

@@ -54,6 +54,12 @@ TEST(TransferOffer, OpeningAReceivedFileNeverRunsIt) {
        "ELF",
        "/d"},
       {"/tool.py", "", "/"},
+      {"/d/app", "[Des", "/d"},  // a desktop entry whatever its name says
+      // Read past what a desktop passes over at the end of a name.
+      {"/d/x.desktop ", "", "/d"},
+      {"/d/x.sh.", "", "/d"},
+      {"/d/run.PY \xA0.", "", "/d"},
+      {"/d/notes.txt.", "", "/d/notes.txt."},
   };
   for (const Row& row : rows) EXPECT_EQ(ReceivedFileTarget(row.path, row.head), row.target) << row.path;
 }

@@ -87,5 +87,33 @@ TEST(UpDS, TheWindowsFiguresFromItsSamples) {
   }
 }
 
+// Once the transfer has ended, its figure is its own bytes over its own time, whatever the
+// samples were, and it stays so at later updates.
+TEST(UpDS, AnEndedTransferShowsItsOwnAverage) {
+  TransferProgress p;
+  p.size = 400'000;
+  StartTransfer(p, 100'000, 50);
+  EXPECT_EQ(p.xBytes, 100'000);
+  // A standstill of idle samples, then everything within one sample.
+  for (double t : {51.0, 52.0, 53.0}) UpDS(p, t, 335);
+  p.xBytes = 400'000;
+  EXPECT_NE(UpDS(p, 53.01, 335).rate, "96.4 Kb/s");
+  p.ended = true;
+  EXPECT_EQ(UpDS(p, 53.04, 335).rate, "96.4 Kb/s");  // 300,000 bytes in 3.04 s
+  const ProgressShown later = UpDS(p, 90, 335);
+  EXPECT_EQ(later.rate, "96.4 Kb/s");
+  EXPECT_EQ(later.remaining, "00:00:00");
+  // Within the clock's resolution: a figure, never a division by nothing.
+  TransferProgress quick;
+  quick.size = 1024;
+  StartTransfer(quick, 0, 7);
+  quick.xBytes = 1024;
+  quick.ended = true;
+  EXPECT_EQ(UpDS(quick, 7, 335).rate, "1,000.0 Kb/s");
+  // Samples a moment apart never overflow the figure.
+  TransferProgress odd{1'000'000'000'000, 1'000'000'000'000, 0, 0, 0, 1e-11, 0};
+  EXPECT_EQ(UpDS(odd, 0, 335).rate, "1,000,000,000.0 Kb/s");
+}
+
 }  // namespace
 }  // namespace quilm

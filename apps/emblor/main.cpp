@@ -3,9 +3,18 @@
 #include <QApplication>
 
 #include "editorapp/emblor.h"
+#include "platform/end_signals.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
+  // Ended by the desktop (log-out, a closed terminal): as if the user closed the editor, which
+  // asks about changes not saved yet.
+  quilm::EndOnSignals([] {
+    if (quilm::DATEdWindow* editor = quilm::emblor::DATEd().IfLoaded())
+      editor->Unload(quilm::vbFormControlMenu);
+    else
+      quilm::EndProgram();
+  });
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   quilm::DATEdWindow& editor = *quilm::emblor::DATEd();
@@ -13,7 +22,7 @@ int main(int argc, char** argv) {
   // program, the blender with it.
   editor.onUnload = [](int&) { quilm::EndProgram(); };
   editor.Show();
-  const int result = app.exec();
+  const int result = quilm::RunMainLoop();
   quilm::UnloadAllForms();
   return result;
 }

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/form.h"
+
 namespace quilm {
 namespace {
 
@@ -47,9 +49,10 @@ void SignalArrived() {
     return;
   }
   ending.asked = true;
-  // Every event loop that runs now (a modal window's, a box's) ends; the start-up opens no new
-  // one (EndAsked) and never gets to the main loop.
-  QCoreApplication::exit(0);
+  // The modal windows and boxes that run now end; the start-up opens no new one (EndAsked) and
+  // never gets to the main loop. Other event loops (a call to another program) end as they
+  // would: the program's close may need what they bring.
+  EndModalLoops();
 }
 
 // Run by the application object as it is made (or at once, when it exists already).

@@ -8,9 +8,9 @@
 // start-up runs event loops of its own (a splash that draws itself, a modal window it waits in).
 // The toolkit drops a request to quit made then, and a Close run in the middle of the start-up
 // would meet a half-made program. So until the main loop runs, a signal only marks that the end
-// was asked for and ends the event loops that run; the start-up goes on to its end without
-// opening any more modal windows or boxes, and RunMainLoop then closes the program instead of
-// running its main loop.
+// was asked for and ends the modal windows and boxes that run; the start-up goes on to its end
+// without opening any more of them, and RunMainLoop then closes the program instead of running
+// its main loop.
 #include <functional>
 
 namespace quilm {

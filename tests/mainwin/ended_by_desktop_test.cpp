@@ -1,29 +1,21 @@
 // The client as a program ended by the desktop: SIGTERM and SIGHUP end it the way "Close" does
 // (the preferences file written, its link socket gone), at any moment of its start-up too, and
-// a socket left by a killed client is cleaned away when the next one starts. A client that
-// cannot make its start-up thread still starts.
+// a socket left by a killed client is cleaned away when the next one starts.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
+#include <iterator>
 #include <string>
 
 #include "mainwin/rules/prefs_file.h"
-#include "platform/services/data_protection.h"
+#include "tests/mainwin/client_run.h"
 #include "tests/support/pump.h"
 #include "tests/support/syscall_gate.h"
 
@@ -31,10 +23,6 @@ namespace quilm::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-QString Program() {
-  return QCoreApplication::applicationDirPath() + "/quilm";
-}
 
 // A socket file as a killed program leaves it: bound, listened on, never removed.
 void LeaveSocket(const fs::path& path) {
@@ -48,68 +36,8 @@ void LeaveSocket(const fs::path& path) {
   ::close(fd);
 }
 
-ino_t Inode(const fs::path& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
-// One run of the client on a preferences file of its own, in a home of its own (its secrets'
-// key is this test program's, so that a file sealed here opens there).
-class ClientRun {
- public:
-  ClientRun() {
-    root_ = dir_.path().toStdString();
-    links_ = root_ / "run" / "quilm-link";
-    fs::create_directories(links_);
-    fs::permissions(root_ / "run", fs::perms::owner_all);
-    fs::permissions(links_, fs::perms::owner_all);
-    prefs_ = root_ / "ended.QMD";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", QString::fromStdString(root_.string()));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((root_ / "run").string()));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    client_.setProcessEnvironment(env);
-    client_.setStandardOutputFile(QProcess::nullDevice());
-  }
-  ~ClientRun() {
-    if (client_.state() == QProcess::NotRunning) return;
-    client_.kill();
-    client_.waitForFinished(10000);
-  }
-
-  // A later start's file: the ID with its protected password and cookie (the log-on dialog
-  // opens at once, without the account window).
-  void WriteStoredAccount() {
-    PrefsRecord r;
-    r.ownID = "al";
-    r.sealedPass = ProtectForUser("pw");
-    r.sealedCookie = ProtectForUser("Y=c");
-    std::ofstream(prefs_, std::ios::binary) << WritePrefs(r);
-  }
-
-  QProcess& Process() { return client_; }
-  const fs::path& Links() const { return links_; }
-  const fs::path& Prefs() const { return prefs_; }
-  fs::path OwnSocket() { return links_ / (std::to_string(client_.processId()) + ".sock"); }
-  bool Start() {
-    client_.start(Program(), {QString::fromStdString(prefs_.string())});
-    return client_.waitForStarted();
-  }
-  void Signal(int signal) { ::kill(static_cast<pid_t>(client_.processId()), signal); }
-  // The client ended by itself, normally and with exit code 0.
-  bool EndedWell() {
-    return client_.waitForFinished(60000) && client_.exitStatus() == QProcess::NormalExit &&
-           client_.exitCode() == 0;
-  }
-
- private:
-  QTemporaryDir dir_;
-  fs::path root_, links_, prefs_;
-  QProcess client_;
-};
-
 TEST(EndedByTheDesktop, TermAndHangUpEndTheClientAsCloseDoes) {
-  ASSERT_TRUE(QFileInfo(Program()).isExecutable()) << Program().toStdString();
+  ASSERT_TRUE(QFileInfo(ClientProgram()).isExecutable()) << ClientProgram().toStdString();
   for (const int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     ClientRun run;
@@ -177,24 +105,6 @@ TEST(EndedByTheDesktop, ASignalDuringTheStartUpEndsTheClientOnceItHasStarted) {
       EXPECT_EQ(r.ownID, "al") << "what the start-up read is what is written";
     }
   }
-}
-
-TEST(EndedByTheDesktop, AClientThatCannotMakeItsStartUpThreadStartsAllTheSame) {
-  // The system refuses the first thread the client makes, its start-up thread, as it does once
-  // the user's limit of processes is reached: the font configuration and the crypto library are
-  // then read on the main thread.
-  ClientRun run;
-  run.WriteStoredAccount();
-  SyscallGate gate(run.Process(), {GatedCall::kThread});
-  ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(gate.HoldWhen([](const HeldCall& c) { return c.call == GatedCall::kThread; }));
-  gate.Refuse(EAGAIN);
-  ASSERT_TRUE(PumpUntil(
-      [&] { return fs::exists(run.OwnSocket()) || run.Process().state() == QProcess::NotRunning; }));
-  ASSERT_TRUE(fs::exists(run.OwnSocket())) << "the client ended at its start";
-  run.Signal(SIGTERM);
-  EXPECT_TRUE(run.EndedWell());
-  EXPECT_TRUE(fs::exists(run.Prefs()));
 }
 
 }  // namespace

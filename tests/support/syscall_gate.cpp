@@ -10,6 +10,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,6 +107,28 @@ long long PpollWait(int listener, const seccomp_notif& call) {
          (limit.tv_nsec % 1000000 != 0 ? 1 : 0);
 }
 
+// The path of the local socket a connect names, read while the call waits.
+std::string ConnectAddress(int listener, const seccomp_notif& call) {
+  sockaddr_un address{};
+  const auto length = std::min<std::size_t>(call.data.args[2], sizeof address);
+  const std::string memory = "/proc/" + std::to_string(call.pid) + "/mem";
+  const int fd = ::open(memory.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const ssize_t n = ::pread(fd, &address, length, static_cast<off_t>(call.data.args[1]));
+  ::close(fd);
+  std::uint64_t id = call.id;
+  if (n <= static_cast<ssize_t>(offsetof(sockaddr_un, sun_path)) || address.sun_family != AF_UNIX ||
+      ::ioctl(listener, SECCOMP_IOCTL_NOTIF_ID_VALID, &id) != 0)
+    return {};
+  std::string path(address.sun_path, static_cast<std::size_t>(n) - offsetof(sockaddr_un, sun_path));
+  if (!path.empty() && path[0] == '\0') {
+    path[0] = '@';
+  } else {
+    path = path.c_str();
+  }
+  return path;
+}
+
 }  // namespace
 
 SyscallGate::SyscallGate(QProcess& process, std::vector<GatedCall> calls) {
@@ -116,6 +139,7 @@ SyscallGate::SyscallGate(QProcess& process, std::vector<GatedCall> calls) {
   for (GatedCall call : calls) {
     if (call == GatedCall::kPoll) numbers.insert(numbers.end(), {SYS_poll, SYS_ppoll});
     if (call == GatedCall::kListen) numbers.push_back(SYS_listen);
+    if (call == GatedCall::kConnect) numbers.push_back(SYS_connect);
     threads = threads || call == GatedCall::kThread;
   }
   for (long nr : numbers) {
@@ -198,6 +222,9 @@ void SyscallGate::Serve() {
       seen.call = GatedCall::kListen;
     } else if (call.data.nr == SYS_clone) {
       seen.call = GatedCall::kThread;
+    } else if (call.data.nr == SYS_connect) {
+      seen.call = GatedCall::kConnect;
+      seen.address = ConnectAddress(listener_, call);
     } else {
       seen.call = GatedCall::kPoll;
       seen.waitMs =
@@ -205,6 +232,7 @@ void SyscallGate::Serve() {
     }
     {
       const std::lock_guard lock(mutex_);
+      seen_.push_back(seen);
       if (!released_ && !holding_ && wanted_ && wanted_(seen)) {
         holding_ = true;
         heldId_ = call.id;
@@ -234,6 +262,11 @@ bool SyscallGate::HoldWhen(std::function<bool(const HeldCall&)> wanted, int time
   std::unique_lock lock(mutex_);
   wanted_ = std::move(wanted);
   return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return holding_; });
+}
+
+std::vector<HeldCall> SyscallGate::Seen() {
+  const std::lock_guard lock(mutex_);
+  return seen_;
 }
 
 void SyscallGate::Release() {

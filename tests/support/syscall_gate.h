@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,9 +16,10 @@ namespace quilm::test {
 
 // The calls a gate can hold.
 enum class GatedCall {
-  kPoll,    // poll or ppoll: an event loop looks for events, or waits for them
-  kListen,  // listen: a socket starts taking connections
-  kThread,  // clone of a new thread (the C library is told clone3 does not exist, and uses clone)
+  kPoll,     // poll or ppoll: an event loop looks for events, or waits for them
+  kListen,   // listen: a socket starts taking connections
+  kThread,   // clone of a new thread (the C library is told clone3 does not exist, and uses clone)
+  kConnect,  // connect: a socket connects to a server
 };
 
 // A call of the program, as the gate saw it arrive.
@@ -25,6 +27,7 @@ struct HeldCall {
   GatedCall call = GatedCall::kPoll;
   long long thread = 0;  // the calling thread (the process's own number for its main thread)
   long long waitMs = 0;  // kPoll: how long it would wait for events (-1: as long as it takes)
+  std::string address;   // kConnect: a local socket's path ("@" first for an abstract name)
 };
 
 class SyscallGate {
@@ -42,6 +45,8 @@ class SyscallGate {
   // the calling thread in it; false when none came within the limit. Once only.
   bool HoldWhen(std::function<bool(const HeldCall&)> wanted, int timeoutMs = 60000);
   const HeldCall& Held() const { return held_; }
+  // Every call of the kinds named, in the order they came (held or not).
+  std::vector<HeldCall> Seen();
   // Lets the held call go on; from now on every call goes on at once.
   void Release();
   // Fails the held call with the system's error `error`, as the system would fail it (EAGAIN
@@ -66,6 +71,7 @@ class SyscallGate {
   bool ended_ = false;  // no thread of the program is left
   std::uint64_t heldId_ = 0;
   HeldCall held_;
+  std::vector<HeldCall> seen_;
 };
 
 }  // namespace quilm::test

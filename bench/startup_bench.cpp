@@ -1,14 +1,15 @@
 // Start-up of the client (the benchmarks' build of it, quilm_bench_client) against a bare Qt
 // Widgets program that shows a window, on the platform QT_QPA_PLATFORM names (offscreen when
-// unset; run it again under Xvfb with QT_QPA_PLATFORM=xcb). Each program is timed as a whole process, from
-// its start to its end, and ends at once (no clean-up) when its window to type into is exposed and drawn: the
-// bare program's one window; the client's account window on a first start (an empty settings folder) and its
-// log-on dialog on a later one (a settings folder with an account). A fourth program starts in the client's
-// order with nothing of the client's work between (bench/startup_floor.cpp): the least this order allows
-// here. Goal: both client starts at most 1.15 times that least program. The runs take turns, so a busy moment
-// of the machine falls on all of them alike. Each round's client start is divided by the same round's least
-// program, and the goal is judged on the median of those ratios; the medians of each program's times are
-// printed beside it.
+// unset; run it again under Xvfb with QT_QPA_PLATFORM=xcb). Each program is timed as a whole
+// process, from its start to its end, and ends at once (no clean-up) when its window to type
+// into is exposed and drawn: the bare program's one window; the client's account window on a
+// first start (an empty settings folder) and its log-on dialog on a later one (a settings
+// folder with an account). A fourth program starts in the client's order with nothing of the
+// client's work between (bench/startup_floor.cpp): the least this order allows here. Goal: both
+// client starts at most 1.15 times that least program. The runs take turns, so a busy moment of
+// the machine falls on all of them alike. Each round's client start is divided by the same
+// round's least program, and the goal is judged on the median of those ratios; the medians of
+// each program's times are printed beside it.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -214,11 +214,9 @@ std::optional<Frame> Connection::Call(Op op, std::vector<std::string> fields, in
   // Like a window message sent to another program: the user's input waits, the link does not.
   if (!closed_ && !replies_[id]) loop.exec(QEventLoop::ExcludeUserInputEvents);
   waiters_.erase(id);
-  auto it = replies_.find(id);
-  if (!closed_ && !it->second) ++callsAtLimit;
-  std::optional<Frame> reply = std::move(it->second);
-  replies_.erase(it);
-  return reply;
+  auto taken = replies_.extract(id);
+  if (!closed_ && !taken.mapped()) ++callsAtLimit;
+  return std::move(taken.mapped());
 }
 
 void Connection::Reply(const Frame& request, std::vector<std::string> fields) {

@@ -51,7 +51,7 @@ void Work(Ahead& ahead, const std::function<void()>& then) {
   if (then) then();
 }
 
-// With the lock held by the caller's `lock`, which this lets go of.
+// Starts the work; `lock` holds the mutex, and is let go of when the work is done here instead.
 void Begin(Ahead& ahead, std::unique_lock<std::mutex>& lock) {
   ahead.heldBack = false;
   auto then = std::move(ahead.then);

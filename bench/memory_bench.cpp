@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
   quilm::StartWorkAhead();
   quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);
+  quilm::StartHeldBackWork();
   const QString dir = QCoreApplication::applicationDirPath();
 
   QProcess server;

@@ -1,15 +1,15 @@
-// Start-up of the quilm program against a bare Qt Widgets program that shows a window, on the
-// platform QT_QPA_PLATFORM names (offscreen when unset; run it again under Xvfb with
-// QT_QPA_PLATFORM=xcb). Each program is timed as a whole process, from its start to its end,
-// and ends at once (no clean-up) when its window to type into is exposed and drawn: the bare
-// program's one window; the client's account window on a first start (an empty settings
-// folder) and its log-on dialog on a later one (a settings folder with an account). A fourth
-// program starts in the client's order with nothing of the client's work between
-// (bench/startup_floor.cpp): the least this order allows here. Goal: both client starts at most
-// 1.15 times that least program. The runs take turns, so a busy moment of the machine falls on
-// all of them alike. Each round's client start is divided by the same round's least program,
-// and the goal is judged on the median of those ratios; the medians of each program's times are
-// printed beside it.
+// Start-up of the client (the benchmarks' build of it, quilm_bench_client) against a bare Qt
+// Widgets program that shows a window, on the platform QT_QPA_PLATFORM names (offscreen when
+// unset; run it again under Xvfb with QT_QPA_PLATFORM=xcb). Each program is timed as a whole
+// process, from its start to its end, and ends at once (no clean-up) when its window to type
+// into is exposed and drawn: the bare program's one window; the client's account window on a
+// first start (an empty settings folder) and its log-on dialog on a later one (a settings
+// folder with an account). A fourth program starts in the client's order with nothing of the
+// client's work between (bench/startup_floor.cpp): the least this order allows here. Goal: both
+// client starts at most 1.15 times that least program. The runs take turns, so a busy moment of
+// the machine falls on all of them alike. Each round's client start is divided by the same
+// round's least program, and the goal is judged on the median of those ratios; the medians of
+// each program's times are printed beside it.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   // Without its data files the client stops at start-up with a message box for each.
   for (const char* name : {"Emotions.dat", "Macros.dat"}) {
     if (!QFileInfo::exists(dir + "/" + name)) {
-      std::fprintf(stderr, "%s is not in %s: build the quilm target first\n", name, qPrintable(dir));
+      std::fprintf(stderr, "%s is not in %s: build the quilm_bench_client target first\n", name,
+                   qPrintable(dir));
       return 1;
     }
   }
@@ -88,8 +89,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Subject bare{"bare Qt program", dir + "/bare_window", {}, {}};
-  Subject first{"quilm, first start", dir + "/quilm", {home.path() + "/first/Quilm.QMD"}, {}};
-  Subject later{"quilm, later start", dir + "/quilm", {laterPrefs}, {}};
+  Subject first{"quilm, first start", dir + "/quilm_bench_client", {home.path() + "/first/Quilm.QMD"}, {}};
+  Subject later{"quilm, later start", dir + "/quilm_bench_client", {laterPrefs}, {}};
   Subject least{"the client's order at its least", dir + "/startup_floor", {}, {}};
   // Enough runs that the medians hold still: the same build's ratio moved by a tenth between
   // runs of 11 on this machine.
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
                   s == &first ? "the account window" : "the log-on dialog", t, t / b, t / f);
     }
   }
-  std::printf("  median of the rounds' ratios to the least (goal <= 1.15): first start %.2f, later start %.2f\n",
-              MedianOfRatios(first, least), MedianOfRatios(later, least));
+  std::printf(
+      "  median of the rounds' ratios to the least (goal <= 1.15): first start %.2f, later start %.2f\n",
+      MedianOfRatios(first, least), MedianOfRatios(later, least));
   return 0;
 }

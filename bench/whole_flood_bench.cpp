@@ -2,7 +2,8 @@
 // bench/under-xvfb (an X server of its own with a window manager, named by QUILM_XSERVER_PID).
 //
 // The loopback chat service runs in a process of its own (this program with --serve), whose
-// console takes the service's "flood USER COUNT" lines. The client is the quilm program, started
+// console takes the service's "flood USER COUNT" lines. The client is the quilm program (the
+// benchmarks' build of it, quilm_bench_client, which has the report hook below), started
 // on a preferences file with a saved account; the log-on dialog's "Log On..." is pressed with
 // xdotool, as a user would. The baseline is flood_view, a bare Qt text view program shown on the
 // same X server, fed the same lines over a TCP connection on 127.0.0.1, a read of the client's
@@ -253,7 +254,7 @@ int main(int argc, char** argv) {
   client.setProcessEnvironment(env);
   client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   client.setWorkingDirectory(home.path());
-  client.start(dir + "/quilm", {prefs});
+  client.start(dir + "/quilm_bench_client", {prefs});
   if (!client.waitForStarted(10000)) {
     std::fprintf(stderr, "quilm did not start\n");
     return 1;

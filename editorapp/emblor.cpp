@@ -4,6 +4,7 @@
 
 #include "core/numbers.h"
 #include "editorapp/rules/preview_runs.h"
+#include "platform/end_signals.h"
 #include "platform/prompts.h"
 #include "platform/richtext/rich_text_box.h"
 #include "platform/system.h"
@@ -77,6 +78,20 @@ std::unique_ptr<DATEdWindow> MakeEditor(std::string programFolder) {
 FormHolder<DATEdWindow>& DATEd() {
   static FormHolder<DATEdWindow> holder([] { return MakeEditor(AppPath()); });
   return holder;
+}
+
+void OpenAsProgram(FormHolder<DATEdWindow>& editor) {
+  // Ended by the desktop (log-out, a closed terminal): as if the user closed the editor.
+  EndOnSignals([&editor] {
+    if (DATEdWindow* window = editor.IfLoaded())
+      window->Unload(vbFormControlMenu);
+    else
+      EndProgram();
+  });
+  // Closing asks about unsaved changes first; only an editor that agreed to close ends the
+  // program, the blender with it.
+  editor->onUnload = [](int&) { EndProgram(); };
+  editor->Show();
 }
 
 FormHolder<CBWindow>& CB() {

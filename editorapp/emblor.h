@@ -34,4 +34,9 @@ std::unique_ptr<DATEdWindow> MakeEditor(std::string programFolder);
 FormHolder<DATEdWindow>& DATEd();
 FormHolder<CBWindow>& CB();
 
+// Shows the editor as the program's one window: closing it, or the desktop's SIGTERM or SIGHUP,
+// which close it as the user does (asking about changes not saved), ends the program once it
+// agreed to close.
+void OpenAsProgram(FormHolder<DATEdWindow>& editor);
+
 }  // namespace quilm::emblor

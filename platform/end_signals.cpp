@@ -5,14 +5,31 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
 
+#include "platform/form.h"
+
 namespace quilm {
 namespace {
 
+int g_readEnd = -1;
 int g_writeEnd = -1;
+
+struct Ending {
+  std::function<void()> close;
+  bool asked = false;     // a signal came before the main loop ran
+  bool mainLoop = false;  // the main loop runs
+  QSocketNotifier* notifier = nullptr;
+};
+
+Ending& TheEnding() {
+  static Ending ending;
+  return ending;
+}
 
 void OnSignal(int) {
   const int saved = errno;
@@ -22,29 +39,62 @@ void OnSignal(int) {
   errno = saved;
 }
 
+void SignalArrived() {
+  char bytes[64];
+  while (::read(g_readEnd, bytes, sizeof bytes) > 0) {
+  }
+  Ending& ending = TheEnding();
+  if (ending.mainLoop) {
+    if (ending.close) ending.close();
+    return;
+  }
+  ending.asked = true;
+  // The modal windows and boxes that run now end; the start-up opens no new one (EndAsked) and
+  // never gets to the main loop. Other event loops (a call to another program) end as they
+  // would: the program's close may need what they bring.
+  EndModalLoops();
+}
+
+// Run by the application object as it is made (or at once, when it exists already).
+void WatchThePipe() {
+  Ending& ending = TheEnding();
+  if (ending.notifier || g_readEnd < 0) return;
+  ending.notifier = new QSocketNotifier(g_readEnd, QSocketNotifier::Read);
+  QObject::connect(ending.notifier, &QSocketNotifier::activated, ending.notifier, &SignalArrived);
+}
+
 }  // namespace
 
-void EndOnSignals(std::function<void()> end) {
-  static std::function<void()> ending;
-  static QSocketNotifier* notifier = nullptr;
-  ending = std::move(end);
-  if (notifier) return;
+void EndOnSignals(std::function<void()> close) {
+  TheEnding().close = std::move(close);
+  if (g_writeEnd >= 0) return;
   int fds[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) return;
+  g_readEnd = fds[0];
   g_writeEnd = fds[1];
-  notifier = new QSocketNotifier(fds[0], QSocketNotifier::Read);
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [read = fds[0]] {
-    char bytes[64];
-    while (::read(read, bytes, sizeof bytes) > 0) {
-    }
-    if (ending) ending();
-  });
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGHUP, &action, nullptr);
+  qAddPreRoutine(WatchThePipe);
+}
+
+bool EndAsked() {
+  return TheEnding().asked;
+}
+
+int RunMainLoop() {
+  Ending& ending = TheEnding();
+  if (ending.asked) {
+    if (ending.close) ending.close();
+    return 0;
+  }
+  ending.mainLoop = true;
+  const int result = QCoreApplication::exec();
+  ending.mainLoop = false;
+  return result;
 }
 
 }  // namespace quilm

@@ -4,6 +4,7 @@
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QExposeEvent>
 #include <QFont>
@@ -214,8 +215,19 @@ Form::Form(Parts parts) : DrawingControl(parts.window, parts.client) {
   ApplyFlags();
 }
 
+namespace {
+
+// The windows whose modal loops run, outermost first.
+std::vector<Form*>& FormsShownModal() {
+  static std::vector<Form*> forms;
+  return forms;
+}
+
+}  // namespace
+
 Form::~Form() {
   QuitModalLoops();
+  std::erase(FormsShownModal(), this);
   if (FormWindow* w = Window()) w->form = nullptr;
 }
 
@@ -447,8 +459,12 @@ void Form::RunModalLoop(Form* owner) {
   ShowWindow(owner);
   QEventLoop loop;
   modalLoops_.push_back(&loop);
+  FormsShownModal().push_back(this);
   if (!unloaded_ && w && w->isVisible()) loop.exec(QEventLoop::DialogExec);
   modalLoops_.erase(std::remove(modalLoops_.begin(), modalLoops_.end(), &loop), modalLoops_.end());
+  if (auto at = std::find(FormsShownModal().begin(), FormsShownModal().end(), this);
+      at != FormsShownModal().end())
+    FormsShownModal().erase(at);
   if (w && !w->isVisible()) w->setWindowModality(Qt::NonModal);
 }
 
@@ -631,6 +647,26 @@ void FormHolderBase::ForceRelease() {
 
 bool FormHolderBase::Unload(int mode) {
   return form_ ? form_->Unload(mode) : true;
+}
+
+void EndModalLoops() {
+  // Innermost first. Hiding a window may run handlers that unload others: each is looked up again.
+  for (int left = 64; left > 0; --left) {
+    std::vector<Form*>& forms = FormsShownModal();
+    auto shown = std::find_if(forms.rbegin(), forms.rend(), [](Form* f) { return f->Visible(); });
+    if (shown == forms.rend()) break;
+    (*shown)->Hide();
+  }
+  // The toolkit's own boxes and choosers, and pop-up menus, answer as if closed.
+  for (int left = 64; left > 0; --left) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup) break;
+    popup->close();
+  }
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(top);
+    if (dialog && dialog->isVisible()) dialog->reject();
+  }
 }
 
 void DoEvents() {

@@ -219,6 +219,9 @@ class FormHolder : public FormHolderBase {
 
 // One pass over the event queue.
 void DoEvents();
+// Ends every modal loop that runs: modal windows are hidden, the toolkit's boxes and choosers
+// and pop-up menus closed, each returning to its caller as if the user had closed it.
+void EndModalLoops();
 // Work the first window a user types into need not wait for (a sound, a quiet check over the
 // network): it runs, in the order given, once the first modal window has been shown and drawn,
 // or at RunWorkAfterFirstDialog, whichever comes first.

@@ -13,6 +13,7 @@
 
 #include "core/strings.h"
 #include "platform/colors.h"
+#include "platform/end_signals.h"
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/menu.h"
@@ -28,7 +29,8 @@ QWidget* ActiveParent(Form* owner) {
   return QApplication::activeWindow();
 }
 
-// The desktop's own dialogs.
+// The desktop's own dialogs. A program the desktop ends while it starts asks nothing more: each
+// dialog answers as if it had been closed at once.
 class DesktopPrompts : public PromptService {
  public:
   int MessageBox(const std::string& prompt, int style, const std::string& title) override {
@@ -36,7 +38,7 @@ class DesktopPrompts : public PromptService {
     const std::unique_ptr<QMessageBox> shown =
         NewMessageBox(prompt, style, title, ActiveParent(nullptr), &choices);
     QMessageBox& box = *shown;
-    box.exec();
+    if (!EndAsked()) box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& c : choices)
       if (clicked == box.button(c.button)) return c.result;
@@ -50,17 +52,19 @@ class DesktopPrompts : public PromptService {
                                    const std::string& defaultText, bool masked) override {
     const std::unique_ptr<QInputDialog> box =
         NewInputBox(prompt, title, defaultText, masked, ActiveParent(nullptr));
-    if (box->exec() != QDialog::Accepted) return std::nullopt;
+    if (EndAsked() || box->exec() != QDialog::Accepted) return std::nullopt;
     return FromQString(box->textValue());
   }
 
   std::optional<long> ChooseColor(long initial, Form* owner) override {
+    if (EndAsked()) return std::nullopt;
     const QColor c = QColorDialog::getColor(ToQColor(initial), ActiveParent(owner));
     if (!c.isValid()) return std::nullopt;
     return FromQColor(c);
   }
 
   std::string ChooseFile(bool save, const FileChoice& choice, Form* owner) override {
+    if (EndAsked()) return {};
     // "desc|masks|desc|masks" becomes Qt's "desc (masks);;desc (masks)".
     QStringList filters;
     const auto parts = Split(choice.filter, "|");
@@ -85,10 +89,12 @@ class DesktopPrompts : public PromptService {
     return *chosen;
   }
 
-  void RunModal(Form& form, Form* owner) override { form.RunModalLoop(owner); }
+  void RunModal(Form& form, Form* owner) override {
+    if (!EndAsked()) form.RunModalLoop(owner);
+  }
 
   void PopupMenu(Form&, Menu& menu) override {
-    if (QMenu* m = menu.SubMenu()) m->exec(QCursor::pos());
+    if (QMenu* m = menu.SubMenu(); m && !EndAsked()) m->exec(QCursor::pos());
   }
 };
 

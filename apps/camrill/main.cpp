@@ -3,14 +3,24 @@
 // window ends it.
 #include <QApplication>
 
+#include "platform/end_signals.h"
+#include "platform/system.h"
 #include "webcam/plugin_window.h"
 
 int main(int argc, char** argv) {
+  // Ended by the desktop (log-out, a closed terminal): as if the user closed the main window,
+  // which tells the client and takes the plug-in off the link.
+  quilm::EndOnSignals([] {
+    if (quilm::MainWindow* window = quilm::Main().IfLoaded())
+      window->Unload(quilm::vbFormControlMenu);
+    else
+      quilm::EndProgram();
+  });
   QApplication app(argc, argv);
   // The main window's close runs its shutdown, which ends the program.
   app.setQuitOnLastWindowClosed(false);
   quilm::Main()->Show();
-  const int result = app.exec();
+  const int result = quilm::RunMainLoop();
   quilm::UnloadAllForms();
   return result;
 }

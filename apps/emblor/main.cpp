@@ -3,17 +3,13 @@
 #include <QApplication>
 
 #include "editorapp/emblor.h"
-#include "platform/system.h"
+#include "platform/end_signals.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
-  quilm::DATEdWindow& editor = *quilm::emblor::DATEd();
-  // Closing asks about unsaved changes first; only an editor that agreed to close ends the
-  // program, the blender with it.
-  editor.onUnload = [](int&) { quilm::EndProgram(); };
-  editor.Show();
-  const int result = app.exec();
+  quilm::emblor::OpenAsProgram(quilm::emblor::DATEd());
+  const int result = quilm::RunMainLoop();
   quilm::UnloadAllForms();
   return result;
 }

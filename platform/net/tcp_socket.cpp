@@ -48,8 +48,6 @@ constexpr std::size_t kBacklogBytes = 256 * 1024;
 constexpr int kAcceptsPerPass = 64;
 // Connections the system holds for a listener until it takes them.
 constexpr int kListenBacklog = 50;
-// A listener out of descriptors tries again after this long rather than spinning.
-constexpr int kAcceptRetryMs = 200;
 
 // Connections offered by ConnectionRequest and not yet accepted, by request id. They belong to
 // no socket, so a listener may close itself and then accept on the same control.
@@ -62,7 +60,6 @@ long NextRequestId() {
   static long next = 0;
   return ++next;
 }
-
 
 bool WouldBlock(int error) {
   return error == EAGAIN || error == EWOULDBLOCK;
@@ -99,7 +96,8 @@ int Resolve(const std::string& host, int port, bool numericOnly, std::vector<Add
   const int error = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
   if (error != 0) return error;
   for (const addrinfo* a = found; a; a = a->ai_next) {
-    if ((a->ai_family == AF_INET || a->ai_family == AF_INET6) && a->ai_addr) out.push_back(FromAddrinfo(*a, port));
+    if ((a->ai_family == AF_INET || a->ai_family == AF_INET6) && a->ai_addr)
+      out.push_back(FromAddrinfo(*a, port));
   }
   ::freeaddrinfo(found);
   return out.empty() ? EAI_NONAME : 0;
@@ -351,7 +349,8 @@ void TcpSocket::LookupDone(unsigned generation, Lookup& lookup) {
   DisposeOf(lookupNote_);  // its activation runs now
   lookupNote_ = nullptr;
   // Whatever the system's reason, a failed lookup is reported as a host not found.
-  if (error != 0) return FinishConnection(Ending::kError, kSockHostNotFound, SocketErrorText(kSockHostNotFound));
+  if (error != 0)
+    return FinishConnection(Ending::kError, kSockHostNotFound, SocketErrorText(kSockHostNotFound));
   route_ = std::make_unique<Route>();
   route_->addresses = std::move(addresses);
   state_ = sckConnecting;
@@ -799,29 +798,23 @@ void TcpSocket::HandleBytesWritten(unsigned generation, long long written) {
 
 void TcpSocket::HandleNewConnection(unsigned generation) {
   auto alive = alive_;
-  for (int taken = 0; taken < kAcceptsPerPass; ++taken) {
-    if (!*alive || generation != generation_ || listenFd_ < 0) return;
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
-      if (!WouldBlock(errno)) {
-        // Out of descriptors or memory: the connections wait in the system for a while.
-        listenNote_->setEnabled(false);
-        QTimer::singleShot(kAcceptRetryMs, context_, [this, alive, generation] {
-          if (*alive && generation == generation_ && listenNote_) listenNote_->setEnabled(true);
-        });
-      }
-      return;
-    }
-    const long requestId = NextRequestId();
-    Pending()[requestId] = fd;
-    if (auto handler = onConnectionRequest) handler(requestId);
-    auto left = Pending().find(requestId);
-    if (left != Pending().end()) {
-      ::close(left->second);
-      Pending().erase(left);
-    }
-  }
+  // A handler may close this listener, or destroy the control.
+  const auto listening = [this, alive, generation] {
+    return *alive && generation == generation_ && listenFd_ >= 0;
+  };
+  AcceptWaiting(
+      listenFd_, listenNote_, kAcceptsPerPass,
+      [this](int fd) {
+        const long requestId = NextRequestId();
+        Pending()[requestId] = fd;
+        if (auto handler = onConnectionRequest) handler(requestId);
+        auto left = Pending().find(requestId);
+        if (left != Pending().end()) {
+          ::close(left->second);
+          Pending().erase(left);
+        }
+      },
+      listening);
 }
 
 void TcpSocket::HandleConnectTimeout(unsigned generation) {

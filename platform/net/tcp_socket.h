@@ -96,7 +96,9 @@ class TcpSocket {
   // Takes the connection of a ConnectionRequest. Only from the closed state, so a listener
   // closes itself first; a request not accepted by the end of its event is refused.
   bool Accept(long requestId);
-  // Ends the connection or the listener at once; unread and unsent bytes are dropped.
+  // Ends the connection or the listener at once, raising nothing. Unread bytes are dropped; bytes
+  // a connected socket has queued and not yet sent still go out in the background (for half a
+  // minute at most), and only then does the connection close.
   void Close();
   // Queues bytes for sending; false (and nothing sent) unless connected.
   bool SendData(const std::string& bytes);
@@ -157,7 +159,7 @@ class TcpSocket {
 
   std::shared_ptr<bool> alive_;
   QObject* context_ = nullptr;  // owns the notifiers and timers; outlives this object briefly
-  unsigned generation_ = 0;  // moves on with every Close, Connect, Listen and Accept
+  unsigned generation_ = 0;     // moves on with every Close, Connect, Listen and Accept
 
   int state_ = sckClosed;
   std::string remoteHost_;
@@ -212,8 +214,8 @@ class TcpSocket {
   ByteQueue inbox_;
   bool readerTakes_ = false;  // the last offer took bytes: reading may wait for the reader
   bool readPaused_ = false;   // the read notifier is off while the backlog is full
-  bool unoffered_ = false;   // bytes arrived since the last DataArrival
-  unsigned long taken_ = 0;  // counts the GetData calls that took bytes
+  bool unoffered_ = false;    // bytes arrived since the last DataArrival
+  unsigned long taken_ = 0;   // counts the GetData calls that took bytes
   bool inDataArrival_ = false;
   bool nextSlicePending_ = false;  // a partial read left the rest for the next pass
   Ending ending_ = Ending::kNone;  // a Close or Error waiting for the data to be offered

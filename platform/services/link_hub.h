@@ -1,6 +1,8 @@
 #pragma once
 // Inner workings of the inter-program link, shared by the window registry and DDE. Not for
 // use outside platform/services.
+#include <sys/un.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -141,5 +143,13 @@ bool LinkNameEquals(std::string_view a, std::string_view b);
 
 // True when the peer on this socket descriptor runs as the same user as this program.
 bool PeerIsSameUser(long long descriptor);
+
+// The address of a local socket at `path`; nothing when the path is too long for one.
+std::optional<sockaddr_un> LocalAddress(const std::string& path);
+// Connects `fd` to the socket at `address`, going on after a signal; the system's error, or 0.
+int ConnectLocal(int fd, const sockaddr_un& address);
+
+// How many calls so far ended at their time limit, the other program still there but silent.
+int CallsAtLimit();
 
 }  // namespace quilm::link

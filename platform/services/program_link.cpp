@@ -1,265 +1,36 @@
+// The inter-program link's registry of windows and boxes, its server, and the calls programs
+// make of each other (the connections themselves are in link_connection.cpp).
 #include "platform/services/program_link.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/net/descriptor.h"
-#include "platform/net/linger.h"
 #include "platform/services/link_hub.h"
 
 namespace quilm {
-namespace {
-
-int callsAtLimit = 0;
-
-}  // namespace
-
 namespace link {
 
-bool PeerIsSameUser(long long descriptor) {
-  if (descriptor < 0) return false;
-  struct ucred cred {};
-  socklen_t len = sizeof(cred);
-  if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
-  return len == sizeof(cred) && cred.uid == ::geteuid();
-}
-
-// ---- Connection ----
-
 namespace {
 
-// The most one pass of the event loop reads from one connection; the rest comes on the next.
-constexpr int kReadsPerPass = 16;
-constexpr std::size_t kReadBytes = 64 * 1024;
-// How long bytes still queued at a close may take to go out.
-constexpr int kLingerMs = 5000;
-// How long connecting to another program may wait for it to take the connection.
-constexpr int kConnectMs = 1000;
-
+// Connections the server takes in one pass of the event loop; the rest wait for the next.
+constexpr int kAcceptsPerPass = 64;
 
 }  // namespace
-
-Connection::Connection(int fd) : fd_(fd) {}
-
-Connection::~Connection() {
-  Release(false);
-}
-
-std::shared_ptr<Connection> Connection::Adopt(int fd) {
-  std::shared_ptr<Connection> conn(new Connection(fd));
-  conn->Wire();
-  return conn;
-}
-
-std::shared_ptr<Connection> Connection::ConnectTo(int pid) {
-  const std::string folder = Hub::Get().Folder();
-  if (folder.empty() || pid <= 0) return nullptr;
-  const std::string path = folder + "/" + std::to_string(pid) + ".sock";
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return nullptr;
-  sockaddr_un address{};
-  if (path.size() >= sizeof(address.sun_path)) return nullptr;
-  address.sun_family = AF_UNIX;
-  std::copy(path.begin(), path.end(), address.sun_path);
-  // Blocking for the connect only, bounded: a program whose queue of connections is full gets
-  // a moment to take ours.
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
-  const timeval limit{kConnectMs / 1000, (kConnectMs % 1000) * 1000};
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  int result;
-  do {
-    result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-  } while (result != 0 && errno == EINTR);
-  const timeval none{0, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
-  if (result != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0 || !PeerIsSameUser(fd)) {
-    ::close(fd);
-    return nullptr;
-  }
-  return Adopt(fd);
-}
-
-void Connection::Wire() {
-  std::weak_ptr<Connection> weak = shared_from_this();
-  readNote_ = new QSocketNotifier(fd_, QSocketNotifier::Read);
-  QObject::connect(readNote_, &QSocketNotifier::activated, readNote_, [weak] {
-    if (auto self = weak.lock()) self->ReadAvailable();
-  });
-  writeNote_ = new QSocketNotifier(fd_, QSocketNotifier::Write);
-  writeNote_->setEnabled(false);
-  QObject::connect(writeNote_, &QSocketNotifier::activated, writeNote_, [weak] {
-    if (auto self = weak.lock()) self->Flush();
-  });
-}
-
-void Connection::Release(bool sendRest) {
-  if (fd_ < 0) return;
-  ReleaseNotifiers({&readNote_, &writeNote_});
-  if (sendRest && !outbox_.empty() && !QCoreApplication::closingDown())
-    SendRestAndClose(fd_, std::move(outbox_), kLingerMs);
-  else
-    ::close(fd_);
-  fd_ = -1;
-  outbox_.clear();
-}
-
-void Connection::Defer(std::function<void(Connection&)> work) {
-  std::weak_ptr<Connection> weak = shared_from_this();
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [weak, work = std::move(work)] {
-        if (auto self = weak.lock()) work(*self);
-      },
-      Qt::QueuedConnection);
-}
-
-void Connection::Write(const std::string& bytes) {
-  if (closed_ || fd_ < 0) return;
-  const bool idle = outbox_.empty();
-  outbox_ += bytes;
-  if (idle) Flush();
-}
-
-// MSG_NOSIGNAL: writing to a program that has gone fails, never raises SIGPIPE.
-void Connection::Flush() {
-  if (fd_ < 0) return;
-  std::size_t sent = 0;
-  const int error = SendNow(fd_, outbox_, sent);
-  outbox_.erase(0, sent);
-  if (error != 0) {
-    outbox_.clear();
-    Ended();
-    return;
-  }
-  writeNote_->setEnabled(!outbox_.empty());
-}
-
-void Connection::ReadAvailable() {
-  if (closed_ || fd_ < 0) return;
-  char buffer[kReadBytes];
-  bool ended = false;
-  for (int pass = 0; pass < kReadsPerPass; ++pass) {
-    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n > 0) {
-      reader_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
-      if (static_cast<size_t>(n) < sizeof buffer) break;
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-      break;
-    }
-  }
-  while (auto frame = reader_.Next()) {
-    if (frame->valid && frame->kind == Kind::kReply) {
-      auto it = replies_.find(frame->id);
-      if (it == replies_.end()) continue;  // its sender gave up waiting
-      it->second = std::move(*frame);
-      if (auto w = waiters_.find(frame->id); w != waiters_.end()) w->second->quit();
-      continue;
-    }
-    const bool notice = frame->valid && frame->kind == Kind::kNotice;
-    Defer([f = std::move(*frame), notice](Connection& self) {
-      if (self.closed_) return;
-      auto handler = notice ? self.onNotice : self.onRequest;
-      if (handler) handler(f);
-    });
-  }
-  // Bytes that cannot be framed end the conversation: nothing after them can be trusted.
-  if (reader_.Broken()) {
-    Close();
-  } else if (ended) {
-    // Everything the other program sent before it went has been taken above.
-    Ended();
-  }
-}
-
-std::optional<Frame> Connection::Call(Op op, std::vector<std::string> fields, int timeoutMs) {
-  if (closed_) return std::nullopt;
-  auto keep = shared_from_this();
-  const std::uint32_t id = nextId_++;
-  Frame request;
-  request.kind = Kind::kRequest;
-  request.id = id;
-  request.op = op;
-  request.fields = std::move(fields);
-  replies_[id] = std::nullopt;
-  Write(Encode(request));
-
-  QEventLoop loop;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  timer.start(std::max(timeoutMs, 0));
-  waiters_[id] = &loop;
-  // Like a window message sent to another program: the user's input waits, the link does not.
-  if (!closed_ && !replies_[id]) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  waiters_.erase(id);
-  auto it = replies_.find(id);
-  if (!closed_ && !it->second) ++callsAtLimit;
-  std::optional<Frame> reply = std::move(it->second);
-  replies_.erase(it);
-  return reply;
-}
-
-void Connection::Reply(const Frame& request, std::vector<std::string> fields) {
-  if (closed_) return;
-  Frame reply;
-  reply.kind = Kind::kReply;
-  reply.id = request.id;
-  reply.op = request.op;
-  reply.fields = std::move(fields);
-  Write(Encode(reply));
-}
-
-void Connection::Notice(Op op, std::vector<std::string> fields) {
-  if (closed_) return;
-  Frame notice;
-  notice.kind = Kind::kNotice;
-  notice.op = op;
-  notice.fields = std::move(fields);
-  Write(Encode(notice));
-}
-
-void Connection::Close() {
-  // What was written before the close still goes out.
-  Release(!closed_);
-  Ended();
-}
-
-void Connection::Ended() {
-  closed_ = true;
-  Release(false);
-  for (auto& [id, loop] : waiters_) loop->quit();
-  if (endQueued_) return;
-  endQueued_ = true;
-  Defer([](Connection& self) {
-    auto keep = self.shared_from_this();
-    auto closed = std::move(self.onClosed);
-    self.onClosed = nullptr;
-    self.onRequest = nullptr;
-    self.onNotice = nullptr;
-    if (closed) closed();
-    Hub::Get().Forget(keep);
-  });
-}
 
 // ---- Hub ----
 
@@ -324,25 +95,32 @@ QStringList SocketNames(const QDir& dir) {
   return names;
 }
 
+// A program's socket is made under a name of its own, "<pid>.sock-new", and takes its public
+// name "<pid>.sock" only once it listens: a program that found it under that name and was
+// refused would take it for one left behind.
+constexpr const char* kUnreadySuffix = ".sock-new";
+
 // A socket file whose program was killed stays behind, and the other programs would keep
-// finding it: nobody listens on it any more, so a connection to it is refused.
+// finding it. One is removed only when its program is gone and nobody listens on it any more:
+// a program that is starting or ending refuses connections too.
 void RemoveLeftSockets(const std::string& folder, int ownPid) {
   const QDir dir(QFile::decodeName(folder.c_str()));
-  for (const QString& name : SocketNames(dir)) {
+  for (const QString& name : dir.entryList(QDir::System | QDir::Files)) {
+    const qsizetype dot = name.indexOf('.');
     bool ok = false;
-    const int pid = name.chopped(5).toInt(&ok);
-    if (!ok || pid == ownPid) continue;
+    const int pid = name.left(dot).toInt(&ok);
+    if (!ok || pid <= 0 || pid == ownPid) continue;
+    const QString suffix = name.mid(dot);
+    if (suffix != QLatin1String(".sock") && suffix != QLatin1String(kUnreadySuffix)) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
     const std::string path = folder + "/" + QFile::encodeName(name).toStdString();
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    sockaddr_un address{};
-    if (path.size() >= sizeof(address.sun_path)) continue;
-    address.sun_family = AF_UNIX;
-    std::copy(path.begin(), path.end(), address.sun_path);
+    const std::optional<sockaddr_un> address = LocalAddress(path);
+    if (!address) continue;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) continue;
-    const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
-                         errno == ECONNREFUSED;
+    const bool refused = ConnectLocal(fd, *address) == ECONNREFUSED;
     ::close(fd);
     if (refused) ::unlink(path.c_str());
   }
@@ -356,21 +134,22 @@ bool Hub::EnsureServing() {
   triedServing_ = true;
   const std::string folder = Folder();
   if (folder.empty()) return false;
-  const std::string path = folder + "/" + std::to_string(OwnPid()) + ".sock";
-  sockaddr_un address{};
-  if (path.size() >= sizeof(address.sun_path)) return false;
-  address.sun_family = AF_UNIX;
-  std::copy(path.begin(), path.end(), address.sun_path);
-  // A socket named after this process can only be left over from an ended one.
-  ::unlink(path.c_str());
+  const std::string own = folder + "/" + std::to_string(OwnPid());
+  const std::string path = own + ".sock";
+  const std::string unready = own + kUnreadySuffix;
+  const std::optional<sockaddr_un> address = LocalAddress(unready);
+  if (!address || !LocalAddress(path)) return false;
+  // Names after this process can only be left over from an ended one.
+  ::unlink(unready.c_str());
   RemoveLeftSockets(folder, OwnPid());
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   // The folder is the owner's alone; the socket is too.
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-      ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 ||
+      ::chmod(unready.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+      ::rename(unready.c_str(), path.c_str()) != 0) {
     ::close(fd);
-    ::unlink(path.c_str());
+    ::unlink(unready.c_str());
     return false;
   }
   serverFd_ = fd;
@@ -381,23 +160,23 @@ bool Hub::EnsureServing() {
 }
 
 void Hub::Accept() {
-  for (int taken = 0; serverFd_ >= 0 && taken < 64; ++taken) {
-    const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;  // none waiting (or none to be had now: the next pass tries again)
-    }
-    if (!PeerIsSameUser(fd)) {
-      ::close(fd);
-      continue;
-    }
-    auto conn = Connection::Adopt(fd);
-    std::weak_ptr<Connection> weak = conn;
-    conn->onRequest = [this, weak](const Frame& frame) {
-      if (auto c = weak.lock()) HandleRequest(c, frame);
-    };
-    Keep(conn);
-  }
+  const int fd = serverFd_;
+  QSocketNotifier* note = serverNote_;
+  AcceptWaiting(
+      fd, note, kAcceptsPerPass,
+      [this](int conn) {
+        if (!PeerIsSameUser(conn)) {
+          ::close(conn);
+          return;
+        }
+        auto adopted = Connection::Adopt(conn);
+        std::weak_ptr<Connection> weak = adopted;
+        adopted->onRequest = [this, weak](const Frame& frame) {
+          if (auto c = weak.lock()) HandleRequest(c, frame);
+        };
+        Keep(adopted);
+      },
+      [this, fd, note] { return serverFd_ == fd && serverNote_ == note; });
 }
 
 void Hub::Keep(const std::shared_ptr<Connection>& conn) {
@@ -679,7 +458,7 @@ void SetLinkTimeout(int milliseconds) {
 }
 
 int LinkCallsAtLimit() {
-  return callsAtLimit;
+  return link::CallsAtLimit();
 }
 
 int LinkTimeout() {

@@ -1,17 +1,20 @@
 // The stand-alone editor driven offscreen over files in a fresh program folder: it opens with its
 // own captions, font and limits, edits and saves both files wherever the working folder is, reads
 // them back, and writes files the client's reader takes; its formatted view draws through its own
-// preview, and "BLEND!" colours through the reduced blender.
+// preview, and "BLEND!" colours through the reduced blender. Ended by the desktop, it asks about
+// changes not saved as its Close does.
 #include "editorapp/emblor.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "editor/rules/data_files.h"
 #include "editorapp/rules/preview_runs.h"
+#include "platform/end_signals.h"
 #include "platform/richtext/rich_text_box.h"
 #include "tests/editor/press_button.h"
 #include "tests/support/activation.h"
@@ -116,6 +119,38 @@ TEST_F(EmblorTest, OpensEditsSavesAndReopens) {
   Pick(again.Macr, "hi");
   EXPECT_EQ(again.MCC.Text(), "Bye\r\nnow");
   EXPECT_EQ(At(again.MCC, 0).first, 0xC000C0L) << "every line starts pink";
+}
+
+TEST_F(EmblorTest, EndedByTheDesktopItAsksAboutAppliedChangesAsItsCloseDoes) {
+  // The program's own window and ending, with a real signal raised in this program while it
+  // runs its main loop.
+  struct Case {
+    int signal;
+    int answer;
+    const char* saved;
+  };
+  for (const Case c : {Case{SIGTERM, vbYes, "waves hello"}, Case{SIGHUP, vbNo, "waves"}}) {
+    SCOPED_TRACE(c.signal);
+    Write("Emotions.dat", kEmotions);
+    emblor::OpenAsProgram(editor_);
+    DATEdWindow& ed = *editor_;
+    Pick(ed.CEmo, "wave");
+    ASSERT_TRUE(ShowActivated(ed));
+    ASSERT_TRUE(FocusOn(ed.CES));
+    ed.CES.setText("waves hello");
+    ASSERT_TRUE(FocusOn(ed.CEmo));
+    Press(ed, ed.CEw);
+    ASSERT_EQ(ed.EmoMod, 2) << "applied, not saved";
+    Script().Reset();
+    Script().AnswerMsgBox(c.answer);
+    ::raise(c.signal);
+    EXPECT_EQ(RunMainLoop(), 0);
+    EXPECT_EQ(editor_.IfLoaded(), nullptr) << "the editor closed, which ended the program";
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(Script().Asked()[0].prompt, "1 or more emotions(s) were modified.  Save changes?");
+    EXPECT_EQ(ReadEmotions(Read("Emotions.dat")).entries.at(0).self, c.saved);
+  }
+  EndOnSignals({});
 }
 
 TEST_F(EmblorTest, TheFormattedViewDrawsThroughItsOwnPreview) {

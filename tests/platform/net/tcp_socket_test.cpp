@@ -15,13 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/counting_accept.h"
 #include "tests/support/ports.h"
 #include "tests/support/pump.h"
 
 namespace quilm {
 namespace {
 
+using test::Accepts;
+using test::CountAccepts;
+using test::DescriptorsUsedUp;
 using test::PumpRoundTrip;
+using test::PumpTimerTicks;
 using test::PumpUntil;
 
 // A plain Qt listener on the loopback address that keeps every connection it gets.
@@ -54,7 +59,6 @@ class Peer {
   std::vector<QTcpSocket*> peers_;
   qint64 readLimit_ = 0;
 };
-
 
 // Writes every event of a socket into one list, and (unless told not to) reads what arrives.
 struct Events {
@@ -609,6 +613,47 @@ TEST(TcpSocket, ListenerClosesItselfAndAcceptsOnTheSameControl) {
   late.Connect("127.0.0.1", port);
   ASSERT_TRUE(PumpUntil([&] { return !lateEvents.list.empty(); }));
   EXPECT_EQ(lateEvents.list, (List{"Error 10061 Connection refused"})) << "the listener has stopped";
+}
+
+TEST(TcpSocket, ListenerOutOfDescriptorsRestsAndTakesTheConnectionLater) {
+  TcpSocket listener;
+  listener.Bind(0, "127.0.0.1");
+  ASSERT_TRUE(listener.Listen());
+  long offered = 0;
+  listener.onConnectionRequest = [&](long) { ++offered; };
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(listener.LocalPort()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // The sanitizers check the kind of an object they meet for the first time through a pipe of
+  // their own: a first connection lets them meet every kind this test uses while descriptors
+  // can still be had.
+  TcpSocket first;
+  first.Connect("127.0.0.1", listener.LocalPort());
+  ASSERT_TRUE(PumpUntil([&] { return offered == 1; }));
+  ASSERT_TRUE(PumpTimerTicks(10, 1));
+  const int peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(peer, 0);
+  // Nothing is checked while descriptors are used up: a failing check could not even be told.
+  bool usedUp = false, waiting = false, ticked = false;
+  int tries = 0;
+  long offeredMeanwhile = 0;
+  {
+    DescriptorsUsedUp used;
+    usedUp = used.Ok();
+    // The connection waits in the system's queue: taking it needs a descriptor.
+    waiting = usedUp && ::connect(peer, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    CountAccepts();
+    ticked = waiting && PumpTimerTicks(10, 40);
+    tries = Accepts();
+    offeredMeanwhile = offered;
+  }
+  ASSERT_TRUE(usedUp && waiting && ticked);
+  EXPECT_LE(tries, 20) << "tried on every pass of the event loop";
+  EXPECT_GE(tries, 1);
+  EXPECT_EQ(offeredMeanwhile, 1);
+  EXPECT_TRUE(PumpUntil([&] { return offered == 2; }));
+  ::close(peer);
 }
 
 TEST(TcpSocket, ListenerAcceptsOnFreshControlsAndKeepsListening) {

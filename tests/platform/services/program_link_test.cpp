@@ -11,13 +11,16 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "core/numbers.h"
 #include "core/strings.h"
 #include "platform/services/link_wire.h"
 #include "tests/platform/services/link_peer.h"
+#include "tests/support/counting_accept.h"
 #include "tests/support/pump.h"
+#include "tests/support/syscall_gate.h"
 
 namespace quilm {
 namespace {
@@ -218,6 +221,93 @@ TEST(ProgramLink, AProcessOfAnotherUserIsRefused) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: answered; 10: could not change user; 11: could not connect";
   EXPECT_EQ(calls, 0);
+}
+
+TEST(ProgramLink, AProgramStartingBesideAnotherThatIsNotListeningYetLeavesItsSocket) {
+  // The first program is held by the kernel between making its socket and listening on it,
+  // while the second starts and looks for sockets left behind.
+  QProcess early;
+  early.setProgram(QCoreApplication::applicationDirPath() + "/quilm_link_peer");
+  early.setArguments({"Quilm - early"});
+  early.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  test::SyscallGate gate(early, {test::GatedCall::kListen});
+  early.start();
+  ASSERT_TRUE(gate.HoldWhen([](const test::HeldCall& c) { return c.call == test::GatedCall::kListen; }));
+  const std::string name = LinkFolder() + "/" + NumText(static_cast<int>(early.processId())) + ".sock";
+  EXPECT_FALSE(std::filesystem::exists(name)) << "the socket is found only once it listens";
+  {
+    LinkPeer late("Quilm - late");
+    ASSERT_TRUE(late.Ready());
+    gate.Release();
+    std::string said;
+    ASSERT_TRUE(test::PumpUntil([&] {
+      said += early.readAllStandardOutput().toStdString();
+      return said.find("ready\n") != std::string::npos || early.state() == QProcess::NotRunning;
+    }));
+    std::vector<std::string> captions;
+    for (const LinkWindowInfo& w : EnumLinkWindows()) captions.push_back(w.caption);
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Quilm - early"), captions.end())
+        << "the second program removed the first one's socket";
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Quilm - late"), captions.end());
+  }
+  early.kill();
+  early.waitForFinished(5000);
+}
+
+TEST(ProgramLink, OutOfDescriptorsTheServerRestsInsteadOfTryingOnEveryPass) {
+  int answers = 0;
+  LinkWindow own("Crowded", "TestForm");
+  const int box = own.AddBox(
+      "TestTextBox", [&] { return std::string("?"); },
+      [&](const std::string&) {
+        ++answers;
+        return 1;
+      });
+  const std::string path = LinkFolder() + "/" + NumText(static_cast<int>(::getpid())) + ".sock";
+  sockaddr_un address{};
+  ASSERT_LT(path.size(), sizeof(address.sun_path));
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size());
+  link::Frame request;
+  request.id = 1;
+  request.op = link::Op::kSetText;
+  request.fields = {link::IntField(box), "hello"};
+  const std::string bytes = link::Encode(request);
+  // A program that connects and writes into the box.
+  const auto connectAndWrite = [&](int peer) {
+    return ::connect(peer, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+           ::write(peer, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  };
+  // The sanitizers check the kind of an object they meet for the first time through a pipe of
+  // their own: a first connection lets them meet every kind this test uses while descriptors
+  // can still be had.
+  const int first = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_TRUE(connectAndWrite(first));
+  ASSERT_TRUE(test::PumpUntil([&] { return answers == 1; }));
+  ASSERT_TRUE(test::PumpTimerTicks(10, 1));
+  const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(peer, 0);
+  // Nothing is checked while descriptors are used up: a failing check could not even be told.
+  bool usedUp = false, waiting = false, ticked = false;
+  int tries = 0, answersMeanwhile = 0;
+  {
+    test::DescriptorsUsedUp used;
+    usedUp = used.Ok();
+    // The connection waits in the system's queue: taking it needs a descriptor.
+    waiting = usedUp && connectAndWrite(peer);
+    test::CountAccepts();
+    ticked = waiting && test::PumpTimerTicks(10, 40);
+    tries = test::Accepts();
+    answersMeanwhile = answers;
+  }
+  ASSERT_TRUE(usedUp && waiting && ticked);
+  EXPECT_LE(tries, 20) << "tried on every pass of the event loop";
+  EXPECT_GE(tries, 1);
+  EXPECT_EQ(answersMeanwhile, 1);
+  // With descriptors again, the waiting connection is taken and served.
+  EXPECT_TRUE(test::PumpUntil([&] { return answers == 2; }));
+  ::close(first);
+  ::close(peer);
 }
 
 }  // namespace

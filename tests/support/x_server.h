@@ -1,0 +1,24 @@
+#pragma once
+// An X server of the test's own (Xvfb, on a display it picks itself), for the few tests of what a
+// program does only on X; it ends with the object.
+#include <QProcess>
+#include <QString>
+
+namespace quilm::test {
+
+class XServer {
+ public:
+  XServer();
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // ":N", or empty when the server did not come up.
+  const QString& Display() const { return display_; }
+
+ private:
+  QProcess server_;
+  QString display_;
+};
+
+}  // namespace quilm::test

@@ -25,7 +25,9 @@ namespace {
 struct Room {
   quilm::RunState run;
   quilm::LineCounts counts;
-  quilm::RosterTexts entries{"me"};
+  // The room list lives in the context the room rules read, as the main window's list is read
+  // in place: no copy of it is made for each packet.
+  quilm::RoomContext context{{"me"}, true, false, false};
   std::vector<quilm::PMSlotView> slots = std::vector<quilm::PMSlotView>(10);
   quilm::PMContext pm;
 };
@@ -37,16 +39,16 @@ void Finish(Room& room, quilm::PacketValues values) {
   quilm::FinishContext context;
   context.patternFile = "";  // no pattern file: the fuzzer must not read the disk
   const quilm::FinishResult r = quilm::FinishPacket(std::move(values), room.run, room.counts, context);
-  if (!r.ensureInList.empty() && room.entries.size() < 256) room.entries.push_back(r.ensureInList);
+  quilm::RosterTexts& entries = room.context.entries;
+  if (!r.ensureInList.empty() && entries.size() < 256) entries.push_back(r.ensureInList);
 }
 
 void Handle(Room& room, const quilm::ParsedPacket& p) {
   using quilm::Handler;
   const quilm::PacketPlan plan = quilm::PlanPacket(p, "me", "Lobby:1");
-  const quilm::RoomContext context{room.entries, true, false, false};
   switch (plan.action) {
     case quilm::Action::AlreadyIn: {
-      quilm::RoomPlan r = quilm::AlreadyIn(p, context, room.run, room.counts);
+      quilm::RoomPlan r = quilm::AlreadyIn(p, room.context, room.run, room.counts);
       Finish(room, std::move(r.values));
       return;
     }
@@ -60,10 +62,11 @@ void Handle(Room& room, const quilm::ParsedPacket& p) {
       (void)quilm::LoginReply(p);
       break;
     case Handler::Join: {
-      quilm::RoomPlan r = quilm::RoomService(p, context, room.run, room.counts);
-      if (r.rebuild) room.entries = {"me"};
+      quilm::RoomPlan r = quilm::RoomService(p, room.context, room.run, room.counts);
+      quilm::RosterTexts& entries = room.context.entries;
+      if (r.rebuild) entries = {"me"};
       for (const auto& add : r.adds)
-        if (room.entries.size() < 256) room.entries.push_back(add.name);
+        if (entries.size() < 256) entries.push_back(add.name);
       Finish(room, std::move(r.values));
       break;
     }

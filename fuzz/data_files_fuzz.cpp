@@ -26,6 +26,10 @@ void CheckOneLine(std::string_view text) {
                          std::memchr(text.data(), '\n', text.size()) == nullptr));
 }
 
+// The readers' limit of records, set low so that short inputs pass it and keep a rest: the limit
+// works the same at any size, and a file past the real one would take hundreds of kilobytes.
+constexpr std::size_t kLimit = 40;
+
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -38,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quilm;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  const EmotionFile e1 = ReadEmotions(text);
+  const EmotionFile e1 = ReadEmotions(text, kLimit);
   const std::string ew = WriteEmotions(e1.head, e1.entries, e1.rest);
-  const EmotionFile e2 = ReadEmotions(ew);
+  const EmotionFile e2 = ReadEmotions(ew, kLimit);
   Check(e2.started && e2.entries.size() == e1.entries.size() && e2.rest == e1.rest);
   for (std::size_t i = 0; i < e1.entries.size(); ++i) {
     const EmoEntry& want = e1.entries[i];
@@ -53,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(WriteEmotions(e2.head, e2.entries, e2.rest) == ew);
 
-  const MacroFile m1 = ReadMacros(text);
+  const MacroFile m1 = ReadMacros(text, kLimit);
   const std::string mw = WriteMacros(m1.head, m1.entries, m1.rest);
-  const MacroFile m2 = ReadMacros(mw);
+  const MacroFile m2 = ReadMacros(mw, kLimit);
   Check(m2.started && m2.entries.size() == m1.entries.size() && m2.rest == m1.rest);
   for (std::size_t i = 0; i < m1.entries.size(); ++i) {
     const MacEntry& want = m1.entries[i];
@@ -81,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   Check(WriteMacros(m2.head, m2.entries, m2.rest) == mw);
-  MacroNames(text);
-  EmotionNames(text);
+  MacroNames(text, kLimit);
+  EmotionNames(text, kLimit);
   // The editor's formatted view of a macro read from the file: runs that hold text, each line's
   // break at the end of its last run.
   for (const FormattedRun& run : FormattedRuns(text)) {

@@ -17,18 +17,22 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+// The preview's line limit, set low so that short inputs reach its cuts: they work the same at
+// any length, and a line past the real limit takes 32 kB.
+constexpr std::size_t kMaxLine = 300;
+
 // The preview takes a leading byte 00 off the text itself; no text previewed here is used again.
 void Preview(std::string& text) {
   const std::size_t given = text.size();
   std::size_t shown = 0;
   std::size_t line = 0;  // the shown line's characters so far, its line break not counted
-  for (const quilm::emblor::PreviewRun& run : quilm::emblor::PreviewRuns(text)) {
+  for (const quilm::emblor::PreviewRun& run : quilm::emblor::PreviewRuns(text, nullptr, kMaxLine)) {
     Check(!run.text.empty());
     Check(run.color >= 0 && run.color <= 0xFFFFFF);
     shown += run.text.size();
     const bool ends = run.text.size() >= 2 && run.text.compare(run.text.size() - 2, 2, "\r\n") == 0;
     line += run.text.size() - (ends ? 2 : 0);
-    Check(line <= quilm::emblor::kMaxPreviewLine);
+    Check(line <= kMaxLine);
     if (ends) line = 0;
   }
   Check(shown <= given);

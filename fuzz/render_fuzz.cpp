@@ -47,6 +47,11 @@ Boxes& Setup() {
   return boxes;
 }
 
+// The renderer's read limits, set low so that short inputs reach them: a text past the real
+// ones takes 32 kB, and each of its runs through the boxes costs a quarter of a second. The gap
+// between them is the real one.
+constexpr quilm::RenderLimits kLimits{1767, 1000};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -60,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   b.target->setTag(options & 16 ? "1" : "0");
   b.target->setTextRTF("");
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  quilm::Render(text, *b.scratch, *b.target);
+  quilm::Render(text, *b.scratch, *b.target, kLimits);
   b.refScratch->setTextRTF("");
-  quilm::Render(text, *b.refScratch, *b.refScratch);
+  quilm::Render(text, *b.refScratch, *b.refScratch, kLimits);
   b.refTarget->setTextRTF("");
   b.refTarget->setSelRTF(b.refScratch->TextRTF());
   std::string shown = b.target->Text();
@@ -72,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The measures are checked on the box as it ends; unchanged, its text and RTF are the ones
   // just compared.
   if (options & 64) {
-    quilm::Render(text, *b.target, *b.target);
+    quilm::Render(text, *b.target, *b.target, kLimits);
     shown = b.target->Text();
     rtf = b.target->TextRTF();
   }

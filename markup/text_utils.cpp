@@ -66,6 +66,8 @@ void ClearWithRoom(std::string& s, std::size_t n) {
   s.swap(fresh);
 }
 
+constexpr std::size_t kReplacementsPerClockReading = 64;
+
 // The replaced text in `out`; false (and `out` untouched) when `find` is nowhere in `source`.
 bool ReplaceInto(std::string_view source, std::string_view find, std::string_view replacement,
                  std::string& out) {
@@ -84,7 +86,10 @@ bool ReplaceInto(std::string_view source, std::string_view find, std::string_vie
     out.append(replacement);
     from = at + find.size();
     ++made;
-    if (made >= source.size() || Interval(start, Timer()) > 15.0) break;
+    if (made >= source.size()) break;
+    // The clock is read every 64 replacements: read at each, it cost a long run of short matches
+    // more than the replacing (a local time for every one-letter match).
+    if (made % kReplacementsPerClockReading == 0 && Interval(start, Timer()) > 15.0) break;
     at = finder.Next(from);
   }
   out.append(source.substr(from));

@@ -29,8 +29,6 @@
 namespace quilm {
 namespace {
 
-constexpr int kMaxTextLength = 32767;  // positions are 16-bit
-constexpr int kReadLimit = 32000;      // reading stops past this position
 constexpr int kMaxLinks = 250;
 constexpr long kBoxEnd = std::numeric_limits<long>::max();  // the box cuts it to its end
 
@@ -89,11 +87,12 @@ class Renderer {
  public:
   // A continuation renders the lines behind a text that was too long for one call: it gets no
   // time stamp of its own.
-  Renderer(std::string text, RenderSink& box, bool noSmiley, bool continuation)
+  Renderer(std::string text, RenderSink& box, bool noSmiley, bool continuation, int readLimit)
       : text_(std::move(text)),
         box_(box),
         noSmiley_(noSmiley),
         continuation_(continuation),
+        readLimit_(readLimit),
         settings_(TheSettings()) {}
 
   void Run();
@@ -152,6 +151,7 @@ class Renderer {
   RenderSink& box_;
   const bool noSmiley_;
   const bool continuation_;
+  const int readLimit_;  // reading stops past this position
   const Settings& settings_;
   const int given_ = Len(text_);
   int inserted_ = 0;  // characters the link codes added in front of what is still to read
@@ -389,7 +389,7 @@ void Renderer::ReadLoop() {
     }
 
     // 9. Positions are 16-bit: the rest of a very long text is not shown.
-    if (p_ > kReadLimit) break;
+    if (p_ > readLimit_) break;
   }
 }
 
@@ -414,13 +414,13 @@ void Renderer::Run() {
 }
 
 // Renders display text into `sink`. Positions are 16-bit: one call of the renderer reads at most
-// 32767 characters and stops behind position 32000. A longer text is rendered in further calls,
-// so that no line behind the limit is lost: only the rest of a line that itself runs past the
-// limit is left out, the line saying so where it is cut, and its line end still ends it, so the
-// next line never joins it.
+// `limits.maxText` characters (32767) and stops behind position `limits.readLimit` (32000). A
+// longer text is rendered in further calls, so that no line behind the limit is lost: only the
+// rest of a line that itself runs past the limit is left out, the line saying so where it is
+// cut, and its line end still ends it, so the next line never joins it.
 // The text is read where it stands; a copy is made only of a text that must change first, and
 // of each part a call of the renderer reads.
-void RenderText(const std::string& given, RenderSink& sink) {
+void RenderText(const std::string& given, RenderSink& sink, const RenderLimits& limits) {
   std::string changed;
   std::string_view all = given;
   if (Has(TheSettings().OptA, optA::kNoTextStyling)) all = changed = StripCodes(all);
@@ -436,16 +436,16 @@ void RenderText(const std::string& given, RenderSink& sink) {
     // Whole lines up to the read limit; a first line longer than that alone, cut as one call
     // cuts it, never between its CR and LF.
     std::size_t length = all.size() - from;
-    if (length > static_cast<std::size_t>(kReadLimit)) {
-      const std::size_t lastBreak = all.substr(from, kReadLimit).rfind(kCrLf);
+    if (length > static_cast<std::size_t>(limits.readLimit)) {
+      const std::size_t lastBreak = all.substr(from, static_cast<std::size_t>(limits.readLimit)).rfind(kCrLf);
       if (lastBreak != std::string_view::npos) {
         length = lastBreak + 2;
       } else {
-        length = std::min<std::size_t>(kMaxTextLength, length);
+        length = std::min<std::size_t>(static_cast<std::size_t>(limits.maxText), length);
         if (all.substr(from + length - 1, 2) == kCrLf) --length;
       }
     }
-    Renderer renderer(std::string(all.substr(from, length)), sink, noSmiley, from > 0);
+    Renderer renderer(std::string(all.substr(from, length)), sink, noSmiley, from > 0, limits.readLimit);
     renderer.Run();
     const std::size_t read = static_cast<std::size_t>(renderer.Read());
     if (from + read >= all.size() || read == 0) break;
@@ -460,7 +460,7 @@ void RenderText(const std::string& given, RenderSink& sink) {
       if (left > 0) {
         Renderer note(kCodeStart + "2m [... " + std::to_string(left) +
                           " more characters of this line are not shown]" + kCodeStart + "x2m",
-                      sink, true, true);
+                      sink, true, true, limits.readLimit);
         note.Run();
       }
       from = end;
@@ -532,19 +532,19 @@ PendingChat& Pending() {
 
 }  // namespace
 
-void Render(std::string text, RichTextBox& box, RichTextBox& target) {
+void Render(std::string text, RichTextBox& box, RichTextBox& target, const RenderLimits& limits) {
   if (&box == &target) {
     // Written at the end, never over what the user has selected in the box.
     const bool paused = IsPausedTag(target.Tag());
     if (paused) target.setRedraw(false);
     BoxSink sink(target);
-    RenderText(text, sink);
+    RenderText(text, sink, limits);
     if (paused) target.setRedraw(true);
     return;
   }
   RunSink sink(box.EmptyTypingFormat());
   ReserveRuns(sink, text);
-  RenderText(text, sink);
+  RenderText(text, sink, limits);
   HandOver(sink.Runs(), target);
 }
 
@@ -556,7 +556,7 @@ void AddChat(const std::string& text) {
   // and every run a move.
   PendingChat& pending = Pending();
   RunSink sink(scratch->EmptyTypingFormat(), pending.runs);
-  RenderText(text, sink);
+  RenderText(text, sink, RenderLimits{});
   if (pending.open == 0) pending.Flush();
 }
 

@@ -9,10 +9,18 @@ namespace quilm {
 
 class RichTextBox;
 
+// How much of a text one call of the renderer reads. Positions are 16-bit: a call reads at most
+// `maxText` characters and stops behind position `readLimit`. A fuzzing target sets smaller
+// ones, so that short inputs reach them.
+struct RenderLimits {
+  int maxText = 32767;
+  int readLimit = 32000;
+};
+
 // Renders display text into `target`. `box` is the scratch box: text that sets no font of its
 // own is written in the scratch box's font. Box and target may be the same box, which is then
 // written in directly.
-void Render(std::string text, RichTextBox& box, RichTextBox& target);
+void Render(std::string text, RichTextBox& box, RichTextBox& target, const RenderLimits& limits = {});
 
 // Shows display text in the chat display (the full-screen view while it is shown).
 void AddChat(const std::string& text);

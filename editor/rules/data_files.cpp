@@ -59,11 +59,11 @@ std::string_view FromLine(std::string_view contents, std::string_view line) {
 
 // An emotion is one line: name + "]" + self text + "|" + at-user text, with a name that is not
 // blank and both texts not empty; any other line is no record. `onEntry` gets each one's name,
-// self and at-user text. The walk ends at the first record past kMaxDataRecords: `rest`, when
-// given, gets the file from that record's line on.
+// self and at-user text. The walk ends at the first record past `limit`: `rest`, when given,
+// gets the file from that record's line on.
 template <typename OnHead, typename OnEntry>
-void WalkEmotions(std::string_view contents, OnHead onHead, OnEntry onEntry,
-                  std::string_view* rest = nullptr) {
+void WalkEmotions(std::string_view contents, OnHead onHead, OnEntry onEntry, std::string_view* rest = nullptr,
+                  std::size_t limit = kMaxDataRecords) {
   std::size_t count = 0;
   WalkFile(contents, onHead, [&](std::string_view line) {
     const std::size_t b = FindByte(line, ']');
@@ -72,7 +72,7 @@ void WalkEmotions(std::string_view contents, OnHead onHead, OnEntry onEntry,
     if (bar == std::string_view::npos || bar == b + 1 || bar + 1 == line.size()) return true;
     const std::string_view name = Span(line, 0, b);
     if (Blank(name)) return true;
-    if (count >= kMaxDataRecords) {
+    if (count >= limit) {
       if (rest) *rest = FromLine(contents, line);
       return false;
     }
@@ -88,11 +88,11 @@ void WalkEmotions(std::string_view contents, OnHead onHead, OnEntry onEntry,
 // Content lines follow until a line "%ENDMACRO%" in any case; blank ones are dropped. A
 // "%ENDMACRO%" line outside a macro and a line without "]" there are no records. `onName` gets
 // each macro's name when its first line is read, `onLine` each content line that is kept. The
-// walk ends at the first record past kMaxDataRecords: `rest`, when given, gets the file from that
-// record's line on.
+// walk ends at the first record past `limit`: `rest`, when given, gets the file from that record's
+// line on.
 template <typename OnHead, typename OnName, typename OnLine>
 void WalkMacros(std::string_view contents, OnHead onHead, OnName onName, OnLine onLine,
-                std::string_view* rest = nullptr) {
+                std::string_view* rest = nullptr, std::size_t limit = kMaxDataRecords) {
   bool open = false;  // inside a record
   std::size_t count = 0;
   WalkFile(contents, onHead, [&](std::string_view line) {
@@ -107,7 +107,7 @@ void WalkMacros(std::string_view contents, OnHead onHead, OnName onName, OnLine 
     if (IsEndMacro(line)) return true;
     const std::size_t b = FindByte(line, ']');
     if (b == std::string_view::npos) return true;
-    if (count >= kMaxDataRecords) {
+    if (count >= limit) {
       if (rest) *rest = FromLine(contents, line);
       return false;
     }
@@ -201,30 +201,30 @@ void WriteMacro(Out& out, const MacEntry& m) {
 }
 
 // Fast paths, defined at the end.
-std::size_t EmotionsBound(std::string_view contents);
-std::vector<std::size_t> MacroLineCounts(std::string_view contents);
+std::size_t EmotionsBound(std::string_view contents, std::size_t limit);
+std::vector<std::size_t> MacroLineCounts(std::string_view contents, std::size_t limit);
 template <typename Entry, typename Record>
 std::string WriteFile(std::string_view head, bool trimHead, const std::vector<Entry>& entries,
                       std::string_view rest, Record record);
 
 }  // namespace
 
-EmotionFile ReadEmotions(std::string_view contents) {
+EmotionFile ReadEmotions(std::string_view contents, std::size_t maxRecords) {
   EmotionFile file;
-  file.entries.reserve(EmotionsBound(contents));
+  file.entries.reserve(EmotionsBound(contents, maxRecords));
   std::string_view rest;
   WalkEmotions(
       contents, HeadInto(file),
       [&file](std::string_view name, std::string_view self, std::string_view at) {
         file.entries.push_back(EmoEntry{std::string(name), std::string(self), std::string(at)});
       },
-      &rest);
+      &rest, maxRecords);
   file.rest = rest;
   return file;
 }
 
-MacroFile ReadMacros(std::string_view contents) {
-  const std::vector<std::size_t> lineCounts = MacroLineCounts(contents);
+MacroFile ReadMacros(std::string_view contents, std::size_t maxRecords) {
+  const std::vector<std::size_t> lineCounts = MacroLineCounts(contents, maxRecords);
   MacroFile file;
   file.entries.reserve(lineCounts.size());
   std::string_view rest;
@@ -235,7 +235,7 @@ MacroFile ReadMacros(std::string_view contents) {
         m.name = name;
         m.lines.reserve(lineCounts[file.entries.size() - 1]);
       },
-      [&file](std::string_view line) { file.entries.back().lines.emplace_back(line); }, &rest);
+      [&file](std::string_view line) { file.entries.back().lines.emplace_back(line); }, &rest, maxRecords);
   file.rest = rest;
   return file;
 }
@@ -277,23 +277,24 @@ std::vector<std::string> MacroLinesOf(std::string_view text) {
   return TextFileLines(text);
 }
 
-std::vector<std::string> EmotionNames(std::string_view contents) {
+std::vector<std::string> EmotionNames(std::string_view contents, std::size_t maxRecords) {
   std::vector<std::string> names;
-  names.reserve(EmotionsBound(contents));
-  WalkEmotions(contents, kNoHead, [&names](std::string_view name, std::string_view, std::string_view) {
-    names.emplace_back(name);
-  });
+  names.reserve(EmotionsBound(contents, maxRecords));
+  WalkEmotions(
+      contents, kNoHead,
+      [&names](std::string_view name, std::string_view, std::string_view) { names.emplace_back(name); },
+      nullptr, maxRecords);
   return names;
 }
 
-std::vector<std::string> MacroNames(std::string_view contents) {
+std::vector<std::string> MacroNames(std::string_view contents, std::size_t maxRecords) {
   std::vector<std::string> names;
   WalkMacros(
       contents, kNoHead,
       [&names](std::string_view name) {
         if (!Blank(name)) names.emplace_back(name);
       },
-      [](std::string_view) {});
+      [](std::string_view) {}, nullptr, maxRecords);
   return names;
 }
 
@@ -394,7 +395,7 @@ bool HasLineBreak(std::string_view text) {
 // An emotion entry takes a line with a "]" and a "|" of its own, so the fewest of those bound
 // the entries, and a list of them is sized once instead of grown and moved. All four bytes are
 // counted in one pass, eight bytes to a load.
-std::size_t EmotionsBound(std::string_view contents) {
+std::size_t EmotionsBound(std::string_view contents, std::size_t limit) {
   const char* s = contents.data();
   const std::size_t n = contents.size();
   std::size_t ends = 0, brackets = 0, bars = 0, i = 0;
@@ -409,16 +410,16 @@ std::size_t EmotionsBound(std::string_view contents) {
     brackets += s[i] == ']';
     bars += s[i] == '|';
   }
-  return std::min({ends + 1, brackets, bars, kMaxDataRecords});
+  return std::min({ends + 1, brackets, bars, limit});
 }
 
 // How many lines each macro of a file keeps, in file order: a first walk, so that every list of
 // a macro file is allocated once at its size instead of grown and moved.
-std::vector<std::size_t> MacroLineCounts(std::string_view contents) {
+std::vector<std::size_t> MacroLineCounts(std::string_view contents, std::size_t limit) {
   std::vector<std::size_t> counts;
   WalkMacros(
       contents, kNoHead, [&counts](std::string_view) { counts.push_back(0); },
-      [&counts](std::string_view) { ++counts.back(); });
+      [&counts](std::string_view) { ++counts.back(); }, nullptr, limit);
   return counts;
 }
 

@@ -31,7 +31,7 @@ struct DataFile {
   std::string head;      // the header lines, each followed by CR LF
   bool started = false;  // a "%START%" line ended the header (otherwise the whole file is header)
   std::vector<Entry> entries;
-  // The file from the first record past kMaxDataRecords on, as it was read: the writers put it
+  // The file from the first record past the readers' limit on, as it was read: the writers put it
   // back behind the records, so that a save loses none of them.
   std::string rest;
   friend bool operator==(const DataFile&, const DataFile&) = default;
@@ -40,14 +40,15 @@ using EmotionFile = DataFile<EmoEntry>;
 using MacroFile = DataFile<MacEntry>;
 
 // Records past this many are not read (a file that large is no user's file); they are kept as the
-// file's rest.
+// file's rest. The readers take a smaller limit where one is given, so that a fuzzing target
+// reaches it with short inputs.
 inline constexpr std::size_t kMaxDataRecords = 32767;
 
-// Every entry in file order. An emotion line is an entry only with a "]", a "|" after it, a name
-// that is not blank and a self and at-user text that are not empty. A macro whose name is blank
-// is read (its lines go with it) but no list shows it.
-EmotionFile ReadEmotions(std::string_view contents);
-MacroFile ReadMacros(std::string_view contents);
+// Every entry in file order, up to `maxRecords`. An emotion line is an entry only with a "]", a
+// "|" after it, a name that is not blank and a self and at-user text that are not empty. A macro
+// whose name is blank is read (its lines go with it) but no list shows it.
+EmotionFile ReadEmotions(std::string_view contents, std::size_t maxRecords = kMaxDataRecords);
+MacroFile ReadMacros(std::string_view contents, std::size_t maxRecords = kMaxDataRecords);
 
 // The files as the editor writes them, the records followed by `rest` (a file's rest as read). A
 // header without a "%START%" line gets one, so that the records behind it are found again.
@@ -65,9 +66,10 @@ std::optional<MacEntry> FindMacro(std::string_view contents, std::string_view na
 std::string MacroTextOf(const MacEntry& entry);
 std::vector<std::string> MacroLinesOf(std::string_view text);
 
-// The names the client's lists show: entries whose name is not blank, in file order.
-std::vector<std::string> EmotionNames(std::string_view contents);
-std::vector<std::string> MacroNames(std::string_view contents);
+// The names the client's lists show: entries whose name is not blank, in file order, of the
+// first `maxRecords` records.
+std::vector<std::string> EmotionNames(std::string_view contents, std::size_t maxRecords = kMaxDataRecords);
+std::vector<std::string> MacroNames(std::string_view contents, std::size_t maxRecords = kMaxDataRecords);
 
 // The custom emotion lookup: the self or at-user text of the first entry whose name equals
 // `word` without regard to case; empty when there is none.

@@ -177,26 +177,26 @@ void ForEachLine(std::string_view t, Line line) {
   }
 }
 
-// `t` with every line longer than kMaxPreviewLine cut to that length, its line break kept; made
-// once at its size.
-std::string CutOverlongLines(std::string_view t) {
+// `t` with every line longer than `maxLine` cut to that length, its line break kept; made once
+// at its size.
+std::string CutOverlongLines(std::string_view t, std::size_t maxLine) {
   std::size_t size = 0;
   ForEachLine(t, [&](std::size_t from, std::size_t end) {
-    size += std::min(end - from, kMaxPreviewLine) + (end < t.size() ? 2 : 0);
+    size += std::min(end - from, maxLine) + (end < t.size() ? 2 : 0);
   });
   std::string cut;
   cut.reserve(size);
   ForEachLine(t, [&](std::size_t from, std::size_t end) {
-    cut.append(t, from, std::min(end - from, kMaxPreviewLine));
+    cut.append(t, from, std::min(end - from, maxLine));
     if (end < t.size()) cut += "\r\n";
   });
   return cut;
 }
 
-// Cuts the shown lines of `runs` to kMaxPreviewLine characters, their line breaks kept, and drops
-// the runs left empty; whether any was cut. Only a tag or code that held a line break can have
+// Cuts the shown lines of `runs` to `maxLine` characters, their line breaks kept, and drops the
+// runs left empty; whether any was cut. Only a tag or code that held a line break can have
 // joined lines longer than that, so nearly always nothing changes.
-bool CutJoinedLines(std::vector<PreviewRun>& runs) {
+bool CutJoinedLines(std::vector<PreviewRun>& runs, std::size_t maxLine) {
   bool cut = false;
   std::size_t line = 0;  // the shown line's characters so far
   std::size_t kept = 0;
@@ -204,7 +204,7 @@ bool CutJoinedLines(std::vector<PreviewRun>& runs) {
     std::string& text = runs[i].text;
     const bool ends = text.ends_with("\r\n");
     const std::size_t body = text.size() - (ends ? 2 : 0);
-    const std::size_t room = kMaxPreviewLine - line;
+    const std::size_t room = maxLine - line;
     if (body > room) {
       text.erase(room, body - room);
       cut = true;
@@ -220,22 +220,21 @@ bool CutJoinedLines(std::vector<PreviewRun>& runs) {
 
 }  // namespace
 
-bool HasOverlongLine(std::string_view text) {
+bool HasOverlongLine(std::string_view text, std::size_t maxLine) {
   bool overlong = false;
-  ForEachLine(
-      text, [&](std::size_t from, std::size_t end) { overlong = overlong || end - from > kMaxPreviewLine; });
+  ForEachLine(text, [&](std::size_t from, std::size_t end) { overlong = overlong || end - from > maxLine; });
   return overlong;
 }
 
-std::vector<PreviewRun> PreviewRuns(std::string& text, bool* anyCut) {
+std::vector<PreviewRun> PreviewRuns(std::string& text, bool* anyCut, std::size_t maxLine) {
   if (anyCut) *anyCut = false;
   if (!text.empty() && text.front() == '\0') text.erase(0, 1);
   std::vector<PreviewRun> runs;
   if (text.empty()) return runs;
   // Only a text with an overlong line is copied; the caller's text stays whole.
   std::string cut;
-  const bool overlong = HasOverlongLine(text);
-  if (overlong) cut = CutOverlongLines(text);
+  const bool overlong = HasOverlongLine(text, maxLine);
+  if (overlong) cut = CutOverlongLines(text, maxLine);
   const std::string_view t = cut.empty() ? std::string_view(text) : std::string_view(cut);
   // The runs are counted by a first walk, so the list is allocated once at its size: neither
   // grown step by step over a long text nor reserved for every tag and code it holds.
@@ -245,7 +244,7 @@ std::vector<PreviewRun> PreviewRuns(std::string& text, bool* anyCut) {
   WalkRuns<false>(t, [&](std::size_t from, std::size_t end, const Attributes& a) {
     runs.push_back({std::string(t.substr(from, end - from)), a.bold, a.italic, a.underline, a.color});
   });
-  const bool joinedCut = CutJoinedLines(runs);
+  const bool joinedCut = CutJoinedLines(runs, maxLine);
   if (anyCut) *anyCut = overlong || joinedCut;
   return runs;
 }

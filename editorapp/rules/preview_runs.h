@@ -29,14 +29,15 @@ long HexDigitsColor(std::string_view digits);
 // line's length.
 inline constexpr std::size_t kMaxPreviewLine = 32767;
 
-// Whether a line of `text` (lines end at CR LF, which is not counted) is longer than
-// kMaxPreviewLine.
-bool HasOverlongLine(std::string_view text);
+// Whether a line of `text` (lines end at CR LF, which is not counted) is longer than `maxLine`.
+bool HasOverlongLine(std::string_view text, std::size_t maxLine = kMaxPreviewLine);
 
-// The runs of `text` in order, each line cut to kMaxPreviewLine characters. A leading byte 00 is
+// The runs of `text` in order, each line cut to `maxLine` characters (a smaller limit than the
+// preview's lets a fuzzing target reach the cut with short inputs). A leading byte 00 is
 // removed from `text` itself; an empty text gives no runs. A line break stays at the end of its
 // line's last run. A tag or code that holds a line break joins the lines on either side of it,
 // and the joined line is cut to the limit too. `anyCut`, when given, tells whether any line was.
-std::vector<PreviewRun> PreviewRuns(std::string& text, bool* anyCut = nullptr);
+std::vector<PreviewRun> PreviewRuns(std::string& text, bool* anyCut = nullptr,
+                                    std::size_t maxLine = kMaxPreviewLine);
 
 }  // namespace quilm::emblor

@@ -92,19 +92,35 @@ void FrameReader::Feed(std::string_view bytes) {
     buffer_.clear();
     start_ = 0;
   }
-  // The frame being received takes its whole room once its length is known (a length Next
-  // would refuse takes none), so a long frame arriving in small reads is not copied again at
-  // every growth of the buffer. What is set aside is never more than kMaxFrame past the frame's
-  // start.
-  const size_t held = buffer_.size() - start_;
-  if (held + bytes.size() >= 4 && buffer_.size() + bytes.size() > buffer_.capacity()) {
-    auto at = [&](size_t i) {
-      return static_cast<std::uint32_t>(
-          static_cast<unsigned char>(i < held ? buffer_[start_ + i] : bytes[i - held]));
-    };
-    const std::uint32_t len = at(0) << 24 | at(1) << 16 | at(2) << 8 | at(3);
-    if (len >= kHeader && len <= kMaxFrame && start_ + 4 + len > buffer_.size() + bytes.size())
-      buffer_.reserve(start_ + 4 + len);
+  // The buffer grows with what has arrived, never on the strength of a length alone: four
+  // bytes may declare kMaxFrame and nothing more come. A growth at least doubles the room, so a
+  // long frame arriving in small reads is copied only a few times over, and within a factor of
+  // two of the frame's end takes the rest of the frame, so an honest frame is not given twice
+  // its size. Bytes already read out are dropped first rather than carried along.
+  if (buffer_.size() + bytes.size() > buffer_.capacity()) {
+    if (start_ > 0) {
+      buffer_.erase(0, start_);
+      start_ = 0;
+    }
+    const size_t held = buffer_.size();
+    const size_t needed = held + bytes.size();
+    if (needed > buffer_.capacity()) {
+      size_t room = std::max(needed, 2 * buffer_.capacity());
+      if (needed >= 4) {
+        auto at = [&](size_t i) {
+          return static_cast<std::uint32_t>(
+              static_cast<unsigned char>(i < held ? buffer_[i] : bytes[i - held]));
+        };
+        const std::uint32_t len = at(0) << 24 | at(1) << 16 | at(2) << 8 | at(3);
+        const size_t end = size_t{4} + len;
+        if (len >= kHeader && len <= kMaxFrame && needed <= end && 2 * room >= end) room = end;
+      }
+      // A new string, as reserving on the old one may round the room up to twice its capacity.
+      std::string grown;
+      grown.reserve(room);
+      grown.append(buffer_);
+      buffer_.swap(grown);
+    }
   }
   buffer_.append(bytes);
 }

@@ -37,10 +37,19 @@ TEST_F(TextUtils, ReplaceTextStopsAfterFifteenSecondsAlsoAcrossMidnight) {
       if (now >= 86400.0) now -= 86400.0;
       return t;
     });
-    // The clock moves a second per reading: the 16th replacement is measured past the limit.
-    const std::string out = ReplaceText(std::string(40, 'a'), "a", "b");
-    EXPECT_EQ(out, std::string(16, 'b') + std::string(24, 'a')) << start;
+    // The clock moves a second per reading and is read every 64 replacements: the 16th reading,
+    // after 1024 replacements, is past the limit.
+    const std::string out = ReplaceText(std::string(2000, 'a'), "a", "b");
+    EXPECT_EQ(out, std::string(1024, 'b') + std::string(976, 'a')) << start;
   }
+  // A long run of one-letter matches reads the clock a few times, not once for each.
+  int readings = 0;
+  SetClockForTests([&] {
+    ++readings;
+    return 1000.0;
+  });
+  EXPECT_EQ(ReplaceText(std::string(64000, 'a'), "A", ""), "");
+  EXPECT_LE(readings, 1001);
 }
 
 TEST_F(TextUtils, TagTableReplacesEveryTagWhateverItsLengthOrCase) {

@@ -28,6 +28,17 @@ TEST_F(Transcript, LongTextsAreCut) {
   Show(std::string(31990, 'a') + "<" + std::string(20, 'b') + "\r\n" + std::string(100, 'c'));
   EXPECT_EQ(target_->Text(),
             std::string(31990, 'a') + "<" + std::string(20, 'b') + "\r\n" + std::string(100, 'c'));
+
+  // Smaller limits given cut the same way at their own lengths.
+  const RenderLimits small{50, 30};
+  target_->setTextRTF("");
+  Render(std::string(80, 'a') + "\r\n" + std::string(25, 'd') + "<" + std::string(10, 'e') + "\r\nf",
+         *scratch_, *target_, small);
+  EXPECT_EQ(target_->Text(), std::string(50, 'a') + CutNote(30) + "\r\n" + std::string(25, 'd') + "<" +
+                                 std::string(10, 'e') + "\r\nf");
+  target_->setTextRTF("");
+  Render(std::string(28, 'a') + "<" + std::string(40, 'b'), *scratch_, *target_, small);
+  EXPECT_EQ(target_->Text(), std::string(28, 'a') + "<" + std::string(21, 'b') + CutNote(19));
 }
 
 // However long a text is, every line in it is shown once, whole, on a line of its own; only

@@ -161,6 +161,17 @@ TEST(DataFiles, RecordsPastTheLimitAreWrittenBack) {
   EXPECT_EQ(m.rest, macroRest);
   EXPECT_EQ(WriteMacros(m.head, m.entries, m.rest), macros + macroRest);
   EXPECT_EQ(ReadMacros(macros).rest, "") << "no record past the limit: no rest";
+
+  // A smaller limit given to the readers cuts the same way, and the lists of names stop there.
+  const EmotionFile few = ReadEmotions(emotions + emotionRest, 3);
+  EXPECT_EQ(few.entries.size(), 3u);
+  EXPECT_EQ(few.rest, emotions.substr(std::string("%START%\r\n").size() + 3 * 7) + emotionRest);
+  EXPECT_EQ(WriteEmotions(few.head, few.entries, few.rest), emotions + emotionRest);
+  const MacroFile fewMacros = ReadMacros(macros, 2);
+  EXPECT_EQ(fewMacros.entries.size(), 2u);
+  EXPECT_EQ(WriteMacros(fewMacros.head, fewMacros.entries, fewMacros.rest), macros);
+  EXPECT_EQ(EmotionNames(emotions, 5).size(), 5u);
+  EXPECT_EQ(MacroNames(macros, 4).size(), 4u);
 }
 
 // Random files made of the lines that matter: whatever the readers accept is written back and

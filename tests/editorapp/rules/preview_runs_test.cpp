@@ -114,6 +114,13 @@ TEST(EmblorPreview, CutsALineJoinedByATagOrCodeThatHoldsALineBreak) {
     EXPECT_EQ(PreviewRuns(text, &cut), c.want) << c.text.size();
     EXPECT_EQ(cut, c.cut) << c.text.size();
   }
+  // A smaller limit given cuts lines, and lines joined by a tag, at that length instead.
+  std::string text = "abcdefgh\r\nxyz<#\r\n>uvw";
+  bool cut = false;
+  EXPECT_EQ(PreviewRuns(text, &cut, 5), (std::vector<PreviewRun>{R("abcde\r\n"), R("xyz"), R("uv", 0)}));
+  EXPECT_TRUE(cut);
+  EXPECT_TRUE(HasOverlongLine("abcd", 3));
+  EXPECT_FALSE(HasOverlongLine("abc\r\nabc", 3));
 }
 
 TEST(EmblorPreview, HexDigitsColor) {

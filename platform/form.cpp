@@ -519,6 +519,11 @@ void Form::SetFocus() {
   Widget()->activateWindow();
 }
 
+bool Form::HoldsFocus() const {
+  const QWidget* focused = QApplication::focusWidget();
+  return focused && Widget() && focused->window() == Widget();
+}
+
 void Form::Flash() {
   if (Widget()) QApplication::alert(Widget());
 }

@@ -145,6 +145,21 @@ TEST_F(FocusEvents, AnotherWindowOfTheProgramRaisesBoth) {
   EXPECT_EQ(log_, Log{});
 }
 
+// A control losing the focus can tell whether it went to another control of its window or to
+// another window.
+TEST_F(FocusEvents, ALostFocusTellsWhereTheFocusWent) {
+  std::vector<bool> stays;
+  a_->One.onLostFocus = [this, &stays] { stays.push_back(a_->HoldsFocus()); };
+  a_->Two.SetFocus();
+  ASSERT_TRUE(test::PumpUntil([&] { return a_->Two.HasFocus(); }));
+  a_->One.SetFocus();
+  ASSERT_TRUE(test::PumpUntil([&] { return a_->One.HasFocus(); }));
+  ShowWith(*b_, b_->One);
+  EXPECT_EQ(stays, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(b_->HoldsFocus());
+  EXPECT_FALSE(a_->HoldsFocus());
+}
+
 // A window hidden and shown again is activated again.
 TEST_F(FocusEvents, AWindowShownAgainIsActivatedAgain) {
   a_->Hide();

@@ -122,7 +122,7 @@ TEST_F(BlenderTest, EditingTheQueue) {
   EXPECT_EQ(Queue(cb), (std::vector<std::string>{"-005-007-255-"}));
   EXPECT_EQ(cb.Colors.ListIndex(), 0) << "the item before it is selected";
 
-  // Clear asks; it empties the queue without a refresh, and OK publishes the empty queue.
+  // Clear asks; it empties the queue, the scheme follows, and OK publishes the empty queue.
   Script().AnswerMsgBox(vbNo);
   Click(cb.CClr);
   EXPECT_EQ(Queue(cb).size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(BlenderTest, EditingTheQueue) {
   Click(cb.CClr);
   EXPECT_TRUE(Queue(cb).empty());
   EXPECT_FALSE(cb.Rm.Enabled());
-  EXPECT_EQ(TheSettings().BlendSchemes[0].Colors.size(), 3u) << "until the next refresh";
+  EXPECT_TRUE(TheSettings().BlendSchemes[0].Colors.empty());
   Click(cb.Qt);
   EXPECT_EQ(TheSettings().BlendColors, "");
 }

@@ -375,6 +375,7 @@ void Form::Show(int modal, Form* owner) {
   if (unloaded_) return;
   if (modal == vbModal) {
     if (IsShownModal()) return;
+    const PromptScope open;
     Prompts().RunModal(*this, owner);
   } else {
     ShowWindow(owner);

@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "core/strings.h"
 #include "platform/prompts.h"
+#include "platform/system.h"
 
 namespace quilm {
 
@@ -67,7 +68,8 @@ DATEdWindow::DATEdWindow(EditorOptions options)
       CS([this](int) { return std::make_unique<TextBox>(CLF); }),
       ST(CLF),
       CxGO(CLF, "Ok"),
-      options_(std::move(options)) {
+      options_(std::move(options)),
+      afterPress_(this) {
   setCaption("Quilm DAT editor");
   setBorderStyle(vbFixedDialog);
   setMaxButton(false);
@@ -88,6 +90,9 @@ DATEdWindow::DATEdWindow(EditorOptions options)
     if (!Form_Unload()) cancel = 1;
   };
   onDeactivate = [this] { Form_Deactivate(); };
+  afterPress_.setInterval(10);
+  afterPress_.setEnabled(false);
+  afterPress_.onTimer = [this] { AfterPress(); };
   CMD.onChange = [this] { CMD_Change(); };
 }
 
@@ -293,11 +298,35 @@ void DATEdWindow::CEmo_Click() {
 // for it. The edit is applied when the user comes back, or before anything else is shown, saved,
 // reloaded or closed.
 void DATEdWindow::CEN_LostFocus() {
-  if (HoldsFocus()) CEM_Click();
+  if (!HoldsFocus()) return;
+  if (FocusMovedByMouse()) {
+    emotionLeft_ = true;
+    PutOffUntilThePressIsOver();
+    return;
+  }
+  CEM_Click();
+}
+
+void DATEdWindow::PutOffUntilThePressIsOver() {
+  afterPressDepth_ = PromptDepth();
+  afterPress_.setEnabled(true);
 }
 
 void DATEdWindow::CES_LostFocus() {
-  if (HoldsFocus()) CEM_Click();
+  CEN_LostFocus();
+}
+
+void DATEdWindow::AfterPress() {
+  // The press is over, and no box the click opened is still waiting for the user.
+  if (MouseButtonsDown() || PromptDepth() > afterPressDepth_) return;
+  afterPress_.setEnabled(false);
+  // The click may have applied the edit already (Modify, Save, a name).
+  if (std::exchange(emotionLeft_, false) && EmotionEdited()) CEM_Click();
+  const std::vector<std::string> warnings = std::exchange(viewWarnings_, {});
+  // The click may have shown another macro: the warnings say which one they are about.
+  const bool other = MacRow != viewWarningsRow_;
+  for (const std::string& warning : warnings)
+    MsgBox(other ? "\"" + viewWarningsFor_ + "\": " + warning : warning);
 }
 
 void DATEdWindow::CEM_Click() {

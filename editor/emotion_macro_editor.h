@@ -29,6 +29,7 @@
 #include "platform/richtext/rich_text_box.h"
 #include "platform/scroll_bar.h"
 #include "platform/text_box.h"
+#include "platform/timer.h"
 
 namespace quilm {
 
@@ -199,6 +200,17 @@ class DATEdWindow : public Form {
   // An edit was refused and said so: a click on another name asks, rather than say it again.
   bool emoRefused_ = false, macRefused_ = false;
   bool reselecting_ = false;  // a list selection put back: nothing to show
+  // What a box left by a mouse press does once the press is over: a message shown inside the
+  // press would take its release, and the button pressed would never see its click.
+  Timer afterPress_;
+  int afterPressDepth_ = 0;                // the prompts open when the work was put off
+  bool emotionLeft_ = false;               // an emotion box was left: its edit is applied
+  std::vector<std::string> viewWarnings_;  // the formatted view was left: its warnings
+  std::string viewWarningsFor_;            // the macro they are about
+  int viewWarningsRow_ = -1;
+  void AfterPress();
+  void PutOffUntilThePressIsOver();
+  std::vector<std::string> ViewWarnings();
   std::string MacroTagText();
   bool MacroFromTags() const;
 };

@@ -260,17 +260,34 @@ void DATEdWindow::FormattedEdited() {
   MCC_Change();
 }
 
+std::vector<std::string> DATEdWindow::ViewWarnings() {
+  std::vector<std::string> warnings;
+  const std::string text = MCCr.Visible() ? MCCr.Text() : MCC.Text();
+  if (CharCt(text, "\r\n") > 9)
+    warnings.push_back("This macro contains too many lines.  You are only allowed to use 10.");
+  if (Len(MCC.Text()) > options_.limits.richText)
+    warnings.push_back("Warning:  Macro may be too large to be displayed completley");
+  return warnings;
+}
+
 void DATEdWindow::MCC_LostFocus() {
   // Gone to another window: a box now would take the keys meant for it. The edit stays, and is
   // checked when the view is left inside the editor again.
   if (!HoldsFocus()) return;
   // Warnings only: the focus goes on where the user sent it, and the click that sent it (on
-  // Modify, on a name) does what it does.
-  const std::string text = MCCr.Visible() ? MCCr.Text() : MCC.Text();
-  if (CharCt(text, "\r\n") > 9)
-    MsgBox("This macro contains too many lines.  You are only allowed to use 10.");
-  if (Len(MCC.Text()) > options_.limits.richText)
-    MsgBox("Warning:  Macro may be too large to be displayed completley");
+  // Modify, on a name) does what it does, before the warnings show.
+  std::vector<std::string> warnings = ViewWarnings();
+  if (warnings.empty()) return;
+  if (FocusMovedByMouse()) {
+    viewWarnings_ = std::move(warnings);
+    viewWarningsRow_ = MacRow;
+    viewWarningsFor_ = MacRow >= 0 && MacRow < static_cast<int>(MacData.size())
+                           ? MacData[static_cast<std::size_t>(MacRow)].name
+                           : std::string();
+    PutOffUntilThePressIsOver();
+    return;
+  }
+  for (const std::string& warning : warnings) MsgBox(warning);
 }
 
 // ---------------------------------------------------------------------------------------------

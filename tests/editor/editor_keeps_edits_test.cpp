@@ -193,6 +193,25 @@ TEST_F(EditorKeepsEdits, ABlendIsSavedAndAskedAbout) {
   }
 }
 
+// The blender closed by its close box is Cancel: nothing is blended.
+TEST_F(EditorKeepsEdits, ABlenderClosedByItsCloseBoxBlendsNothing) {
+  DATEdWindow& ed = Macros();
+  ClickName(ed.Macr, "bye");
+  ed.MCC.setSelStart(0);
+  ed.MCC.setSelLength(3);
+  Script().AnswerModal([](Form& form) {
+    auto& cb = static_cast<CBWindow&>(form);
+    cb.Colors.AddItem("-255-000-000-");
+    cb.Colors.AddItem("-000-000-255-");
+    cb.Widget()->close();
+  });
+  ed.Clr.setListIndex(17);
+  EXPECT_EQ(ed.MCC.Text(), "See you");
+  EXPECT_EQ(ed.MCC.SelColor(), 0L);
+  EXPECT_EQ(ed.MacPend, 0) << "no edit";
+  EXPECT_EQ(CB()->Colors.ListCount(), 0);
+}
+
 // A new name typed without Modify goes with the macro's other edits: the list item and the row
 // change together, and every item shows the name of the row it stands for.
 TEST_F(EditorKeepsEdits, ARenameKeepsTheListAndTheRowsInStep) {

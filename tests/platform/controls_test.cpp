@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStyledItemDelegate>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include "platform/buttons.h"
@@ -223,7 +223,7 @@ TEST_F(Controls, AShownListFilledInTurnsMeasuresEachRowOnce) {
     list.Clear();
     counting->measured = 0;
     for (int i = 0; i < rows; ++i) {
-      list.AddItem("m" + std::to_string(99999 - i));  // each sorts to the front
+      list.AddItem("m" + std::to_string(99999 - i));        // each sorts to the front
       if (i % 20 == 19) QCoreApplication::processEvents();  // a read's worth of rows
     }
     QCoreApplication::processEvents();
@@ -476,6 +476,21 @@ TEST(Mnemonics, AccessKeyMarksAreHiddenAndDoubledOnesShown) {
         {"Char &Map...", "Char Map..."},
         {"&&&x", "&x"}})
     EXPECT_EQ(MnemonicDisplayText(caption), shown);
+}
+
+// What a text box shows that the 8-bit text cannot hold: the characters typed that the code page
+// does not have, which Text gives as "?".
+TEST_F(Controls, ATextBoxTellsWhatItCannotHold) {
+  TextBox line(*form);
+  TextBox lines(*form, true);
+  for (TextBox* box : {&line, &lines}) {
+    for (const QChar c : QString::fromUtf8("Hi \xE2\x98\xBA"))
+      QTest::sendKeyEvent(QTest::Click, box->Widget(), Qt::Key_unknown, c, Qt::NoModifier);
+    EXPECT_EQ(box->Text(), "Hi ?");
+    EXPECT_EQ(box->CharsOutsideCodePage(), std::vector<char32_t>{0x263A});
+    box->setText(box->Text());
+    EXPECT_TRUE(box->CharsOutsideCodePage().empty());
+  }
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
-// What the boxes show that the 8-bit text cannot hold: the characters a user typed or pasted that
+// What a box shows that the 8-bit text cannot hold: the characters a user typed or pasted that
 // the code page does not have, which Text gives as "?", so that a window can say so before they
 // are lost.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
-#include "platform/form.h"
 #include "platform/qt_text.h"
 #include "platform/richtext/rich_text_box.h"
-#include "platform/text_box.h"
 
 namespace quilm {
 namespace {
@@ -31,24 +29,13 @@ TEST(OutsideCodePage, EachCharacterOnceInTheOrderMet) {
   EXPECT_EQ(CharsOutsideCodePage(many, 3), (std::vector<char32_t>{0x4E00, 0x4E01, 0x4E02}));
 }
 
-TEST(OutsideCodePage, TheBoxesTellWhatTheyShow) {
-  FormHolder<Form> form;
-  TextBox line(*form);
-  TextBox lines(*form, true);
-  RichTextBox rich(*form);
-  const QString typed = QString::fromUtf8("Hi \xE2\x98\xBA there");
-  for (Control* box : std::initializer_list<Control*>{&line, &lines, &rich})
-    Type(box->Widget()->focusProxy() ? box->Widget()->focusProxy() : box->Widget(), typed);
-  const std::vector<char32_t> smile{0x263A};
-  EXPECT_EQ(line.Text(), "Hi ? there");
-  EXPECT_EQ(line.CharsOutsideCodePage(), smile);
-  EXPECT_EQ(lines.CharsOutsideCodePage(), smile);
+TEST(OutsideCodePage, TheRichTextBoxTellsWhatItShows) {
+  RichTextBox rich;
+  Type(rich.Widget(), QString::fromUtf8("Hi \xE2\x98\xBA there"));
   EXPECT_EQ(rich.Text(), "Hi ? there");
-  EXPECT_EQ(rich.CharsOutsideCodePage(), smile);
-  // Set again from the 8-bit text, they hold what it holds.
-  line.setText(line.Text());
+  EXPECT_EQ(rich.CharsOutsideCodePage(), std::vector<char32_t>{0x263A});
+  // Set again from the 8-bit text, it holds what that holds.
   rich.setText(rich.Text());
-  EXPECT_TRUE(line.CharsOutsideCodePage().empty());
   EXPECT_TRUE(rich.CharsOutsideCodePage().empty());
 }
 

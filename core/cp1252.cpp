@@ -98,4 +98,17 @@ std::string Utf8ToCp1252(std::string_view in) {
   return out;
 }
 
+std::string CodePointNames(const std::vector<char32_t>& codePoints) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char32_t cp : codePoints) {
+    if (!out.empty()) out += ", ";
+    out += "U+";
+    std::string digits;
+    for (char32_t v = cp; v != 0 || digits.size() < 4; v >>= 4) digits.insert(digits.begin(), kHex[v & 0xF]);
+    out += digits;
+  }
+  return out;
+}
+
 }  // namespace quilm

@@ -3,6 +3,7 @@
 // in files. These are the only conversions between that and Unicode.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quilm {
 
@@ -18,5 +19,8 @@ unsigned char UnicodeToCp1252(char32_t codePoint);
 std::string Cp1252ToUtf8(std::string_view bytes);
 // Malformed UTF-8 sequences become '?' each.
 std::string Utf8ToCp1252(std::string_view utf8);
+
+// Characters the code page does not have, named for the user: "U+263A, U+1F600".
+std::string CodePointNames(const std::vector<char32_t>& codePoints);
 
 }  // namespace quilm

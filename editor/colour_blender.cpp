@@ -101,6 +101,13 @@ CBWindow::CBWindow(BlenderOptions options)
 
   onLoad = [this] { Form_Load(); };
   onActivate = [this] { Form_Activate(); };
+  // The close box is Cancel, wherever the window was opened from: it hides the window, which
+  // lives for the run, and ShowModal puts back what it held.
+  onQueryUnload = [this](int& cancel, int mode) {
+    if (mode != vbFormControlMenu) return;
+    cancel = 1;
+    Hide();
+  };
   onResize = [this] {
     if (Skin) Skin->Refresh();
   };
@@ -190,9 +197,58 @@ void CBWindow::Form_Load() {
   SampleBack();
 }
 
-void CBWindow::ShowModal(Form* owner) {
+bool CBWindow::ShowModal(Form* owner) {
+  const Held held = Hold();
+  confirmed_ = false;
   Form_Activate();
   Show(vbModal, owner);
+  if (!confirmed_) PutBack(held);
+  return confirmed_;
+}
+
+CBWindow::Held CBWindow::Hold() const {
+  Held h;
+  for (int i = 0; i < Colors.ListCount(); ++i) h.queue.push_back(Colors.List(i));
+  h.queueIndex = Colors.ListIndex();
+  for (int i = 0; i < 3; ++i) h.edited[static_cast<std::size_t>(i)] = SC[i].Value();
+  if (options_.reduced) return h;
+  for (int i = 0; i < SavP.ListCount(); ++i) h.schemes.push_back(SavP.List(i));
+  h.scheme = SavP.ListIndex();
+  h.count = BLAlt.Text();
+  h.alternate = BLOP[1].Value();
+  h.fadeTags = UFT.Value();
+  const Settings& set = TheSettings();
+  h.blendColors = set.BlendColors;
+  h.altStep = set.AltStep;
+  h.schemeTable = set.BlendSchemes;
+  return h;
+}
+
+void CBWindow::PutBack(const Held& h) {
+  // The controls take their old values without acting on them; the settings the window changed
+  // on its way (the refresh's colours and count, the scheme commands) are put back after.
+  puttingBack_ = true;
+  refreshing_ = true;
+  Colors.Clear();
+  for (const std::string& item : h.queue) Colors.AddItem(item);
+  Colors.setListIndex(h.queueIndex);
+  for (int i = 0; i < 3; ++i) SC[i].setValue(h.edited[static_cast<std::size_t>(i)]);
+  if (!options_.reduced) {
+    SavP.Clear();
+    for (const std::string& name : h.schemes) SavP.AddItem(name);
+    SavP.setListIndex(h.scheme);
+    BLAlt.setText(h.count);
+    BLOP[h.alternate ? 1 : 0].setValue(true);
+    BLAlt.setEnabled(h.alternate);
+    UFT.setValue(h.fadeTags);
+    Settings& set = TheSettings();
+    set.BlendColors = h.blendColors;
+    set.AltStep = h.altStep;
+    set.BlendSchemes = h.schemeTable;
+  }
+  refreshing_ = false;
+  puttingBack_ = false;
+  EnableItemButtons();
 }
 
 void CBWindow::Form_Activate() {
@@ -298,6 +354,9 @@ void CBWindow::CClr_Click() {
   if (MsgBox("Are you sure you want to do this?", vbYesNo, "Clear the list") != vbYes) return;
   Colors.Clear();
   EnableItemButtons();
+  // The sample and the mode show the empty queue at once: a blend of no colours is plain, and
+  // alternating needs two.
+  UpDS();
 }
 
 void CBWindow::EnableItemButtons() {
@@ -308,6 +367,7 @@ void CBWindow::EnableItemButtons() {
 }
 
 void CBWindow::Colors_Click() {
+  if (puttingBack_) return;
   EnableItemButtons();
   const int i = Colors.ListIndex();
   if (i < 0) return;
@@ -322,6 +382,7 @@ void CBWindow::Colors_KeyDown(int& keyCode, int) {
 }
 
 void CBWindow::BLOP_Click(int index) {
+  if (puttingBack_) return;
   BLAlt.setEnabled(index == 1);
   TheSettings().AltStep = AltStepValue(BLAlt.Text());
   UpDS();
@@ -352,6 +413,7 @@ void CBWindow::Sampl_Change() {
 }
 
 void CBWindow::SavP_Click() {
+  if (puttingBack_) return;
   const int sel = SavP.ListIndex();
   if (sel < 0 || sel >= kMaxSchemes) return;
   Colors.Clear();
@@ -411,6 +473,7 @@ void CBWindow::Qt_Click() {
     set.OptC = BLOP[1].Value() ? set.OptC | optC::kBlendAlternate : set.OptC & ~optC::kBlendAlternate;
     set.OptC = UFT.Value() == vbChecked ? set.OptC | optC::kBlendColors : set.OptC & ~optC::kBlendColors;
   }
+  confirmed_ = true;
   Hide();
 }
 

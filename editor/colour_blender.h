@@ -2,13 +2,15 @@
 // The colour blender "Text color blender.": the colour queue that outgoing chat text and the
 // macro page's "BLEND!" are coloured through, up to 100 named schemes, the mode of outgoing
 // blends ("Smooth blend" or "Alternate by" a count), the choice of fade and alt tags, and a live
-// sample. OK publishes the blend settings and hides the window; it is made once and lives for the
-// run. The stand-alone editor program passes `reduced`: the queue and its colour only (no
-// schemes, modes, sample, "Modify" or skin), and OK publishes nothing.
+// sample. OK publishes the blend settings and hides the window; its close box is Cancel. It is
+// made once and lives for the run. The stand-alone editor program passes `reduced`: the queue and its colour
+// only (no schemes, modes, sample, "Modify" or skin), and OK publishes nothing.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/shared_state.h"
 #include "editor/rules/blend.h"
 #include "platform/buttons.h"
 #include "platform/control_array.h"
@@ -59,8 +61,10 @@ class CBWindow : public Form {
   // The queue's colours in order.
   std::vector<QueueColor> Queue() const;
 
-  // The activation's steps, then the window modally: how every caller opens it.
-  void ShowModal(Form* owner);
+  // The activation's steps, then the window modally: how every caller opens it. True when the
+  // user left it with OK; the close box cancels, putting back what the window and the blend
+  // settings held when it opened.
+  bool ShowModal(Form* owner);
 
   void Form_Load();
   void Form_Activate();
@@ -93,8 +97,25 @@ class CBWindow : public Form {
   void LayOutFull();
   void LayOutReduced();
 
+  // What Cancel puts back.
+  struct Held {
+    std::vector<std::string> queue, schemes;
+    int queueIndex = -1, scheme = -1;
+    std::array<int, 3> edited{};
+    std::string count;
+    bool alternate = false;
+    int fadeTags = 0;
+    std::string blendColors;
+    int altStep = 1;
+    std::array<BlendScheme, 100> schemeTable{};
+  };
+  Held Hold() const;
+  void PutBack(const Held& held);
+
   BlenderOptions options_;
   bool refreshing_ = false;
+  bool confirmed_ = false;  // OK was pressed since the window was shown
+  bool puttingBack_ = false;
 };
 
 // The client's blender, made on first use and kept for the run.

@@ -1,12 +1,13 @@
-// The editor window's frame (loading, pages, the command label, closing), its files and the
-// emotion page. The macro page is in emotion_macro_editor_macros.cpp.
+// The editor window's frame (loading, pages, the command label, closing) and the emotion page.
+// The macro page is in emotion_macro_editor_macros.cpp, the files in emotion_macro_editor_files.cpp.
 #include "editor/emotion_macro_editor.h"
+
+#include <algorithm>
 
 #include "core/numbers.h"
 #include "core/strings.h"
-#include "platform/files.h"
 #include "platform/prompts.h"
-#include "protocol/text_file.h"
+#include "platform/system.h"
 
 namespace quilm {
 
@@ -67,7 +68,8 @@ DATEdWindow::DATEdWindow(EditorOptions options)
       CS([this](int) { return std::make_unique<TextBox>(CLF); }),
       ST(CLF),
       CxGO(CLF, "Ok"),
-      options_(std::move(options)) {
+      options_(std::move(options)),
+      afterPress_(this) {
   setCaption("Quilm DAT editor");
   setBorderStyle(vbFixedDialog);
   setMaxButton(false);
@@ -85,12 +87,12 @@ DATEdWindow::DATEdWindow(EditorOptions options)
 
   onLoad = [this] { Form_Load(); };
   onQueryUnload = [this](int& cancel, int) {
-    Form_Unload();
-    // A save the user asked for that failed keeps the window, so that nothing is lost.
-    if (EmoMod == 2 && closeAsked_[0]) cancel = 1;
-    if (MacMod == 2 && closeAsked_[1]) cancel = 1;
+    if (!Form_Unload()) cancel = 1;
   };
   onDeactivate = [this] { Form_Deactivate(); };
+  afterPress_.setInterval(10);
+  afterPress_.setEnabled(false);
+  afterPress_.onTimer = [this] { AfterPress(); };
   CMD.onChange = [this] { CMD_Change(); };
 }
 
@@ -123,11 +125,12 @@ void DATEdWindow::BuildEmotionPage() {
   for (TextBox* box : {&CEN, &CES, &CEU}) {
     box->onChange = [this] {
       if (EmoMod == 0) EmoMod = 1;
+      emoRefused_ = false;  // a new edit is tried anew
     };
   }
   CEN.onLostFocus = [this] { CEN_LostFocus(); };
   CES.onLostFocus = [this] { CES_LostFocus(); };
-  CEU.onLostFocus = [this] { CEM_Click(); };
+  CEU.onLostFocus = [this] { CEN_LostFocus(); };
   CEM.onClick = [this] { CEM_Click(); };
   CEw.onClick = [this] { CEw_Click(); };
   CEe.onClick = [this] { CEe_Click(); };
@@ -141,6 +144,9 @@ void DATEdWindow::Form_Load() {
   MCCr.setFontSize(options_.fontSize());
   MCPVT.setRedraw(false);
   if (options_.markup.intColors) options_.markup.intColors();
+  // Until a name is clicked the boxes belong to no record: nothing typed there could be kept.
+  LockEmotionBoxes(true);
+  LockMacroBoxes(true);
   IntEmotion();
   IntMacro();
   FtN.setCaption(options_.fontName());
@@ -148,18 +154,40 @@ void DATEdWindow::Form_Load() {
   ShowPage(1);
 }
 
-void DATEdWindow::Form_Unload() {
+bool DATEdWindow::Form_Unload() {
   closeAsked_ = {false, false};
-  if (MacMod == 2 &&
+  if (!SettleBeforeClosing()) return false;
+  // Only what differs from the files is asked about: a New taken back by Remove is no change.
+  if (MacMod == 2 && MacData != macSaved_ &&
       MsgBox("1 or more macro(s) were modified.  Save changes?", vbYesNo + vbQuestion) == vbYes) {
     closeAsked_[1] = true;
     MCv_Click();
   }
-  if (EmoMod == 2 &&
+  if (EmoMod == 2 && EmoData != emoSaved_ &&
       MsgBox("1 or more emotions(s) were modified.  Save changes?", vbYesNo + vbQuestion) == vbYes) {
     closeAsked_[0] = true;
     CEV_Click();
   }
+  // A save the user asked for that failed keeps the window, so that nothing is lost.
+  return !(EmoMod == 2 && closeAsked_[0]) && !(MacMod == 2 && closeAsked_[1]);
+}
+
+bool DATEdWindow::SettleBeforeClosing() {
+  const auto keep = [](const std::string& name) {
+    return MsgBox("The changes to \"" + name +
+                      "\" cannot be applied as they stand, and are lost when the editor closes.  Close "
+                      "anyway?",
+                  vbYesNo + vbQuestion) != vbYes;
+  };
+  if (EmoMod != 0 && EmotionEdited()) {
+    CEM_Click();
+    if (EmotionEdited() && keep(EmoData[static_cast<std::size_t>(EmoRow)].name)) return false;
+  }
+  if (MacMod != 0 && MacPend != 0 && ItemOfRow(Macr, MacRow) >= 0) {
+    MCM_Click();
+    if (MacPend != 0 && keep(MacData[static_cast<std::size_t>(MacRow)].name)) return false;
+  }
+  return true;
 }
 
 void DATEdWindow::Form_Deactivate() {
@@ -186,83 +214,6 @@ void DATEdWindow::ShowPage(int page) {
   shown.setVisible(true);
 }
 
-std::string DATEdWindow::FilePath(const char* name) const {
-  return (options_.folder ? options_.folder() : std::string()) + name;
-}
-
-DATEdWindow::FileSeen DATEdWindow::Seen(bool present, const std::string& contents) {
-  if (!present) return std::nullopt;
-  return std::hash<std::string_view>{}(contents) ^ (contents.size() * 0x9E3779B97F4A7C15ull);
-}
-
-bool DATEdWindow::SaveFile(const char* name, const std::string& bytes, FileSeen& seen,
-                           const std::function<void()>& reload) {
-  const std::string path = FilePath(name);
-  std::string now;
-  // A file that is gone (or cannot be read) holds nothing another program saved.
-  if (ReadTextFile(path, now) && Seen(true, now) != seen) {
-    const int answer =
-        MsgBox(std::string(name) +
-                   " was changed by another program since the editor read it.\r\n\r\n"
-                   "Yes: reload it (the changes made here are lost).\r\n"
-                   "No: overwrite it with the editor's list (the other program's changes are lost).\r\n"
-                   "Cancel: save nothing now.",
-               vbYesNoCancel + vbExclamation);
-    if (answer == vbYes) {
-      reload();
-      return false;
-    }
-    if (answer != vbNo) return false;
-  }
-  const std::string error = SaveFileReplacing(path, bytes);
-  if (error.empty()) {
-    seen = Seen(true, bytes);
-    return true;
-  }
-  MsgBox(std::string(name) + " was not saved (" + error + ").", vbExclamation);
-  return false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Files
-
-void DATEdWindow::IntEmotion() {
-  std::string contents;
-  const bool present = ReadTextFile(FilePath("Emotions.dat"), contents);
-  emoSeen_ = Seen(present, contents);
-  if (!present) {
-    MsgBox("Custom emotions file (EMOTIONS.DAT) was not found.  You do not have any custom emotions :-(");
-    EmoHead = "%START%\r\n";
-  } else {
-    CEmo.Clear();
-    EmotionFile file = ReadEmotions(contents);
-    EmoHead = std::move(file.head);
-    EmoData = std::move(file.entries);
-    EmoRest = std::move(file.rest);
-    for (const EmoEntry& e : EmoData) CEmo.AddItem(e.name);
-    if (!file.started) MsgBox("Invalid emotions DATA file or %START% line not detected.");
-  }
-  EmotionCaption();
-}
-
-bool DATEdWindow::SveEmotion() {
-  for (const EmoEntry& e : EmoData) {
-    const std::string problem = EmotionProblem(e);
-    if (!problem.empty()) {
-      MsgBox(problem + " (\"" + e.name + "\")\r\nThe emotions were not saved.", vbExclamation);
-      return false;
-    }
-  }
-  return SaveFile("Emotions.dat", WriteEmotions(EmoHead, EmoData, EmoRest), emoSeen_, [this] {
-    IntEmotion();
-    CEN.setText("");
-    CES.setText("");
-    CEU.setText("");
-    DisableItemButtons();
-    EmoMod = 0;
-  });
-}
-
 void DATEdWindow::EmotionCaption() {
   EMO.setCaption("Custom Emotions: " + NumText(CEmo.ListCount()));
 }
@@ -270,51 +221,144 @@ void DATEdWindow::EmotionCaption() {
 // ---------------------------------------------------------------------------------------------
 // Emotion page
 
-int DATEdWindow::FindEmotion(const std::string& name) const {
-  for (std::size_t i = 0; i < EmoData.size(); ++i)
-    if (EqualsCI(EmoData[i].name, name)) return static_cast<int>(i);
-  return -1;
+EmoEntry DATEdWindow::EditedEmotion() const {
+  std::string name = CEN.Text();
+  // A blank name stays blank, to be refused: blanks are no name.
+  if (!Trim(name).empty())
+    for (const char* c : {"]", "|", " "}) name = Replace(name, c, "_");
+  return {name, Replace(CES.Text(), "|", "_"), CEU.Text()};
+}
+
+bool DATEdWindow::EmotionEdited() const {
+  if (EmoRow < 0 || EmoRow >= static_cast<int>(EmoData.size()) || ItemOfRow(CEmo, EmoRow) < 0) return false;
+  for (const TextBox* box : {&CEN, &CES, &CEU})
+    if (!box->CharsOutsideCodePage().empty()) return true;
+  return EditedEmotion() != EmoData[static_cast<std::size_t>(EmoRow)];
+}
+
+bool DATEdWindow::SettleEmotionEdit(const std::string& next) {
+  if (!EmotionEdited()) return true;
+  if (!emoRefused_) CEM_Click();
+  if (!EmotionEdited()) return true;
+  const std::string shown = EmoData[static_cast<std::size_t>(EmoRow)].name;
+  if (MsgBox("The changes to \"" + shown + "\" were not applied.  Drop them and show \"" + next + "\"?",
+             vbYesNo + vbQuestion) == vbYes) {
+    emoRefused_ = false;
+    return true;
+  }
+  Reselect(CEmo, ItemOfRow(CEmo, EmoRow));
+  return false;
+}
+
+bool DATEdWindow::ApplyEmotionEditForSave() {
+  if (!EmotionEdited()) return true;
+  CEM_Click();
+  if (!EmotionEdited()) return true;
+  return MsgBox("The changes to \"" + EmoData[static_cast<std::size_t>(EmoRow)].name +
+                    "\" were not applied.  Save the emotions without them?",
+                vbYesNo + vbQuestion) == vbYes;
+}
+
+void DATEdWindow::LockEmotionBoxes(bool locked) {
+  for (TextBox* box : {&CEN, &CES, &CEU}) box->setLocked(locked);
+}
+
+void DATEdWindow::ClearEmotionBoxes() {
+  // Nothing is shown any more: emptying the boxes is no edit of a record.
+  EmoRow = -1;
+  emoRefused_ = false;
+  CEN.setText("");
+  CES.setText("");
+  CEU.setText("");
+  LockEmotionBoxes(true);
+  DisableItemButtons();
 }
 
 void DATEdWindow::CEmo_Click() {
-  const int row = FindEmotion(CEmo.Text());
-  if (row >= 0) {
+  if (reselecting_) return;
+  const int index = CEmo.ListIndex();
+  // The edit of the emotion shown goes into its row before another one fills the boxes.
+  if (!SettleEmotionEdit(CEmo.Text())) return;
+  const int row = index >= 0 ? static_cast<int>(CEmo.ItemData(index)) : -1;
+  if (row >= 0 && row < static_cast<int>(EmoData.size())) {
     EmoRow = row;
     const EmoEntry e = EmoData[static_cast<std::size_t>(row)];
     CEN.setText(e.name);
     CES.setText(e.self);
     CEU.setText(e.at);
+    LockEmotionBoxes(false);
+    emoRefused_ = false;
   }
-  CEM.setEnabled(CEmo.ListIndex() >= 0);
-  CEe.setEnabled(CEmo.ListIndex() >= 0 && CEmo.ListCount() > 1);
+  CEM.setEnabled(index >= 0);
+  CEe.setEnabled(index >= 0 && CEmo.ListCount() > 1);
 }
 
+// The boxes apply what they hold when the user leaves them for another box or button of the
+// window. Leaving for another window applies nothing: a message now would take the keys meant
+// for it. The edit is applied when the user comes back, or before anything else is shown, saved,
+// reloaded or closed.
 void DATEdWindow::CEN_LostFocus() {
-  std::string name = CEN.Text();
-  for (const char* c : {"]", "|", " "}) name = Replace(name, c, "_");
-  if (name != CEN.Text()) CEN.setText(name);
+  if (!HoldsFocus()) return;
+  if (FocusMovedByMouse()) {
+    emotionLeft_ = true;
+    PutOffUntilThePressIsOver();
+    return;
+  }
   CEM_Click();
+}
+
+void DATEdWindow::PutOffUntilThePressIsOver() {
+  afterPressDepth_ = PromptDepth();
+  afterPress_.setEnabled(true);
 }
 
 void DATEdWindow::CES_LostFocus() {
-  const std::string self = Replace(CES.Text(), "|", "_");
-  if (self != CES.Text()) CES.setText(self);
-  CEM_Click();
+  CEN_LostFocus();
+}
+
+void DATEdWindow::AfterPress() {
+  // The press is over, and no box the click opened is still waiting for the user.
+  if (MouseButtonsDown() || PromptDepth() > afterPressDepth_) return;
+  afterPress_.setEnabled(false);
+  // The click may have applied the edit already (Modify, Save, a name).
+  if (std::exchange(emotionLeft_, false) && EmotionEdited()) CEM_Click();
+  const std::vector<std::string> warnings = std::exchange(viewWarnings_, {});
+  // The click may have shown another macro: the warnings say which one they are about.
+  const bool other = MacRow != viewWarningsRow_;
+  for (const std::string& warning : warnings)
+    MsgBox(other ? "\"" + viewWarningsFor_ + "\": " + warning : warning);
 }
 
 void DATEdWindow::CEM_Click() {
-  const int index = CEmo.ListIndex();
-  if (index < 0 || EmoRow < 0 || EmoRow >= static_cast<int>(EmoData.size())) {
+  const int index = ItemOfRow(CEmo, EmoRow);
+  if (index < 0) {
     if (EmoMod == 1) EmoMod = 2;
     return;
   }
-  const EmoEntry edited{CEN.Text(), CES.Text(), CEU.Text()};
-  if (edited == EmoData[static_cast<std::size_t>(EmoRow)]) return;
-  const std::string problem = EmotionProblem(edited);
+  std::vector<char32_t> outside;
+  for (const TextBox* box : {&CEN, &CES, &CEU})
+    for (const char32_t c : box->CharsOutsideCodePage())
+      if (std::find(outside.begin(), outside.end(), c) == outside.end()) outside.push_back(c);
+  const EmoEntry edited = EditedEmotion();
+  // The boxes show what is kept: the cleaned name and text, a "?" for what the file cannot hold.
+  if (CEN.Text() != edited.name || !CEN.CharsOutsideCodePage().empty()) CEN.setText(edited.name);
+  if (CES.Text() != edited.self || !CES.CharsOutsideCodePage().empty()) CES.setText(edited.self);
+  if (!CEU.CharsOutsideCodePage().empty()) CEU.setText(edited.at);
+  if (!outside.empty()) SayOutsideCodePage(outside, "Emotions.dat");
+  const EmoEntry& row = EmoData[static_cast<std::size_t>(EmoRow)];
+  if (edited == row) {
+    emoRefused_ = false;
+    return;
+  }
+  std::string problem = EmotionProblem(edited);
+  if (problem.empty() && !SameName(edited.name, row.name) && EmotionNameTaken(EmoRow, edited.name))
+    problem = "An emotion named \"" + Trim(edited.name) + "\" exists already.  Choose another name.";
   if (!problem.empty()) {
+    emoRefused_ = true;
     MsgBox(problem, vbExclamation);
     return;
   }
+  emoRefused_ = false;
   if (EmoMod == 1) EmoMod = 2;
   CEmo.setList(index, edited.name);
   EmoData[static_cast<std::size_t>(EmoRow)] = edited;
@@ -325,31 +369,42 @@ void DATEdWindow::CEw_Click() {
     MsgBox("The editor holds 500 emotions.  Remove one to add another.", vbExclamation);
     return;
   }
-  CEmo.AddItem("ZZZ_Emotion");
-  EmoData.push_back({"ZZZ_Emotion", kNewEmotionSelf, kNewEmotionAt});
+  // A name in use would make two emotions of one name, of which the chat finds only the first.
+  const std::string name = FreeName(
+      "ZZZ_Emotion", "_", [this](std::string_view n) { return EmotionNameTaken(-1, std::string(n)); });
+  EmoData.push_back({name, kNewEmotionSelf, kNewEmotionAt});
+  CEmo.AddItem(name);
+  CEmo.setItemData(CEmo.NewIndex(), static_cast<long>(EmoData.size() - 1));
+  EmoMod = 2;
   CEmo.setListIndex(CEmo.NewIndex());
   EmotionCaption();
-  EmoMod = 2;
 }
 
 void DATEdWindow::CEe_Click() {
   const int index = CEmo.ListIndex();
-  if (index < 0 || EmoRow < 0 || EmoRow >= static_cast<int>(EmoData.size())) return;
-  EmoData.erase(EmoData.begin() + EmoRow);
+  const int row = index >= 0 ? static_cast<int>(CEmo.ItemData(index)) : -1;
+  if (row < 0 || row >= static_cast<int>(EmoData.size())) return;
+  EmoData.erase(EmoData.begin() + row);
   CEmo.RemoveItem(index);
-  CEN.setText("");
-  CES.setText("");
-  CEU.setText("");
-  DisableItemButtons();
+  RowRemoved(CEmo, row);
+  ClearEmotionBoxes();
   EmotionCaption();
   EmoMod = 2;
 }
 
 void DATEdWindow::CER_Click() {
-  IntEmotion();
+  if (EmotionsUnsaved() &&
+      MsgBox("Reloading drops the changes to the emotions that are not saved.  Reload anyway?",
+             vbYesNo + vbQuestion) != vbYes)
+    return;
+  // A file that cannot be read leaves the list and its changes as they are.
+  if (!IntEmotion()) return;
+  ClearEmotionBoxes();
+  EmoMod = 0;
 }
 
 void DATEdWindow::CEV_Click() {
+  if (!ApplyEmotionEditForSave()) return;
   if (!SveEmotion()) {
     // A reload left nothing to save.
     if (EmoMod != 0) EmoMod = 2;

@@ -4,7 +4,14 @@
 // saved whole; the macro page shows a macro formatted or as tag text, with a small format bar,
 // a colour picker, blends from the colour blender, trimming and stripping. The client and the
 // stand-alone editor program both run it, each with its own EditorOptions. Its definitions are
-// split: the frame and the emotion page here (emotion_macro_editor.cpp), the macro page in emotion_macro_editor_macros.cpp.
+// split: the frame and the emotion page (emotion_macro_editor.cpp), the macro page
+// (emotion_macro_editor_macros.cpp), and the files with what both pages share
+// (emotion_macro_editor_files.cpp).
+//
+// Each list item carries the row of its record, so that what a click shows, Modify changes and
+// Save writes is the record the user sees, whatever names the table holds. An edit of the record
+// shown is applied before anything else is shown, saved, reloaded or closed; one that cannot be
+// applied is kept, or dropped only when the user says so.
 #include <array>
 #include <functional>
 #include <optional>
@@ -22,6 +29,7 @@
 #include "platform/richtext/rich_text_box.h"
 #include "platform/scroll_bar.h"
 #include "platform/text_box.h"
+#include "platform/timer.h"
 
 namespace quilm {
 
@@ -36,6 +44,7 @@ class DATEdWindow : public Form {
   struct MacRowData {
     std::string name;
     std::string text;
+    friend bool operator==(const MacRowData&, const MacRowData&) = default;
   };
 
   Label CMD;  // the command label: "1" shows the emotion page, "2" the macro page
@@ -75,18 +84,21 @@ class DATEdWindow : public Form {
   std::string EmoHead, MacHead;
   // What the files hold past the records the editor reads, written back behind them.
   std::string EmoRest, MacRest;
-  int EmoRow = 0, EmoMod = 0;
-  int MacRow = 0, MacMod = 0, MacPend = 0;
+  // The rows shown in the boxes (-1: none), the edit states, and the list position + 1 of the
+  // macro whose edit is not applied yet (0: none).
+  int EmoRow = -1, EmoMod = 0;
+  int MacRow = -1, MacMod = 0, MacPend = 0;
 
   void Form_Load();
-  void Form_Unload();
+  // Closing: false when the window stays (a save that failed, an edit the user keeps).
+  bool Form_Unload();
   void Form_Deactivate();
   void CMD_Change();
   void ShowPage(int page);  // 1 emotions, 2 macros
 
-  // The files (Saves return whether the file was written).
-  void IntEmotion();
-  void IntMacro();
+  // The files (each returns whether the file was read or written).
+  bool IntEmotion();
+  bool IntMacro();
   bool SveEmotion();
   bool SveMacro();
 
@@ -132,8 +144,37 @@ class DATEdWindow : public Form {
   void DisableItemButtons();
   void EmotionCaption();
   void MacroCaption();
-  int FindEmotion(const std::string& name) const;
-  int FindMacro(const std::string& name) const;
+  // The list position of the item whose record is `row`, -1 when none is.
+  static int ItemOfRow(const ListBox& list, int row);
+  // The items of the rows behind a removed one follow their rows up.
+  static void RowRemoved(ListBox& list, int row);
+  // Selects the list position without showing it again.
+  void Reselect(ListBox& list, int index);
+  // Tells the user which characters the boxes show that the file's 8-bit text cannot hold.
+  void SayOutsideCodePage(const std::vector<char32_t>& chars, const char* file);
+  // What the boxes would store as the emotion shown, cleaned as Modify cleans it.
+  EmoEntry EditedEmotion() const;
+  bool EmotionEdited() const;
+  // Apply the edit of the record shown before `next` is shown; false when it is kept instead.
+  bool SettleEmotionEdit(const std::string& next);
+  bool SettleMacroEdit(const std::string& next);
+  // Applied at Save: false when an edit that cannot be applied keeps the save from going on.
+  bool ApplyEmotionEditForSave();
+  bool ApplyMacroEditForSave();
+  // The boxes emptied, with nothing shown in them.
+  void ClearEmotionBoxes();
+  void ClearMacroBoxes();
+  void LockEmotionBoxes(bool locked);
+  void LockMacroBoxes(bool locked);
+  // A name another record has already (the record `row` itself aside).
+  bool EmotionNameTaken(int row, const std::string& name) const;
+  bool MacroNameTaken(int row, const std::string& name) const;
+  // Marks the formatted view edited by the page (a format, a colour, a blend): an edit to apply.
+  void FormattedEdited();
+  bool EmotionsUnsaved() const;
+  bool MacrosUnsaved() const;
+  // The edits not yet applied, applied before the window closes; false when the user keeps it.
+  bool SettleBeforeClosing();
   bool ApplyBoxColor();
   std::string FilePath(const char* name) const;
   // What a file held when the editor last read or wrote it: nothing when it was not there.
@@ -153,7 +194,25 @@ class DATEdWindow : public Form {
   // show (letter case, tags it draws as text) and add what it can.
   bool formattedEdited_ = false;
   FileSeen emoSeen_, macSeen_;
+  // The tables as the files hold them: what closing and Reload compare with.
+  std::vector<EmoEntry> emoSaved_;
+  std::vector<MacRowData> macSaved_;
+  // An edit was refused and said so: a click on another name asks, rather than say it again.
+  bool emoRefused_ = false, macRefused_ = false;
+  bool reselecting_ = false;  // a list selection put back: nothing to show
+  // What a box left by a mouse press does once the press is over: a message shown inside the
+  // press would take its release, and the button pressed would never see its click.
+  Timer afterPress_;
+  int afterPressDepth_ = 0;                // the prompts open when the work was put off
+  bool emotionLeft_ = false;               // an emotion box was left: its edit is applied
+  std::vector<std::string> viewWarnings_;  // the formatted view was left: its warnings
+  std::string viewWarningsFor_;            // the macro they are about
+  int viewWarningsRow_ = -1;
+  void AfterPress();
+  void PutOffUntilThePressIsOver();
+  std::vector<std::string> ViewWarnings();
   std::string MacroTagText();
+  bool MacroFromTags() const;
 };
 
 // The client's editor, made on first use and unloaded when closed.

@@ -1,6 +1,8 @@
 // The editor window's macro page: the macro list and its buttons, the formatted and tag views
 // and the switch between them, the format bar, the colour picker, "BLEND!", trimming and
 // stripping, and the length checks.
+#include <algorithm>
+
 #include "core/numbers.h"
 #include "core/strings.h"
 #include "editor/colour_blender.h"
@@ -9,10 +11,8 @@
 #include "editor/rules/blend.h"
 #include "editor/rules/tag_text.h"
 #include "platform/colors.h"
-#include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
-#include "protocol/text_file.h"
 
 namespace quilm {
 
@@ -107,16 +107,13 @@ void DATEdWindow::WireMacroPage() {
     if (keyCode <= 40) ShowSelState();
   };
   MCC.onMouseUp = [this](int, int, float, float) { ShowSelState(); };
-  MCC.onChange = [this] {
-    formattedEdited_ = true;
-    MCC_Change();
-  };
+  MCC.onChange = [this] { FormattedEdited(); };
   MCCr.onChange = [this] { MCC_Change(); };
   MCC.onLostFocus = [this] { MCC_LostFocus(); };
   FtS.onKeyPress = [this](int& keyAscii) { FtS_KeyPress(keyAscii); };
-  MCN.onChange = [this] {
-    if (MacMod == 0) MacMod = 1;
-  };
+  // A new name is an edit like a new text: both are applied together, so that the list item and
+  // the row always agree.
+  MCN.onChange = [this] { MCC_Change(); };
   MCN.onLostFocus = [this] { MCN_LostFocus(); };
   MCM.onClick = [this] { MCM_Click(); };
   MCw.onClick = [this] { MCw_Click(); };
@@ -130,88 +127,81 @@ void DATEdWindow::WireMacroPage() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Files
-
-void DATEdWindow::IntMacro() {
-  std::string contents;
-  const bool present = ReadTextFile(FilePath("Macros.dat"), contents);
-  macSeen_ = Seen(present, contents);
-  if (!present) {
-    MsgBox("Macros file (MACROS.DAT) was not found.  You do not have any macros :-(");
-    MacHead = "%START%\r\n";
-  } else {
-    Macr.Clear();
-    MacData.clear();
-    MacroFile file = ReadMacros(contents);
-    MacHead = std::move(file.head);
-    MacRest = std::move(file.rest);
-    // A record without a name is no macro any list shows, but it is the user's: it is kept, to be
-    // written back as it was read.
-    for (const MacEntry& m : file.entries) {
-      MacData.push_back({m.name, MacroTextOf(m)});
-      if (!Trim(m.name).empty()) Macr.AddItem(m.name);
-    }
-    if (!file.started) MsgBox("Invalid macro DATA file or %START% line not detected.");
-  }
-  MacroCaption();
-}
-
-bool DATEdWindow::SveMacro() {
-  std::vector<MacEntry> entries;
-  entries.reserve(MacData.size());
-  for (const MacRowData& row : MacData) {
-    // Only a record read without a name has none (the editor names every macro it makes).
-    const std::string problem = Trim(row.name).empty() ? std::string() : MacroProblem(row.name, row.text);
-    if (!problem.empty()) {
-      MsgBox(problem + " (\"" + row.name + "\")\r\nThe macros were not saved.", vbExclamation);
-      return false;
-    }
-    entries.push_back({row.name, MacroLinesOf(row.text)});
-  }
-  return SaveFile("Macros.dat", WriteMacros(MacHead, entries, MacRest), macSeen_, [this] {
-    MCN.setText("");
-    MCC.setTextRTF("");
-    MCR_Click();
-    DisableItemButtons();
-    MacMod = 0;
-  });
-}
+// Showing a macro and the two views
 
 void DATEdWindow::MacroCaption() {
   MCRO.setCaption("Macros: " + NumText(Macr.ListCount()));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Showing a macro and the two views
-
-int DATEdWindow::FindMacro(const std::string& name) const {
-  for (std::size_t i = 0; i < MacData.size(); ++i)
-    if (EqualsCI(MacData[i].name, name)) return static_cast<int>(i);
-  return -1;
-}
-
 void DATEdWindow::Macr_Click() {
+  if (reselecting_) return;
+  // The edit of the macro shown goes into its row before another one is shown; a click on the
+  // same name applies it and shows the macro as it is stored.
+  if (!SettleMacroEdit(Macr.Text())) return;
   setScreenMousePointer(vbHourglass);
   // Lines wrap only where the user broke them.
   MCC.setRightMargin(ScreenWidth());
   MCC.setVisible(false);
-  const int row = FindMacro(Macr.Text());
-  if (row >= 0) {
+  const int index = Macr.ListIndex();
+  const int row = index >= 0 ? static_cast<int>(Macr.ItemData(index)) : -1;
+  if (row >= 0 && row < static_cast<int>(MacData.size())) {
     MacRow = row;
     const MacRowData shown = MacData[static_cast<std::size_t>(row)];
     MCN.setText(shown.name);
     MCCr.setText(shown.text);
     Smrt_Click();
+    LockMacroBoxes(false);
   }
   setScreenMousePointer(vbDefault);
-  MCM.setEnabled(Macr.ListIndex() >= 0);
+  MCM.setEnabled(index >= 0);
   MCC.setVisible(true);
-  MCe.setEnabled(Macr.ListIndex() >= 0 && Macr.ListCount() > 1);
+  MCe.setEnabled(index >= 0 && Macr.ListCount() > 1);
   MacPend = 0;
+  macRefused_ = false;
+}
+
+bool DATEdWindow::SettleMacroEdit(const std::string& next) {
+  if (MacPend == 0 || ItemOfRow(Macr, MacRow) < 0) return true;
+  if (!macRefused_) MCM_Click();
+  if (MacPend == 0) return true;
+  const std::string shown = MacData[static_cast<std::size_t>(MacRow)].name;
+  if (MsgBox("The changes to \"" + shown + "\" were not applied.  Drop them and show \"" + next + "\"?",
+             vbYesNo + vbQuestion) == vbYes)
+    return true;
+  Reselect(Macr, ItemOfRow(Macr, MacRow));
+  return false;
+}
+
+bool DATEdWindow::ApplyMacroEditForSave() {
+  if (MacPend == 0 || ItemOfRow(Macr, MacRow) < 0) return true;
+  MCM_Click();
+  if (MacPend == 0) return true;
+  return MsgBox("The changes to \"" + MacData[static_cast<std::size_t>(MacRow)].name +
+                    "\" were not applied.  Save the macros without them?",
+                vbYesNo + vbQuestion) == vbYes;
+}
+
+void DATEdWindow::LockMacroBoxes(bool locked) {
+  MCN.setLocked(locked);
+  MCC.setLocked(locked);
+  MCCr.setLocked(locked);
+}
+
+void DATEdWindow::ClearMacroBoxes() {
+  // Nothing is shown any more: emptying the boxes is no edit of a macro.
+  MacRow = -1;
+  MCN.setText("");
+  MCC.setTextRTF("");
+  MCCr.setText("");
+  formattedEdited_ = false;
+  MacPend = 0;
+  macRefused_ = false;
+  LockMacroBoxes(true);
+  DisableItemButtons();
 }
 
 void DATEdWindow::Macr_GotFocus() {
-  if (MacPend != 0) MCM_Click();
+  if (MacPend != 0 && !macRefused_) MCM_Click();
 }
 
 void DATEdWindow::Smrt_Click() {
@@ -245,27 +235,59 @@ void DATEdWindow::Smrt_Click() {
   formattedEdited_ = false;
 }
 
+// Whether the macro's tag text is the tag view's: it is shown, or the formatted view drawn from it
+// was not edited since.
+bool DATEdWindow::MacroFromTags() const {
+  return MCCr.Visible() || !formattedEdited_;
+}
+
 // The macro's tag text as the views hold it: the tag view's, or the formatted view's turned back
 // into tags once it was edited.
 std::string DATEdWindow::MacroTagText() {
-  if (MCCr.Visible() || !formattedEdited_) return MCCr.Text();
+  if (MacroFromTags()) return MCCr.Text();
   RichBoxView view(MCC);
   return ReCode(view, options_.markup.plainColor);
 }
 
 void DATEdWindow::MCC_Change() {
   if (MacMod == 0) MacMod = 1;
-  MacPend = Macr.ListIndex() + 1;
+  MacPend = ItemOfRow(Macr, MacRow) + 1;
+  macRefused_ = false;  // a new edit is tried anew
+}
+
+void DATEdWindow::FormattedEdited() {
+  formattedEdited_ = true;
+  MCC_Change();
+}
+
+std::vector<std::string> DATEdWindow::ViewWarnings() {
+  std::vector<std::string> warnings;
+  const std::string text = MCCr.Visible() ? MCCr.Text() : MCC.Text();
+  if (CharCt(text, "\r\n") > 9)
+    warnings.push_back("This macro contains too many lines.  You are only allowed to use 10.");
+  if (Len(MCC.Text()) > options_.limits.richText)
+    warnings.push_back("Warning:  Macro may be too large to be displayed completley");
+  return warnings;
 }
 
 void DATEdWindow::MCC_LostFocus() {
-  const std::string text = MCCr.Visible() ? MCCr.Text() : MCC.Text();
-  if (CharCt(text, "\r\n") > 9) {
-    MsgBox("This macro contains too many lines.  You are only allowed to use 10.");
-    MCC.SetFocus();
+  // Gone to another window: a box now would take the keys meant for it. The edit stays, and is
+  // checked when the view is left inside the editor again.
+  if (!HoldsFocus()) return;
+  // Warnings only: the focus goes on where the user sent it, and the click that sent it (on
+  // Modify, on a name) does what it does, before the warnings show.
+  std::vector<std::string> warnings = ViewWarnings();
+  if (warnings.empty()) return;
+  if (FocusMovedByMouse()) {
+    viewWarnings_ = std::move(warnings);
+    viewWarningsRow_ = MacRow;
+    viewWarningsFor_ = MacRow >= 0 && MacRow < static_cast<int>(MacData.size())
+                           ? MacData[static_cast<std::size_t>(MacRow)].name
+                           : std::string();
+    PutOffUntilThePressIsOver();
+    return;
   }
-  if (Len(MCC.Text()) > options_.limits.richText)
-    MsgBox("Warning:  Macro may be too large to be displayed completley");
+  for (const std::string& warning : warnings) MsgBox(warning);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -278,7 +300,7 @@ void DATEdWindow::FormatBox_Click(int which) {
   if (which == 0) MCC.setSelBold(on);
   if (which == 1) MCC.setSelItalic(on);
   if (which == 2) MCC.setSelUnderline(on);
-  formattedEdited_ = true;
+  FormattedEdited();
   MCC.SetFocus();
 }
 
@@ -298,7 +320,7 @@ void DATEdWindow::Clr_Click() {
   const std::string chosen = Clr.List(index);
   if (index < kOther) {
     MCC.setSelColor(kEditorColors[static_cast<std::size_t>(index)].color);
-    formattedEdited_ = true;
+    FormattedEdited();
     if (Visible()) MCC.SetFocus();
   } else if (index == kOther) {
     MCRO.setVisible(false);
@@ -318,7 +340,7 @@ bool DATEdWindow::ApplyBoxColor() {
   const std::optional<long> color = ColorFromBoxText(Clr.Text());
   if (!color) return false;
   MCC.setSelColor(*color);
-  formattedEdited_ = true;
+  FormattedEdited();
   MCC.setVisible(true);
   MCC.SetFocus();
   return true;
@@ -354,7 +376,8 @@ void DATEdWindow::CxGO_Click() {
 
 void DATEdWindow::BlendSelection() {
   CBWindow& blender = options_.blender();
-  blender.ShowModal(this);
+  // Closed without OK: nothing is blended.
+  if (!blender.ShowModal(this)) return;
   const bool tagView = MCCr.Visible();
   if (tagView) {
     MCC.setSelStart(MCCr.SelStart());
@@ -381,7 +404,7 @@ void DATEdWindow::BlendSelection() {
       RichBoxView view(MCC);
       setScreenMousePointer(vbHourglass);
       BlendItX(view, start, text, queue, *partSize);
-      formattedEdited_ = true;
+      FormattedEdited();
       setScreenMousePointer(vbDefault);
     }
   }
@@ -392,33 +415,49 @@ void DATEdWindow::BlendSelection() {
 // Name and buttons
 
 void DATEdWindow::MCN_LostFocus() {
+  if (!HoldsFocus()) return;
   MCM.setEnabled(Macr.ListIndex() >= 0);
   const std::string name = Replace(MCN.Text(), "]", "_");
   if (name != MCN.Text()) MCN.setText(name);
-  if (Macr.ListIndex() >= 0 && MacRow >= 0 && MacRow < static_cast<int>(MacData.size()) &&
-      !Trim(name).empty())
-    MacData[static_cast<std::size_t>(MacRow)].name = name;
 }
 
 void DATEdWindow::MCM_Click() {
-  int index = Macr.ListIndex();
-  if (MacPend > 0) index = MacPend - 1;
-  if (index < 0 || index >= Macr.ListCount() || MacRow < 0 || MacRow >= static_cast<int>(MacData.size())) {
+  const int index = ItemOfRow(Macr, MacRow);
+  if (index < 0) {
     if (MacMod == 1) MacMod = 2;
     return;
   }
-  const std::string name = MCN.Text();
+  const bool fromTags = MacroFromTags();
+  std::vector<char32_t> outside = MCN.CharsOutsideCodePage();
+  for (const char32_t c : fromTags ? MCCr.CharsOutsideCodePage() : MCC.CharsOutsideCodePage())
+    if (std::find(outside.begin(), outside.end(), c) == outside.end()) outside.push_back(c);
+  const std::string name = Replace(MCN.Text(), "]", "_");
   const std::string text = MacroTagText();
-  const std::string problem = MacroProblem(name, text);
+  if (name != MCN.Text() || !MCN.CharsOutsideCodePage().empty()) MCN.setText(name);
+  if (!outside.empty()) {
+    // The views show what is kept, a "?" for each character the file cannot hold.
+    MCCr.setText(text);
+    if (!MCCr.Visible()) Smrt_Click();
+    SayOutsideCodePage(outside, "Macros.dat");
+  }
+  const MacRowData edited{name, text};
+  const MacRowData& row = MacData[static_cast<std::size_t>(MacRow)];
+  std::string problem = MacroProblem(name, text);
+  if (problem.empty() && !SameName(name, row.name) && MacroNameTaken(MacRow, name))
+    problem = "A macro named \"" + Trim(name) + "\" exists already.  Choose another name.";
   if (!problem.empty()) {
+    MacPend = index + 1;
+    macRefused_ = true;
     MsgBox(problem, vbExclamation);
     return;
   }
-  if (MacMod == 1) MacMod = 2;
-  Macr.setList(index, name);
-  MacData[static_cast<std::size_t>(MacRow)] = {name, text};
   // The pending change is applied now: the list's next focus has nothing more to apply.
   MacPend = 0;
+  macRefused_ = false;
+  if (edited == row) return;
+  if (MacMod == 1) MacMod = 2;
+  Macr.setList(index, name);
+  MacData[static_cast<std::size_t>(MacRow)] = edited;
   if (Len(text) > options_.limits.tagText) MsgBox("Warning: Macro may be too large to be displayed in chat!");
 }
 
@@ -427,32 +466,43 @@ void DATEdWindow::MCw_Click() {
     MsgBox("The editor holds 500 macros.  Remove one to add another.", vbExclamation);
     return;
   }
-  Macr.AddItem("ZZZ Macro");
-  MacData.push_back({"ZZZ Macro", "is testing a new macro!\r\nGet Quilm now!"});
+  // A name in use would make two macros of one name, of which the chat runs only the first.
+  const std::string name =
+      FreeName("ZZZ Macro", " ", [this](std::string_view n) { return MacroNameTaken(-1, std::string(n)); });
+  MacData.push_back({name, "is testing a new macro!\r\nGet Quilm now!"});
+  Macr.AddItem(name);
+  Macr.setItemData(Macr.NewIndex(), static_cast<long>(MacData.size() - 1));
+  MacMod = 2;
   Macr.setListIndex(Macr.NewIndex());
   MacroCaption();
-  MacMod = 2;
 }
 
 void DATEdWindow::MCe_Click() {
   const int index = Macr.ListIndex();
-  if (index < 0 || MacRow < 0 || MacRow >= static_cast<int>(MacData.size())) return;
-  MacData.erase(MacData.begin() + MacRow);
+  const int row = index >= 0 ? static_cast<int>(Macr.ItemData(index)) : -1;
+  if (row < 0 || row >= static_cast<int>(MacData.size())) return;
+  MacData.erase(MacData.begin() + row);
   Macr.RemoveItem(index);
-  MCN.setText("");
-  MCC.setTextRTF("");
-  MacPend = 0;
-  DisableItemButtons();
+  RowRemoved(Macr, row);
+  ClearMacroBoxes();
   MacroCaption();
   MacMod = 2;
 }
 
 void DATEdWindow::MCR_Click() {
-  IntMacro();
-  MacPend = 0;
+  if (MacrosUnsaved() &&
+      MsgBox("Reloading drops the changes to the macros that are not saved.  Reload anyway?",
+             vbYesNo + vbQuestion) != vbYes)
+    return;
+  // A file that cannot be read leaves the list and its changes as they are.
+  if (!IntMacro()) return;
+  ClearMacroBoxes();
+  MacMod = 0;
 }
 
 void DATEdWindow::MCv_Click() {
+  // What the page shows is what is saved: an edit not applied yet is applied first.
+  if (!ApplyMacroEditForSave()) return;
   if (!SveMacro()) {
     // A reload left nothing to save.
     if (MacMod != 0) MacMod = 2;

@@ -151,6 +151,16 @@ void QMMUWindow::Nw_Click() {
   const std::string typed = Trim(InputBox("Account name to create:"));
   if (typed.empty()) return;
   const std::string name = CleanAccountName(typed);
+  if (!AccountNameUsable(name)) {
+    MsgBox("An account name needs a letter or a digit.", vbExclamation);
+    return;
+  }
+  // Two entries of one name could not be told apart.
+  if (const AccountRow* same = AccountNamed(name, rows_)) {
+    MsgBox("An account named \"" + Trim(same->loginID) + "\" exists already.  Choose another name.",
+           vbExclamation);
+    return;
+  }
   const std::string file = NewAccountFile(name);
   // Another account's file (listed or not) would be taken over by the new name.
   std::vector<std::string> files;

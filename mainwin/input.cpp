@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "core/cp1252.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/shared_state.h"
@@ -59,6 +60,17 @@ void Quilm::WireInput() {
 void Quilm::Say_Click(int index) {
   Session& s = TheSession();
   const std::string typed = IPt.Text();
+  // A macro's name is 8-bit text: a character the code page does not have names no macro, and the
+  // "?" it would become could name another one. The line stays for the user to mend.
+  if (LCase(quilm::Left(typed, 6)) == "/macro") {
+    const std::vector<char32_t> outside = IPt.CharsOutsideCodePage();
+    if (!outside.empty()) {
+      MsgBox("No macro was run: a macro's name cannot hold " + CodePointNames(outside) +
+                 ", which the 8-bit code page of Macros.dat does not have.",
+             vbExclamation);
+      return;
+    }
+  }
   // The local commands look at the line and let it go on to the processor all the same.
   const SayLocal local = SayLocalCommands(typed, kRumorViewWord, kSigIconsWord);
   if (local.noReconnect) s.ReconnLeft = 0;  // the coming disconnect must not reconnect

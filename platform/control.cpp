@@ -39,6 +39,22 @@ int ButtonFromQt(Qt::MouseButtons b) {
 // user leaves it, and a box a handler shows does not raise its handler again when it closes.
 Control* g_focusHolder = nullptr;
 
+bool g_focusByMouse = false;
+
+// Marks the handlers of one move of the focus with the move's cause.
+class FocusMove {
+ public:
+  explicit FocusMove(QEvent* event)
+      : before_(std::exchange(g_focusByMouse,
+                              static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)) {}
+  ~FocusMove() { g_focusByMouse = before_; }
+  FocusMove(const FocusMove&) = delete;
+  FocusMove& operator=(const FocusMove&) = delete;
+
+ private:
+  bool before_;
+};
+
 bool KeepsFocus(Qt::FocusReason reason) {
   return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
          reason == Qt::MenuBarFocusReason;
@@ -125,6 +141,7 @@ class ControlEventFilter : public QObject {
       }
       case QEvent::FocusIn: {
         if (g_focusHolder == &c) return false;  // back from a box, a menu or another program
+        const FocusMove move(event);
         if (Control* before = std::exchange(g_focusHolder, nullptr))
           if (before->onLostFocus) before->onLostFocus();
         // The LostFocus handler may have moved the focus on, or given it back to its own control.
@@ -133,11 +150,13 @@ class ControlEventFilter : public QObject {
         if (c.onGotFocus) c.onGotFocus();
         return false;
       }
-      case QEvent::FocusOut:
+      case QEvent::FocusOut: {
         if (KeepsFocus(static_cast<QFocusEvent*>(event)->reason()) || g_focusHolder != &c) return false;
+        const FocusMove move(event);
         g_focusHolder = nullptr;
         if (c.onLostFocus) c.onLostFocus();
         return false;
+      }
       default:
         return false;
     }
@@ -155,6 +174,10 @@ class ControlEventFilter : public QObject {
   // The mouse event last raised from an inner part, until its copy reaches the control's widget.
   std::optional<MouseMark> fromInner_;
 };
+
+bool FocusMovedByMouse() {
+  return g_focusByMouse;
+}
 
 Control::Control(QWidget* widget) : widget_(widget), filter_(std::make_unique<ControlEventFilter>(*this)) {
   if (widget) {

@@ -139,4 +139,9 @@ class Control {
   int mousePointer_ = 0;
 };
 
+// While the LostFocus and GotFocus handlers of one move of the focus run: whether a mouse press
+// moved it. The press is still being handled then, and its release comes after: a modal box shown
+// now would take that release, and the control pressed would never see its click.
+bool FocusMovedByMouse();
+
 }  // namespace quilm

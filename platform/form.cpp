@@ -387,6 +387,7 @@ void Form::Show(int modal, Form* owner) {
   if (unloaded_) return;
   if (modal == vbModal) {
     if (IsShownModal()) return;
+    const PromptScope open;
     Prompts().RunModal(*this, owner);
   } else {
     ShowWindow(owner);
@@ -533,6 +534,11 @@ void Form::SetFocus() {
   if (!Widget()) return;
   Widget()->raise();
   Widget()->activateWindow();
+}
+
+bool Form::HoldsFocus() const {
+  const QWidget* focused = QApplication::focusWidget();
+  return focused && Widget() && focused->window() == Widget();
 }
 
 void Form::Flash() {

@@ -85,6 +85,9 @@ class Form : public DrawingControl {
   void SetRoundRectRegion(int x1, int y1, int x2, int y2, int w, int h);
   void ClearRegion();
   void SetFocus();
+  // True while the control with the keyboard focus is on this window; in a control's LostFocus,
+  // whether the focus stays on its window or goes to another one.
+  bool HoldsFocus() const;
   // Flashes the window's task bar entry to draw attention.
   void Flash();
 

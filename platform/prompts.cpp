@@ -130,27 +130,49 @@ std::string AppTitle() {
   return FromQString(QCoreApplication::applicationName());
 }
 
+namespace {
+int g_promptDepth = 0;
+}  // namespace
+
+int PromptDepth() {
+  return g_promptDepth;
+}
+
+PromptScope::PromptScope() {
+  ++g_promptDepth;
+}
+
+PromptScope::~PromptScope() {
+  --g_promptDepth;
+}
+
 int MsgBox(const std::string& prompt, int style, const std::string& title) {
+  const PromptScope open;
   return Prompts().MessageBox(prompt, style, title.empty() ? AppTitle() : title);
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+  const PromptScope open;
   return Prompts().Input(prompt, title.empty() ? AppTitle() : title, defaultText, false).value_or("");
 }
 
 std::string PasswordBox(const std::string& prompt, const std::string& title) {
+  const PromptScope open;
   return Prompts().Input(prompt, title.empty() ? AppTitle() : title, "", true).value_or("");
 }
 
 std::optional<long> ChooseColor(long initial, Form* owner) {
+  const PromptScope open;
   return Prompts().ChooseColor(initial, owner);
 }
 
 std::string ChooseOpenFile(const FileChoice& choice, Form* owner) {
+  const PromptScope open;
   return Prompts().ChooseFile(false, choice, owner);
 }
 
 std::string ChooseSaveFile(const FileChoice& choice, Form* owner) {
+  const PromptScope open;
   return Prompts().ChooseFile(true, choice, owner);
 }
 

@@ -63,6 +63,18 @@ void SetPrompts(PromptService* service);
 std::string AppTitle();
 void SetAppTitle(const std::string& title);
 
+// How many prompts (boxes, choosers, modal windows) are open, one inside another. Work put off
+// until the user is done with what is open now waits until the count is back where it was.
+int PromptDepth();
+// Counts one prompt while it lives (the platform's own use).
+class PromptScope {
+ public:
+  PromptScope();
+  ~PromptScope();
+  PromptScope(const PromptScope&) = delete;
+  PromptScope& operator=(const PromptScope&) = delete;
+};
+
 int MsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = "");
 // "" when cancelled.
 std::string InputBox(const std::string& prompt, const std::string& title = "",

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quilm {
 
@@ -13,5 +14,9 @@ std::string FromQString(const QString& text);
 // The same, or nothing when a character is outside the code page: for names of files, which
 // must never be used garbled.
 std::optional<std::string> FromQStringExact(const QString& text);
+// The characters of `text` that the code page does not have, each once, in the order met, at most
+// `limit` of them. A rich-text box's picture placeholders and paragraph and line separators are
+// not counted: they are no text.
+std::vector<char32_t> CharsOutsideCodePage(const QString& text, std::size_t limit = 16);
 
 }  // namespace quilm

@@ -55,6 +55,10 @@ namespace {
 int g_pointer = vbDefault;
 }
 
+bool MouseButtonsDown() {
+  return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
 int ScreenMousePointer() {
   return g_pointer;
 }

@@ -25,6 +25,8 @@ enum ScreenPointer {
   vbUpArrow = 10,
   vbHourglass = 11
 };
+// Whether a mouse button is held down (as of the input handled so far).
+bool MouseButtonsDown();
 int ScreenMousePointer();
 void setScreenMousePointer(int shape);
 

@@ -105,6 +105,13 @@ std::string TextBox::Text() const {
   return std::string();
 }
 
+std::vector<char32_t> TextBox::CharsOutsideCodePage() const {
+  if (auto* line = qobject_cast<QLineEdit*>(Widget())) return quilm::CharsOutsideCodePage(line->text());
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(Widget()))
+    return quilm::CharsOutsideCodePage(edit->toPlainText());
+  return {};
+}
+
 void TextBox::setText(const std::string& text) {
   const std::string cut =
       maxLength_ > 0 && static_cast<int>(text.size()) > maxLength_ ? text.substr(0, maxLength_) : text;

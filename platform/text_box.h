@@ -3,6 +3,7 @@
 // bytes of the 8-bit text; in a multi-line box a line break is CR LF and counts two.
 // Setting Text from code raises Change at once when the text changes.
 #include <string>
+#include <vector>
 
 #include "platform/control.h"
 
@@ -17,6 +18,9 @@ class TextBox : public Control {
 
   std::string Text() const;
   void setText(const std::string& text);
+  // What Text cannot hold: the characters shown that the code page does not have (Text gives
+  // "?" for each), each once.
+  std::vector<char32_t> CharsOutsideCodePage() const;
   int SelStart() const;
   void setSelStart(int start);
   int SelLength() const;

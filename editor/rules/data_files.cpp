@@ -328,6 +328,17 @@ std::string MacroProblem(std::string_view name, std::string_view text) {
   return {};
 }
 
+bool SameName(std::string_view a, std::string_view b) {
+  return EqualsCI(TrimmedView(a), TrimmedView(b));
+}
+
+std::string FreeName(std::string_view base, std::string_view separator,
+                     const std::function<bool(std::string_view)>& taken) {
+  std::string name(base);
+  for (int n = 2; taken(name); ++n) name = std::string(base) + std::string(separator) + std::to_string(n);
+  return name;
+}
+
 namespace {
 
 // --- text helpers ------------------------------------------------------------------------------

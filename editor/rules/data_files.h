@@ -4,6 +4,7 @@
 // editor program. A file is a header (free text lines ending with the first line that is
 // exactly "%START%") followed by records; lines end in CR LF when written and in CR LF, CR or
 // LF when read. Nothing here touches the disk: callers read and save the bytes.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,5 +82,12 @@ std::string EmotionText(std::string_view contents, std::string_view word, bool a
 // reads "%ENDMACRO%" (any case) or exactly "%START%".
 std::string EmotionProblem(const EmoEntry& entry);
 std::string MacroProblem(std::string_view name, std::string_view text);
+
+// Whether two names name the same record: the client finds records by name without regard to
+// case, and names are trimmed when written.
+bool SameName(std::string_view a, std::string_view b);
+// `base`, or `base` + `separator` + 2, 3, ... : the first of them that `taken` does not hold.
+std::string FreeName(std::string_view base, std::string_view separator,
+                     const std::function<bool(std::string_view)>& taken);
 
 }  // namespace quilm

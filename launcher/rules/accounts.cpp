@@ -50,6 +50,22 @@ std::string NewAccountFile(std::string_view cleanName) {
   return std::string(cleanName) + ".QMD";
 }
 
+bool AccountNameUsable(std::string_view cleanName) {
+  for (const char ch : cleanName) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= '0' && c <= '9') || LowerByte(c) != UpperByte(c)) return true;
+    // The code page's letters that have no other case: f with hook, the ordinal indicators, sharp s.
+    if (c == 0x83 || c == 0xAA || c == 0xBA || c == 0xDF) return true;
+  }
+  return false;
+}
+
+const AccountRow* AccountNamed(std::string_view name, const std::vector<AccountRow>& rows) {
+  for (const AccountRow& row : rows)
+    if (EqualsCI(Trim(row.loginID), Trim(name))) return &row;
+  return nullptr;
+}
+
 bool FileNameTaken(std::string_view file, const std::vector<std::string>& files) {
   const std::string key = UCase(file);
   for (const std::string& f : files)

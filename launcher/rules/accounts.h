@@ -50,6 +50,13 @@ std::string CleanAccountName(std::string_view typed);
 // Its file name.
 std::string NewAccountFile(std::string_view cleanName);
 
+// Whether a cleaned name can name an account: it holds a letter or a digit. A name of nothing else
+// would show as a blank entry, or start the client on a file whose name begins with a dot.
+bool AccountNameUsable(std::string_view cleanName);
+// The account already listed under `name` (its log-in ID, compared without regard to case and to
+// surrounding blanks), or nothing.
+const AccountRow* AccountNamed(std::string_view name, const std::vector<AccountRow>& rows);
+
 // True when `file` is already the name of one of `files` (compared without regard to case).
 bool FileNameTaken(std::string_view file, const std::vector<std::string>& files);
 

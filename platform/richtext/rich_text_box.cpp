@@ -421,6 +421,12 @@ std::string RichTextBox::Text() const {
   return d_->TextBetween(0, d_->doc->characterCount() - 1);
 }
 
+std::vector<char32_t> RichTextBox::CharsOutsideCodePage() const {
+  if (!d_->edit) return {};
+  d_->WriteGathered();
+  return quilm::CharsOutsideCodePage(d_->doc->toPlainText());
+}
+
 std::string RichTextBox::TextAt(long start, long length) const {
   if (!d_->edit || length <= 0) return {};
   d_->WriteGathered();

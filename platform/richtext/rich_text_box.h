@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/control.h"
 #include "platform/richtext/rtf_document.h"
@@ -31,6 +32,8 @@ class RichTextBox : public Control {
   // The whole content. Setting Text keeps the format of the first character; setting TextRTF to ""
   // empties the box.
   std::string Text() const;
+  // The characters shown that the code page does not have (Text gives "?" for each), each once.
+  std::vector<char32_t> CharsOutsideCodePage() const;
   // Mid(Text(), start + 1, length), read from the paragraphs it lies in only.
   std::string TextAt(long start, long length) const;
   void setText(const std::string& text);

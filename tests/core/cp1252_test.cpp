@@ -35,6 +35,8 @@ TEST(Cp1252, OutsideTheCodePageBecomesQuestionMark) {
   EXPECT_EQ(Utf8ToCp1252("a\xE4\xB8\xAD"
                          "b\xF0\x9F\x98\x80"),
             "a?b?");
+  // Named for the user, at least four digits each.
+  EXPECT_EQ(CodePointNames({0x263A, 0x1F600, 0x100}), "U+263A, U+1F600, U+0100");
 }
 
 TEST(Cp1252, MalformedUtf8DoesNotEatFollowingText) {

@@ -122,7 +122,7 @@ TEST_F(BlenderTest, EditingTheQueue) {
   EXPECT_EQ(Queue(cb), (std::vector<std::string>{"-005-007-255-"}));
   EXPECT_EQ(cb.Colors.ListIndex(), 0) << "the item before it is selected";
 
-  // Clear asks; it empties the queue without a refresh, and OK publishes the empty queue.
+  // Clear asks; it empties the queue, the scheme follows, and OK publishes the empty queue.
   Script().AnswerMsgBox(vbNo);
   Click(cb.CClr);
   EXPECT_EQ(Queue(cb).size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(BlenderTest, EditingTheQueue) {
   Click(cb.CClr);
   EXPECT_TRUE(Queue(cb).empty());
   EXPECT_FALSE(cb.Rm.Enabled());
-  EXPECT_EQ(TheSettings().BlendSchemes[0].Colors.size(), 3u) << "until the next refresh";
+  EXPECT_TRUE(TheSettings().BlendSchemes[0].Colors.empty());
   Click(cb.Qt);
   EXPECT_EQ(TheSettings().BlendColors, "");
 }
@@ -219,6 +219,66 @@ TEST_F(BlenderTest, TheSampleShowsTheBlendAndItsHint) {
   cb.Show();
   Hover(cb.SOp);
   EXPECT_EQ(main_.status, "Options for scheme list..");
+}
+
+// The close box is Cancel: the window, which lives on, and the blend settings are as they were
+// when it opened, whatever was changed in it meanwhile.
+TEST_F(BlenderTest, TheCloseBoxIsCancel) {
+  CBWindow& cb = *CB();
+  cb.Colors.AddItem("-255-000-000-");
+  cb.Colors.AddItem("-000-000-255-");
+  cb.UpDS();
+  const Settings before = TheSettings();
+  Script().AnswerModal([](Form& form) {
+    auto& b = static_cast<CBWindow&>(form);
+    Click(b.Ad);
+    Click(b.BLOP[1]);
+    Click(b.UFT);
+    Script().AnswerInput("warm");
+    ChooseFrom(b.SOp, b.NwS, Qt::LeftButton);
+    ASSERT_EQ(b.SavP.ListCount(), 2);
+    b.Widget()->close();
+  });
+  EXPECT_FALSE(cb.ShowModal(nullptr));
+  EXPECT_TRUE(CB().Loaded());
+  EXPECT_FALSE(cb.Visible());
+  EXPECT_EQ(Queue(cb), (std::vector<std::string>{"-255-000-000-", "-000-000-255-"}));
+  EXPECT_EQ(cb.SavP.ListCount(), 1);
+  EXPECT_TRUE(cb.BLOP[0].Value());
+  EXPECT_FALSE(cb.BLAlt.Enabled());
+  EXPECT_EQ(cb.UFT.Value(), vbUnchecked);
+  const Settings& set = TheSettings();
+  EXPECT_EQ(set.BlendColors, before.BlendColors);
+  EXPECT_EQ(set.AltStep, before.AltStep);
+  EXPECT_EQ(set.BlendSchemes[0].Colors, before.BlendSchemes[0].Colors);
+  EXPECT_EQ(set.BlendSchemes[1].Name, "");
+  EXPECT_EQ(set.OptC, before.OptC);
+  // OK after all: it counts.
+  Script().AnswerModal([](Form& form) { Click(static_cast<CBWindow&>(form).Qt); });
+  EXPECT_TRUE(cb.ShowModal(nullptr));
+}
+
+// Clear shows the empty queue at once: the sample loses its colours, and "Alternate by", which
+// needs two colours, goes.
+TEST_F(BlenderTest, ClearShowsTheEmptyQueueAtOnce) {
+  CBWindow& cb = *CB();
+  cb.Show();
+  Click(cb.Ad);
+  Type(cb, cb.CS[0], "255");
+  Click(cb.Ad);
+  Click(cb.BLOP[1]);
+  ASSERT_TRUE(cb.BLAlt.Enabled());
+  cb.Sampl.setSelStart(0);
+  cb.Sampl.setSelLength(cb.Sampl.TextLength());
+  ASSERT_EQ(cb.Sampl.SelColor(), std::nullopt) << "blended";
+  Script().AnswerMsgBox(vbYes);
+  Click(cb.CClr);
+  cb.Sampl.setSelStart(0);
+  cb.Sampl.setSelLength(cb.Sampl.TextLength());
+  EXPECT_NE(cb.Sampl.SelColor(), std::nullopt) << "one colour: the blend is gone";
+  EXPECT_EQ(cb.Sampl.Text(), "The quick brown fox jumpes over the lazy dog.");
+  EXPECT_TRUE(cb.BLOP[0].Value());
+  EXPECT_FALSE(cb.BLAlt.Enabled());
 }
 
 TEST_F(BlenderTest, TheReducedBlenderKeepsOnlyTheQueue) {

@@ -101,9 +101,13 @@ TEST_F(EditorTest, EmotionPageEditsAndSaves) {
   Press(ed, ed.CEM);
   EXPECT_EQ(ed.EmoData[0].name, "big_wave__");
 
-  // New selects what it added, and marks the file changed.
+  // New selects what it added, and marks the file changed. The refused name is not dropped
+  // without a word: the user lets it go.
   ed.EmoMod = 0;
+  Script().AnswerMsgBox(vbYes);
   Press(ed, ed.CEw);
+  EXPECT_EQ(Script().Asked().back().prompt,
+            "The changes to \"big_wave__\" were not applied.  Drop them and show \"ZZZ_Emotion\"?");
   EXPECT_EQ(ed.CEmo.Text(), "ZZZ_Emotion");
   EXPECT_EQ(ed.CES.Text(), ":is using %S[his/her] new emotion.");
   EXPECT_EQ(ed.EMO.Caption(), "Custom Emotions: 3");
@@ -412,12 +416,12 @@ TEST_F(EditorTest, LengthAndLineWarningsWhenTheViewLosesTheFocus) {
   ASSERT_TRUE(FocusOn(ed.MCC));
   ed.MCC.setText(ten + "\r\nl");
   Script().AnswerMsgBox(vbOK);
-  // Too many lines: the user is told once, and the focus goes back to the view.
-  ed.MCN.SetFocus();
-  ASSERT_TRUE(PumpUntil([&] { return ed.MCC.HasFocus(); }));
+  // Too many lines: the user is told once, and the focus goes where the user sent it.
+  ASSERT_TRUE(FocusOn(ed.MCN));
   EXPECT_EQ(Script().Asked().size(), 1u);
   EXPECT_EQ(Script().Asked().back().prompt,
             "This macro contains too many lines.  You are only allowed to use 10.");
+  ASSERT_TRUE(FocusOn(ed.MCC));
   ed.MCC.setText(std::string(513, 'x'));
   Script().AnswerMsgBox(vbOK);
   ASSERT_TRUE(FocusOn(ed.MCN));

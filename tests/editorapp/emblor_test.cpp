@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +21,9 @@
 #include "platform/richtext/rich_text_box.h"
 #include "tests/editor/press_button.h"
 #include "tests/support/activation.h"
+#include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm::test {
 namespace {
@@ -252,6 +257,51 @@ TEST_F(EmblorTest, BlendGoesThroughTheReducedBlender) {
   blend({"-000-000-255-"});
   EXPECT_EQ(ed.MCC.Text(), "Hi there\r\nx");
   EXPECT_EQ(At(ed.MCC, 1).first, 0xFF0000L);
+}
+
+// What the user types is kept here as in the client's editor: an edit past this program's limit
+// goes into its macro when another name is clicked, also when the editor is active again only
+// after the warnings; a character the file cannot hold is named before it becomes "?".
+TEST_F(EmblorTest, WhatIsTypedIsKept) {
+  Write("Macros.dat",
+        "%START%\r\nbig]" + std::string(515, 'x') + "\r\n%ENDMACRO%\r\nbye]See you\r\n%ENDMACRO%\r\n");
+  DATEdWindow& ed = *editor_;
+  ASSERT_TRUE(ShowActivated(ed));
+  Click(ed.MCPC);
+  ClickItem(ed.Macr, 0);
+  Click(ed.MCC);
+  ed.MCC.setSelStart(ed.MCC.TextLength());
+  QTest::keyClicks(ed.MCC.Widget(), "abcde");  // 520
+  Script().ShowRealBoxes(true);
+  Script().ActivateBackLater(true);
+  Script().AnswerMsgBox(vbOK);  // applied: past the chat's 497
+  Script().AnswerMsgBox(vbOK);  // left: past the view's 519
+  ClickItem(ed.Macr, 1);
+  ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0; }));
+  EXPECT_EQ(Script().Asked()[0].prompt, "Warning: Macro may be too large to be displayed in chat!");
+  EXPECT_EQ(Script().Asked()[1].prompt,
+            "\"big\": Warning:  Macro may be too large to be displayed completley");
+  EXPECT_EQ(ed.MCN.Text(), "bye");
+  EXPECT_NE(ed.MacData[0].text.find("xabcde"), std::string::npos);
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == ed.Widget(); }));
+  Script().ShowRealBoxes(false);
+
+  Click(ed.MCN);
+  ed.MCN.setSelStart(3);
+  QTest::sendKeyEvent(QTest::Click, ed.MCN.Widget(), Qt::Key_unknown, QChar(0x263A), Qt::NoModifier);
+  Script().AnswerMsgBox(vbOK);
+  Click(ed.MCM);
+  EXPECT_EQ(
+      Script().Asked().back().prompt,
+      "The character U+263A is not in the 8-bit code page that Macros.dat is written in, and cannot be kept: "
+      "it is stored as \"?\".");
+  EXPECT_EQ(ed.MCN.Text(), "bye?");
+  EXPECT_EQ(ed.Macr.List(1), "bye?");
+  Click(ed.MCv);
+  const MacroFile saved = ReadMacros(Read("Macros.dat"));
+  ASSERT_EQ(saved.entries.size(), 2u);
+  EXPECT_EQ(saved.entries[1].name, "bye?");
+  EXPECT_NE(saved.entries[0].lines[0].find("xabcde"), std::string::npos);
 }
 
 TEST(EmblorRender, InsertsTheRunsAtTheEndOfTheTarget) {

@@ -241,13 +241,27 @@ TEST_F(LauncherTest, NewListsTheAccountAtOnceAndCanLaunchIt) {
   EXPECT_EQ(w.QMD.ListCount(), 2);
   EXPECT_NE(Script().Asked().back().prompt.find("TAKEN.QMD already exists"), std::string::npos);
 
-  // A name of nothing but dropped characters: an empty entry that still launches.
-  Script().AnswerInput("???");
+  // A name of nothing but dropped characters, or of no letter or digit: refused, no blank entry.
+  for (const char* typed : {"???", "-_~"}) {
+    Script().AnswerInput(typed);
+    Script().AnswerMsgBox(vbOK);
+    Click(w.Nw);
+    EXPECT_EQ(Script().Asked().back().prompt, "An account name needs a letter or a digit.") << typed;
+    EXPECT_EQ(w.QMD.ListCount(), 2) << typed;
+  }
+  // The name another account is listed under, in other letters: refused.
+  Script().AnswerInput("SomeOne");
+  Script().AnswerMsgBox(vbOK);
+  Click(w.Nw);
+  EXPECT_EQ(Script().Asked().back().prompt,
+            "An account named \"someone\" exists already.  Choose another name.");
+  EXPECT_EQ(w.QMD.ListCount(), 2);
+  // A letter of the code page that is no ASCII letter names an account.
+  Script().AnswerInput("\xE9");
   Script().AnswerMsgBox(vbYes);
   Click(w.Nw);
-  EXPECT_EQ(w.QMD.List(2), "");
-  EXPECT_FALSE(w.LQM.Enabled());
-  EXPECT_EQ(Launched(), (std::vector<std::string>{Path(".QMD")}));
+  EXPECT_EQ(w.QMD.List(2), "\xE9");
+  EXPECT_EQ(Launched(), (std::vector<std::string>{Path("\xC3\xA9.QMD")})) << "the system's own spelling";
 
   Script().AnswerInput("   ");  // blank: nothing happens
   Click(w.Nw);

@@ -1,5 +1,9 @@
 // The emotion and macro editor opened from the main window's menus: what it saves reaches the
 // main window's lists and the typed "/" + name at once, through the command box.
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+
 #include "core/options.h"
 #include "editor/colour_blender.h"
 #include "editor/emotion_macro_editor.h"
@@ -56,6 +60,56 @@ TEST_F(EditorReloadTest, SavedEmotionsAndMacrosAreUsedAtOnce) {
   EXPECT_EQ(q_->Macros.Text(), "ZZZ Macro");
   EXPECT_TRUE(PumpUntil([&] { return SentBodies(SvcEmote).size() == 2; }));
   EXPECT_NE(SentBodies(SvcEmote)[1].find("Get Quilm now!"), std::string::npos);
+}
+
+// The editor opened from the macro list's menu, its view left over the limit for the chat line:
+// no warning comes between the user and the line, and what is typed goes where the caret is.
+// The edit waits in the editor.
+TEST_F(EditorReloadTest, KeysTypedIntoTheChatLineAfterTheEditorGoThere) {
+  WriteFile(dir_ / "Emotions.dat", "%START%\r\n");
+  WriteFile(dir_ / "Macros.dat", "%START%\r\nbig]" + std::string(505, 'x') + "\r\n%ENDMACRO%\r\n");
+  q_->IntMacro();
+  q_->Show();
+  ASSERT_TRUE(ShowActivated(*q_));
+  ASSERT_TRUE(ChooseFrom(q_->Macros, q_->MEdM));  // "&Edit macros..."
+  DATEdWindow& ed = *DATEd();
+  ASSERT_TRUE(ShowActivated(ed));
+  ClickItem(ed.Macr, 0);
+  Click(ed.MCC);
+  ed.MCC.setSelStart(ed.MCC.TextLength());
+  QTest::keyClicks(ed.MCC.Widget(), "abcdefghij");
+  // The click into the chat line: the window manager activates the main window, then the click
+  // lands on the line.
+  q_->Widget()->windowHandle()->requestActivate();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == q_->Widget(); }));
+  Click(q_->IPt);
+  TypeKeys("hello");
+  EXPECT_EQ(q_->IPt.Text(), "hello");
+  for (const PromptRecord& asked : Script().Asked()) EXPECT_NE(asked.kind, "msgbox") << asked.prompt;
+  EXPECT_NE(ed.MacPend, 0) << "the edit waits to be applied";
+}
+
+// "/macro" with a character that no macro name can hold: said so, nothing is run, and the line
+// stays to be mended.
+TEST_F(EditorReloadTest, AMacroNameTheFileCannotHoldIsSaidSo) {
+  WriteFile(dir_ / "Macros.dat", "%START%\r\ncaf?]Coffee\r\n%ENDMACRO%\r\n");
+  q_->IntMacro();
+  q_->Show();
+  ASSERT_TRUE(PressKeyIn(q_->IPt, Qt::Key_End));
+  TypeKeys("/macro caf");
+  QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QChar(0x263A),
+                      Qt::NoModifier);
+  Script().AnswerMsgBox(vbOK);
+  ASSERT_TRUE(PressKeyIn(q_->IPt, Qt::Key_Return));
+  ASSERT_EQ(Script().Asked().size(), 1u);
+  EXPECT_EQ(
+      Script().Asked()[0].prompt,
+      "No macro was run: a macro's name cannot hold U+263A, which the 8-bit code page of Macros.dat does "
+      "not have.");
+  EXPECT_EQ(q_->IPt.Text(), "/macro caf?");
+  Type("after");
+  ASSERT_TRUE(PumpUntil([&] { return !SentBodies(SvcTalk).empty(); }));
+  EXPECT_TRUE(SentBodies(SvcEmote).empty()) << "no macro ran";
 }
 
 TEST_F(EditorReloadTest, TheBlendBoxOpensTheBlenderAndFollowsItsMode) {

@@ -52,7 +52,9 @@ TEST_F(SessionTest, AFailedEditorSaveKeepsTheProgramRunning) {
   TheSession().AppDir = dir.string() + "/";
   for (const char* name : {"Emotions.dat", "Macros.dat"}) std::ofstream(dir / name) << "%START%\r\n";
   DATEdWindow& ed = *DATEd();
-  ed.MacMod = 2;
+  ed.Show();
+  Click(ed.MCPC);  // the macro page
+  Click(ed.MCw);   // a new macro: a change to save
   // A folder of the file's name takes its place: the save cannot write it.
   fs::remove(dir / "Macros.dat");
   fs::create_directories(dir / "Macros.dat");

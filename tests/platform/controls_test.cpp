@@ -503,5 +503,20 @@ TEST(Mnemonics, AccessKeyMarksAreHiddenAndDoubledOnesShown) {
     EXPECT_EQ(MnemonicDisplayText(caption), shown);
 }
 
+// What a text box shows that the 8-bit text cannot hold: the characters typed that the code page
+// does not have, which Text gives as "?".
+TEST_F(Controls, ATextBoxTellsWhatItCannotHold) {
+  TextBox line(*form);
+  TextBox lines(*form, true);
+  for (TextBox* box : {&line, &lines}) {
+    for (const QChar c : QString::fromUtf8("Hi \xE2\x98\xBA"))
+      QTest::sendKeyEvent(QTest::Click, box->Widget(), Qt::Key_unknown, c, Qt::NoModifier);
+    EXPECT_EQ(box->Text(), "Hi ?");
+    EXPECT_EQ(box->CharsOutsideCodePage(), std::vector<char32_t>{0x263A});
+    box->setText(box->Text());
+    EXPECT_TRUE(box->CharsOutsideCodePage().empty());
+  }
+}
+
 }  // namespace
 }  // namespace quilm

@@ -145,6 +145,28 @@ TEST_F(FocusEvents, AnotherWindowOfTheProgramRaisesBoth) {
   EXPECT_EQ(log_, Log{});
 }
 
+// A control losing the focus can tell whether it went to another control of its window or to
+// another window, and whether a mouse press moved it.
+TEST_F(FocusEvents, ALostFocusTellsWhereTheFocusWentAndHow) {
+  std::vector<std::pair<bool, bool>> seen;  // on the window still, moved by the mouse
+  a_->One.onLostFocus = [this, &seen] { seen.emplace_back(a_->HoldsFocus(), FocusMovedByMouse()); };
+  a_->Two.onGotFocus = [&seen] { seen.emplace_back(true, FocusMovedByMouse()); };
+  QTest::mouseClick(a_->Two.Widget(), Qt::LeftButton);
+  ASSERT_TRUE(test::PumpUntil([&] { return a_->Two.HasFocus(); }));
+  a_->One.SetFocus();
+  ASSERT_TRUE(test::PumpUntil([&] { return a_->One.HasFocus(); }));
+  QTest::keyClick(a_->One.Widget(), Qt::Key_Tab);
+  ASSERT_TRUE(test::PumpUntil([&] { return a_->Two.HasFocus(); }));
+  a_->One.SetFocus();
+  ASSERT_TRUE(test::PumpUntil([&] { return a_->One.HasFocus(); }));
+  ShowWith(*b_, b_->One);
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{
+                      {true, true}, {true, true}, {true, false}, {true, false}, {false, false}}));
+  EXPECT_FALSE(FocusMovedByMouse()) << "only while the handlers run";
+  EXPECT_TRUE(b_->HoldsFocus());
+  EXPECT_FALSE(a_->HoldsFocus());
+}
+
 // A window hidden and shown again is activated again.
 TEST_F(FocusEvents, AWindowShownAgainIsActivatedAgain) {
   a_->Hide();

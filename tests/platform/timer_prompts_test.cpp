@@ -92,6 +92,26 @@ TEST(Prompts, AnUnscriptedOrMismatchedPromptFailsTheTestAndTakesTheSafeWayOut) {
   EXPECT_NONFATAL_FAILURE(dialog->Show(vbModal), "was left open");
 }
 
+// The prompts open, one inside another: boxes and modal windows count while they are open.
+TEST(Prompts, TheirDepthCountsWhatIsOpen) {
+  EXPECT_EQ(PromptDepth(), 0);
+  std::vector<int> seen;
+  test::Script().AnswerMsgBox(vbOK, [&seen] {
+    seen.push_back(PromptDepth());
+    test::Script().AnswerModal([&seen](Form& form) {
+      seen.push_back(PromptDepth());
+      form.Hide();
+    });
+    test::Script().AnswerInput("x");
+    FormHolder<Form> modal;
+    modal->Show(vbModal);
+    InputBox("inner");
+  });
+  MsgBox("outer");
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(PromptDepth(), 0);
+}
+
 TEST(Clipboard, HoldsTextUntilCleared) {
   ClipboardSetText("http://example.invalid/\x80");
   EXPECT_TRUE(ClipboardHasText());

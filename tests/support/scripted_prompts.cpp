@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 #include "platform/form.h"
@@ -98,6 +99,7 @@ void ScriptedPrompts::Reset() {
   asked_.clear();
   answers_.clear();
   realBoxes_ = false;
+  activateLater_ = false;
   inspect_ = nullptr;
 }
 
@@ -118,7 +120,9 @@ void ScriptedPrompts::ShowRealBox(const std::string& kind, const std::string& pr
   EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == box.get(); })) << kind << " box";
   if (inspect_) inspect_(*box);
   box->reject();
-  if (before) {
+  if (before && activateLater_) {
+    QTimer::singleShot(0, before, [before] { before->activateWindow(); });
+  } else if (before) {
     before->activateWindow();
     EXPECT_TRUE(PumpUntil([&] { return !before || QApplication::activeWindow() == before; }));
   }

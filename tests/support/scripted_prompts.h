@@ -45,6 +45,10 @@ class ScriptedPrompts : public PromptService {
   // is activated again, as a window manager does. Windows meet the focus and activation events a
   // box brings, and a handler that those events run again asks again. Off after each test.
   void ShowRealBoxes(bool on) { realBoxes_ = on; }
+  // With real boxes: the window that was active before a box is activated again only after the
+  // program has had the box's answer, at the pace of a window manager, not at once. The program
+  // then goes on with no window of its own active and no control focused. Off after each test.
+  void ActivateBackLater(bool on) { activateLater_ = on; }
   // Called with each real box while it is shown, before it closes.
   void InspectRealBoxes(std::function<void(QDialog&)> inspect) { inspect_ = std::move(inspect); }
 
@@ -80,6 +84,7 @@ class ScriptedPrompts : public PromptService {
   std::vector<PromptRecord> asked_;
   std::vector<Answer> answers_;
   bool realBoxes_ = false;
+  bool activateLater_ = false;
   Menu* popupOpen_ = nullptr;
   std::function<void(QDialog&)> inspect_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "core/strings.h"
@@ -133,6 +134,19 @@ TEST(DataFiles, EntriesThatWouldNotReadBack) {
   for (const auto& [text, ok] : texts) EXPECT_EQ(MacroProblem("m", text).empty(), ok) << text;
   EXPECT_FALSE(MacroProblem(" ", "x").empty());
   EXPECT_FALSE(MacroProblem("a]b", "x").empty());
+}
+
+TEST(DataFiles, NamesInUse) {
+  EXPECT_TRUE(SameName("wink", "WINK"));
+  EXPECT_TRUE(SameName(" wink ", "Wink"));
+  EXPECT_FALSE(SameName("wink", "winks"));
+  const std::vector<std::string> names = {"ZZZ Macro", "zzz macro 2", "ZZZ Macro 4"};
+  const auto taken = [&names](std::string_view name) {
+    return std::any_of(names.begin(), names.end(),
+                       [name](const std::string& n) { return SameName(n, name); });
+  };
+  EXPECT_EQ(FreeName("ZZZ Macro", " ", taken), "ZZZ Macro 3");
+  EXPECT_EQ(FreeName("ZZZ_Emotion", "_", taken), "ZZZ_Emotion");
 }
 
 TEST(DataFiles, TheLookupTakesTheFirstNameInAnyCase) {

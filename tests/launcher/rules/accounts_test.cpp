@@ -102,6 +102,13 @@ TEST(LauncherAccounts, ANewNameLosesBlanksPunctuationAndPathCharacters) {
   }
   EXPECT_EQ(NewAccountFile("myname"), "myname.QMD");
   EXPECT_EQ(NewAccountFile(""), ".QMD");
+  for (const char* usable : {"a", "7", "-x-", "\xE9", "\xDF", "\x8A"})
+    EXPECT_TRUE(AccountNameUsable(usable)) << usable;
+  for (const char* unusable : {"", "-", "_~", "\xA9\xB0"})
+    EXPECT_FALSE(AccountNameUsable(unusable)) << unusable;
+  const std::vector<AccountRow> rows = {{"a.dat", " Alice", ""}, {"b.dat", "bob", ""}};
+  EXPECT_EQ(AccountNamed("ALICE", rows), &rows[0]);
+  EXPECT_EQ(AccountNamed("carol", rows), nullptr);
   EXPECT_TRUE(FileNameTaken("Alice.QMD", {"bob.dat", "alice.qmd"}));
   EXPECT_FALSE(FileNameTaken("alice2.QMD", {"bob.dat", "alice.qmd"}));
 }

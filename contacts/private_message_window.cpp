@@ -93,6 +93,7 @@ PMEnWindow::PMEnWindow(bool sendBox)
   Cncl.setCancel(true);
   for (CheckBox* box : {&STN, &LMH, &UCL, &AOT}) box->setHeight(210);  // as high as their marks
   TXT.Move(195, 780, 4590, 900);
+  TXT.setLocked(true);  // the conversation is read and selected, never typed into
   UCL.setValue(1);
   Tmr.setInterval(kTypingMs);
   Tmr.setEnabled(false);

@@ -157,7 +157,7 @@ TEST_F(RoomListTest, TheUserMenuActsOnThePickedUser) {
     EXPECT_EQ(&menu, &q_->UOM);
     EXPECT_EQ(q_->UHU.Caption(), "Hilight bob");
     EXPECT_FALSE(q_->UHU.Checked());
-    EXPECT_FALSE(q_->UEM.Enabled());  // no emotion picked yet
+    EXPECT_FALSE(q_->UEM.Visible()) << "no emotion picked yet: no emotion item";
     Choose(q_->UHU);
   });
   ClickRow(q_->Users, Row("bob"), Qt::RightButton);
@@ -174,6 +174,14 @@ TEST_F(RoomListTest, TheUserMenuActsOnThePickedUser) {
   EXPECT_EQ(Icon("bob"), Status(11));
   Script().AnswerPopup([&](Menu& menu) { EXPECT_EQ(&menu, &q_->mnAw); });
   ClickRow(q_->Users, 0, Qt::RightButton);
+
+  // An emotion picked in its list comes into the menu as an item of its own.
+  ASSERT_TRUE(ClickItem(q_->Emote, 0));
+  Script().AnswerPopup([&](Menu&) {
+    EXPECT_TRUE(q_->UEM.Visible());
+    EXPECT_EQ(q_->UEM.Caption(), q_->Emote.List(0) + " at bob");
+  });
+  ClickRow(q_->Users, Row("bob"), Qt::RightButton);
 }
 
 // A name or room received in a packet reaches a typed command or an outgoing packet only
@@ -243,12 +251,9 @@ TEST_F(RoomListTest, ANameWithALineBreakNeverBecomesASecondCommand) {
   // The user's clicks on that row: its picture, and each item of the menu its right click opens.
   const auto rightClick = [&] { ClickRow(q_->Users, Row(name), Qt::RightButton); };
   const std::function<void()> actions[] = {
-      [&] { ClickRowIcon(q_->Users, Row(name)); },
-      [&] { ChooseFrom(rightClick, q_->UIM); },
-      [&] { ChooseFrom(rightClick, q_->UHU); },
-      [&] { ChooseFrom(rightClick, q_->UFU); },
-      [&] { ChooseFrom(rightClick, q_->USW); },
-      [&] { ChooseFrom(rightClick, q_->UEM); },
+      [&] { ClickRowIcon(q_->Users, Row(name)); }, [&] { ChooseFrom(rightClick, q_->UIM); },
+      [&] { ChooseFrom(rightClick, q_->UHU); },    [&] { ChooseFrom(rightClick, q_->UFU); },
+      [&] { ChooseFrom(rightClick, q_->USW); },    [&] { ChooseFrom(rightClick, q_->UEM); },
   };
   for (const auto& act : actions) act();
   for (const std::string& text : typed) EXPECT_EQ(text.find('\r'), std::string::npos) << text;

@@ -126,7 +126,8 @@ void AvatarsWindow::UpdateList() {
   std::string caption;
   const int n = QMAGetCap(chosen, caption, 25);
   caption.resize(static_cast<size_t>(std::max(0, n)));
-  ST.setCaption(caption + "  (#" + std::to_string(chosen) + ")");
+  // The name alone: the code after its "," and the picture's number mean nothing to a user.
+  ST.setCaption(AvatarShownName(caption));
   if (QMACount() < 1 || count < 1) {
     BIA.setCurrentX(0);
     BIA.setCurrentY(0);
@@ -179,9 +180,9 @@ void AvatarsWindow::BIA_MouseDown(int, int, float x, float y) {
 void AvatarsWindow::BIA_MouseMove(int, int, float x, float y) {
   const int index = AvatarAt(x, y, Scroll(), offered_);
   if (index < 0) return;
-  const std::string caption = AvatarCaption(index);
-  TheMainLink().SetStatusText(caption);
-  BIA.setToolTipText(caption);
+  const std::string name = AvatarShownName(AvatarCaption(index));
+  TheMainLink().SetStatusText(name);
+  BIA.setToolTipText(name);
 }
 
 void AvatarsWindow::BIAS_Change() {

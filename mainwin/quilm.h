@@ -497,6 +497,10 @@ class Quilm : public Form {
   void WireShutdown();
   void WireLink();
 
+  // Shows the log-on dialog modally (log-in, log-out, a connection that is gone); the caret then
+  // waits in the input line, whatever had the focus before.
+  void ShowLogOn();
+
   // --- Preferences (preferences.cpp) ---
   // The record of the current settings and controls; `windowState` is the state to keep.
   PrefsRecord PrefsNow(int windowState);

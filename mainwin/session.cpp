@@ -17,8 +17,8 @@
 #include "protocol/filters.h"
 #include "protocol/wire.h"
 #include "render/transcript.h"
-#include "web/private_room_dialog.h"
 #include "web/logon_dialog.h"
+#include "web/private_room_dialog.h"
 
 namespace quilm {
 
@@ -162,7 +162,14 @@ void Quilm::CS_Close() {
   LogonWindow& logon = *Logon();
   logon.SIR.setText(s.RoomName);
   logon.Names.setText(s.OwnID);
-  logon.Show(vbModal, this);
+  ShowLogOn();
+}
+
+void Quilm::ShowLogOn() {
+  Logon()->Show(vbModal, this);
+  // Whatever had the focus before the dialog (a button the user pressed, say) would get it back
+  // with the window, and the first line typed after logging on would go to it.
+  ActiveInput().SetFocus();
 }
 
 void Quilm::CS_Error(int number, const std::string& description) {

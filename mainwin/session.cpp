@@ -143,6 +143,9 @@ void Quilm::CS_Close() {
   CS.Close();
   UnloadWindowNamed("VCWnd");  // leaves the conference
   PagerB().Unload();
+  // The buddies' status bits say what this connection reported: without it nothing is known,
+  // and the next connection's report of who is on line is news again.
+  s.BuddyFlags.fill(0);
   chatReader_.Clear();
   CS.setLocalPort(0);
   CS.setRemotePort(0);

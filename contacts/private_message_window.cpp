@@ -492,8 +492,8 @@ void PMEnWindow::Tst_Click() {
   const std::string ext = rtf ? "RTF" : "TXT";
   FileChoice choice;
   choice.title = "Save transcript.";
-  choice.folder = TheSession().AppDir;
   choice.fileName = "QuilmPM." + ext;
+  choice.purpose = "transcript";
   std::string path = ChooseSaveFile(choice, this);
   if (path.empty()) return;
   if (InStr(Right(path, 4), ".") == 0) path += "." + ext;

@@ -194,8 +194,8 @@ void AvatarsWindow::BIAS_Change() {
 void AvatarsWindow::CAChoose_Click() {
   Settings& set = TheSettings();
   for (;;) {
-    const std::string picked =
-        PickPath({PickerMode::kFiles, "", "*.BMP;*.JPG;*.GIF;*.RLE", AvatarsFolder()}, this);
+    const std::string picked = PickPath(
+        {PickerMode::kFiles, "", "*.BMP;*.JPG;*.GIF;*.RLE", {AvatarsFolder()}, "custom avatar"}, this);
     const std::string name = CustomAvatarName(picked);
     if (name.empty()) {
       // Cancelled (or a name that is not a file of the avatars folder): the previous choice.

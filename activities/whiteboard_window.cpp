@@ -300,17 +300,8 @@ void GrafWindow::EID_Click() {
 }
 
 void GrafWindow::ESB_Click() {
-  DirFWindow& picker = *DirF();
-  picker.MD.setCaption("A");
-  picker.Fle.setFileName("");
-  picker.Fle.setPattern("*.BMP");
-  picker.FleB.setText(kGrafDefaultFile);
-  picker.SD.setPath(TheSession().AppDir);
-  picker.Show(vbModal, this);
-  // Read through the holder: a cancelled picker has unloaded itself, and the fresh one it gives
-  // holds no result.
-  const std::string chosen = DirF()->cdr.Caption();
-  DirF().Unload();
+  const std::string chosen =
+      PickPath({PickerMode::kAll, kGrafDefaultFile, "*.BMP", {}, "whiteboard picture"}, this);
   const std::string path = GrafSavePath(chosen);
   if (path.empty()) return;
   // The whole canvas, strokes only: the previews and the text box lie over it, not in it.

@@ -291,4 +291,11 @@ void BudStat(const std::string& name, int change) {
   window.Buddies.setItemFontBold(row, bits > 0);
 }
 
+std::optional<int> BuddyKnownStatus(std::string_view name) {
+  const Session& s = TheSession();
+  const int entry = BuddyIndex(s.BuddyNames, name);
+  if (entry < 0) return std::nullopt;
+  return StatusDigitBits(s.BuddyFlags[static_cast<size_t>(entry)]);
+}
+
 }  // namespace quilm

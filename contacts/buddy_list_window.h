@@ -4,7 +4,9 @@
 // buddies through the account-edit web host, after which the account window fetches the list
 // again. BudStat, which the packet dispatcher calls for every buddy of a status packet, keeps
 // the status bits and the rows in step.
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/buttons.h"
 #include "platform/form.h"
@@ -64,5 +66,8 @@ FormHolder<PagerBWindow>& PagerB();
 // A status change of a buddy: sets (positive) or clears (negative) the buddy's bits and shows
 // them in the buddy list's row, loading the window hidden when needed.
 void BudStat(const std::string& name, int change);
+// What BudStat has recorded of a buddy (any case), as the status packet's digit bits; nothing
+// for a name that is no buddy.
+std::optional<int> BuddyKnownStatus(std::string_view name);
 
 }  // namespace quilm

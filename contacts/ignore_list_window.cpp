@@ -119,7 +119,7 @@ void IgnoreWindow::CAN_Click() {
 }
 
 void IgnoreWindow::mnuE_Click() {
-  std::string path = PickPath({PickerMode::kAll, kIgnoredFile, "", TheSession().AppDir}, this);
+  std::string path = PickPath({PickerMode::kAll, kIgnoredFile, "", {}, "ignore list"}, this);
   if (path.empty()) return;
   path = ExportPath(path);
   std::string old;
@@ -131,7 +131,7 @@ void IgnoreWindow::mnuE_Click() {
 }
 
 void IgnoreWindow::mnuI_Click() {
-  const std::string path = PickPath({PickerMode::kAll, "", "*.*", ""}, this);
+  const std::string path = PickPath({PickerMode::kAll, "", "*.*", {}, "ignore list"}, this);
   if (path.empty()) return;
   std::string text;
   if (!ReadTextFile(path, text)) return;

@@ -93,6 +93,7 @@ PMEnWindow::PMEnWindow(bool sendBox)
   Cncl.setCancel(true);
   for (CheckBox* box : {&STN, &LMH, &UCL, &AOT}) box->setHeight(210);  // as high as their marks
   TXT.Move(195, 780, 4590, 900);
+  TXT.setLocked(true);  // the conversation is read and selected, never typed into
   UCL.setValue(1);
   Tmr.setInterval(kTypingMs);
   Tmr.setEnabled(false);
@@ -491,8 +492,8 @@ void PMEnWindow::Tst_Click() {
   const std::string ext = rtf ? "RTF" : "TXT";
   FileChoice choice;
   choice.title = "Save transcript.";
-  choice.folder = TheSession().AppDir;
   choice.fileName = "QuilmPM." + ext;
+  choice.purpose = "transcript";
   std::string path = ChooseSaveFile(choice, this);
   if (path.empty()) return;
   if (InStr(Right(path, 4), ".") == 0) path += "." + ext;

@@ -2,6 +2,7 @@
 // The system's module-level values: one session object and one settings object for the whole
 // run, reached through one accessor each. Later subsystems add their fields here.
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ struct Session {
   std::string SepLine;    // CR LF, "-", forty "=", "-", CR LF
   int ThoughtCount = 0;   // the lines of "Thoughts.dat" a random thought is drawn from
   int PluginWnd = 0;      // the linked program's command box (0: none)
+  // --- File pickers (platform/) ---
+  // The folder of the user's last pick for each purpose of a picker, for this run.
+  std::map<std::string, std::string> PickedFolders;
 };
 
 // One favourite room: the room joined and the title its menu item shows.

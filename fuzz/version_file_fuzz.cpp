@@ -3,6 +3,7 @@
 // a version and a date that read.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "web/rules/version_file.h"
@@ -38,5 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(quilm::ReadDateTime(latest.date).has_value());
   }
   if (file.link && quilm::IsVersionLinkOpenable(*file.link)) Check(file.link->find(' ') == std::string::npos);
+  // The problem a reply is reported with is one line of printable text, and a reply without one
+  // names a version that reads.
+  const std::string problem = quilm::VersionReplyProblem(reply, file);
+  for (const char c : problem) Check(static_cast<unsigned char>(c) >= 0x20 && c != '\x7F');
+  if (problem.empty()) Check(file.version && quilm::ReadVersion(*file.version));
   return 0;
 }

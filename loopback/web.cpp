@@ -132,15 +132,17 @@ std::string LoginCookieFromHeader(std::string_view cookieHeader) {
   return out;
 }
 
-std::string HtmlText(std::string_view text, bool ampersands) {
+std::string HtmlText(std::string_view text, bool quotes) {
   std::string out;
   for (const char c : text) {
     if (c == '<') {
       out += "&lt;";
     } else if (c == '>') {
       out += "&gt;";
-    } else if (c == '&' && ampersands) {
+    } else if (c == '&') {
       out += "&amp;";
+    } else if (c == '"' && quotes) {
+      out += "&quot;";
     } else {
       out += c;
     }

@@ -36,9 +36,9 @@ std::string QueryValue(std::string_view query, std::string_view name);
 // The log-in cookie inside a Cookie header line: its "Y=" and "T=" parts joined by "; ".
 std::string LoginCookieFromHeader(std::string_view cookieHeader);
 
-// Text for a page: angle brackets as entities, and "&" too unless `ampersands` is false (a data
-// file that writes its entities itself).
-std::string HtmlText(std::string_view text, bool ampersands = true);
+// Text for a page: "&" and the angle brackets as entities; with `quotes`, the double quote too,
+// for a value inside a quoted attribute.
+std::string HtmlText(std::string_view text, bool quotes = false);
 
 // A complete HTTP/1.0 reply.
 std::string HttpReply(int code, std::string_view reason, const std::vector<std::string>& headerLines,

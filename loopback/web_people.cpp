@@ -10,9 +10,14 @@ namespace quilm::loopback {
 
 namespace {
 
-// Page text: an "&" stays as written in the data file.
+// The data file holds plain text: every "&" and angle bracket in it is written as an entity, so
+// that a reader of the page finds the text the file holds.
 std::string Html(std::string_view text) {
-  return HtmlText(text, false);
+  return HtmlText(text);
+}
+// The same for a value inside a quoted attribute.
+std::string Attr(std::string_view text) {
+  return HtmlText(text, true);
 }
 
 // "%XX" in a path segment, a byte each.
@@ -144,19 +149,19 @@ std::string ProfileBody(const MemberProfile& p, std::string_view profileHost) {
          ".jpg\" alt=\"\"></p>\n";
   if (p.messenger) b += "<p>" + Html(p.id) + " uses Yahoo! Messenger</p>\n";
   for (size_t i = 0; i < p.links.size(); ++i)
-    b += "<p>\xB7 Cool Link " + std::to_string(i + 1) + ": <a href=\"" + Html(p.links[i]) + "\">" +
+    b += "<p>\xB7 Cool Link " + std::to_string(i + 1) + ": <a href=\"" + Attr(p.links[i]) + "\">" +
          Html(p.links[i]) + "</a></p>\n";
   if (!p.quote.empty())
     b += "<table><tr><td>Favorite Quote</td><td>" + Html(p.quote) + "</td></tr></table>\n";
   if (!p.homePage.empty())
-    b += "<p>\xB7 Home Page:&nbsp; <a href=\"" + Html(p.homePage) + "\">" + Html(p.homePage) + "</a></p>\n";
+    b += "<p>\xB7 Home Page:&nbsp; <a href=\"" + Attr(p.homePage) + "\">" + Html(p.homePage) + "</a></p>\n";
   if (!p.news.empty()) {
     b += "<p><b>Latest News:</b> ";
     for (size_t i = 0; i < p.news.size(); ++i) b += (i ? "<br>" : "") + Html(p.news[i]);
     b += "</p>\n";
   }
   if (!p.email.empty())
-    b += "<table><tr><td>My Email</td></tr>\n<tr><td>\xB7 <a href=\"mailto:" + Html(p.email) + "\">" +
+    b += "<table><tr><td>My Email</td></tr>\n<tr><td>\xB7 <a href=\"mailto:" + Attr(p.email) + "\">" +
          Html(p.email) + "</a></td></tr></table>\n";
   if (!p.hobbies.empty()) {
     b += "<table><tr><td>More About Me</td><td>Hobbies:</td><td>";

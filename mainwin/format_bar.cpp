@@ -244,6 +244,11 @@ void Quilm::WireHints() {
   ST.onMouseDown = [this](int button, int shift, float, float) {
     if (button == kRightButton && shift != 0) ShowWindowNamed("DispRaw");
   };
+  // Another window's hint goes when that window is closed: it would name a control no longer
+  // there. The main window of the moment hears of it (a window outlives the one it was made by).
+  SetFormHiddenHook([](Form& form) {
+    if (Quilm* main = MainForm().IfLoaded()) main->link_.FormHidden(form);
+  });
 }
 
 }  // namespace quilm

@@ -172,8 +172,14 @@ void QMFullWindow::IPt_KeyPress(int& keyAscii) {
   if (keyAscii != vbKeyReturn) return;
   keyAscii = 0;
   Quilm& main = *MainForm();
+  // The main window sends the line from its own input line, which may hold a line the user
+  // began there before: that one is put back afterwards, caret and all.
+  const std::string draft = main.IPt.Text();
+  const long caret = main.IPt.SelStart();
   main.IPt.setText(IPt.Text());
   main.CMD.setText("SYC");
+  main.IPt.setText(draft);
+  main.IPt.setSelStart(caret);
   IPt.setText("");
   IPt.setFontName(TheSettings().DefFontName);
   IPt.setFontSize(TheSettings().DefFontSize);

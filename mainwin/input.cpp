@@ -204,10 +204,17 @@ void Quilm::ProcInput(const std::string& line) {
 
 void Quilm::SendLine(const LineState& line, const std::string& tagBlock) {
   ReadFmt();
-  const std::string body = PrepareBody(line, Fmt, CurrentTagValues(Entries()));
+  bool shortened = false;
+  const std::string body = PrepareBody(line, Fmt, CurrentTagValues(Entries()), &shortened);
   if (CS.State() == TcpSocket::sckClosed) return;
   WaitAck();
   SendPkt(WithTagBlock(body, line.service, tagBlock), Chr(line.service));
+  // The cut is the service's limit; the user learns of it, and the next whole line takes the
+  // word away again.
+  if (shortened)
+    ST.setCaption(kLineShortened);
+  else if (ST.Caption() == kLineShortened)
+    ST.setCaption("");
   if (WritesBack(line, !AWY[0].Checked())) CMD.setText("BCK");
 }
 

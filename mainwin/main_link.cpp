@@ -52,6 +52,14 @@ std::string QuilmLink::StatusText() const {
 
 void QuilmLink::SetStatusText(const std::string& text) {
   window_.ST.setCaption(text);
+  hintForm_ = FormRaisingHintEvent();
+  hintText_ = text;
+}
+
+void QuilmLink::FormHidden(Form& form) {
+  if (&form != hintForm_) return;
+  hintForm_ = nullptr;
+  if (&form != &window_ && window_.ST.Caption() == hintText_) window_.ST.setCaption("");
 }
 
 RichTextBox* QuilmLink::ScratchBox() {

@@ -5,6 +5,7 @@
 
 namespace quilm {
 
+class Form;
 class Quilm;
 
 class QuilmLink : public MainLink {
@@ -37,8 +38,15 @@ class QuilmLink : public MainLink {
   int MainRight() const override;
   void ShowLinkMenu() override;
 
+  // A window was hidden or unloaded: the hint it wrote into the status line, if still there,
+  // goes with it.
+  void FormHidden(Form& form);
+
  private:
   Quilm& window_;
+  // The window whose control wrote the status line's text as a hint, and the text.
+  Form* hintForm_ = nullptr;
+  std::string hintText_;
 };
 
 }  // namespace quilm

@@ -15,11 +15,11 @@
 #include "prefs/character_map_window.h"
 #include "prefs/raw_data_window.h"
 #include "render/media.h"
-#include "web/private_room_dialog.h"
 #include "web/club_search_window.h"
-#include "web/live_events_window.h"
 #include "web/favourite_rooms_window.h"
+#include "web/live_events_window.h"
 #include "web/logon_dialog.h"
+#include "web/private_room_dialog.h"
 #include "web/room_selector_window.h"
 #include "web/version_window.h"
 
@@ -123,9 +123,8 @@ void Quilm::Bott_Click() {
 void Quilm::BLO_Click() {
   TheSession().ReconnLeft = 0;
   if (CS.State() == TcpSocket::sckClosed) {
-    LogonWindow& logon = *Logon();
-    logon.CMD.setCaption("?");
-    logon.Show(vbModal, this);
+    Logon()->CMD.setCaption("?");
+    ShowLogOn();
   } else {
     CS_Close();
   }

@@ -176,7 +176,7 @@ std::vector<TransferSlotView> Quilm::TransferSlots() {
 }
 
 void Quilm::OfferFile(const std::string& user) {
-  const std::string path = PickPath({PickerMode::kAll, "", "*.*", ""}, this);
+  const std::string path = PickPath({PickerMode::kAll, "", "*.*", {}, "send file"}, this);
   if (path.empty()) return;
   DiskFile file;
   std::string error;
@@ -231,11 +231,8 @@ void Quilm::AcceptFile(const PMQuestion& q) {
   }
   // An untouched OK takes the folder shown: the last one used or the download folder, never the
   // program's current folder.
-  const std::string start =
-      receiveFolder_.empty() || !FolderExists(receiveFolder_) ? DownloadFolder() : receiveFolder_;
-  const std::string folder = PickPath({PickerMode::kFolders, "", "", start}, this);
-  if (!folder.empty())
-    receiveFolder_ = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+  const std::string folder =
+      PickPath({PickerMode::kFolders, "", "", {DownloadFolder()}, "received files"}, this);
   // A window may have been taken while the picker was open.
   const int slot = FreeTransferSlot(TransferSlots());
   if (folder.empty() || slot < 0) {

@@ -464,9 +464,6 @@ class Quilm : public Form {
   void OfferFile(const std::string& user);
   // The transfer windows as the offer rules see them.
   std::vector<TransferSlotView> TransferSlots();
-  // The folder the last received file went to; the picker starts there (or in the download
-  // folder), never in the program's current folder.
-  std::string receiveFolder_;
   // How many questions from received data wait to be asked, and the most that may.
   size_t QuestionsWaiting() const { return questions_.size(); }
   static constexpr size_t kMaxWaitingQuestions = 16;
@@ -496,6 +493,10 @@ class Quilm : public Form {
   void WireLayout();
   void WireShutdown();
   void WireLink();
+
+  // Shows the log-on dialog modally (log-in, log-out, a connection that is gone); the caret then
+  // waits in the input line, whatever had the focus before.
+  void ShowLogOn();
 
   // --- Preferences (preferences.cpp) ---
   // The record of the current settings and controls; `windowState` is the state to keep.

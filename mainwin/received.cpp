@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "activities/whiteboard_window.h"
+#include "contacts/buddy_list_window.h"
 #include "contacts/recent_users_window.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
@@ -134,7 +135,7 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
     case Handler::PM:
       return ApplyPM(p.F(1), PrivateMessage(p, PMNow()), result);
     case Handler::BuddyStatus:
-      return ApplyBuddies(BuddyStatus(p), result);
+      return ApplyBuddies(BuddyStatus(p, BuddyKnownStatus), result);
     case Handler::MailCount:
       return Finish(MailNotice(p), result);
     case Handler::EventQA:

@@ -17,8 +17,8 @@
 #include "protocol/filters.h"
 #include "protocol/wire.h"
 #include "render/transcript.h"
-#include "web/private_room_dialog.h"
 #include "web/logon_dialog.h"
+#include "web/private_room_dialog.h"
 
 namespace quilm {
 
@@ -143,6 +143,9 @@ void Quilm::CS_Close() {
   CS.Close();
   UnloadWindowNamed("VCWnd");  // leaves the conference
   PagerB().Unload();
+  // The buddies' status bits say what this connection reported: without it nothing is known,
+  // and the next connection's report of who is on line is news again.
+  s.BuddyFlags.fill(0);
   chatReader_.Clear();
   CS.setLocalPort(0);
   CS.setRemotePort(0);
@@ -162,7 +165,14 @@ void Quilm::CS_Close() {
   LogonWindow& logon = *Logon();
   logon.SIR.setText(s.RoomName);
   logon.Names.setText(s.OwnID);
-  logon.Show(vbModal, this);
+  ShowLogOn();
+}
+
+void Quilm::ShowLogOn() {
+  Logon()->Show(vbModal, this);
+  // Whatever had the focus before the dialog (a button the user pressed, say) would get it back
+  // with the window, and the first line typed after logging on would go to it.
+  ActiveInput().SetFocus();
 }
 
 void Quilm::CS_Error(int number, const std::string& description) {

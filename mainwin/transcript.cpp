@@ -2,7 +2,6 @@
 // finds in the transcript (a link or a user's name), its pause state (the Tag, PauseTag: "0"
 // follow, "1" paused, "2" a mouse button held, which leaves the chat data unread), its menus
 // TXO and TURL, trimming and saving. The link list URLs and its menu are in transcript_menus.cpp.
-#include "render/transcript_box.h"
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
@@ -14,6 +13,7 @@
 #include "platform/system.h"
 #include "render/controls/file_picker.h"
 #include "render/media.h"
+#include "render/transcript_box.h"
 
 namespace quilm {
 
@@ -220,8 +220,7 @@ void Quilm::Tst_Click() {
              vbYesNoCancel | vbQuestion, "Save transcript.");
   if (answer != vbYes && answer != vbNo) return;
   const std::string extension = answer == vbYes ? "RTF" : "TXT";
-  const std::string chosen =
-      PickPath({PickerMode::kAll, "Quilm." + extension, "", TheSession().AppDir}, this);
+  const std::string chosen = PickPath({PickerMode::kAll, "Quilm." + extension, "", {}, "transcript"}, this);
   const std::string path = SavePath(chosen, extension);
   if (path.empty()) return;
   // The box writes a complete new file before it replaces an old one.

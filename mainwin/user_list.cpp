@@ -197,6 +197,7 @@ void Quilm::UOM_Click() {
     items[i]->setCaption(m.caption);
     items[i]->setEnabled(m.enabled);
     items[i]->setChecked(m.checked);
+    items[i]->setVisible(m.visible);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/colors.h"
 #include "platform/faces.h"
+#include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/qt_text.h"
 
@@ -61,6 +62,29 @@ bool KeepsFocus(Qt::FocusReason reason) {
 }
 
 }  // namespace
+
+namespace {
+
+Form* g_hintEventForm = nullptr;
+
+// Marks the form whose control raises a hint event, for the event's length.
+class HintEventScope {
+ public:
+  explicit HintEventScope(QObject* watched)
+      : before_(std::exchange(g_hintEventForm, Form::Of(qobject_cast<QWidget*>(watched)))) {}
+  ~HintEventScope() { g_hintEventForm = before_; }
+  HintEventScope(const HintEventScope&) = delete;
+  HintEventScope& operator=(const HintEventScope&) = delete;
+
+ private:
+  Form* before_;
+};
+
+}  // namespace
+
+Form* FormRaisingHintEvent() {
+  return g_hintEventForm;
+}
 
 // Turns the widget's Qt events into the control's events. Key events that a handler consumes
 // (sets the code to 0) never reach the widget.
@@ -133,6 +157,7 @@ class ControlEventFilter : public QObject {
               w->rect().contains(p.toPoint()))
             c.onClick();
         } else if (event->type() == QEvent::MouseMove) {
+          const HintEventScope hints(watched);
           if (c.onMouseMove) c.onMouseMove(ButtonFromQt(e->buttons()), shift, x, y);
         } else {
           if (c.onDblClick) c.onDblClick();
@@ -147,6 +172,7 @@ class ControlEventFilter : public QObject {
         // The LostFocus handler may have moved the focus on, or given it back to its own control.
         if (g_focusHolder != nullptr || QApplication::focusWidget() != watched) return false;
         g_focusHolder = &c;
+        const HintEventScope hints(watched);
         if (c.onGotFocus) c.onGotFocus();
         return false;
       }

@@ -76,6 +76,17 @@ class FormMenuBar : public QMenuBar {
 class FormWindow;
 
 namespace {
+std::function<void(Form&)>& FormHiddenHook() {
+  static std::function<void(Form&)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetFormHiddenHook(std::function<void(Form&)> hook) {
+  FormHiddenHook() = std::move(hook);
+}
+
+namespace {
 // The program's active form. The toolkit deactivates a window whenever one of the program's own
 // message boxes, input boxes or colour dialogs opens, and when the user switches to another
 // program; the form stays the active one through both, and is deactivated only when another of
@@ -120,6 +131,8 @@ class FormWindow : public QWidget {
   }
   bool event(QEvent* e) override {
     if (e->type() == QEvent::Show || e->type() == QEvent::WinIdChange) WatchExposure();
+    // Hidden by the program (not minimized by the user).
+    if (e->type() == QEvent::Hide && !e->spontaneous() && form && FormHiddenHook()) FormHiddenHook()(*form);
     if (e->type() == QEvent::WindowActivate) Activated();
     if (e->type() == QEvent::Hide && !e->spontaneous() && g_activeForm == this) {
       g_activeForm = nullptr;

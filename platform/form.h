@@ -234,4 +234,10 @@ void RunWorkAfterFirstDialog();
 // anyway. The program's end (and the test main) calls it while the application object lives.
 void UnloadAllForms();
 
+// Status hints: the form whose control raises the mouse-move or got-focus event that runs now
+// (the events that write hints), or nullptr outside them; and one hook that every form the
+// program hides or unloads is handed to, so that a hint can go with the window that wrote it.
+Form* FormRaisingHintEvent();
+void SetFormHiddenHook(std::function<void(Form&)> hook);
+
 }  // namespace quilm

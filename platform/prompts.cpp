@@ -18,6 +18,7 @@
 #include "platform/form.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
+#include "platform/picker_start.h"
 #include "platform/qt_text.h"
 
 namespace quilm {
@@ -166,14 +167,24 @@ std::optional<long> ChooseColor(long initial, Form* owner) {
   return Prompts().ChooseColor(initial, owner);
 }
 
-std::string ChooseOpenFile(const FileChoice& choice, Form* owner) {
+namespace {
+
+std::string ChooseFileFrom(bool save, FileChoice choice, Form* owner) {
   const PromptScope open;
-  return Prompts().ChooseFile(false, choice, owner);
+  choice.folder = PickerStartFolder(choice.purpose, {choice.folder});
+  std::string path = Prompts().ChooseFile(save, choice, owner);
+  RememberPick(choice.purpose, path);
+  return path;
+}
+
+}  // namespace
+
+std::string ChooseOpenFile(const FileChoice& choice, Form* owner) {
+  return ChooseFileFrom(false, choice, owner);
 }
 
 std::string ChooseSaveFile(const FileChoice& choice, Form* owner) {
-  const PromptScope open;
-  return Prompts().ChooseFile(true, choice, owner);
+  return ChooseFileFrom(true, choice, owner);
 }
 
 }  // namespace quilm

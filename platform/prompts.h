@@ -29,11 +29,14 @@ enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore =
 
 // A file chooser's settings. The filter lists pairs of description and masks, all separated by
 // "|": "Pictures (*.bmp;*.jpg)|*.bmp;*.jpg|All files|*.*".
+// `folder` is the folder the setting beside the chooser names ("" for none); the chooser starts
+// where picker_start.h says, and keeps the pick for `purpose`.
 struct FileChoice {
   std::string title;
   std::string filter;
   std::string folder;
   std::string fileName;
+  std::string purpose;
 };
 
 class PromptService {

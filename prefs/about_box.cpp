@@ -43,6 +43,9 @@ const LabelPlace kLabels[] = {
 
 AboutBoxWindow::AboutBoxWindow()
     : CBot(*this), LBL([this](int) { return std::make_unique<Label>(*this); }), Ok(*this), Skin(*this) {
+  // No caption bar, but the desktop names the window in its lists: by the program's name as
+  // users know it, not the file's ("quilm").
+  setCaption("Quilm");
   setBorderStyle(vbBSNone);
   setControlBox(false);
   setMinButton(false);

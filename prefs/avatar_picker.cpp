@@ -126,7 +126,8 @@ void AvatarsWindow::UpdateList() {
   std::string caption;
   const int n = QMAGetCap(chosen, caption, 25);
   caption.resize(static_cast<size_t>(std::max(0, n)));
-  ST.setCaption(caption + "  (#" + std::to_string(chosen) + ")");
+  // The name alone: the code after its "," and the picture's number mean nothing to a user.
+  ST.setCaption(AvatarShownName(caption));
   if (QMACount() < 1 || count < 1) {
     BIA.setCurrentX(0);
     BIA.setCurrentY(0);
@@ -179,9 +180,9 @@ void AvatarsWindow::BIA_MouseDown(int, int, float x, float y) {
 void AvatarsWindow::BIA_MouseMove(int, int, float x, float y) {
   const int index = AvatarAt(x, y, Scroll(), offered_);
   if (index < 0) return;
-  const std::string caption = AvatarCaption(index);
-  TheMainLink().SetStatusText(caption);
-  BIA.setToolTipText(caption);
+  const std::string name = AvatarShownName(AvatarCaption(index));
+  TheMainLink().SetStatusText(name);
+  BIA.setToolTipText(name);
 }
 
 void AvatarsWindow::BIAS_Change() {
@@ -193,8 +194,8 @@ void AvatarsWindow::BIAS_Change() {
 void AvatarsWindow::CAChoose_Click() {
   Settings& set = TheSettings();
   for (;;) {
-    const std::string picked =
-        PickPath({PickerMode::kFiles, "", "*.BMP;*.JPG;*.GIF;*.RLE", AvatarsFolder()}, this);
+    const std::string picked = PickPath(
+        {PickerMode::kFiles, "", "*.BMP;*.JPG;*.GIF;*.RLE", {AvatarsFolder()}, "custom avatar"}, this);
     const std::string name = CustomAvatarName(picked);
     if (name.empty()) {
       // Cancelled (or a name that is not a file of the avatars folder): the previous choice.

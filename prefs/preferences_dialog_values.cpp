@@ -110,7 +110,12 @@ void OptsWindow::BKP_LostFocus() {
 }
 
 void OptsWindow::FNP_Click() {
-  const std::string chosen = PickPath({PickerMode::kAll, "", "*.BMP;*.JPG;*.GIF;*.RLE", ""}, this);
+  // Beside the button: the picture's own path.
+  const std::string shown = Replace(BKP.Text(), "\\", "/");
+  const std::string folder =
+      shown.substr(0, shown.rfind('/') == std::string::npos ? 0 : shown.rfind('/') + 1);
+  const std::string chosen =
+      PickPath({PickerMode::kAll, "", "*.BMP;*.JPG;*.GIF;*.RLE", {folder}, "background picture"}, this);
   // A cancelled chooser keeps the picture there is.
   if (chosen.empty()) return;
   BKP.setText(chosen);

@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/options.h"
 #include "core/shared_state.h"
+#include "platform/files.h"
 #include "prefs/preferences_dialog.h"
 #include "prefs/rules/sound_entry.h"
 #include "prefs/sound_picker.h"
@@ -127,23 +128,24 @@ void SoundSetWindow::UPo(int index) {
   work_[static_cast<std::size_t>(index)] = SoundEntry(En.Value() == vbChecked, action, Snd.Text());
 }
 
-void SoundSetWindow::PresetPicker(const std::string& text) {
-  WalkFolderPrefixes(text, [](const std::string& folder) { return DirF()->SD.setPath(folder); });
-}
-
 void SoundSetWindow::PSF_Click() {
-  PresetPicker(Snd.Text());
-  // The picker already shows the sound's folder: no start folder of the request's.
-  const std::string path = PickPath({PickerMode::kAll, "", "*.WAV", ""}, this);
+  // Until the user has picked a sound here, the picker starts in the deepest folder along the
+  // sound's path, else in the user sound path beside it.
+  const std::string path = PickPath({PickerMode::kAll,
+                                     "",
+                                     "*.WAV",
+                                     {WalkFolderPrefixes(Snd.Text(), FolderExists), SoundP.Text()},
+                                     "event sound"},
+                                    this);
   if (path.empty()) return;
   Snd.setText(path);
   UPo(row_);
 }
 
 void SoundSetWindow::SndP_Click() {
-  PresetPicker(SoundP.Text());
-  // The picker already shows the folder of the path: no start folder of the request's.
-  const std::string path = PickPath({PickerMode::kFolders, "", "", ""}, this);
+  const std::string path = PickPath(
+      {PickerMode::kFolders, "", "", {WalkFolderPrefixes(SoundP.Text(), FolderExists)}, "sound folder"},
+      this);
   if (!path.empty()) SoundP.setText(path);
 }
 

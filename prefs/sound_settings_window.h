@@ -49,8 +49,6 @@ class SoundSetWindow : public Form {
 
  private:
   void Rule();
-  // Presets the file picker's folders along `text`.
-  static void PresetPicker(const std::string& text);
   std::array<std::string, 20> work_;
   int row_ = 0;
   bool showing_ = false;  // a row is being shown: nothing the user changed

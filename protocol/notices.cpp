@@ -1,5 +1,6 @@
 #include "protocol/notices.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -77,7 +78,7 @@ PacketValues EventQA(const ParsedPacket& packet) {
   return v;
 }
 
-BuddyPlan BuddyStatus(const ParsedPacket& packet) {
+BuddyPlan BuddyStatus(const ParsedPacket& packet, const KnownBuddyStatus& known) {
   BuddyPlan plan;
   plan.values.service = packet.service;
   const bool online = Val(packet.F(1)) != 0;
@@ -85,7 +86,7 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
   // are read where they stand in the body.
   const std::string_view body = packet.Body();
   std::array<std::string, 3> lists, linkLists;
-  std::array<int, 3> counts{};
+  std::array<int, 3> counts{}, linkCounts{};
   std::string_view name;
   // The styles of one list, made once for all its names.
   const std::string nameStyle = StyleCode(1), highlighted = StyleCode(9), buddyStyle = StyleCode(8);
@@ -101,10 +102,13 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
     const int digit = CInt(Val(field));
     std::string decoded = FromUTF8(name);
     const std::string& style = IsHighlighted(name) ? highlighted : nameStyle;
+    const int already = online && known ? known(decoded).value_or(0) : 0;
     for (size_t c = 0; c < kCategories.size(); ++c) {
       if ((digit & kCategories[c].digit) == 0) continue;
-      lists[c].append(style).append(name).append(buddyStyle).append(", ");
       linkLists[c].append(decoded).append("\x01");
+      ++linkCounts[c];
+      if ((already & kCategories[c].digit) != 0) continue;  // no news
+      lists[c].append(style).append(name).append(buddyStyle).append(", ");
       ++counts[c];
     }
     plan.changes.emplace_back(std::move(decoded), online ? digit : -digit);
@@ -112,7 +116,7 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
   if (Has(TheSettings().OptA, optA::kIgnoreBuddyMovement)) return plan;
 
   for (const size_t c : {size_t{1}, size_t{2}, size_t{0}}) {  // chat, games, pager
-    if (counts[c] == 0) continue;
+    if (linkCounts[c] == 0) continue;
     const std::string_view names(linkLists[c].data(), linkLists[c].size() - 1);
     plan.links.push_back(Joined({kCategories[c].link, online ? "+" : "-", names}));
   }
@@ -131,7 +135,8 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet) {
         .append(verb);
     plan.values.soundSlot = online ? kCategories[c].soundOn : kCategories[c].soundOff;
   }
-  if (text.empty()) text = buddyStyle + "None of your buddies are online.";
+  const bool named = std::any_of(linkCounts.begin(), linkCounts.end(), [](int n) { return n > 0; });
+  if (text.empty() && !named) text = buddyStyle + "None of your buddies are online.";
   plan.values.text = std::move(text);
   return plan;
 }

@@ -4,6 +4,8 @@
 // answers (0x7C) and the whiteboard packets that may carry rumour lines (0x80). Each handler
 // fills the per-packet values for FinishPacket (chat_lines.h); the buddy and whiteboard plans
 // also say what to do to the buddy list and the whiteboard.
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,8 +32,15 @@ struct BuddyPlan {
   std::vector<std::string> links;  // "BC", "BG", "BP" messages, sent before the finishing step
   PacketValues values;             // the lines and their sound
 };
-// Every name and digit pair of the body is read, however many the packet holds.
-BuddyPlan BuddyStatus(const ParsedPacket& packet);
+// What the client knows of a buddy already: the status digit's bits (4 pager, 2 chat, 1 games)
+// the buddy is known to be in; nothing for a name that is no buddy.
+using KnownBuddyStatus = std::function<std::optional<int>(std::string_view name)>;
+// Every name and digit pair of the body is read, however many the packet holds. A buddy that an
+// on-line packet reports where he is known to be already (the service reports everybody again
+// after the buddy list is fetched again) is left out of the lines and their sound; his status
+// change and the link messages still name him. A packet whose names are all left out shows
+// nothing; one without names says that none is on line.
+BuddyPlan BuddyStatus(const ParsedPacket& packet, const KnownBuddyStatus& known = {});
 
 // 0x80.
 struct GraffitiPlan {

@@ -187,13 +187,14 @@ std::string ClientTagBlock(std::string_view avatarTag, std::string_view avatarCo
   return block + "\x1B[#" + UCase(avatarCode) + "m";
 }
 
-std::string PrepareBody(LineState line, const FormatBar& bar, const TagValues& tags) {
+std::string PrepareBody(LineState line, const FormatBar& bar, const TagValues& tags, bool* shortened) {
   std::string text = line.text;
   if (Left(text, 1) == "\x01") line.styling = false;
   if (line.styling) text = FmtOut(text, bar);
   text = TagsToCodes(text, 0);
   bool found = false;
   text = AutoLink(text, found);
+  if (shortened) *shortened = Len(text) > 512;
   text = Cut512(text);
   if (Has(TheSettings().OptC, optC::kProcessSpecialTags)) text = ProcTags(text, tags);
   if (line.roomPrefix && line.service != SvcCommand && line.service != SvcPM)

@@ -86,8 +86,14 @@ std::string ClientTagBlock(std::string_view avatarTag, std::string_view avatarCo
 
 // The sending pipeline's text steps: the outgoing style, tag conversion, automatic links, the
 // 512 limit, the special tags (optC::kProcessSpecialTags) and the room prefix. Styling also goes off for a
-// text that begins with the byte 01 (which stays in the text).
-std::string PrepareBody(LineState line, const FormatBar& bar, const TagValues& tags);
+// text that begins with the byte 01 (which stays in the text). `shortened`, when given, says
+// whether the 512 limit cut the text.
+std::string PrepareBody(LineState line, const FormatBar& bar, const TagValues& tags,
+                        bool* shortened = nullptr);
+
+// What the status line says after a line that the 512 limit cut went out.
+inline constexpr const char* kLineShortened =
+    "Your line was longer than 512 characters: it went out shortened, ending in \"...\".";
 
 // The body as sent: talk always carries the tag block, an emote only while it stays below 512
 // characters with it.

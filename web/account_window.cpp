@@ -2,6 +2,10 @@
 // fetched from the account web host.
 #include "web/account_window.h"
 
+#include <array>
+#include <utility>
+#include <vector>
+
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "platform/prompts.h"
@@ -21,6 +25,15 @@ constexpr int kEnter = 13;
 void SelectAll(TextBox& box) {
   box.setSelStart(0);
   box.setSelLength(Len(box.Text()));
+}
+
+// The buddies with status bits set, and their bits.
+std::vector<std::pair<std::string, int>> KnownBuddyBits(const std::array<std::string, 256>& names,
+                                                        const std::array<int, 256>& flags) {
+  std::vector<std::pair<std::string, int>> known;
+  for (size_t i = 0; i < names.size() && !names[i].empty(); ++i)
+    if (flags[i] != 0) known.emplace_back(names[i], flags[i]);
+  return known;
 }
 
 }  // namespace
@@ -270,15 +283,24 @@ void GetAcctWindow::Finish(bool validated) {
   ST.setCaption("Ready.");
   if (validated) {
     Session& s = TheSession();
+    // The same account fetched again (the buddy list's "Refresh List"): its buddies keep the
+    // status the chat connection reported, which the fetch knows nothing of; the service's
+    // report that follows a fetch is then no news.
+    const std::vector<std::pair<std::string, int>> known = EqualsCI(User.Text(), s.OwnID)
+                                                               ? KnownBuddyBits(s.BuddyNames, s.BuddyFlags)
+                                                               : std::vector<std::pair<std::string, int>>();
     s.OwnID = User.Text();
     s.LoginPass = Pass.Text();
     s.LoginCookie = pending_.cookie;
-    // The validated account's buddies replace the stored ones, status bits cleared: a reply
-    // without a buddy section leaves none, never the previous account's.
+    // The validated account's buddies replace the stored ones: a reply without a buddy section
+    // leaves none, never the previous account's.
     s.BuddyNames.fill(std::string());
     s.BuddyFlags.fill(0);
-    for (size_t i = 0; i < pending_.buddies.buddies.size(); ++i)
+    for (size_t i = 0; i < pending_.buddies.buddies.size(); ++i) {
       s.BuddyNames[i] = pending_.buddies.buddies[i];
+      for (const auto& [name, bits] : known)
+        if (EqualsCI(name, s.BuddyNames[i])) s.BuddyFlags[i] = bits;
+    }
     SortBud();
     if (BuddyListReloaded()) BuddyListReloaded()();
     Settings& set = TheSettings();

@@ -138,8 +138,8 @@ void UpdateWindow::CS_Error(const std::string& description) {
   CS_Close();
 }
 
-void UpdateWindow::ReadD(const std::string& inpp) {
-  const VersionFile file = ParseVersionFile(inpp);
+VersionFile UpdateWindow::ReadD(const std::string& inpp) {
+  VersionFile file = ParseVersionFile(inpp);
   if (file.link) DLN.setCaption(*file.link);
   if (!file.servers.empty()) Logon()->ApplyServerList(file.servers);
   if (file.version) LV.setCaption(*file.version);
@@ -150,6 +150,7 @@ void UpdateWindow::ReadD(const std::string& inpp) {
   for (const std::string& line : file.chatLines) AddChat(line);
   // The notes are shown again once they are all rendered.
   MSG.setVisible(true);
+  return file;
 }
 
 void UpdateWindow::ShownMeansVisible() {
@@ -164,7 +165,17 @@ void UpdateWindow::CS_Close() {
   CS.Close();
   ShownMeansVisible();
   const unsigned run = run_;
-  ReadD(RecvText);
+  const VersionFile file = ReadD(RecvText);
+  // A reply that names no version (no file there, an empty or unreadable one) has learnt nothing
+  // about the latest version either: the check ends with that, as a failed connection does.
+  if (const std::string problem = failed_ ? std::string() : VersionReplyProblem(RecvText, file);
+      !problem.empty()) {
+    failed_ = true;
+    if (CMD.Caption().empty()) {
+      MsgBox(std::string("Error:") + kCrLf + problem, vbOKOnly, kTitle);
+      if (run != run_ || Unloaded()) return;
+    }
+  }
   const std::string extra = UpdMsg.empty() ? std::string() : kCrLf + UpdMsg;
   const bool newer = IsNewerVersion({MV.Caption(), MD.Caption(), MS.Caption()},
                                     {LV.Caption(), LD.Caption(), LS.Caption()}) &&

@@ -21,6 +21,8 @@
 
 namespace quilm {
 
+struct VersionFile;
+
 // OptA bit: check for a newer version at start-up.
 inline constexpr long kCheckUpdatesOnStartup = optA::kCheckUpdates;
 
@@ -59,7 +61,8 @@ class UpdateWindow : public Form {
   // window without showing it.
   void DrawLogo();
   bool logoDrawn_ = false;
-  void ReadD(const std::string& inpp);
+  // Parses the reply and applies what it says; the file as read.
+  VersionFile ReadD(const std::string& inpp);
   void ShownMeansVisible();
   unsigned run_ = 0;     // counts the checks, so that a box left open by an older one ends it
   bool failed_ = false;  // the current check's connection failed

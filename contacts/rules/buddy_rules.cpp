@@ -20,6 +20,10 @@ int BudStatBits(int bits, int change) {
   return clear ? (bits & ~mapped) : (bits | mapped);
 }
 
+int StatusDigitBits(int bits) {
+  return ((bits & kBudGames) ? 1 : 0) | ((bits & kBudChat) ? 2 : 0) | ((bits & kBudPager) ? 4 : 0);
+}
+
 int RefillIcon(int bits, int offline) {
   if (bits == 0) return offline;
   return bits == kBudPager ? 1 : 0;

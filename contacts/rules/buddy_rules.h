@@ -21,6 +21,10 @@ int BuddyIndex(const std::array<std::string, 256>& names, std::string_view name)
 // clears them).
 int BudStatBits(int bits, int change);
 
+// The bits as the status packet's digit writes them (4 pager, 2 chat, 1 games): BudStatBits'
+// change that would set exactly them.
+int StatusDigitBits(int bits);
+
 // The icon of a row at a refill: `offline` when the bits are 0, 1 for pager only, else 0.
 int RefillIcon(int bits, int offline);
 

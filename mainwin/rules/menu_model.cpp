@@ -78,7 +78,8 @@ std::array<MenuItemState, kUserMenuItems> UserMenu(const UserMenuInput& in) {
   std::array<MenuItemState, kUserMenuItems> m;
   m[kUPM] = {"Send private message to " + u + "...", any, false};
   m[kUVP] = {"View " + u + "'s profile...", any, false};
-  m[kUEM] = {in.emotion + " at " + u, any && !in.emotion.empty(), false};
+  // With no emotion picked there is nothing to do at the user: no item, rather than " at Bob".
+  m[kUEM] = {in.emotion + " at " + u, any && !in.emotion.empty(), false, !in.emotion.empty()};
   m[kUFU] = {"Following " + u + ".", any, EqualsCI(u, in.followed)};
   m[kUHU] = {"Hilight " + u, any, in.highlighted};
   m[kUIM] = {"Ignore " + u, any, InStrCI(in.ignoreList, "*" + u + "*") > 0};

@@ -13,6 +13,7 @@ struct MenuItemState {
   std::string caption;
   bool enabled = true;
   bool checked = false;
+  bool visible = true;
   friend bool operator==(const MenuItemState&, const MenuItemState&) = default;
 };
 

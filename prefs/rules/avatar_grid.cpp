@@ -56,6 +56,10 @@ void AvatarPictureCorner(int x, int y, int w, int h, int& px, int& py) {
   py = y + static_cast<int>(std::floor((16 - h) / 2.0));
 }
 
+std::string AvatarShownName(std::string_view caption) {
+  return std::string(caption.substr(0, caption.rfind(',')));
+}
+
 std::string CustomAvatarName(std::string_view pickedPath) {
   std::string path(pickedPath);
   for (char& c : path)

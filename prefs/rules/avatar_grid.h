@@ -39,6 +39,10 @@ std::vector<AvatarCell> VisibleAvatarCells(int scroll, int offered);
 // Where a picture of w x h goes in the cell at (x, y): centred in its 20 x 16 area.
 void AvatarPictureCorner(int x, int y, int w, int h, int& px, int& py);
 
+// The name of a library avatar as the user reads it: its caption ("name,code") without the
+// code, which only the chat lines carry.
+std::string AvatarShownName(std::string_view caption);
+
 // The name a picked file is kept under: its bare file name, without ".bmp" (any case); empty
 // when the pick is empty or is not a bare file name inside the avatars folder.
 std::string CustomAvatarName(std::string_view pickedPath);

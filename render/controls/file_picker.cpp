@@ -1,6 +1,7 @@
 // The file and folder picker (DirF).
 #include "render/controls/file_picker.h"
 
+#include "platform/picker_start.h"
 #include "render/main_link.h"
 
 namespace quilm {
@@ -187,13 +188,14 @@ std::string PickPath(const PickRequest& request, Form* owner) {
   picker.Fle.setFileName("");
   if (!request.pattern.empty()) picker.Fle.setPattern(request.pattern);
   picker.FleB.setText(request.name);
-  if (!request.folder.empty()) picker.SD.setPath(request.folder);
+  picker.SD.setPath(PickerStartFolder(request.purpose, request.beside));
   picker.Show(vbModal, owner);
   // OK only hides the picker; Cancel and the close box unload it, and what the result label
   // held then is no choice.
   const DirFWindow* chosen = DirF().IfLoaded();
   std::string result = chosen ? chosen->cdr.Caption() : std::string();
   DirF().Unload();
+  RememberPick(request.purpose, result);
   return result;
 }
 

@@ -4,6 +4,7 @@
 // folder, anything else: folders only) and its result in the label cdr (a full path, a folder
 // ending in "/", or "" when the user cancelled).
 #include <string>
+#include <vector>
 
 #include "platform/buttons.h"
 #include "platform/file_lists.h"
@@ -59,11 +60,15 @@ struct PickRequest {
   PickerMode mode = PickerMode::kFolders;
   std::string name;     // the name box's text to start with
   std::string pattern;  // the file list's ";"-separated masks; "" keeps "*.*"
-  std::string folder;   // the folder to start in; "" keeps the one the picker shows
+  // The folders the settings beside the picker name, in order ("" for none): where it starts
+  // when the user has not picked for `purpose` yet (platform/picker_start.h).
+  std::vector<std::string> beside;
+  std::string purpose;  // what the pick is for: the picker starts where the last one for it ended
 };
 
-// Sets the picker up as asked, shows it modally over `owner` and unloads it again. The result: a
-// full path, a folder ending in "/", or "" when the user cancelled or closed the picker.
+// Sets the picker up as asked, shows it modally over `owner` and unloads it again. It starts in
+// the folder picker_start.h names. The result: a full path, a folder ending in "/", or "" when
+// the user cancelled or closed the picker; a result is kept for the request's purpose.
 std::string PickPath(const PickRequest& request, Form* owner);
 
 }  // namespace quilm

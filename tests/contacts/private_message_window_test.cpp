@@ -236,6 +236,28 @@ TEST_F(PMWindow, TheCaretWaitsInTheComposeBoxOfAnArrivingConversation) {
   }
 }
 
+// The conversation is read, selected and copied, never typed into: keys typed after a click into
+// it change nothing of it.
+TEST_F(PMWindow, TheConversationTakesNoTyping) {
+  PMPool pool;
+  ASSERT_TRUE(pool.Deliver("friend", "friend, \"are you there?\"\r\n"));
+  PMEnWindow& w = *pool.PMWin[0];
+  w.setWindowState(vbNormal);
+  w.Widget()->activateWindow();
+  ASSERT_TRUE(test::PumpUntil([&] { return QApplication::activeWindow() == w.Widget(); }));
+  const std::string before = w.TXT.Text();
+  ASSERT_NE(before.find("are you there?"), std::string::npos);
+  ASSERT_TRUE(test::Click(w.TXT));
+  ASSERT_TRUE(test::PumpUntil([&] { return w.TXT.HasFocus(); }));
+  test::TypeKeys("typed here");
+  test::PressKey(Qt::Key_Backspace);
+  test::PressKey(Qt::Key_A, Qt::ControlModifier);
+  test::PressKey(Qt::Key_Delete);
+  EXPECT_EQ(w.TXT.Text(), before);
+  pool.UnloadAll();
+  test::PumpPosted();
+}
+
 // "PM User" for a partner whose window waits minimized brings it back on screen.
 TEST_F(PMWindow, PMUserRestoresAMinimizedConversation) {
   TheSettings().OptD = 0;

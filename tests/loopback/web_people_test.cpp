@@ -1,6 +1,7 @@
 // The member directory and profile pages of the loopback service's web side.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -79,6 +80,19 @@ TEST_F(People, ProfilePages) {
         "uses Yahoo! Messenger", "\xB7 Cool Link 3: ", "Favorite Quote</td>", "\xB7 Home Page:&nbsp; ",
         "Latest News:", "My Email", "More About Me</td><td>Hobbies:"})
     EXPECT_NE(hex.find(part), std::string::npos) << part;
+  // The file's text is plain text: its "&" reach the page as references, each "&" of the page
+  // begins one, so that a reader of references never takes the text after a bare one for a name.
+  for (const char* text :
+       {"Network tester at AT&amp;T, Q&amp;A lead", "Ask first, test later: AT&amp;T, Q&amp;A &amp; co.",
+        "New camera &amp; new lens.", "chess &amp; go"})
+    EXPECT_NE(hex.find(text), std::string::npos) << text;
+  for (size_t at = hex.find('&'); at != std::string::npos; at = hex.find('&', at + 1)) {
+    size_t end = at + 1;
+    if (end < hex.size() && hex[end] == '#') ++end;
+    const size_t name = end;
+    while (end < hex.size() && std::isalnum(static_cast<unsigned char>(hex[end]))) ++end;
+    EXPECT_TRUE(end > name && end < hex.size() && hex[end] == ';') << hex.substr(at, 20);
+  }
   EXPECT_NE(Ask("/plainacct").find("Yahoo! ID:"), std::string::npos);
   // Other paths belong to the other pages of the web side.
   for (const char* other : {"/", "/nobody", "/config/login", "/a%2Fb", "/pics/hexlarkin9.jpg"})

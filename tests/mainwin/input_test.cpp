@@ -85,11 +85,14 @@ TEST_F(InputTest, EmotionsBuiltInAndCustom) {
 TEST_F(InputTest, LinesAreCutAt512AndLongEmotesLoseTheTagBlock) {
   Type(std::string(600, 'a'));
   EXPECT_EQ(Nth(SvcTalk, 1), "Lobby\x01" + std::string(509, 'a') + "..." + Block());
+  // The cut is not made without a word: the status line says so, until a whole line goes out.
+  EXPECT_EQ(q_->ST.Caption(), kLineShortened);
   // Room prefix and text of 506 characters: with the block the emote would pass 512.
   Type("/me " + std::string(500, 'b'));
   EXPECT_EQ(Nth(SvcEmote, 1), "Lobby\x01" + std::string(500, 'b'));
   Type("/me " + std::string(400, 'c'));
   EXPECT_EQ(Nth(SvcEmote, 2), "Lobby\x01" + std::string(400, 'c') + Block());
+  EXPECT_EQ(q_->ST.Caption(), "");
   // The %-tags are expanded after the cut, when the option asks for it.
   TheSettings().OptC = 0x4000;
   Type("%R has %c");

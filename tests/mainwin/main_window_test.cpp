@@ -93,6 +93,26 @@ TEST_F(SessionTest, AFreshWindowShowsEveryButtonWhole) {
   }
 }
 
+// A hint that another window wrote into the status line goes when that window closes: it named
+// a control no longer there. The main window's own hint, written after it, stays.
+TEST_F(SessionTest, AClosedWindowsHintLeavesTheStatusLine) {
+  q_->Show();
+  LogonWindow& logon = *Logon();
+  logon.Show();
+  ASSERT_TRUE(Hover(logon.ChAc));
+  EXPECT_EQ(q_->ST.Caption(), "Brings up the password box");
+  ASSERT_TRUE(Click(logon.Qt));  // "Cancel" hides the dialog
+  EXPECT_EQ(q_->ST.Caption(), "");
+
+  logon.Show();
+  ASSERT_TRUE(Hover(logon.ChAc));
+  ASSERT_TRUE(Hover(q_->RoomC));
+  const std::string own = q_->ST.Caption();
+  ASSERT_NE(own, "Brings up the password box");
+  ASSERT_TRUE(Click(logon.Qt));
+  EXPECT_EQ(q_->ST.Caption(), own);
+}
+
 TEST_F(SessionTest, EveryFormatBarControlHasItsOwnPlaceInsideTheBar) {
   // The bar's controls were once all stacked at its corner, where only one could be used. They
   // are placed when the window is first drawn.

@@ -287,6 +287,44 @@ TEST_F(PrivateMessages, BuddyStatusFollowsLogInAndRoomEntry) {
   EXPECT_FALSE(PagerB()->Buddies.ItemFontBold(0));
 }
 
+// A buddy who was on line all along is announced once: the buddy list fetched again ("Refresh
+// List"), after which the service reports everybody again, tells nothing new. Logging on again
+// is news again.
+TEST_F(PrivateMessages, ABuddyListRefreshRepeatsNoBuddyNotice) {
+  loopback::Account alice = *service_->Tables().FindAccount("alice");
+  alice.buddies = {"carol"};
+  service_->AddAccount(alice);
+  loopback::Account carol;
+  carol.id = "carol";
+  carol.password = "pw";
+  service_->AddAccount(carol);
+  TheSession().BuddyNames[0] = "carol";
+  TheSession().LoginPass = "pw";
+  TheSettings().AccountHost = "127.0.0.1:" + std::to_string(service_->WebPort());
+  const std::string notice = "Your buddy, carol, is now in chat.";
+  const auto reports = [&] { return std::count(links_.begin(), links_.end(), "BC+carol"); };
+
+  RawClient c;
+  ASSERT_TRUE(c.Connect(service_->ChatPort()));
+  c.Send(SvcLogin, "carol\x01" + service_->IssueCookie("carol"));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(notice); }));
+  ASSERT_EQ(reports(), 1);
+
+  PagerB()->Show();
+  ASSERT_TRUE(ChooseFrom([&] { ClickRow(PagerB()->Buddies, 0, Qt::RightButton); }, PagerB()->RFL));
+  // The service's report after the fetch has been read when its link message has gone out.
+  ASSERT_TRUE(PumpUntil([&] { return reports() == 2; }));
+  EXPECT_EQ(CountShown(notice), 1);
+  EXPECT_EQ(TheSession().BuddyFlags[0], 2) << "still known in chat";
+  ASSERT_TRUE(PagerB().IfLoaded());
+  EXPECT_TRUE(PagerB()->Buddies.ItemFontBold(0));
+
+  q_->Show();
+  Script().AnswerModal([&](Form& form) { Click(static_cast<LogonWindow&>(form).GO); });
+  ASSERT_TRUE(Choose(q_->BLO));  // "Log Out...", then "Log On..."
+  ASSERT_TRUE(PumpUntil([&] { return CountShown(notice) == 2; }));
+}
+
 TEST_F(PrivateMessages, MailEventAndGameNotices) {
   ASSERT_TRUE(loopback::SendMail(*service_, "alice", "3"));
   ASSERT_TRUE(PumpUntil([&] { return Shows("You have 3 new Yahoo! mail messages!  Check it: "); }));

@@ -161,7 +161,7 @@ TEST_F(RoomListTest, TheUserMenuActsOnThePickedUser) {
     EXPECT_EQ(&menu, &q_->UOM);
     EXPECT_EQ(q_->UHU.Caption(), "Hilight bob");
     EXPECT_FALSE(q_->UHU.Checked());
-    EXPECT_FALSE(q_->UEM.Enabled());  // no emotion picked yet
+    EXPECT_FALSE(q_->UEM.Visible()) << "no emotion picked yet: no emotion item";
     Choose(q_->UHU);
   });
   ClickRow(q_->Users, Row("bob"), Qt::RightButton);
@@ -178,6 +178,14 @@ TEST_F(RoomListTest, TheUserMenuActsOnThePickedUser) {
   EXPECT_EQ(Icon("bob"), Status(11));
   Script().AnswerPopup([&](Menu& menu) { EXPECT_EQ(&menu, &q_->mnAw); });
   ClickRow(q_->Users, 0, Qt::RightButton);
+
+  // An emotion picked in its list comes into the menu as an item of its own.
+  ASSERT_TRUE(ClickItem(q_->Emote, 0));
+  Script().AnswerPopup([&](Menu&) {
+    EXPECT_TRUE(q_->UEM.Visible());
+    EXPECT_EQ(q_->UEM.Caption(), q_->Emote.List(0) + " at bob");
+  });
+  ClickRow(q_->Users, Row("bob"), Qt::RightButton);
 }
 
 // A name or room received in a packet reaches a typed command or an outgoing packet only

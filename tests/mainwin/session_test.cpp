@@ -2,6 +2,7 @@
 // reading packets off the stream, the event-room connection, keep-alive, auto-away,
 // reconnection and connection errors.
 #include "tests/mainwin/session_fixture.h"
+#include "tests/support/keys.h"
 #include "tests/support/ports.h"
 #include "web/private_room_dialog.h"
 
@@ -299,6 +300,33 @@ TEST_F(SessionTest, AConnectionErrorShowsItsNumberAndOpensTheLogOn) {
   ASSERT_TRUE(PumpUntil([&] { return logonShown; }));
   EXPECT_TRUE(Shows("Connection error #10061; "));
   EXPECT_TRUE(Shows("You have disconnected."));
+}
+
+// Logging out and on again from the Chat menu leaves the caret in the input line, whatever had
+// the focus before: what the user types next is a line to send, not keys for a button.
+TEST_F(SessionTest, AfterLogOutAndLogOnTypingGoesIntoTheInputLine) {
+  LogIn();
+  q_->Show();
+  q_->Widget()->activateWindow();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == q_->Widget(); }));
+  q_->RoomC.Widget()->setFocus(Qt::TabFocusReason);  // the user tabbed to the room button
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == q_->RoomC.Widget(); }));
+  Script().AnswerModal([&](Form& form) {
+    auto& logon = static_cast<LogonWindow&>(form);
+    ASSERT_TRUE(logon.GO.Enabled());
+    Click(logon.GO);
+  });
+  ASSERT_TRUE(Choose(q_->BLO));  // "Log Out..."
+  ASSERT_TRUE(PumpUntil([&] { return CountShown("Welcome to Lobby!") == 2; }));
+  // The window manager gives the main window the activation back once the dialog has gone.
+  q_->Widget()->activateWindow();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == q_->Widget(); }));
+  ASSERT_EQ(QApplication::focusWidget(), q_->IPt.Widget());
+  TypeKeys("hi all");
+  PressEnter();
+  const ConnectionId id = service_->FindClient("alice");
+  ASSERT_TRUE(PumpUntil([&] { return Sent(id, SvcTalk) == 1; }));
+  EXPECT_EQ(q_->IPt.Text(), "");
 }
 
 TEST_F(SessionTest, WaitAckReturnsAtOnceWhenTheSendHasCompleted) {

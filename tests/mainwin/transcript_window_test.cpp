@@ -127,6 +127,33 @@ TEST_F(TranscriptWindowTest, TheFullScreenViewLooksAndTypesLikeTheMainWindow) {
   Choose(q_->FSV);
 }
 
+// A line half typed in the main window waits there while lines go out from the full-screen view,
+// and goes out itself once the user is back.
+TEST_F(TranscriptWindowTest, TheMainWindowsDraftOutlastsLinesSentFromTheView) {
+  ASSERT_TRUE(PressKeyIn(q_->IPt, Qt::Key_End));
+  TypeKeys("half typed");
+  Choose(q_->FSV);
+  QMFullWindow& full = *QMFull();
+  ASSERT_TRUE(PumpUntil([&] { return full.IPt.HasFocus(); }));
+  TypeKeys("from the view");
+  bool reached = true;
+  ASSERT_TRUE(PressKeyIn(full.IPt, Qt::Key_Return, &reached));
+  EXPECT_FALSE(reached);
+  ASSERT_TRUE(PumpUntil([&] { return SentBodies(SvcTalk).size() == 1; }));
+  const std::string first = SentBodies(SvcTalk)[0];
+  EXPECT_NE(first.find("from the view"), std::string::npos) << first;
+  EXPECT_EQ(first.find("half"), std::string::npos) << first;
+  EXPECT_EQ(full.IPt.Text(), "");
+  EXPECT_EQ(q_->IPt.Text(), "half typed");
+  EXPECT_EQ(q_->IPtL.List(0), "from the view");
+  Click(full.GO);  // "Normal"
+  ASSERT_TRUE(PressKeyIn(q_->IPt, Qt::Key_End));
+  TypeKeys(" now");
+  ASSERT_TRUE(PressKeyIn(q_->IPt, Qt::Key_Return));
+  ASSERT_TRUE(PumpUntil([&] { return SentBodies(SvcTalk).size() == 2; }));
+  EXPECT_NE(SentBodies(SvcTalk)[1].find("half typed now"), std::string::npos) << SentBodies(SvcTalk)[1];
+}
+
 TEST_F(TranscriptWindowTest, SaveAsRichTextAndAsPlainText) {
   Line("Bob", "<b>saved words</b>");
   Marker("second line");

@@ -144,6 +144,31 @@ TEST_F(FileTransfers, AConversationWindowOffersToItsPartner) {
   EXPECT_EQ(AliceWindow(0)->ST.Caption(), "Waiting...");
 }
 
+// The picker of a file to send starts in the user's home, then where the user last picked one:
+// never in the program's current folder.
+TEST_F(FileTransfers, TheSendFilePickerStartsAtHomeThenWhereTheLastFileWas) {
+  std::ofstream(dir_ / "alice" / "c.txt") << "abc";
+  std::filesystem::current_path(dir_);
+  TheSession().CurUser = "bob";
+  std::vector<std::string> startedIn;
+  for (int i = 0; i < 2; ++i) {
+    Script().AnswerModal([&](Form& form) {
+      auto& picker = static_cast<DirFWindow&>(form);
+      startedIn.push_back(picker.SD.Path());
+      picker.SD.setPath((dir_ / "alice").string());
+      picker.Fle.setFileName("c.txt");
+      Click(picker.GO);
+    });
+    SendFileFromMenu();
+    ASSERT_EQ(BobGets(),
+              "$FILE.c.txt\x02"
+              "3");
+    q_->FTWin[0].Unload();
+    PumpPosted();
+  }
+  EXPECT_EQ(startedIn, (std::vector<std::string>{getenv("HOME"), (dir_ / "alice").string()}));
+}
+
 TEST_F(FileTransfers, WithThreeTransfersGoingNoOfferGoesOut) {
   std::ofstream(dir_ / "alice" / "a.txt") << "abc";
   for (auto& holder : q_->FTWin) holder->Show();

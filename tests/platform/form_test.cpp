@@ -29,6 +29,7 @@
 #include "platform/work_ahead.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/user.h"
 
 namespace quilm {
 namespace {
@@ -243,6 +244,37 @@ TEST_F(FormLifetime, HolderPoolsKeepTheirWindowsApart) {
   EXPECT_EQ(pool[1]->Name.Text(), "");
   for (auto& h : pool) h.Unload();
   EXPECT_TRUE(test::PumpUntil([&] { return poolCounts.destroyed == poolCounts.created; }));
+}
+
+// A hint names the window whose control the pointer (or the focus) is on; a window the program
+// hides or unloads is reported, one the user minimizes is not.
+TEST_F(FormLifetime, HintEventsNameTheirWindowAndHiddenWindowsAreReported) {
+  std::vector<Form*> hidden;
+  SetFormHiddenHook([&](Form& form) { hidden.push_back(&form); });
+  Dialog& d = *dialog;
+  Form* during = nullptr;
+  d.GO.onMouseMove = [&](int, int, float, float) { during = FormRaisingHintEvent(); };
+  Form* focused = nullptr;
+  d.Name.onGotFocus = [&] { focused = FormRaisingHintEvent(); };
+  d.Show();
+  ASSERT_TRUE(test::PumpUntil([&] { return d.Widget()->isVisible(); }));
+  d.Widget()->activateWindow();
+  ASSERT_TRUE(test::PumpUntil([&] { return QApplication::activeWindow() == d.Widget(); }));
+  ASSERT_TRUE(test::Hover(d.GO));
+  EXPECT_EQ(during, &d);
+  d.Name.Widget()->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(focused, &d);
+  EXPECT_EQ(FormRaisingHintEvent(), nullptr) << "outside the events";
+  d.setWindowState(vbMinimized);
+  test::PumpPosted();
+  EXPECT_TRUE(hidden.empty());
+  d.setWindowState(vbNormal);
+  d.Hide();
+  EXPECT_EQ(hidden, std::vector<Form*>{&d});
+  d.Show();
+  dialog.Unload();
+  EXPECT_EQ(hidden, (std::vector<Form*>{&d, &d}));
+  SetFormHiddenHook(nullptr);
 }
 
 TEST(FormGeometry, PixelScaleFormsPlaceTheirControlsInPixels) {

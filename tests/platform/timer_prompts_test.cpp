@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <cstdlib>
 
+#include "core/shared_state.h"
 #include "platform/form.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
@@ -60,7 +62,8 @@ TEST(Prompts, ScriptedAnswersReachTheCallerAndPromptsAreRecorded) {
   EXPECT_EQ(PasswordBox("Password:"), "");  // cancelled
   EXPECT_EQ(ChooseColor(0xFFFFFF), std::optional<long>(0x123456L));
   EXPECT_EQ(ChooseColor(0xFFFFFF), std::nullopt);
-  EXPECT_EQ(ChooseSaveFile({"Save", "Bitmaps|*.bmp", "/tmp", "Graffiti.BMP"}), "/tmp/Graffiti.BMP");
+  EXPECT_EQ(ChooseSaveFile({"Save", "Bitmaps|*.bmp", "/tmp", "Graffiti.BMP", "picture"}),
+            "/tmp/Graffiti.BMP");
 
   ASSERT_EQ(script.Asked().size(), 6u);
   EXPECT_EQ(script.Asked()[0].style, vbYesNo + vbQuestion + vbDefaultButton2);
@@ -69,6 +72,25 @@ TEST(Prompts, ScriptedAnswersReachTheCallerAndPromptsAreRecorded) {
   EXPECT_EQ(script.Asked()[1].title, AppTitle());  // the program's name when none is given
   EXPECT_EQ(script.Asked()[2].kind, "password");
   EXPECT_EQ(script.Asked()[5].kind, "save");
+}
+
+// The desktop's file chooser starts by the same rule as the program's picker: where the user
+// last picked for the purpose, else in the folder given beside it, else in the user's home.
+TEST(Prompts, TheFileChooserStartsAtTheLastPickForItsPurpose) {
+  ResetSharedState();
+  auto& script = test::Script();
+  const std::string home = getenv("HOME");
+  for (const char* answer : {"", "/tmp/a.bmp", "", ""}) script.AnswerFile(answer);
+  ChooseOpenFile({"Open", "", "/no/such/folder", "", "picture"});
+  ChooseOpenFile({"Open", "", "/tmp", "", "picture"});
+  ChooseSaveFile({"Save", "", "", "b.bmp", "picture"});
+  ChooseSaveFile({"Save", "", "", "b.bmp", "transcript"});
+  ASSERT_EQ(script.Asked().size(), 4u);
+  EXPECT_EQ(script.Asked()[0].folder, home);
+  EXPECT_EQ(script.Asked()[1].folder, "/tmp");
+  EXPECT_EQ(script.Asked()[2].folder, "/tmp");
+  EXPECT_EQ(script.Asked()[3].folder, home);
+  ResetSharedState();
 }
 
 TEST(Prompts, AnUnscriptedOrMismatchedPromptFailsTheTestAndTakesTheSafeWayOut) {

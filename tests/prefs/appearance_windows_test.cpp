@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +16,7 @@
 #include "prefs/avatar_picker.h"
 #include "prefs/character_map_window.h"
 #include "prefs/raw_data_window.h"
+#include "prefs/rules/avatar_grid.h"
 #include "render/controls/file_picker.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
@@ -57,11 +59,13 @@ TEST_F(AppearanceWindows, AClickOnTheGridChoosesTheAvatarAtOnce) {
   TheSettings().AvatarIdx = 0;
   AvatarsWindow& w = *Avatars();
   w.Show();
-  EXPECT_EQ(w.ST.Caption().rfind(AvatarCaption(0) + "  (#0)", 0), 0u);
+  // The avatar's name, as a user reads it: no code, no number.
+  ASSERT_NE(AvatarCaption(0).find(','), std::string::npos);
+  EXPECT_EQ(w.ST.Caption(), AvatarShownName(AvatarCaption(0)));
   // Second row, second column.
   ClickAt(w.BIA, 28 + 5, 21 + 5);
   EXPECT_EQ(TheSettings().AvatarIdx, 12);
-  EXPECT_EQ(w.ST.Caption(), AvatarCaption(12) + "  (#12)");
+  EXPECT_EQ(w.ST.Caption(), AvatarShownName(AvatarCaption(12)));
   // The chosen cell is highlighted: the pixel left of its picture area is the highlight grey.
   EXPECT_EQ(w.BIA.Point(3 + 28 - 3, 3 + 21 - 3), 0x888888);
   // Nothing there: right of the eleventh column.
@@ -69,7 +73,8 @@ TEST_F(AppearanceWindows, AClickOnTheGridChoosesTheAvatarAtOnce) {
   EXPECT_EQ(TheSettings().AvatarIdx, 12);
   // The hint names the avatar under the pointer.
   MoveTo(w.BIA, 5, 5);
-  EXPECT_EQ(link_.status, AvatarCaption(0));
+  EXPECT_EQ(link_.status, AvatarShownName(AvatarCaption(0)));
+  EXPECT_EQ(w.BIA.ToolTipText(), link_.status);
 }
 
 TEST_F(AppearanceWindows, OpeningScrollsTheChosenRowIntoView) {
@@ -156,6 +161,9 @@ TEST_F(AppearanceWindows, TheAboutBoxShowsNameVersionAndHomePage) {
   TheSettings().HomeURL = "http://home.example/";
   AboutBoxWindow& about = *AboutBox();
   about.Show();
+  // The desktop names the window by the program's name, as its lists and switchers show it.
+  ASSERT_NE(about.Widget()->windowHandle(), nullptr);
+  EXPECT_EQ(about.Widget()->windowHandle()->title().toStdString(), "Quilm");
   EXPECT_EQ(about.LBL[1].Caption().rfind("Quilm ", 0), 0u);
   EXPECT_NE(about.LBL[1].Caption().find('.'), std::string::npos);
   EXPECT_EQ(about.LBL[4].Caption(), "Chat name: Hexlarkin9 or OrvanWildrun");

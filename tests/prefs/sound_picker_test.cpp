@@ -164,6 +164,31 @@ TEST_F(SoundsTest, ChoosersStartAtTheDeepestFolderOfThePath) {
   EXPECT_EQ(w.SoundP.Text(), (dir_ / "deep").string() + "/");
 }
 
+// A sound without a path of its own is looked for in the user sound path shown beside it; once
+// the user has picked one, the picker starts where that one was.
+TEST_F(SoundsTest, TheSoundChooserStartsInTheUserSoundPathThenWhereTheLastPickWas) {
+  fs::current_path(dir_ / "deep");  // never where it starts
+  TheSettings().SoundEvents[4] = TheSettings().SoundEvents[5] = "\x80";  // played, no file yet
+  SoundSetWindow& w = *SoundSet();
+  w.Show();
+  w.SoundP.setText(dir_.string() + "/");
+  std::vector<std::string> startedIn;
+  for (const int row : {4, 5}) {
+    w.Lst.setListIndex(row);
+    ASSERT_EQ(w.Snd.Text(), "");
+    Script().AnswerModal([&](Form& f) {
+      auto& picker = static_cast<DirFWindow&>(f);
+      startedIn.push_back(picker.SD.Path());
+      picker.SD.setPath((dir_ / "deep").string());
+      picker.FleB.setText("low.wav");
+      Click(picker.GO);
+    });
+    Click(w.PSF);
+    EXPECT_EQ(w.Snd.Text(), (dir_ / "deep" / "low.wav").string());
+  }
+  EXPECT_EQ(startedIn, (std::vector<std::string>{dir_.string(), (dir_ / "deep").string()}));
+}
+
 TEST_F(SoundsTest, PickerListsTheFolderAndKeepsItsNameAfterOk) {
   TheSettings().SoundDir = dir_.string() + "/";
   Script().AnswerModal([](Form& f) {

@@ -157,6 +157,52 @@ TEST_F(Notices, BuddyStatusReadsEveryPair) {
   EXPECT_EQ(p.values.soundSlot, -1);
 }
 
+// The service reports every buddy again after the buddy list was fetched again: a buddy already
+// known where the report puts him is no news.
+TEST_F(Notices, BuddyStatusTellsOnlyNews) {
+  const std::string b8 = S(8);
+  auto name = [&](const std::string& n) { return S(1) + n + b8 + ", "; };
+  const KnownBuddyStatus known = [](std::string_view n) -> std::optional<int> {
+    if (n == "ann") return 2;  // in chat
+    if (n == "bob") return 4;  // on pager
+    if (n == "cy") return 0;   // a buddy not on line
+    return std::nullopt;       // no buddy
+  };
+  struct Case {
+    std::vector<std::string_view> fields;
+    std::string text;
+    std::vector<std::string> links;
+    int sound;
+  } cases[] = {
+      {{"1", "ann", "2"}, "", {"BC+ann"}, -1},
+      {{"1", "ann", "2", "bob", "4"}, "", {"BC+ann", "BP+bob"}, -1},
+      {{"1", "ann", "6"}, b8 + "Your buddy, " + name("ann") + "is now on pager.", {"BC+ann", "BP+ann"}, 12},
+      {{"1", "ann", "2", "cy", "2", "dee", "2"},
+       b8 + "Your buddys, " + name("cy") + name("dee") + "are now in chat.",
+       {"BC+ann\x01"
+        "cy\x01"
+        "dee"},
+       10},
+      // Going away is news whatever is known.
+      {{"0", "ann", "2", "cy", "2"},
+       b8 + "Your buddys, " + name("ann") + name("cy") + "logged off of chat.",
+       {"BC-ann\x01"
+        "cy"},
+       11},
+      {{"1"}, b8 + "None of your buddies are online.", {}, -1},
+  };
+  for (const Case& c : cases) {
+    std::string body;
+    for (size_t i = 0; i < c.fields.size(); ++i)
+      body += (i ? std::string(WireSep) : "") + std::string(c.fields[i]);
+    const BuddyPlan p = BuddyStatus(ParsePacket(MakePkt(body, SvcBuddyStatus)), known);
+    EXPECT_EQ(p.values.text, c.text) << test::Hexed(body);
+    EXPECT_EQ(p.links, c.links) << test::Hexed(body);
+    EXPECT_EQ(p.values.soundSlot, c.sound) << test::Hexed(body);
+    EXPECT_EQ(p.changes.size(), (c.fields.size() - 1) / 2) << test::Hexed(body);
+  }
+}
+
 TEST_F(Notices, WhiteboardAndRumours) {
   RunState run;
   GraffitiPlan p = Graffiti(Received(SvcGraffiti, {"Lobby", "bob", "A", "data"}), false, false, run);

@@ -156,8 +156,12 @@ TEST_F(TypedInput, TalkOnTheWire) {
 TEST_F(TypedInput, PipelineLimitsAndPrefix) {
   const FormatBar bar;
   const TagValues tags = CurrentTagValues({"me", "A"});
-  const std::string body = PrepareBody(BeginLine(std::string(600, 'y')), bar, tags);
+  bool shortened = false;
+  const std::string body = PrepareBody(BeginLine(std::string(600, 'y')), bar, tags, &shortened);
   EXPECT_EQ(Len(body), 6 + 512);
+  EXPECT_TRUE(shortened);
+  PrepareBody(BeginLine(std::string(512, 'y')), bar, tags, &shortened);
+  EXPECT_FALSE(shortened);
   LineState command = BeginLine("join x");
   command.service = 'q';
   EXPECT_EQ(PrepareBody(command, bar, tags), "join x");

@@ -146,7 +146,7 @@ std::optional<ScriptedPrompts::Answer> ScriptedPrompts::Take(const PromptRecord&
 }
 
 int ScriptedPrompts::MessageBox(const std::string& prompt, int style, const std::string& title) {
-  auto a = Take({"msgbox", prompt, title, style, ""}, "msgbox");
+  auto a = Take({"msgbox", prompt, title, style, "", ""}, "msgbox");
   if (a) ShowRealBox("msgbox", prompt, style, title);
   if (a && a->whileOpen) a->whileOpen();
   return a ? a->result : UnscriptedMsgBoxResult(style);
@@ -154,24 +154,25 @@ int ScriptedPrompts::MessageBox(const std::string& prompt, int style, const std:
 
 std::optional<std::string> ScriptedPrompts::Input(const std::string& prompt, const std::string& title,
                                                   const std::string& defaultText, bool masked) {
-  auto a = Take({masked ? "password" : "input", prompt, title, 0, defaultText}, "input");
+  auto a = Take({masked ? "password" : "input", prompt, title, 0, defaultText, ""}, "input");
   if (a) ShowRealBox("input", prompt, 0, title);
   return a ? a->text : std::nullopt;
 }
 
 std::optional<long> ScriptedPrompts::ChooseColor(long initial, Form*) {
-  auto a = Take({"color", "", "", static_cast<int>(initial), ""}, "color");
+  auto a = Take({"color", "", "", static_cast<int>(initial), "", ""}, "color");
   if (a) ShowRealBox("color", "");
   return a ? a->color : std::nullopt;
 }
 
 std::string ScriptedPrompts::ChooseFile(bool save, const FileChoice& choice, Form*) {
-  auto a = Take({save ? "save" : "open", choice.filter, choice.title, 0, choice.fileName}, "file");
+  auto a =
+      Take({save ? "save" : "open", choice.filter, choice.title, 0, choice.fileName, choice.folder}, "file");
   return a && a->text ? *a->text : std::string();
 }
 
 void ScriptedPrompts::RunModal(Form& form, Form*) {
-  auto a = Take({"modal", form.Caption(), "", 0, ""}, "modal");
+  auto a = Take({"modal", form.Caption(), "", 0, "", ""}, "modal");
   if (!a) {
     form.Hide();
     return;
@@ -188,7 +189,7 @@ void ScriptedPrompts::RunModal(Form& form, Form*) {
 }
 
 void ScriptedPrompts::PopupMenu(Form&, Menu& menu) {
-  auto a = Take({"popup", menu.Caption(), "", 0, ""}, "popup");
+  auto a = Take({"popup", menu.Caption(), "", 0, "", ""}, "popup");
   if (!a) return;
   // Opening the menu raises its Click first, as the real pop-up does.
   if (menu.onClick) menu.onClick();

@@ -19,6 +19,7 @@ struct PromptRecord {
   std::string title;
   int style = 0;
   std::string defaultText;
+  std::string folder;  // a file chooser's start folder
 };
 
 class ScriptedPrompts : public PromptService {

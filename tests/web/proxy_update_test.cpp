@@ -5,8 +5,8 @@
 
 #include "tests/support/fake_main_link.h"
 #include "tests/support/ports.h"
-#include "tests/web/account_fixture.h"
 #include "tests/support/user.h"
+#include "tests/web/account_fixture.h"
 #include "web/proxy_settings_window.h"
 #include "web/rules/http.h"
 #include "web/version_window.h"
@@ -159,8 +159,11 @@ TEST_F(VersionTest, TheVisibleCheckReportsEveryOutcome) {
       {"newer", File("99.0.0", "01/01/2999 00:00", "1"), kNewer},
       {"same", File("0.1.0", "01/01/1990 00:00", "1"), kUpToDate},
       {"older", File("0.0.9", "01/01/2999 00:00", "1"), kUpToDate},
-      {"malformed", std::string("\x01\xFF garbage\r\nVER:\r\nDTI:soon\r\n"), kUpToDate},
-      {"absent", std::nullopt, kUpToDate},
+      // A check that finds no version ends with that failure, never with "up to date".
+      {"malformed", std::string("\x01\xFF garbage\r\nVER:\r\nDTI:soon\r\n"),
+       "Error:\r\nThe version file names no version that can be read."},
+      {"empty", std::string(), "Error:\r\nThe version file is empty."},
+      {"absent", std::nullopt, "Error:\r\nThe web space has no version file (404 Not Found)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

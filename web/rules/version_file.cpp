@@ -1,6 +1,7 @@
 #include "web/rules/version_file.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/strings.h"
 
@@ -107,6 +108,40 @@ VersionFile ParseVersionFile(std::string_view reply) {
     if (EqualsCI(line, "END")) break;
   }
   return file;
+}
+
+std::string VersionReplyProblem(std::string_view reply, const VersionFile& file) {
+  const auto blank = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+  };
+  if (reply.empty()) return "The web space sent no reply.";
+  std::string_view body = reply;
+  if (EqualsCI(reply.substr(0, 5), "HTTP/")) {
+    // "HTTP/1.x NNN reason": the status and its reason, as far as they are printable.
+    const std::string_view statusLine = reply.substr(0, reply.find_first_of("\r\n"));
+    const size_t blank = statusLine.find(' ');
+    std::string status;
+    if (blank != std::string_view::npos)
+      for (const char c : statusLine.substr(blank + 1, 60))
+        if (static_cast<unsigned char>(c) >= 0x20 && c != '\x7F') status += c;
+    status = Trim(status);
+    if (status.size() < 3 || status[0] != '2' || !std::isdigit(static_cast<unsigned char>(status[1])) ||
+        !std::isdigit(static_cast<unsigned char>(status[2])))
+      return "The web space has no version file (" + (status.empty() ? std::string("no status") : status) +
+             ").";
+    size_t headersEnd = reply.find("\r\n\r\n");
+    size_t skip = 4;
+    if (headersEnd == std::string_view::npos) {
+      headersEnd = reply.find("\n\n");
+      skip = 2;
+    }
+    body = headersEnd == std::string_view::npos ? std::string_view() : reply.substr(headersEnd + skip);
+  }
+  if (blank(body)) return "The version file is empty.";
+  if (!file.version || !ReadVersion(*file.version))
+    return "The version file names no version that can be read.";
+  return {};
 }
 
 std::optional<DateTime> ReadDateTime(std::string_view text) {

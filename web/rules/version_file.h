@@ -36,6 +36,11 @@ struct VersionFile {
 // ends the reading. Only the first kMaxVersionFile bytes are read.
 VersionFile ParseVersionFile(std::string_view reply);
 
+// Why a whole reply tells nothing of the latest version, as the check's failure says it: an
+// HTTP status other than 2xx, no reply at all, an empty file, or a file that names no version
+// that reads. "" when the file names one (a reply without a status line is the file itself).
+std::string VersionReplyProblem(std::string_view reply, const VersionFile& file);
+
 // The separator put in front of an "NTE:" note.
 std::string NoteSeparator();
 

@@ -142,6 +142,8 @@ TEST(Buddies, StatusBits) {
       {0, 8, 0},  // unknown bits ignored
   };
   for (const Case& c : cases) EXPECT_EQ(BudStatBits(c.bits, c.change), c.result) << c.bits << " " << c.change;
+  // The digit that would set a buddy's bits, for every combination.
+  for (int digit = 0; digit < 8; ++digit) EXPECT_EQ(StatusDigitBits(BudStatBits(0, digit)), digit) << digit;
   EXPECT_EQ(RefillIcon(0, 42), 42);
   EXPECT_EQ(RefillIcon(kBudPager, 42), 1);
   EXPECT_EQ(RefillIcon(kBudChat, 42), 0);

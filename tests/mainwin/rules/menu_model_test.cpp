@@ -84,7 +84,8 @@ TEST(UserMenu, CaptionsEnabledAndChecked) {
   EXPECT_EQ(m[kUBA], (MenuItemState{"Show recent user list...", true, false}));
   in.user = "Bob";
   m = UserMenu(in);
-  EXPECT_FALSE(m[kUEM].enabled);  // no emotion picked yet
+  EXPECT_FALSE(m[kUEM].enabled);  // no emotion picked yet: no item either, not " at Bob"
+  EXPECT_FALSE(m[kUEM].visible);
   in.emotion = "smile";
   in.followed = "BOB";
   in.ignoreList = "*x**bob*";

@@ -96,5 +96,12 @@ TEST(AvatarGrid, CustomAvatarNamesAreBareNamesInTheFolder) {
   EXPECT_EQ(CustomAvatarFileName("x/y"), "");
 }
 
+TEST(AvatarGrid, TheShownNameLeavesTheCodeOut) {
+  EXPECT_EQ(AvatarShownName("Yellow Smile,yes"), "Yellow Smile");
+  EXPECT_EQ(AvatarShownName("Odd, name,x1"), "Odd, name");
+  EXPECT_EQ(AvatarShownName("Plain"), "Plain");
+  EXPECT_EQ(AvatarShownName(""), "");
+}
+
 }  // namespace
 }  // namespace quilm

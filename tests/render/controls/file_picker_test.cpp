@@ -206,12 +206,12 @@ TEST_F(DirFTest, PickPathSetsThePickerUpAndGivesOnlyAChoiceBack) {
   const auto closeBox = [](DirFWindow& w) { w.Widget()->close(); };
   const std::vector<Case> cases = {
       {"a preset name in the start folder",
-       {PickerMode::kAll, "Quilm.RTF", "", d},
+       {PickerMode::kAll, "Quilm.RTF", "", {d}, ""},
        "A",
        ok,
        d + "/Quilm.RTF"},
       {"a file of the pattern picked",
-       {PickerMode::kFiles, "", "*.WAV", d},
+       {PickerMode::kFiles, "", "*.WAV", {d}, ""},
        "F",
        [](DirFWindow& w) {
          EXPECT_EQ(w.Fle.ListCount(), 2);
@@ -219,10 +219,14 @@ TEST_F(DirFTest, PickPathSetsThePickerUpAndGivesOnlyAChoiceBack) {
          test::Click(w.GO);
        },
        d + "/c.wav"},
-      {"a folder", {PickerMode::kFolders, "", "", d}, "", ok, d + "/"},
-      {"cancelled", {PickerMode::kAll, "Quilm.RTF", "", d}, "A", [](DirFWindow& w) { test::Click(w.Cncl); }, ""},
-      {"closed with a name", {PickerMode::kAll, "Quilm.RTF", "", d}, "A", closeBox, ""},
-      {"closed on a folder", {PickerMode::kFolders, "", "", d}, "", closeBox, ""},
+      {"a folder", {PickerMode::kFolders, "", "", {d}, ""}, "", ok, d + "/"},
+      {"cancelled",
+       {PickerMode::kAll, "Quilm.RTF", "", {d}, ""},
+       "A",
+       [](DirFWindow& w) { test::Click(w.Cncl); },
+       ""},
+      {"closed with a name", {PickerMode::kAll, "Quilm.RTF", "", {d}, ""}, "A", closeBox, ""},
+      {"closed on a folder", {PickerMode::kFolders, "", "", {d}, ""}, "", closeBox, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,6 +240,51 @@ TEST_F(DirFTest, PickPathSetsThePickerUpAndGivesOnlyAChoiceBack) {
     EXPECT_EQ(PickPath(c.request, nullptr), c.expected);
     EXPECT_EQ(DirF().IfLoaded(), nullptr);
   }
+}
+
+// Every picker starts where the user last picked for the same purpose, else in the first folder
+// the settings beside it name that is there, else in the user's home: never in the program's
+// current folder.
+TEST_F(DirFTest, ThePickerStartsAtTheLastPickForItsPurposeElseBesideElseHome) {
+  const std::string d = Dir();
+  const std::string home = getenv("HOME");
+  std::filesystem::current_path(dir_ / "sub");  // the current folder is never where it starts
+  const auto startsIn = [&](const PickRequest& request, const std::function<void(DirFWindow&)>& user) {
+    std::string started;
+    test::Script().AnswerModal([&](Form& form) {
+      auto& picker = static_cast<DirFWindow&>(form);
+      started = picker.SD.Path();
+      user(picker);
+    });
+    PickPath(request, nullptr);
+    return started;
+  };
+  const auto cancel = [](DirFWindow& w) { test::Click(w.Cncl); };
+  const auto pickC = [&](DirFWindow& w) {
+    w.SD.setPath(d);
+    w.Fle.setFileName("c.wav");
+    test::Click(w.GO);
+  };
+  EXPECT_EQ(startsIn({PickerMode::kAll, "", "*.*", {}, "send file"}, cancel), home);
+  EXPECT_EQ(startsIn({PickerMode::kAll, "", "*.*", {d + "/gone", "", d}, "sound"}, cancel), d);
+  EXPECT_EQ(startsIn({PickerMode::kAll, "", "*.*", {d + "/gone"}, "sound"}, cancel), home);
+  // A pick is kept for its purpose: a cancelled one is none.
+  EXPECT_EQ(startsIn({PickerMode::kAll, "", "*.*", {}, "send file"}, pickC), home);
+  EXPECT_EQ(startsIn({PickerMode::kAll, "", "*.*", {}, "send file"}, cancel), d);
+  EXPECT_EQ(startsIn({PickerMode::kAll, "", "*.*", {home}, "send file"}, cancel), d);
+  EXPECT_EQ(startsIn({PickerMode::kAll, "", "*.*", {home}, "sound"}, cancel), home);
+  // A folder picked is kept as it is.
+  EXPECT_EQ(startsIn({PickerMode::kFolders, "", "", {}, "received files"},
+                     [&](DirFWindow& w) {
+                       w.SD.setPath(d + "/sub");
+                       test::Click(w.GO);
+                     }),
+            home);
+  EXPECT_EQ(startsIn({PickerMode::kFolders, "", "", {d}, "received files"}, cancel), d + "/sub");
+  // A kept folder that is gone is passed over.
+  std::filesystem::current_path(dir_);
+  std::filesystem::remove_all(dir_ / "sub");
+  EXPECT_EQ(startsIn({PickerMode::kFolders, "", "", {d}, "received files"}, cancel), d);
 }
 
 TEST_F(DirFTest, HintsGoToTheStatusLine) {

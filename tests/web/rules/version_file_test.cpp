@@ -97,5 +97,31 @@ TEST(VersionFile, OnlyWebAndFtpLinksOpen) {
   for (const auto& c : cases) EXPECT_EQ(IsVersionLinkOpenable(c.link), c.opens) << c.link;
 }
 
+// A reply tells of the latest version only when it is the file and the file names one.
+TEST(VersionFile, ARepliesProblemIsNamed) {
+  const struct {
+    const char* reply;
+    const char* problem;
+  } cases[] = {
+      {"HTTP/1.0 200 OK\r\nContent-Length: 8\r\n\r\nVER:1.2\r\n", ""},
+      {"VER:1.2\r\n", ""},  // no status line: the reply is the file
+      {"HTTP/1.1 204 No Content\n\nver: 3\n", ""},
+      {"", "The web space sent no reply."},
+      {"HTTP/1.0 404 Not Found\r\n\r\nVER:1.2\r\n", "The web space has no version file (404 Not Found)."},
+      {"HTTP/1.0 500 \x01"
+       "Broken\x1B\r\n\r\n",
+       "The web space has no version file (500 Broken)."},
+      {"HTTP/1.0\r\n\r\nVER:1.2\r\n", "The web space has no version file (no status)."},
+      {"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", "The version file is empty."},
+      {"HTTP/1.0 200 OK\r\n\r\n \r\n\t\n", "The version file is empty."},
+      {"HTTP/1.0 200 OK\r\n", "The version file is empty."},
+      {"HTTP/1.0 200 OK\r\n\r\n<html>Moved</html>", "The version file names no version that can be read."},
+      {"VER:\r\nDTI:01/01/2020\r\n", "The version file names no version that can be read."},
+      {"VER:one.two\r\n", "The version file names no version that can be read."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(VersionReplyProblem(c.reply, ParseVersionFile(c.reply)), c.problem) << c.reply;
+}
+
 }  // namespace
 }  // namespace quilm

@@ -100,13 +100,15 @@ void ScriptedPrompts::Reset() {
   answers_.clear();
   realBoxes_ = false;
   activateLater_ = false;
+  handBackTo_ = nullptr;
   inspect_ = nullptr;
 }
 
 void ScriptedPrompts::ShowRealBox(const std::string& kind, const std::string& prompt, int style,
                                   const std::string& title) {
   if (!realBoxes_) return;
-  const QPointer<QWidget> before = QApplication::activeWindow();
+  QPointer<QWidget> before = QApplication::activeWindow();
+  if (!before && activateLater_) before = handBackTo_;
   std::unique_ptr<QDialog> box;
   if (kind == "input") {
     box = NewInputBox(prompt, title, "", false, before);
@@ -121,6 +123,7 @@ void ScriptedPrompts::ShowRealBox(const std::string& kind, const std::string& pr
   if (inspect_) inspect_(*box);
   box->reject();
   if (before && activateLater_) {
+    handBackTo_ = before;
     QTimer::singleShot(0, before, [before] { before->activateWindow(); });
   } else if (before) {
     before->activateWindow();

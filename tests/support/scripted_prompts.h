@@ -2,6 +2,9 @@
 // Scripted answers for every prompt a window may raise: message and input boxes, the colour and
 // file choosers, modal windows and pop-up menus. The test main installs one for every test; a
 // prompt that the test did not script fails the test, and so does an answer left unused.
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -86,6 +89,9 @@ class ScriptedPrompts : public PromptService {
   std::vector<Answer> answers_;
   bool realBoxes_ = false;
   bool activateLater_ = false;
+  // The window the last box handed the activation back to later: the one a box shown before that
+  // hand-back has come hands it back to as well.
+  QPointer<QWidget> handBackTo_;
   Menu* popupOpen_ = nullptr;
   std::function<void(QDialog&)> inspect_;
 };

@@ -81,13 +81,13 @@ int main() {
   if (!wave || info.channels < 1 || info.channels > static_cast<int>(PA_CHANNELS_MAX) ||
       info.samplerate < 1 || info.samplerate > static_cast<int>(PA_RATE_MAX))
     return 1;
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<uint32_t>(info.samplerate),
-                            static_cast<uint8_t>(info.channels)};
+  const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<uint32_t>(info.samplerate),
+                              static_cast<uint8_t>(info.channels)};
   int error = 0;
-  pa_simple* stream = pa_simple_new(nullptr, "Quilm", PA_STREAM_PLAYBACK, nullptr, "Event sound", &spec,
+  pa_simple* stream = pa_simple_new(nullptr, "Quilm", PA_STREAM_PLAYBACK, nullptr, "Event sound", &format,
                                     nullptr, nullptr, &error);
   if (!stream) return 2;
-  const size_t bytesPerFrame = pa_frame_size(&spec);
+  const size_t bytesPerFrame = pa_frame_size(&format);
   const sf_count_t framesPerStep = std::max<sf_count_t>(1, info.samplerate / 20);
   std::vector<short> samples(static_cast<size_t>(framesPerStep * info.channels));
   for (;;) {

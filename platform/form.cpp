@@ -24,6 +24,7 @@
 #include "platform/buttons.h"
 #include "platform/faces.h"
 #include "platform/menu.h"
+#include "platform/placement.h"
 #include "platform/program_style.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
@@ -189,19 +190,6 @@ class FormWindow : public QWidget {
   }
 };
 
-namespace {
-
-// Owns an unloaded form until control returns to the event loop that unloaded it.
-class FormReaper : public QObject {
- public:
-  explicit FormReaper(std::unique_ptr<Form> form) : form_(std::move(form)) {}
-
- private:
-  std::unique_ptr<Form> form_;
-};
-
-}  // namespace
-
 struct Form::Parts {
   FormWindow* window;
   CanvasWidget* client;
@@ -252,6 +240,18 @@ Form* Form::Of(QWidget* widget) {
   if (!widget) return nullptr;
   auto* w = dynamic_cast<FormWindow*>(widget->window());
   return w ? w->form : nullptr;
+}
+
+Form* Form::Active() {
+  return g_activeForm ? g_activeForm->form : nullptr;
+}
+
+void Form::FitCaption() {
+  if (QWidget* w = Widget()) WidenToTitle(*w);
+}
+
+void Form::setMinimumSize(int width, int height) {
+  if (QWidget* w = Widget()) w->setMinimumSize(width / kTwipsPerPixel, height / kTwipsPerPixel);
 }
 
 void Form::SyncCanvas() const {
@@ -370,14 +370,18 @@ void Form::ShowWindow(Form* owner) {
     if (w->windowHandle() && owner->Widget()->windowHandle())
       w->windowHandle()->setTransientParent(owner->Widget()->windowHandle());
   }
+  // A window that opens centred opens over the window it belongs to: the one named, else the
+  // program's window the user works in. Centred on the screen, the dialogs of two programs side
+  // by side would cover the other program.
   if (!shownOnce_) {
     shownOnce_ = true;
-    QRect around;
-    if (startUpPosition_ == vbStartUpOwner && owner && owner->Widget())
-      around = owner->Widget()->geometry();
-    else if (startUpPosition_ == vbStartUpScreen || startUpPosition_ == vbStartUpOwner)
-      if (QScreen* screen = QGuiApplication::primaryScreen()) around = screen->availableGeometry();
-    if (around.isValid()) w->move(around.center() - QPoint(w->width() / 2, w->height() / 2));
+    if (startUpPosition_ == vbStartUpOwner || startUpPosition_ == vbStartUpScreen) {
+      Form* over = owner && owner != this && owner->Widget() ? owner : ImpliedOwner(this);
+      if (over)
+        PlaceOver(*w, over->Widget()->frameGeometry());
+      else if (QScreen* screen = QGuiApplication::primaryScreen())
+        PlaceOver(*w, screen->availableGeometry());
+    }
   }
   w->show();
   if (!w->testAttribute(Qt::WA_ShowWithoutActivating)) {
@@ -590,82 +594,6 @@ void Form::UpdateMenuBar() {
   // A hidden window places its client area when it is shown (or measured): measuring the bar
   // after each of its menus is added would lay it out once a menu.
   if (Widget()->isVisible() || shown != any) SyncCanvas();
-}
-
-namespace {
-// Holders whose window is loaded, in loading order: the program's shut-down unloads them all.
-// Never destroyed: holders are statics too, and one made before the first window was loaded is
-// destroyed after any static made later.
-std::vector<FormHolderBase*>& LoadedHolders() {
-  static auto* holders = new std::vector<FormHolderBase*>;
-  return *holders;
-}
-void Forget(FormHolderBase* holder) {
-  auto& all = LoadedHolders();
-  all.erase(std::remove(all.begin(), all.end(), holder), all.end());
-}
-}  // namespace
-
-FormHolderBase::~FormHolderBase() {
-  Forget(this);
-  if (!form_) return;
-  form_->holder_ = nullptr;
-  // Widgets cannot outlive the application object; at that point the memory is left to the exit.
-  if (!QCoreApplication::instance()) (void)form_.release();
-}
-
-Form* FormHolderBase::Touch() {
-  if (form_) return form_.get();
-  if (creating_) {
-    std::fputs("quilm: a window was touched from inside its own constructor\n", stderr);
-    std::abort();
-  }
-  creating_ = true;
-  form_ = Create();
-  creating_ = false;
-  Form* form = form_.get();
-  form->holder_ = this;
-  LoadedHolders().push_back(this);
-  // Load may unload the window again; the caller still gets a live object (deferred deletion).
-  if (form->onLoad) form->onLoad();
-  if (form_.get() == form) AfterLoad(*form);
-  return form;
-}
-
-void FormHolderBase::Release(Form* form) {
-  if (form_.get() != form) return;
-  Forget(this);
-  std::unique_ptr<Form> owned = std::move(form_);
-  if (!QCoreApplication::instance()) {
-    (void)owned.release();  // nothing can run the deletion; see the destructor
-    return;
-  }
-  (new FormReaper(std::move(owned)))->deleteLater();
-}
-
-void UnloadAllForms() {
-  // Newest first, as windows opened later usually belong to those opened before them.
-  for (int guard = 0; !LoadedHolders().empty() && guard < 10000; ++guard) {
-    FormHolderBase* holder = LoadedHolders().back();
-    const bool unloaded = holder->Unload(vbAppWindows);
-    const auto& all = LoadedHolders();
-    if (!unloaded || std::find(all.begin(), all.end(), holder) != all.end()) holder->ForceRelease();
-  }
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void FormHolderBase::ForceRelease() {
-  if (form_) {
-    Form* form = form_.get();
-    form->holder_ = nullptr;
-    Release(form);
-  } else {
-    Forget(this);
-  }
-}
-
-bool FormHolderBase::Unload(int mode) {
-  return form_ ? form_->Unload(mode) : true;
 }
 
 void EndModalLoops() {

@@ -38,7 +38,10 @@ enum WindowStateKind { vbNormal = 0, vbMinimized = 1, vbMaximized = 2 };
 enum UnloadModeKind { vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2 };
 
 class CommandButton;
+class Form;
 class FormHolderBase;
+// The program's loaded windows, in the order they were loaded.
+std::vector<Form*> LoadedForms();
 class FormWindow;
 class Menu;
 
@@ -109,6 +112,15 @@ class Form : public DrawingControl {
 
   // The window that holds a widget, or nullptr.
   static Form* Of(QWidget* widget);
+  // The program's active form, or nullptr: it stays the active one while one of the program's
+  // boxes or another program is in front, until another of the program's forms is activated.
+  static Form* Active();
+
+  // Widens the window, when the desktop's title bar would shorten its caption, to as wide as the
+  // caption needs (no wider than its screen); the controls stay where they are.
+  void FitCaption();
+  // The least size, in twips, that the user can drag the window's border down to.
+  void setMinimumSize(int width, int height);
 
   // For the prompt service: the modal display itself.
   void RunModalLoop(Form* owner);
@@ -166,6 +178,7 @@ class FormHolderBase {
 
  private:
   friend class Form;
+  friend std::vector<Form*> LoadedForms();
   void Release(Form* form);
   std::unique_ptr<Form> form_;
   bool creating_ = false;

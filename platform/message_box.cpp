@@ -8,25 +8,11 @@
 #include <QSpacerItem>
 #include <algorithm>
 
+#include "platform/placement.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 
 namespace quilm {
-
-int TitleBarWidth(const QString& title) {
-  // Window managers draw titles in a bold face of their own, often the desktop's general one,
-  // which is wider than the program's: the wider of the two.
-  QFont program = QApplication::font();
-  program.setBold(true);
-  QFont general(QStringLiteral("Sans"));
-  general.setPointSizeF(std::max(program.pointSizeF(), 8.0));
-  general.setBold(true);
-  const int text = std::max(QFontMetrics(program).horizontalAdvance(title),
-                            QFontMetrics(general).horizontalAdvance(title));
-  // The icon, minimise, maximise and close, and the bar's edges.
-  constexpr int kButtons = 4 * 20, kEdges = 16;
-  return text + kButtons + kEdges;
-}
 
 std::unique_ptr<QMessageBox> NewMessageBox(const std::string& prompt, int style, const std::string& title,
                                            QWidget* parent, std::vector<MessageBoxChoice>* choices) {

@@ -24,8 +24,4 @@ std::unique_ptr<QMessageBox> NewMessageBox(const std::string& prompt, int style,
 std::unique_ptr<QInputDialog> NewInputBox(const std::string& prompt, const std::string& title,
                                           const std::string& defaultText, bool masked, QWidget* parent);
 
-// The width a window needs for `title` on a title bar: the title in bold, beside the window's
-// icon and its buttons.
-int TitleBarWidth(const QString& title);
-
 }  // namespace quilm

@@ -19,16 +19,12 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/picker_start.h"
+#include "platform/placement.h"
 #include "platform/qt_text.h"
 
 namespace quilm {
 
 namespace {
-
-QWidget* ActiveParent(Form* owner) {
-  if (owner && owner->Widget()) return owner->Widget();
-  return QApplication::activeWindow();
-}
 
 // The desktop's own dialogs. A program the desktop ends while it starts asks nothing more: each
 // dialog answers as if it had been closed at once.
@@ -37,7 +33,7 @@ class DesktopPrompts : public PromptService {
   int MessageBox(const std::string& prompt, int style, const std::string& title) override {
     std::vector<MessageBoxChoice> choices;
     const std::unique_ptr<QMessageBox> shown =
-        NewMessageBox(prompt, style, title, ActiveParent(nullptr), &choices);
+        NewMessageBox(prompt, style, title, DialogParent(nullptr), &choices);
     QMessageBox& box = *shown;
     if (!EndAsked()) box.exec();
     QAbstractButton* clicked = box.clickedButton();
@@ -52,14 +48,14 @@ class DesktopPrompts : public PromptService {
   std::optional<std::string> Input(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText, bool masked) override {
     const std::unique_ptr<QInputDialog> box =
-        NewInputBox(prompt, title, defaultText, masked, ActiveParent(nullptr));
+        NewInputBox(prompt, title, defaultText, masked, DialogParent(nullptr));
     if (EndAsked() || box->exec() != QDialog::Accepted) return std::nullopt;
     return FromQString(box->textValue());
   }
 
   std::optional<long> ChooseColor(long initial, Form* owner) override {
     if (EndAsked()) return std::nullopt;
-    const QColor c = QColorDialog::getColor(ToQColor(initial), ActiveParent(owner));
+    const QColor c = QColorDialog::getColor(ToQColor(initial), DialogParent(owner));
     if (!c.isValid()) return std::nullopt;
     return FromQColor(c);
   }
@@ -77,9 +73,9 @@ class DesktopPrompts : public PromptService {
     QString start = ToQString(choice.folder);
     if (!choice.fileName.empty())
       start = start.isEmpty() ? ToQString(choice.fileName) : start + "/" + ToQString(choice.fileName);
-    const QString path = save ? QFileDialog::getSaveFileName(ActiveParent(owner), ToQString(choice.title),
+    const QString path = save ? QFileDialog::getSaveFileName(DialogParent(owner), ToQString(choice.title),
                                                              start, filters.join(";;"))
-                              : QFileDialog::getOpenFileName(ActiveParent(owner), ToQString(choice.title),
+                              : QFileDialog::getOpenFileName(DialogParent(owner), ToQString(choice.title),
                                                              start, filters.join(";;"));
     // A name the program cannot write would be read, or written, under another name.
     const std::optional<std::string> chosen = FromQStringExact(path);

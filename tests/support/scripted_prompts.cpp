@@ -13,6 +13,7 @@
 #include "platform/form.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
+#include "platform/placement.h"
 #include "platform/qt_text.h"
 #include "tests/support/activation.h"
 #include "tests/support/pump.h"
@@ -109,13 +110,15 @@ void ScriptedPrompts::ShowRealBox(const std::string& kind, const std::string& pr
   if (!realBoxes_) return;
   QPointer<QWidget> before = QApplication::activeWindow();
   if (!before && activateLater_) before = handBackTo_;
+  // Over the window the desktop's boxes open over.
+  QWidget* parent = DialogParent(nullptr);
   std::unique_ptr<QDialog> box;
   if (kind == "input") {
-    box = NewInputBox(prompt, title, "", false, before);
+    box = NewInputBox(prompt, title, "", false, parent);
   } else if (kind == "color") {
-    box = std::make_unique<QColorDialog>(before);
+    box = std::make_unique<QColorDialog>(parent);
   } else {
-    box = NewMessageBox(prompt, style, title, before);
+    box = NewMessageBox(prompt, style, title, parent);
   }
   box->show();
   box->activateWindow();

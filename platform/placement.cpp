@@ -1,0 +1,86 @@
+#include "platform/placement.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/form.h"
+
+namespace quilm {
+
+namespace {
+
+bool Shown(const Form* form) {
+  const QWidget* w = form ? form->Widget() : nullptr;
+  return w && w->isVisible() && !w->isMinimized();
+}
+
+QScreen* ScreenAt(const QPoint& point) {
+  if (QScreen* screen = QGuiApplication::screenAt(point)) return screen;
+  return QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+Form* ImpliedOwner(const Form* except) {
+  Form* active = Form::Active();
+  if (active != except && Shown(active)) return active;
+  for (Form* form : LoadedForms())
+    if (form != except && Shown(form)) return form;
+  return nullptr;
+}
+
+QWidget* DialogParent(Form* owner) {
+  if (owner && owner->Widget()) return owner->Widget();
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  Form* implied = ImpliedOwner();
+  return implied ? implied->Widget() : nullptr;
+}
+
+void PlaceOver(QWidget& window, const QRect& over) {
+  // The frame's size where the window has been shown before; its own size the first time.
+  const QSize size = window.frameGeometry().size().expandedTo(window.size());
+  QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
+  if (QScreen* screen = ScreenAt(over.center())) {
+    const QRect area = screen->availableGeometry();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+  }
+  window.move(at);
+}
+
+int TitleBarWidth(const QString& title) {
+  // Measured on openbox: the title in the general bold face at 8 points and the X server's 100
+  // dots an inch, which it sets about 2 % wider than the toolkit measures it, needs 107 pixels
+  // beside it (twice the three buttons' side, and the label's edges). The program's own bold
+  // face counts when it is the larger.
+  const double dpi =
+      QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchY() : 96;
+  QFont program = QApplication::font();
+  program.setBold(true);
+  QFont general(QStringLiteral("Sans"));
+  general.setBold(true);
+  general.setPointSizeF(std::max(program.pointSizeF(), 8.0) * 100 / dpi);
+  const int text = std::max(QFontMetrics(program).horizontalAdvance(title),
+                            QFontMetrics(general).horizontalAdvance(title));
+  constexpr int kBeside = 107;
+  return static_cast<int>(std::ceil(text * 1.02)) + kBeside;
+}
+
+void WidenToTitle(QWidget& window) {
+  int need = TitleBarWidth(window.windowTitle());
+  if (QScreen* screen = window.screen()) need = std::min(need, screen->availableGeometry().width());
+  if (window.width() >= need) return;
+  // A window of one size (a fixed border's) takes the new width as its one width.
+  if (window.minimumSize() == window.maximumSize())
+    window.setFixedSize(need, window.height());
+  else
+    window.resize(need, window.height());
+}
+
+}  // namespace quilm

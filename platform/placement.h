@@ -1,0 +1,35 @@
+#pragma once
+// Where windows and dialogs open. A dialog, message box, input box or chooser opens over the
+// window it belongs to: the one named, else the program's window the user works in, and never at
+// the screen's centre because none was named; a window opens wholly on the screen. Titles are
+// measured as the desktop's title bar sets them.
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace quilm {
+
+class Form;
+
+// The window a dialog belongs over when none is named: the program's active form while it is
+// shown, else the first shown window the program loaded (its main window). Never `except`;
+// nullptr when no window of the program is shown.
+Form* ImpliedOwner(const Form* except = nullptr);
+
+// The parent a message box, input box or chooser takes, over which it is centred: the named
+// owner's window, else the program's active window (a box over a box), else the implied owner's.
+QWidget* DialogParent(Form* owner);
+
+// Centres the window over `over` (a window's frame, or a screen's area), kept wholly on the
+// screen that holds the centre of `over`.
+void PlaceOver(QWidget& window, const QRect& over);
+
+// The width a window needs for `title` on the desktop's title bar, which sets the title in a
+// bold face of its own, centred on the whole bar between the icon and three buttons.
+int TitleBarWidth(const QString& title);
+
+// Widens a window whose title bar would shorten its title (no wider than its screen).
+void WidenToTitle(QWidget& window);
+
+}  // namespace quilm

@@ -84,6 +84,10 @@ void Label::setBorderStyle(int style) {
   if (auto* label = static_cast<QLabel*>(Widget())) {
     label->setFrameShape(style != 0 ? QFrame::Box : QFrame::NoFrame);
     label->setFrameShadow(QFrame::Sunken);
+    // The text starts right inside the border, as it starts at the edge of a label without one:
+    // the toolkit's own indent of half an "x" for bordered labels would push a line of a small
+    // cell down past its foot (the character map's descenders and cedillas).
+    label->setIndent(0);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <qdrawutil.h>
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QThreadPool>
 
 namespace quilm {
@@ -109,6 +111,19 @@ void FillCheckSquare(QPainter& painter, const QRect& square, const QColor& base)
   }
 }
 
+constexpr char kGroupBoxPicture[] = ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
+
+// A frame with a caption, drawn with its line through the middle of the caption and broken
+// around it, the caption a little in from the left corner: the layouts place a frame's first
+// controls just below its caption, where the Fusion style would draw the line, below the
+// caption's full height (and, in a frame without a caption, a few pixels down).
+bool FrameWithLine(const QStyleOptionComplex* option) {
+  const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+  return box && !(box->features & QStyleOptionFrame::Flat) &&
+         !(box->subControls & QStyle::SC_GroupBoxCheckBox);
+}
+constexpr int kCaptionIndent = 6;
+
 class ProgramStyle : public QProxyStyle {
  public:
   explicit ProgramStyle(QStyle* style)
@@ -124,12 +139,35 @@ class ProgramStyle : public QProxyStyle {
     return QProxyStyle::standardIcon(which, option, widget);
   }
 
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                       const QWidget* widget) const override {
+    QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+    if (control != CC_GroupBox || !fusion_ || !FrameWithLine(option)) return rect;
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (sub == SC_GroupBoxLabel && !box->text.isEmpty() &&
+        !(box->textAlignment & (Qt::AlignHCenter | Qt::AlignRight)))
+      rect.translate(kCaptionIndent, 0);
+    if (sub == SC_GroupBoxFrame) {
+      rect = box->rect;
+      if (!box->text.isEmpty())
+        rect.setTop(QProxyStyle::subControlRect(control, option, SC_GroupBoxLabel, widget).center().y());
+    }
+    return rect;
+  }
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    if (control == CC_GroupBox && fusion_ && painter && FrameWithLine(option)) {
+      DrawFrame(*qstyleoption_cast<const QStyleOptionGroupBox*>(option), painter, widget);
+      return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+  }
+
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
     // The frame of every group box (a Frame control) is drawn from this picture.
-    if (element == PE_FrameGroupBox)
-      KeepStylePicture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"),
-                       "png");
+    if (element == PE_FrameGroupBox) KeepStylePicture(QString::fromLatin1(kGroupBoxPicture), "png");
     // The Fusion style fills a check box's square with a gradient of its base colour, and the
     // toolkit keeps a 12 kB colour table of every gradient it has drawn (up to 60): the format
     // bar's sixteen colour boxes, each its own colour, held 190 kB. The square's inside is
@@ -152,6 +190,28 @@ class ProgramStyle : public QProxyStyle {
   }
 
  private:
+  // The frame from the style's own picture, as the style draws it, with its top at the caption's
+  // middle and without the caption's place; then the caption, as the style draws it.
+  void DrawFrame(const QStyleOptionGroupBox& box, QPainter* painter, const QWidget* widget) const {
+    const QRect label = proxy()->subControlRect(CC_GroupBox, &box, SC_GroupBoxLabel, widget);
+    const QRect frame = proxy()->subControlRect(CC_GroupBox, &box, SC_GroupBoxFrame, widget);
+    painter->save();
+    if (!box.text.isEmpty())
+      painter->setClipRegion(QRegion(box.rect).subtracted(QRegion(label.adjusted(-2, 0, 2, 0))),
+                             Qt::IntersectClip);
+    KeepStylePicture(QString::fromLatin1(kGroupBoxPicture), "png");
+    qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), QPixmap(QString::fromLatin1(kGroupBoxPicture)));
+    painter->restore();
+    if (box.text.isEmpty()) return;
+    painter->save();
+    painter->setPen(QPen(box.palette.windowText(), 1));
+    int alignment = static_cast<int>(box.textAlignment);
+    if (!proxy()->styleHint(SH_UnderlineShortcut, &box, widget)) alignment |= Qt::TextHideMnemonic;
+    proxy()->drawItemText(painter, label, Qt::TextShowMnemonic | Qt::AlignLeft | alignment, box.palette,
+                          box.state & State_Enabled, box.text, QPalette::NoRole);
+    painter->restore();
+  }
+
   bool fusion_;
 };
 

@@ -2,7 +2,7 @@
 // button is drawn. Reading one loads every image reader plug-in installed (with the JPEG and GIF
 // libraries), which then stay in the program's memory. Check boxes of many colours keep no
 // colour table each, and large fills start no more than one drawing thread; all of it looks as
-// the style draws it by itself.
+// the style draws it by itself, but for a frame's line, which runs through its caption.
 #include "platform/program_style.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QIcon>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -157,8 +159,31 @@ TEST(ProgramStyle, ColourCheckBoxesLookAsTheStyleDrawsThem) {
   }
 }
 
-// A frame looks as the style draws it by itself, with and without a caption.
-TEST(ProgramStyle, FramesLookAsTheStyleDrawsThem) {
+// The rows of an image in which at least nine tenths of the columns from `from` to `to` are drawn.
+std::vector<int> LineRows(const QImage& image, int from, int to) {
+  std::vector<int> rows;
+  for (int y = 0; y < image.height(); ++y) {
+    int drawn = 0;
+    for (int x = from; x < to; ++x) drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    if (drawn * 10 >= (to - from) * 9) rows.push_back(y);
+  }
+  return rows;
+}
+
+// The frame drawn alone, without a background.
+QImage DrawnAlone(Frame& frame, QStyle* style = nullptr) {
+  frame.Widget()->setStyle(style);
+  QImage image(frame.Widget()->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  frame.Widget()->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+  frame.Widget()->setStyle(nullptr);
+  return image;
+}
+
+// A frame's line runs through the middle of its caption, broken around it, with the caption a
+// little in from the corner (the layouts put a frame's first controls just below its caption);
+// a frame without a caption has its line at its top. The rest is the style's own frame.
+TEST(ProgramStyle, AFramesLineRunsThroughTheMiddleOfItsCaption) {
   FormHolder<Form> holder;
   holder->Show();
   auto* const style = qobject_cast<QProxyStyle*>(QApplication::style());
@@ -167,13 +192,27 @@ TEST(ProgramStyle, FramesLookAsTheStyleDrawsThem) {
     SCOPED_TRACE(caption);
     Frame frame(*holder, caption);
     frame.Move(120, 120, 3000, 1500);
-    QPixmapCache::clear();
-    const QImage ours = frame.Widget()->grab().toImage();
-    QPixmapCache::clear();
-    frame.Widget()->setStyle(style->baseStyle());
-    const QImage own = frame.Widget()->grab().toImage();
-    frame.Widget()->setStyle(nullptr);
-    EXPECT_EQ(ours, own);
+    auto* box = static_cast<QGroupBox*>(frame.Widget());
+    const QImage ours = DrawnAlone(frame);
+    const QFontMetrics fm(box->font());
+    const int right = *caption ? 6 + fm.horizontalAdvance(caption) + 8 : 8;
+    const std::vector<int> rows = LineRows(ours, right, ours.width() - 8);
+    ASSERT_FALSE(rows.empty());
+    const int line = rows.front();
+    if (*caption) {
+      // The caption's middle, and no line under the caption.
+      EXPECT_NEAR(line, (fm.height() + 2) / 2, 1);
+      int under = 0;
+      for (int x = 8; x < 6 + fm.horizontalAdvance(caption); ++x)
+        under += qAlpha(ours.pixel(x, line)) > 0 ? 1 : 0;
+      EXPECT_LT(under * 10, fm.horizontalAdvance(caption) * 7);
+    } else {
+      EXPECT_LE(line, 1);
+    }
+    // The lower half is the style's own frame.
+    const QImage own = DrawnAlone(frame, style->baseStyle());
+    const QRect lower(0, ours.height() / 2, ours.width(), ours.height() - ours.height() / 2);
+    EXPECT_EQ(ours.copy(lower), own.copy(lower));
   }
 }
 

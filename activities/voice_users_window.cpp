@@ -54,6 +54,7 @@ VCWndWindow::VCWndWindow()
   setStartUpPosition(vbStartUpOwner);
   setScaleMode(vbPixels);
   Move(Left(), Top(), 2460, 2820);
+  FitCaption();  // wider than its design, or the title bar shortens its title
   UC.setAutoSize(true);
   VCUl.setMultiSelect(1);
   VCUl.setTag("-1");

@@ -52,7 +52,7 @@ ProfileWindow::ProfileWindow()
       PURG(*this, "Go!"),
       Lnk(*this),
       CLnkGo(*this, "Go!"),
-      LUpd(*this),
+      LUpd(*this, true),
       LBL([this](int) { return std::make_unique<Label>(*this); }),
       Skin(*this),
       fetch_(CS, WebReply::kCollect,
@@ -79,8 +79,8 @@ ProfileWindow::ProfileWindow()
   ST.Move(290, 32, 86, 17);
 
   // Pixels, inside the 391 x 451 of the window: fourteen captioned rows in the frame, the
-  // status line under it.
-  FRM.Move(4, 52, 383, 366);
+  // status line of two lines under it.
+  FRM.Move(4, 52, 383, 363);
   FRM.setFontBold(true);
   FRM.setFontSize(12);
   const char* captions[] = {
@@ -88,13 +88,13 @@ ProfileWindow::ProfileWindow()
       "E-Mail:",    "Interests:", "News:", "Quote:", "Home page URL:", "Picture URL:", "Links:"};
   TextBox* fields[] = {&RName, &Nick, &Age, &Sex, &Loca, &Stat, &Occu, &Eml, &Likes, &Nws, &QT, &MURL, &PLoc};
   constexpr int kLeft = 136;
-  int top = 78;
+  int top = 74;
   for (int i = 0; i < 14; ++i) {
     Label& label = LBL.Add(i);
     label.setCaption(captions[i]);
     label.setFontBold(true);
     label.setFontSize(9.75);
-    const int height = (i == 8 || i == 9 || i == 13) ? 40 : 21;
+    const int height = (i == 8 || i == 9 || i == 13) ? 40 : 20;
     label.Move(10, top, kLeft - 12, 18);
     if (i < 13) {
       TextBox& box = *fields[i];
@@ -111,7 +111,9 @@ ProfileWindow::ProfileWindow()
   Lnk.Move(kLeft, top - 40, 192, 38);
   CLnkGo.Move(332, top - 40, 48, 19);
   for (CommandButton* b : {&HURG, &PURG, &CLnkGo}) b->setEnabled(false);
-  LUpd.Move(6, 426, 379, 19);
+  // The update date, the member-since date and the messenger note take two lines together.
+  LUpd.Move(6, 416, 379, 35);
+  LUpd.setScrollBars(0);
   LUpd.setBorderStyle(0);
   LUpd.setAlignment(vbRightJustify);
   LUpd.setBackColor(kSysButtonFace);

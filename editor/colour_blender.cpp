@@ -134,13 +134,13 @@ CBWindow::CBWindow(BlenderOptions options)
 }
 
 void CBWindow::LayOutFull() {
-  Move(Left(), Top(), 4035, 5550);
-  UFT.Move(225, 4680, 3630, 210);
+  Move(Left(), Top(), 4035, 5655);
+  UFT.Move(225, 4785, 3630, 210);
   // The check box lies over the frame's lower edge: above it, so that the frame made after it
   // neither hides it nor takes its clicks.
   UFT.ZOrder(0);
-  Qt.Move(1395, 5055, 1245, 405);
-  FRM.Move(105, 60, 3765, 4875);
+  Qt.Move(1395, 5160, 1245, 405);
+  FRM.Move(105, 60, 3765, 4980);
   LBL[3].Move(225, 330, 1200, 255);
   SavP.Move(1485, 285, 1845, 315);
   SOp.Move(3345, 285, 315, 330);
@@ -157,10 +157,12 @@ void CBWindow::LayOutFull() {
   Rm.Move(2700, 3450, 900, 285);
   Mdf.Move(1785, 3735, 900, 285);
   CClr.Move(2700, 3735, 900, 285);
-  BLOP[0].Move(135, 4035, 1725, 210);
-  BLOP[1].Move(1725, 4035, 1440, 210);
-  BLAlt.Move(3090, 4035, 345, 225);
-  Sampl.Move(90, 4230, 3555, 375);
+  // Each choice ends where the next control starts, which would lie under it and lose its
+  // clicks; the sample holds its two lines of the chat's face, the controls under it a little lower.
+  BLOP[0].Move(135, 4035, 1590, 210);
+  BLOP[1].Move(1725, 4035, 1365, 210);
+  BLAlt.Move(3090, 4035, 345, 210);
+  Sampl.Move(90, 4230, 3555, 480);
 }
 
 void CBWindow::LayOutReduced() {

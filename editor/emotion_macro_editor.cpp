@@ -105,7 +105,8 @@ void DATEdWindow::BuildEmotionPage() {
   CEe.setEnabled(false);
   LBL.Add(10).setCaption("v= Click to save any changes to currrent emotion!");
   LBL[10].setFontBold(true);
-  LBL[10].Move(2430, 90, 4200, 195);
+  // Level with the macro page's: higher, the frame's line runs through it.
+  LBL[10].Move(2430, 120, 4200, 195);
   LBL.Add(0).setCaption("Emotion's name:");
   LBL[0].Move(2130, 720, 3000, 195);
   LBL.Add(1).setCaption(options_.selfLabel);

@@ -82,6 +82,10 @@ void Quilm::Form_Resize() {
   ST.ZOrder(0);
   TXT.setRightMargin(PixelsToTwips(std::max(0, r.txtRightMargin)));
   for (int i = 0; i < 4; ++i) Place(RsZ[i], r.RsZ[static_cast<size_t>(i)]);
+  // Last: a window narrower than that is widened at once, and laid out again inside this call.
+  if (!in.minimised)
+    setMinimumSize(PixelsToTwips(result.leastWidth),
+                   Height() - static_cast<int>(ScaleHeight()) + PixelsToTwips(result.leastHeight));
 }
 
 void Quilm::RsZ_MouseDown(int index, int, int, float x, float y) {

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextOption>
 #include <climits>
 
 #include "platform/colors.h"
@@ -243,6 +244,11 @@ void TextBox::setAlignment(int alignment) {
                           : alignment == vbCenter     ? Qt::AlignHCenter
                                                       : Qt::AlignLeft;
   if (auto* line = qobject_cast<QLineEdit*>(Widget())) line->setAlignment(a | Qt::AlignVCenter);
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(Widget())) {
+    QTextOption option = edit->document()->defaultTextOption();
+    option.setAlignment(a);
+    edit->document()->setDefaultTextOption(option);
+  }
 }
 
 void TextBox::setBorderStyle(int style) {

@@ -34,6 +34,7 @@ ColorsWindow::ColorsWindow()
   setShowInTaskbar(false);
   setStartUpPosition(vbStartUpOwner);
   Move(Left(), Top(), 5175, 3495);
+  FitCaption();  // a little wider than its design, or the title bar shortens its title
   LBL.Add(0).setCaption("Color schemes:");
   LBL[0].Move(120, 15, 1500, 225);
   Defs.Move(1635, 0, 780, 240);

@@ -1,8 +1,8 @@
 // The cam server window (Serv): the user's own cam.
 #include "webcam/cam_server_window.h"
 
-#include "webcam/rules/cam_settings.h"
 #include "webcam/cam_viewer_window.h"
+#include "webcam/rules/cam_settings.h"
 
 namespace quilm {
 
@@ -11,6 +11,7 @@ ServWindow::ServWindow() : WC(*this), Opt(*this, "Options"), AOT(*this, "Always 
   setBorderStyle(vbFixedSingle);
   setMaxButton(false);
   Move(Left(), Top(), 2460, 3270);
+  FitCaption();  // wider than its design, or the title bar shortens its title
   WC.Move(0, -15, 2490, 2685);
   Opt.Move(435, 2940, 1485, 330);
   AOT.Move(15, 2670, 2385, 255);

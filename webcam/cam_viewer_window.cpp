@@ -28,6 +28,7 @@ void ViewrWindow::CMD_Change() {
   if (quilm::Left(c, 1) == "U") {
     for (const CamProperty& p : ViewerProperties(TheCamState(), user)) WC.PutProperty(p.id, p.value);
     setCaption(user + " - WebCam");
+    FitCaption();  // the title bar would shorten the user's name
     WC.Start();
   }
   CMD.setCaption("");

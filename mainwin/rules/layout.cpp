@@ -1,5 +1,6 @@
 #include "mainwin/rules/layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quilm {
@@ -108,6 +109,9 @@ LayoutResult Layout(const MainRects& previous, const LayoutInput& in) {
   r.RsZ[2] = {r.Users.left - m, r.Users.Bottom(), r.Users.width + 2 * m, m};
   r.RsZ[3] = {r.Emote.left - m, r.Emote.Bottom(), r.Emote.width + 2 * m, m};
   result.rects = r;
+  result.leastWidth = std::max({r.Pagr.Right(), r.UsrOn.Right(), r.BPref.Right()}) + m;
+  result.leastHeight =
+      kToolbarHeight + r.IPt.height + r.Tool.height + 5 * m + std::max(f.macroHeight, f.linkHeight) + m;
   return result;
 }
 

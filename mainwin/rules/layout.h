@@ -56,6 +56,9 @@ struct LayoutInput {
 struct LayoutResult {
   MainRects rects;
   bool repaintSkin = false;  // not while minimised
+  // The least client area that holds the button block right of the format bar (and the voice
+  // panel when shown) and leaves the lists beside the transcript a height of their own.
+  int leastWidth = 0, leastHeight = 0;
 };
 
 // Runs the layout. A step whose computed width or height is negative keeps the control's

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "contacts/buddy_list_window.h"
@@ -38,11 +39,13 @@ class ProfileViewer : public PeopleTest {
   }
 };
 
-// The position of the first character a one-line box shows, as the box has drawn itself.
+// The position of the first character a box shows, as the box has drawn itself.
 int FirstShown(const TextBox& box) {
+  (void)box.Widget()->grab();  // drawn, so that its scrolling is where the user sees it
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(box.Widget()))
+    return edit->cursorForPosition(QPoint(1, 1)).position();
   auto* line = qobject_cast<QLineEdit*>(box.Widget());
   if (!line) return -1;
-  (void)line->grab();  // drawn, so that its scrolling is where the user sees it
   const QRect r = line->contentsRect();
   return line->cursorPositionAt(QPoint(r.left() + 1, r.center().y()));
 }

@@ -99,7 +99,7 @@ TEST_F(PrivateMessages, ConversationInBothDirections) {
 }
 
 TEST_F(PrivateMessages, AWindowOpenedMinimizedIsLaidOutAndPlacedByTheMainWindow) {
-  q_->Move(1500, 0, 9000, 6000);
+  q_->Move(1500, 0, 10800, 6000);
   BobSays("while you were away");
   ASSERT_TRUE(PumpUntil([&] { return WindowShows(0, "while you were away"); }));
   PMEnWindow& w = *Window(0);
@@ -111,7 +111,7 @@ TEST_F(PrivateMessages, AWindowOpenedMinimizedIsLaidOutAndPlacedByTheMainWindow)
   EXPECT_EQ(w.MSG.Top(), w.TXT.Top() + w.TXT.Height() + 5 * 15);
   EXPECT_LT(w.MSG.Height(), w.TXT.Height());
   // Towards the main window's right edge, half-way down the screen.
-  EXPECT_NEAR(w.Left(), (1500 + 9000 - w.Width()) / 1.1, 15);
+  EXPECT_NEAR(w.Left(), (1500 + 10800 - w.Width()) / 1.1, 15);
   EXPECT_NEAR(w.Top(), ScreenHeight() / 2 - w.Height() / 2, 15);
 }
 

@@ -37,8 +37,8 @@
 #include "platform/services/url_opener.h"
 #include "platform/system.h"
 #include "protocol/typed_input.h"
-#include "tests/support/fake_main_link.h"
 #include "tests/support/counting_dlopen.h"
+#include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
@@ -339,8 +339,9 @@ TEST_F(StartupTest, TheMainWindowComesUpUsableAndOnTheScreenWhateverBoundsTheFil
     std::int16_t left, top, width, height;
     bool kept;  // the stored bounds exactly
   } cases[] = {
-      {"sane", 1200, 900, 9600, 7200, true},
-      {"small but usable", 600, 300, kMainMinWidth, kMainMinHeight, true},
+      {"sane", 1200, 900, 10800, 7200, true},
+      // Narrower than the buttons right of the format bar: the window keeps them in view.
+      {"small but usable", 600, 300, kMainMinWidth, kMainMinHeight, false},
       {"no bounds at all", 0, 0, 0, 0, false},
       {"no width", 1200, 900, 0, 7200, false},
       {"no height", 1200, 900, 9600, 0, false},
@@ -372,6 +373,7 @@ TEST_F(StartupTest, TheMainWindowComesUpUsableAndOnTheScreenWhateverBoundsTheFil
       EXPECT_EQ(shown, QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15)) << c.what;
     } else {
       EXPECT_GE(w->width(), kMainMinWidth / 15) << c.what;
+      EXPECT_GE(w->width(), q.UsrOn.Left() / 15 + q.UsrOn.Width() / 15) << c.what;
       EXPECT_GE(w->height(), kMainMinHeight / 15) << c.what;
       EXPECT_TRUE(screen.contains(w->frameGeometry())) << c.what;
     }

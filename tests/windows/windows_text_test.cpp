@@ -5,24 +5,8 @@
 // fits its title bar, the real message and input boxes' too. Every offender is listed.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
-#include <QFontMetrics>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpression>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
-#include <QTextEdit>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -40,6 +24,7 @@
 #include "contacts/private_message_window.h"
 #include "contacts/profile_viewer_window.h"
 #include "contacts/recent_users_window.h"
+#include "core/options.h"
 #include "core/shared_state.h"
 #include "editor/colour_blender.h"
 #include "editor/emotion_macro_editor.h"
@@ -47,6 +32,7 @@
 #include "launcher/launcher_window.h"
 #include "mainwin/full_screen_window.h"
 #include "mainwin/quilm.h"
+#include "mainwin/rules/prefs_file.h"
 #include "mainwin/splash_window.h"
 #include "platform/qt_text.h"
 #include "prefs/about_box.h"
@@ -64,6 +50,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
 #include "tests/webcam/fake_link.h"
+#include "tests/windows/text_faults.h"
 #include "web/account_window.h"
 #include "web/club_search_window.h"
 #include "web/favourite_rooms_window.h"
@@ -81,196 +68,6 @@
 
 namespace quilm::test {
 namespace {
-
-// The text a control shows: "&" marks an access key and "&&" shows one "&".
-QString Shown(QString text) {
-  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-  text.remove('&');
-  text.replace('\x01', '&');
-  return text;
-}
-
-int WidestLine(const QFontMetrics& fm, const QString& text) {
-  int widest = 0;
-  for (const QString& line : text.split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
-  return widest;
-}
-
-bool Clickable(QWidget* w) {
-  return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-         qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-         qobject_cast<QTextEdit*>(w);
-}
-
-std::string Describe(QWidget* w) {
-  QString text;
-  if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
-  if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
-  std::string kind = w->metaObject()->className();
-  if (!text.isEmpty()) kind += " \"" + Shown(text).toStdString() + "\"";
-  return kind + " at " + std::to_string(w->x()) + "," + std::to_string(w->y()) + " " +
-         std::to_string(w->width()) + "x" + std::to_string(w->height());
-}
-
-// Where a control's text is drawn, in its parent's coordinates (empty when it shows none), and
-// what the text needs beyond its control's room ("" when it fits).
-struct TextPlace {
-  QRect rect;
-  std::string fault;
-};
-
-TextPlace PlaceOfText(QWidget* w) {
-  const QFontMetrics fm(w->font());
-  QStyle* style = w->style();
-  auto tooWide = [](int need, int room) {
-    return need > room ? "needs " + std::to_string(need) + " px, has " + std::to_string(room) : std::string();
-  };
-  if (auto* l = qobject_cast<QLabel*>(w)) {
-    // A blank caption (a grid cell of a control character) shows nothing to cut.
-    if (l->text().trimmed().isEmpty() || !l->pixmap().isNull()) return {};
-    const QString text = l->text();
-    const QRect room = l->contentsRect();
-    if (l->wordWrap()) {
-      const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
-      QRect drawn = style->itemTextRect(fm, room, l->alignment() | Qt::TextWordWrap, true, text);
-      drawn.translate(l->pos());
-      std::string fault;
-      if (need.height() > room.height())
-        fault = "wrapped: needs " + std::to_string(need.height()) + " px high, has " +
-                std::to_string(room.height());
-      for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        if (fm.horizontalAdvance(word) > room.width()) fault = "word \"" + word.toStdString() + "\" too wide";
-      return {drawn.intersected(l->geometry()), fault};
-    }
-    const int lines = static_cast<int>(text.count('\n')) + 1;
-    const int high = fm.height() + (lines - 1) * fm.lineSpacing();
-    QRect drawn = style->itemTextRect(fm, room, l->alignment(), true, text);
-    drawn.translate(l->pos());
-    std::string fault = tooWide(WidestLine(fm, text), room.width());
-    if (fault.empty() && high > room.height())
-      fault = "needs " + std::to_string(high) + " px high, has " + std::to_string(room.height());
-    return {drawn.intersected(l->geometry()), fault};
-  }
-  if (auto* b = qobject_cast<QCheckBox*>(w); b || qobject_cast<QRadioButton*>(w)) {
-    auto* button = static_cast<QAbstractButton*>(w);
-    if (button->text().isEmpty()) return {};
-    QStyleOptionButton opt;
-    opt.initFrom(button);
-    opt.text = button->text();
-    const bool check = b != nullptr;
-    const QRect room = style->subElementRect(
-        check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, button);
-    const QString text = Shown(button->text());
-    const int need = fm.horizontalAdvance(text);
-    QRect drawn(room.left(), room.top(), std::min(need, room.width()), room.height());
-    std::string fault = tooWide(need, room.width());
-    // The caption is centred on the box's height where the style lays its line out; its
-    // glyphs' ink (descenders, accents) must end inside the box, or the box cuts it.
-    const QRect line = style->itemTextRect(fm, room, Qt::AlignLeft | Qt::AlignVCenter, true, text);
-    const QRect ink = fm.tightBoundingRect(text);
-    const int top = line.top() + fm.ascent() + ink.top();
-    const int bottom = line.top() + fm.ascent() + ink.bottom() + 1;
-    if (fault.empty() && (top < 0 || bottom > button->height()))
-      fault = "its text's ink runs from " + std::to_string(top) + " to " + std::to_string(bottom) +
-              " px, the box is " + std::to_string(button->height()) + " high";
-    const QRect mark = style->subElementRect(
-        check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt, button);
-    if (fault.empty() && !button->rect().contains(mark))
-      fault = "its mark needs " + std::to_string(mark.bottom() + 1) + " px high, has " +
-              std::to_string(button->height());
-    return {drawn.translated(button->pos()), fault};
-  }
-  if (auto* p = qobject_cast<QPushButton*>(w)) {
-    if (p->text().isEmpty() || !p->icon().isNull()) return {};
-    QStyleOptionButton opt;
-    opt.initFrom(p);
-    opt.text = p->text();
-    if (p->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
-    if (p->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
-    // The label's room: the button less its frame and the style's margin.
-    const QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &opt, p);
-    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &opt, p);
-    const int need = WidestLine(fm, Shown(p->text())) + margin;
-    const QRect drawn = style->itemTextRect(fm, room, Qt::AlignCenter, true, Shown(p->text()));
-    return {drawn.intersected(room).translated(p->pos()), tooWide(need, room.width())};
-  }
-  if (auto* g = qobject_cast<QGroupBox*>(w)) {
-    if (g->title().isEmpty()) return {};
-    QStyleOptionGroupBox opt;
-    opt.initFrom(g);
-    opt.text = g->title();
-    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    opt.lineWidth = 1;
-    const QRect label = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-    const int need = label.left() + fm.horizontalAdvance(Shown(g->title()));
-    return {label.intersected(g->rect()).translated(g->pos()), tooWide(need, g->width())};
-  }
-  return {};
-}
-
-// Openbox's title bar (measured on a screenshot): the icon and each button take this much, and
-// the edges this much.
-constexpr int kTitleButton = 16;
-constexpr int kTitleEdges = 8;
-
-// The room a window's title has on this desktop's title bars: the window manager's bold face,
-// beside the window's icon and its buttons. A dialog whose flags name fewer buttons may get them
-// all from the window manager (a message box shows its icon, minimise, maximise and close):
-// `allButtons` counts them so.
-std::string TitleFault(QWidget* window, bool allButtons = false) {
-  const QString title = window->windowTitle();
-  if (title.isEmpty() || window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
-  QFont face(QStringLiteral("Sans"));
-  face.setPointSize(8);
-  face.setBold(true);
-  const QFontMetrics fm(face);
-  const Qt::WindowFlags f = window->windowFlags();
-  int buttons = 1;  // the icon
-  if (f.testFlag(Qt::WindowCloseButtonHint)) ++buttons;
-  if (f.testFlag(Qt::WindowMinimizeButtonHint)) ++buttons;
-  if (f.testFlag(Qt::WindowMaximizeButtonHint)) ++buttons;
-  if (allButtons) buttons = 4;
-  const int need = fm.horizontalAdvance(title) + buttons * kTitleButton + kTitleEdges;
-  if (need <= window->width()) return {};
-  return "title \"" + title.toStdString() + "\" needs " + std::to_string(need) + " px, the window has " +
-         std::to_string(window->width());
-}
-
-// Every fault of one window, one line each.
-std::vector<std::string> TextFaults(Form& form) {
-  std::vector<std::string> faults;
-  QWidget* window = form.Widget();
-  if (std::string t = TitleFault(window); !t.empty()) faults.push_back(t);
-  const QList<QWidget*> all = window->findChildren<QWidget*>();
-  for (QWidget* w : all) {
-    // A control in a page or panel shown at other times is measured too; controls are checked
-    // against each other only where they are shown together.
-    if (w->isHidden() || w->isWindow()) continue;
-    const TextPlace text = PlaceOfText(w);
-    if (!text.fault.empty()) faults.push_back(Describe(w) + ": " + text.fault);
-    QWidget* parent = w->parentWidget();
-    if (!parent) continue;
-    if (!text.rect.isEmpty() && !parent->rect().contains(text.rect))
-      faults.push_back(Describe(w) + ": its text runs past the edge of its container (" +
-                       std::to_string(parent->width()) + "x" + std::to_string(parent->height()) + ")");
-    if (!w->isVisibleTo(window)) continue;
-    // Siblings later in the parent's list lie above this one.
-    const QList<QObject*>& siblings = parent->children();
-    const qsizetype at = siblings.indexOf(w);
-    for (qsizetype i = at + 1; i < siblings.size(); ++i) {
-      auto* above = qobject_cast<QWidget*>(siblings[i]);
-      if (!above || above->isWindow() || !above->isVisibleTo(window)) continue;
-      if (!text.rect.isEmpty() && above->geometry().intersects(text.rect))
-        faults.push_back(Describe(w) + ": its text lies under " + Describe(above));
-      const bool covers = qobject_cast<QLabel*>(above) || qobject_cast<QGroupBox*>(above);
-      if (covers && Clickable(w) && !above->testAttribute(Qt::WA_TransparentForMouseEvents) &&
-          above->geometry().intersects(w->geometry()))
-        faults.push_back(Describe(above) + " lies over " + Describe(w) + " and takes its clicks");
-    }
-  }
-  return faults;
-}
 
 // One window to open: how, how many states (pages) it shows, and how to close it again.
 struct Opened {
@@ -308,7 +105,7 @@ class OkToEveryBox : public ScriptedPrompts {
     ShowRealBoxes(true);
     InspectRealBoxes([&faults](QDialog& box) {
       ++shown;
-      if (std::string t = TitleFault(&box, true); !t.empty()) faults.push_back("box: " + t);
+      if (std::string t = TitleFault(&box); !t.empty()) faults.push_back("box: " + t);
     });
   }
   ~OkToEveryBox() override { SetPrompts(&Script()); }
@@ -328,23 +125,57 @@ class OkToEveryBox : public ScriptedPrompts {
 };
 
 // The client's main window as the program starts it: the preferences read (none yet, so it
-// opens maximised, as at a first start), the lists filled, the log-on dialog opened and closed.
+// opens maximised, as at a first start), the lists filled, the log-on dialog opened and closed;
+// then at the size a later start without stored bounds gives it, and at the least size its
+// border can be dragged to.
 Opened StartedClient() {
   return {"Quilm",
-          [](int) {
-            const std::filesystem::path dir = std::filesystem::path(std::getenv("HOME")) / "started-client";
-            std::filesystem::create_directories(dir);
-            TheSession().AppDir = dir.string() + "/";
+          [](int state) {
             Quilm& q = *MainForm();
-            q.EndProgram = nullptr;
-            q.Form_Load("");
+            if (state == 0) {
+              const std::filesystem::path dir = std::filesystem::path(std::getenv("HOME")) / "started-client";
+              std::filesystem::create_directories(dir);
+              TheSession().AppDir = dir.string() + "/";
+              q.EndProgram = nullptr;
+              q.Form_Load("");
+            } else {
+              q.setWindowState(vbNormal);
+              if (state == 1) q.Move(q.Left(), q.Top(), kMainDesignWidth, kMainDesignHeight);
+              if (state == 2) q.Widget()->resize(1, 1);  // the window keeps its least size
+            }
             PumpPosted();
             return static_cast<Form*>(&q);
           },
           [] {
             MainForm().Unload();
             PumpPosted();
+          },
+          3};
+}
+
+// A conversation window as a message from "friend" opens it.
+Opened Conversation() {
+  return {"PM window",
+          [](int) {
+            TheSettings().OptD |= optD::kPmTakesFocus;
+            MainForm()->PMs.Deliver("friend", "friend, \"are you there?\"\r\n");
+            PumpPosted();
+            return static_cast<Form*>(&*MainForm()->PMs.PMWin[0]);
+          },
+          [] {
+            MainForm()->PMs.UnloadAll();
+            PumpPosted();
           }};
+}
+
+// The status line and the links a lookup of the service's sample member fills in.
+void ShowLookedUp(ProfileWindow& p, int state) {
+  if (state == 0) return;
+  p.LUpd.setText("Uses Messenger" + std::string(15, ' ') +
+                 "Hexlarkin9's profile updated on Mar 3, 2026, Member since Jan 5, 2019");
+  for (const char* link :
+       {"http://hex.example.org/photos", "https://hex.example.org/blog", "ftp://files.example.org/hex"})
+    p.Lnk.AddItem(link);
 }
 
 class WindowsText : public ::testing::Test {
@@ -379,10 +210,11 @@ TEST_F(WindowsText, EveryTextOfEveryWindowIsWhole) {
       Open("CRoom", CRoom()),
       Open("PMEn", PMEn(),
            std::function<void(PMEnWindow&, int)>([](PMEnWindow& w, int) { w.Users.setText("friend"); })),
+      Conversation(),
       Open("PagerB", PagerB()),
       Open("Ignore", Ignore()),
       Open("UserL", UserL()),
-      Open("Profile", Profile()),
+      Open("Profile", Profile(), std::function<void(ProfileWindow&, int)>(ShowLookedUp), 2),
       Open("RecentU", RecentU()),
       Open("FileTR", FileTR()),
       Open("VCWnd", VCWnd()),

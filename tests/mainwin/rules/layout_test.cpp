@@ -119,6 +119,33 @@ TEST(Layout, PanelStatesAndOddSizes) {
   EXPECT_FALSE(Lay(0, 0, false, false, 27, true).repaintSkin);
 }
 
+// The window is never narrower than the button block right of the format bar (with the voice
+// panel, when shown), nor shorter than the lists under the emotions and users need.
+TEST(Layout, LeastSizeHoldsTheButtonBlockAndTheLists) {
+  const struct {
+    const char* what;
+    LayoutResult l;
+    int width, height;
+  } cases[] = {
+      {"design", Lay(800, 600), 688, 205},
+      {"voice room", Lay(800, 600, true), 812, 205},
+      {"narrower than the block", Lay(600, 600), 688, 205},
+      {"taller input line", Lay(800, 600, false, false, 40), 688, 218},
+      {"taller link list", Lay(800, 600, false, false, 27, false, DesignRects(), FreeSizes{71, 175, 86, 120}),
+       688, 239},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.l.leastWidth, c.width);
+    EXPECT_EQ(c.l.leastHeight, c.height);
+  }
+  // At its least size every panel has a size of its own.
+  const LayoutResult least = Lay(688, 205);
+  EXPECT_EQ(least.rects.Pagr.Right() + 5, 688);
+  EXPECT_GE(least.rects.Emote.height, 0);
+  EXPECT_EQ(least.rects.Macros.Bottom(), least.rects.TXT.Bottom());
+}
+
 TEST(Layout, SplitterReleaseSetsTheFreeSizes) {
   const FreeSizes free;
   const MainRects r = Lay(800, 600).rects;

@@ -376,11 +376,15 @@ void Form::ShowWindow(Form* owner) {
   if (!shownOnce_) {
     shownOnce_ = true;
     if (startUpPosition_ == vbStartUpOwner || startUpPosition_ == vbStartUpScreen) {
-      Form* over = owner && owner != this && owner->Widget() ? owner : ImpliedOwner(this);
+      // A named owner not shown yet (a dialog that asks first) gives way to the implied one.
+      Form* over = owner && owner != this && ShownForm(owner) ? owner : ImpliedOwner(this);
       if (over)
-        PlaceOver(*w, over->Widget()->frameGeometry());
+        PlaceOver(*w, AreaOf(*over->Widget()));
       else if (QScreen* screen = QGuiApplication::primaryScreen())
         PlaceOver(*w, screen->availableGeometry());
+    } else if (w->testAttribute(Qt::WA_Moved) && !w->isMaximized()) {
+      // A place the program worked out (beside its main window, say) may run off the screen.
+      KeepOnScreen(*w);
     }
   }
   w->show();

@@ -15,11 +15,6 @@ namespace quilm {
 
 namespace {
 
-bool Shown(const Form* form) {
-  const QWidget* w = form ? form->Widget() : nullptr;
-  return w && w->isVisible() && !w->isMinimized();
-}
-
 QScreen* ScreenAt(const QPoint& point) {
   if (QScreen* screen = QGuiApplication::screenAt(point)) return screen;
   return QGuiApplication::primaryScreen();
@@ -27,11 +22,22 @@ QScreen* ScreenAt(const QPoint& point) {
 
 }  // namespace
 
+bool ShownForm(const Form* form) {
+  const QWidget* w = form ? form->Widget() : nullptr;
+  return w && w->isVisible() && !w->isMinimized();
+}
+
+QRect AreaOf(const QWidget& window) {
+  if (window.isMaximized() || window.isFullScreen())
+    if (QScreen* screen = ScreenAt(window.frameGeometry().center())) return screen->availableGeometry();
+  return window.frameGeometry();
+}
+
 Form* ImpliedOwner(const Form* except) {
   Form* active = Form::Active();
-  if (active != except && Shown(active)) return active;
+  if (active != except && ShownForm(active)) return active;
   for (Form* form : LoadedForms())
-    if (form != except && Shown(form)) return form;
+    if (form != except && ShownForm(form)) return form;
   return nullptr;
 }
 
@@ -42,21 +48,40 @@ QWidget* DialogParent(Form* owner) {
   return implied ? implied->Widget() : nullptr;
 }
 
-void PlaceOver(QWidget& window, const QRect& over) {
-  // The frame's size where the window has been shown before; its own size the first time.
-  const QSize size = window.frameGeometry().size().expandedTo(window.size());
-  QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
-  if (QScreen* screen = ScreenAt(over.center())) {
+namespace {
+
+// The frame's size where the window has been shown before; its own size the first time.
+QSize FrameSize(const QWidget& window) {
+  return window.frameGeometry().size().expandedTo(window.size());
+}
+
+// The place nearest `at` where a window of `size` lies wholly on the screen that holds `centre`.
+QPoint OnScreen(QPoint at, const QSize& size, const QPoint& centre) {
+  if (QScreen* screen = ScreenAt(centre)) {
     const QRect area = screen->availableGeometry();
     at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
     at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
   }
-  window.move(at);
+  return at;
+}
+
+}  // namespace
+
+void PlaceOver(QWidget& window, const QRect& over) {
+  const QSize size = FrameSize(window);
+  window.move(OnScreen(over.center() - QPoint(size.width() / 2, size.height() / 2), size, over.center()));
+}
+
+void KeepOnScreen(QWidget& window) {
+  const QSize size = FrameSize(window);
+  const QPoint at = window.frameGeometry().topLeft();
+  const QPoint placed = OnScreen(at, size, QRect(at, size).center());
+  if (placed != at) window.move(placed);
 }
 
 int TitleBarWidth(const QString& title) {
   // Measured on openbox: the title in the general bold face at 8 points and the X server's 100
-  // dots an inch, which it sets about 2 % wider than the toolkit measures it, needs 107 pixels
+  // dots an inch, which it sets about 3 % wider than the toolkit measures it, needs 111 pixels
   // beside it (twice the three buttons' side, and the label's edges). The program's own bold
   // face counts when it is the larger.
   const double dpi =
@@ -68,8 +93,8 @@ int TitleBarWidth(const QString& title) {
   general.setPointSizeF(std::max(program.pointSizeF(), 8.0) * 100 / dpi);
   const int text = std::max(QFontMetrics(program).horizontalAdvance(title),
                             QFontMetrics(general).horizontalAdvance(title));
-  constexpr int kBeside = 107;
-  return static_cast<int>(std::ceil(text * 1.02)) + kBeside;
+  constexpr int kBeside = 111;
+  return static_cast<int>(std::ceil(text * 1.03)) + kBeside;
 }
 
 void WidenToTitle(QWidget& window) {

@@ -24,6 +24,13 @@ QWidget* DialogParent(Form* owner);
 // Centres the window over `over` (a window's frame, or a screen's area), kept wholly on the
 // screen that holds the centre of `over`.
 void PlaceOver(QWidget& window, const QRect& over);
+// Moves the window, where it stands partly off its screen, wholly onto it.
+void KeepOnScreen(QWidget& window);
+// Where a shown window stands: its frame, or its screen's area while it is maximised (which
+// the window system may not have reported yet).
+QRect AreaOf(const QWidget& window);
+// Whether the form is shown and not minimised.
+bool ShownForm(const Form* form);
 
 // The width a window needs for `title` on the desktop's title bar, which sets the title in a
 // bold face of its own, centred on the whole bar between the icon and three buttons.

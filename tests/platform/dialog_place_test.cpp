@@ -72,7 +72,8 @@ TEST_F(DialogPlace, DialogsOpenOverTheProgramsWindowNotTheScreensCentre) {
   ASSERT_GT((over.center() - ScreenArea().center()).manhattanLength(), 200);
   OtherProgram other;
 
-  // A dialog form that opens centred, on the screen or on its owner.
+  // A dialog form that opens centred, on the screen or on its owner; one that a dialog not shown
+  // yet asks for first (the log-on dialog's account window) too.
   for (const int startUp : {vbStartUpScreen, vbStartUpOwner}) {
     SCOPED_TRACE(startUp);
     FormHolder<Form> dialog;
@@ -80,6 +81,12 @@ TEST_F(DialogPlace, DialogsOpenOverTheProgramsWindowNotTheScreensCentre) {
     ExpectCentredOver(dialog->Widget()->frameGeometry(), over);
     dialog.Unload();
   }
+  FormHolder<Form> asking, asked;
+  asking->Move(0, 0, 200 * kTwips, 200 * kTwips);
+  asked->setStartUpPosition(vbStartUpOwner);
+  asked->Move(0, 0, 120 * kTwips, 80 * kTwips);
+  asked->Show(vbModeless, &*asking);
+  ExpectCentredOver(asked->Widget()->frameGeometry(), over);
 
   // The program's own message and input boxes.
   test::ScriptedPrompts& script = test::Script();
@@ -112,6 +119,17 @@ TEST_F(DialogPlace, ANamedOwnerWinsAndADialogStaysOnTheScreen) {
   const QRect placed = dialog->Widget()->frameGeometry();
   EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y();
   EXPECT_EQ(placed.bottomRight(), area.bottomRight());  // as near its owner as the screen allows
+}
+
+TEST_F(DialogPlace, AMaximisedWindowsDialogsOpenAtItsScreensCentre) {
+  // Shown maximised, before the window system has reported its new size.
+  FormHolder<Form> main;
+  main->Move(0, 0, 300 * kTwips, 200 * kTwips);
+  main->setWindowState(vbMaximized);
+  main->Show();
+  FormHolder<Form> dialog;
+  ShowAt(dialog, 0, 0, 120, 80, vbStartUpScreen);
+  ExpectCentredOver(dialog->Widget()->frameGeometry(), ScreenArea());
 }
 
 TEST_F(DialogPlace, TheFirstWindowOpensAtTheScreensCentre) {

@@ -123,6 +123,7 @@ bool FrameWithLine(const QStyleOptionComplex* option) {
          !(box->subControls & QStyle::SC_GroupBoxCheckBox);
 }
 constexpr int kCaptionIndent = 6;
+constexpr int kCaptionNearer = 2;
 
 class ProgramStyle : public QProxyStyle {
  public:
@@ -137,6 +138,15 @@ class ProgramStyle : public QProxyStyle {
         (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton))
       return QIcon(new IconWhenDrawn(baseStyle(), which));
     return QProxyStyle::standardIcon(which, option, widget);
+  }
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int value = QProxyStyle::pixelMetric(metric, option, widget);
+    // A check box's or option button's caption starts a little nearer its mark than the style
+    // sets it, as the windows' layouts (whose captions end close to the next control) expect.
+    if (fusion_ && (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing))
+      return std::max(2, value - kCaptionNearer);
+    return value;
   }
 
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,

@@ -206,8 +206,10 @@ void PMEnWindow::Form_Resize() {
   Clr.setLeft(Rmv.Left() - Clr.Width());
   LBL[1].Move(LBL[0].Left(), Users.Top() + Users.Height());
   const int top = Px(LBL[1].Top() + LBL[1].Height());
-  // Under the compose box: the buttons, and beside them the three check boxes stacked.
-  const int below = std::max(Px(GO.Height()) + m, Px(LMH.Height() + UCL.Height() + AOT.Height()));
+  // Under the compose box: the buttons, and beside them the three check boxes stacked, the last
+  // a little above the window's foot (on it, the window's frame cuts its mark).
+  constexpr int kFoot = 3;
+  const int below = std::max(Px(GO.Height()) + m, Px(LMH.Height() + UCL.Height() + AOT.Height()) + kFoot);
   const int th = std::max(sh - top - m - h - below, 10);
   TXT.Move(m * kTwips, top * kTwips, tw * kTwips, th * kTwips);
   if (!TXT.Text().empty()) {

@@ -44,6 +44,11 @@ void Quilm::WireFormatBar() {
 
 namespace {
 
+// The format bar's small face, and the one for the look-alike letters, whose accents (the dots
+// of their "e") the small one loses.
+constexpr double kPoints = 7;
+constexpr double kAccentedPoints = 8;
+
 // The colour a colour-tag code draws: "ESC [" + a fixed code or "#" + hex digits + "m".
 long TagColour(const std::string& code) {
   std::string inner = code;
@@ -61,13 +66,12 @@ void Quilm::ArrangeFormatBar() {
   // and font boxes; the sixteen colour boxes (each showing its colour), the colour spacing and
   // the colour choices; the text effects.
   // A row is as high as a check box's mark, and the last one ends above the bar's frame line.
-  constexpr double kPoints = 7;
   constexpr int kRow = 14 * kTwipsPerPixel;
   constexpr int kGap = 2 * kTwipsPerPixel;
   const int barWidth = kToolbarWidth * kTwipsPerPixel;
   int x = kGap, y = 0;
-  auto put = [&](Control& c, int width) {
-    c.setFontSize(kPoints);
+  auto put = [&](Control& c, int width, double points = kPoints) {
+    c.setFontSize(points);
     if (x + width > barWidth && x > kGap) {
       x = kGap;
       y += kRow;
@@ -75,8 +79,8 @@ void Quilm::ArrangeFormatBar() {
     c.Move(x, y, width, kRow);
     x += width + kGap;
   };
-  auto boxWidth = [&](CheckBox& c) {
-    c.setFontSize(kPoints);
+  auto boxWidth = [&](CheckBox& c, double points = kPoints) {
+    c.setFontSize(points);
     return c.CaptionWidth();
   };
   put(Bold, boxWidth(Bold));
@@ -95,7 +99,7 @@ void Quilm::ArrangeFormatBar() {
   put(Rand, boxWidth(Rand));
   x = barWidth;  // the effects start their own row
   put(NCL, boxWidth(NCL));
-  put(Screwed, boxWidth(Screwed));
+  put(Screwed, boxWidth(Screwed, kAccentedPoints), kAccentedPoints);
   put(BackW, boxWidth(BackW));
   put(AC, boxWidth(AC));
 }

@@ -56,7 +56,7 @@ FontCWindow::FontCWindow()
   Samp.setFontSize(9.75);
   Samp.setToolTipText("This is a sample of your selected font settings.");
   CBx.Add(0).Move(2145, 1680, 1050, 210);
-  CBx.Add(1).Move(3195, 1680, 1215, 210);
+  CBx.Add(1).Move(3195, 1680, 1245, 210);  // to the window's edge, which its caption nearly reaches
   CBx[0].setValue(true);
   LBL.Add(2).setCaption("Font size:");
   LBL[2].Move(2160, 1890, 1000, 225);

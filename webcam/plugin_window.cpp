@@ -3,11 +3,11 @@
 
 #include "platform/prompts.h"
 #include "platform/system.h"
-#include "webcam/program_link_api.h"
-#include "webcam/session_picker_window.h"
-#include "webcam/rules/link_handler.h"
 #include "webcam/cam_server_window.h"
 #include "webcam/cam_viewer_window.h"
+#include "webcam/program_link_api.h"
+#include "webcam/rules/link_handler.h"
+#include "webcam/session_picker_window.h"
 
 namespace quilm {
 
@@ -23,6 +23,7 @@ MainWindow::MainWindow()
   setBorderStyle(vbFixedSingle);
   setMaxButton(false);
   Move(Left(), Top(), 3735, 2985);
+  FitCaption();  // a little wider than its design, or the title bar shortens its title
   Users.Move(105, 105, 1875, 2790);
   Ser.Move(2040, 90, 1665, 330);
   Ser.setEnabled(false);

@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -142,6 +143,20 @@ TextPlace LabelText(QLabel* l, const QFontMetrics& fm, QStyle* style) {
   return {line.translated(l->pos()).intersected(l->geometry()), fault, Moved(ink, l->y())};
 }
 
+constexpr int kCaptionRoom = 2;
+
+// This desktop's faces drop or smear the accents of letters set below 8 points (the dots of an
+// "e" beside a wide sign go).
+std::string AccentsTooSmall(const QFont& font, const QString& text) {
+  const bool accented = std::any_of(text.begin(), text.end(), [](QChar c) {
+    return c.isLetter() && c.decompositionTag() == QChar::Canonical;
+  });
+  const double points = QFontInfo(font).pointSizeF();
+  if (!accented || points >= 7.95) return {};
+  return "its accented letters are set at " + std::to_string(points).substr(0, 4) +
+         " points, where the face loses their accents";
+}
+
 TextPlace ButtonText(QAbstractButton* button, bool check, const QFontMetrics& fm, QStyle* style) {
   if (button->text().isEmpty()) return {};
   QStyleOptionButton opt;
@@ -163,6 +178,13 @@ TextPlace ButtonText(QAbstractButton* button, bool check, const QFontMetrics& fm
   if (fault.empty() && !button->rect().contains(mark))
     fault = "its mark needs " + std::to_string(mark.bottom() + 1) + " px high, has " +
             std::to_string(button->height());
+  // The caption's last glyph keeps a little room from the box's end, where the next control or
+  // the window's edge begins: a caption that runs up to it reads as cut.
+  const int inkRight = line.left() + fm.tightBoundingRect(text).right() + 1;
+  if (fault.empty()) fault = AccentsTooSmall(button->font(), text);
+  if (fault.empty() && inkRight > button->width() - kCaptionRoom)
+    fault =
+        "its caption's ink ends " + std::to_string(button->width() - inkRight) + " px before the box's end";
   return {drawn.translated(button->pos()), fault, Moved(ink, button->y())};
 }
 
@@ -298,6 +320,23 @@ std::vector<std::string> FrameFaults(QGroupBox* g, QWidget* window) {
   return faults;
 }
 
+// A check box's or option button's mark on the window's edge meets the window's frame line,
+// which cuts its border.
+std::string MarkOnTheEdge(QWidget* w, QWidget* window) {
+  QWidget* client = w->parentWidget();
+  const bool check = qobject_cast<QCheckBox*>(w) != nullptr;
+  if (client->parentWidget() != window || (!check && !qobject_cast<QRadioButton*>(w))) return {};
+  QStyleOptionButton opt;
+  opt.initFrom(w);
+  const QRect mark =
+      w->style()
+          ->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt, w)
+          .translated(w->pos());
+  if (mark.bottom() < client->height() - 1 && mark.right() < client->width() - 1) return {};
+  return Describe(w) + ": its mark ends on the window's edge (" + std::to_string(client->width()) + "x" +
+         std::to_string(client->height()) + ")";
+}
+
 // Controls drawn over others: siblings later in their parent's list lie above.
 void OverlapFaults(QWidget* w, const QRect& text, QWidget* window, std::vector<std::string>& faults) {
   QWidget* parent = w->parentWidget();
@@ -339,14 +378,14 @@ std::string TitleFault(QWidget* window) {
   // 8-point face at the X server's 100 dots an inch, centred on the whole bar, with the icon on
   // the left and minimise, maximise and close on the right, all three whatever the window asks
   // for. The title is shortened unless it fits the bar less twice the buttons' side and the
-  // label's padding: 107 px beside the text, which the window manager sets a little wider.
+  // label's padding: 111 px beside the text, which the window manager sets about 3 % wider.
   const QString title = window->windowTitle();
   if (title.isEmpty() || window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
   QFont face(QStringLiteral("Sans"));
   face.setBold(true);
   face.setPointSizeF(8.0 * 100 / QGuiApplication::primaryScreen()->logicalDotsPerInchY());
-  const int text = static_cast<int>(std::ceil(QFontMetrics(face).horizontalAdvance(title) * 1.02));
-  const int need = text + 107;
+  const int text = static_cast<int>(std::ceil(QFontMetrics(face).horizontalAdvance(title) * 1.03));
+  const int need = text + 111;
   if (need <= window->width()) return {};
   return "title \"" + title.toStdString() + "\" needs " + std::to_string(need) + " px, the window has " +
          std::to_string(window->width());
@@ -356,6 +395,13 @@ std::vector<std::string> TextFaults(Form& form) {
   std::vector<std::string> faults;
   QWidget* window = form.Widget();
   if (std::string t = TitleFault(window); !t.empty()) faults.push_back(t);
+  // A window opens wholly on its screen.
+  const QRect frame = window->frameGeometry();
+  if (QScreen* screen = QGuiApplication::screenAt(frame.center());
+      !screen || !screen->availableGeometry().contains(frame))
+    faults.push_back("the window at " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " +
+                     std::to_string(frame.width()) + "x" + std::to_string(frame.height()) +
+                     " lies past its screen's edge");
   for (QWidget* w : window->findChildren<QWidget*>()) {
     // A control in a page or panel shown at other times is measured too; controls are checked
     // against each other only where they are shown together.
@@ -368,6 +414,7 @@ std::vector<std::string> TextFaults(Form& form) {
       faults.push_back(Describe(w) + ": its text runs past the edge of its container (" +
                        std::to_string(parent->width()) + "x" + std::to_string(parent->height()) + ")");
     if (!w->isVisibleTo(window)) continue;
+    if (std::string f = MarkOnTheEdge(w, window); !f.empty()) faults.push_back(f);
     OverlapFaults(w, text.rect, window, faults);
     if (auto* g = qobject_cast<QGroupBox*>(w))
       for (std::string& f : FrameFaults(g, window)) faults.push_back(std::move(f));

@@ -1,8 +1,8 @@
-// Every window of the four programs, opened as the programs open them, with the faces this
-// desktop maps: no caption, label, button, check box or frame title is wider (or, wrapped,
-// taller) than its control, a check box holds its mark and its text's ink, no text lies under a
-// control above it, no label or frame lies over a control the user clicks, and a window's title
-// fits its title bar, the real message and input boxes' too. Every offender is listed.
+// Every window of the four programs, opened and laid out as the programs first show them (the
+// main window also at its later start-up size and its least size, a conversation window, a
+// looked-up profile, the cam viewer and server), with the faces this desktop maps: nothing that
+// text_faults.h lists is cut, covered or crossed, and every window's title fits openbox's title
+// bar, the real message and input boxes' too. Every offender is listed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -153,19 +153,26 @@ Opened StartedClient() {
           3};
 }
 
-// A conversation window as a message from "friend" opens it.
+// A conversation window as a message from "friend" opens it: at once, and minimised (without
+// "New PM's take focus") and restored by the user.
 Opened Conversation() {
   return {"PM window",
-          [](int) {
-            TheSettings().OptD |= optD::kPmTakesFocus;
-            MainForm()->PMs.Deliver("friend", "friend, \"are you there?\"\r\n");
+          [](int state) {
+            MainForm()->PMs.UnloadAll();
             PumpPosted();
-            return static_cast<Form*>(&*MainForm()->PMs.PMWin[0]);
+            long& optD = TheSettings().OptD;
+            optD = state == 0 ? optD | optD::kPmTakesFocus : optD & ~optD::kPmTakesFocus;
+            MainForm()->PMs.Deliver("friend", "friend, \"are you there?\"\r\n");
+            PMEnWindow& w = *MainForm()->PMs.PMWin[0];
+            if (state == 1) w.setWindowState(vbNormal);
+            PumpPosted();
+            return static_cast<Form*>(&w);
           },
           [] {
             MainForm()->PMs.UnloadAll();
             PumpPosted();
-          }};
+          },
+          2};
 }
 
 // The status line and the links a lookup of the service's sample member fills in.

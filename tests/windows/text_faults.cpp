@@ -316,6 +316,21 @@ std::vector<std::string> FrameFaults(QGroupBox* g, QWidget* window) {
     if (!text.isEmpty() && crossed)
       faults.push_back(Describe(c) + ": its text is crossed by the line of its frame at " +
                        std::to_string(*row));
+    // A check box's square or an option button's circle the line by the caption runs into (a
+    // frame without a caption has its line on its edge, where a bar's controls may sit).
+    const bool check = qobject_cast<QCheckBox*>(c) != nullptr;
+    if (title.isValid() && (check || qobject_cast<QRadioButton*>(c))) {
+      QStyleOptionButton opt;
+      opt.initFrom(c);
+      const QRect mark =
+          c->style()
+              ->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt,
+                               c)
+              .translated(c->pos());
+      if (*row >= mark.top() && *row <= mark.bottom())
+        faults.push_back(Describe(c) + ": the line of its frame at " + std::to_string(*row) +
+                         " runs into its mark");
+    }
   }
   return faults;
 }

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <algorithm>
 
 #include "core/strings.h"
 #include "platform/colors.h"
@@ -73,6 +75,23 @@ class ClickList : public QListWidget {
  public:
   using QListWidget::QListWidget;
   std::function<void()> clickedSelection;
+  bool integralHeight = false;
+
+  // A row's height in the list's font, as its items are measured.
+  int RowHeight() {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.text = QStringLiteral("Xg");
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    return std::max(1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+  }
+  void KeepWholeRows() {
+    if (!integralHeight) return;
+    const int frame = 2 * frameWidth();
+    const int row = RowHeight();
+    const int want = frame + std::max(1, (height() - frame) / row) * row;
+    if (want != height()) resize(width(), want);
+  }
 
   // Told to nobody: the rows are laid out again after every change that measures them.
   void Measure(QListWidgetItem* item) {
@@ -95,6 +114,11 @@ class ClickList : public QListWidget {
     if (e->type() != QEvent::FontChange && e->type() != QEvent::StyleChange) return;
     for (int i = 0; i < count(); ++i) Measure(item(i));
     scheduleDelayedItemsLayout();
+    KeepWholeRows();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QListWidget::resizeEvent(e);
+    KeepWholeRows();
   }
   void mousePressEvent(QMouseEvent* e) override {
     const QModelIndexList before = selectedIndexes();
@@ -272,6 +296,12 @@ void ListBox::setMultiSelect(int mode) {
   list->setSelectionMode(mode == 2   ? QAbstractItemView::ExtendedSelection
                          : mode == 1 ? QAbstractItemView::MultiSelection
                                      : QAbstractItemView::SingleSelection);
+}
+
+void ListBox::setIntegralHeight(bool on) {
+  auto* list = static_cast<ClickList*>(Widget());
+  list->integralHeight = on;
+  list->KeepWholeRows();
 }
 
 int ListBox::TopIndex() const {

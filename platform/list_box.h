@@ -42,6 +42,9 @@ class ListBox : public Control {
   void setMultiSelect(int mode);
   int TopIndex() const;
   void setTopIndex(int index);
+  // With integral height the list is no taller than whole rows fill: its height goes down to
+  // the nearest whole number of rows (one at least), so that no row shows cut at its foot.
+  void setIntegralHeight(bool on);
 
  private:
   void SelectionChanged();

@@ -256,6 +256,32 @@ TEST_F(Controls, AListsRowsFollowItsFont) {
   for (int row = 0; row < 2; ++row) EXPECT_EQ(view->visualItemRect(view->item(row)).height(), large) << row;
 }
 
+// With integral height a list shows whole rows: its height goes down to them, also when its
+// font changes; without, it keeps the height it was given.
+TEST_F(Controls, AListOfIntegralHeightShowsWholeRows) {
+  form->Show();
+  ListBox list(*form), free(*form);
+  for (ListBox* l : {&list, &free}) {
+    for (const char* name : {"a", "b", "c", "d"}) l->AddItem(name);
+    l->Move(0, 0, 1500, 38 * 15);
+    l->setVisible(true);
+  }
+  list.setIntegralHeight(true);
+  auto* view = static_cast<QListWidget*>(list.Widget());
+  const auto wholeRows = [view] {
+    QCoreApplication::processEvents();
+    const int row = view->visualItemRect(view->item(0)).height();
+    return row > 0 && view->viewport()->height() % row == 0 && view->viewport()->height() >= row;
+  };
+  EXPECT_TRUE(wholeRows()) << view->viewport()->height();
+  EXPECT_LE(view->height(), 38);
+  EXPECT_EQ(free.Widget()->height(), 38);
+  list.setFontSize(14);
+  EXPECT_TRUE(wholeRows()) << view->viewport()->height();
+  list.Move(0, 0, 1500, 5 * 15);  // less than a row: one row still shows
+  EXPECT_TRUE(wholeRows()) << view->viewport()->height();
+}
+
 TEST_F(Controls, ListsWithSeveralSelectedRows) {
   ListBox list(*form);
   for (const char* name : {"a", "b", "c", "d"}) list.AddItem(name);

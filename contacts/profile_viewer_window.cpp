@@ -108,6 +108,7 @@ ProfileWindow::ProfileWindow()
   }
   HURG.Move(332, MURL.Top(), 48, 19);
   PURG.Move(332, PLoc.Top(), 48, 19);
+  Lnk.setIntegralHeight(true);  // a short list: a row cut at its foot is half of it
   Lnk.Move(kLeft, top - 40, 192, 38);
   CLnkGo.Move(332, top - 40, 48, 19);
   for (CommandButton* b : {&HURG, &PURG, &CLnkGo}) b->setEnabled(false);

@@ -110,8 +110,8 @@ LayoutResult Layout(const MainRects& previous, const LayoutInput& in) {
   r.RsZ[3] = {r.Emote.left - m, r.Emote.Bottom(), r.Emote.width + 2 * m, m};
   result.rects = r;
   result.leastWidth = std::max({r.Pagr.Right(), r.UsrOn.Right(), r.BPref.Right()}) + m;
-  // The emotion and user lists keep a few rows above the macro and link lists.
-  constexpr int kListRows = 40;
+  // The emotion and user lists keep four rows or so above the macro and link lists.
+  constexpr int kListRows = 60;
   result.leastHeight = kToolbarHeight + r.IPt.height + r.Tool.height + 5 * m +
                        std::max(f.macroHeight, f.linkHeight) + m + kListRows;
   return result;

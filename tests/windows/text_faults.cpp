@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -227,6 +228,20 @@ std::string ManyLinesFault(Edit* t) {
   return {};
 }
 
+// A short list (fewer than four rows in view) that scrolls shows its rows whole: a row cut at its
+// foot is a large part of it.
+std::string ListFault(QListWidget* list) {
+  if (list->count() == 0) return {};
+  const QWidget* view = list->viewport();
+  const QModelIndex last = list->indexAt(QPoint(1, view->height() - 1));
+  if (!last.isValid()) return {};
+  const QRect row = list->visualRect(last);
+  const int inView = view->height() / std::max(1, row.height());
+  if (row.bottom() < view->height() || inView >= 4) return {};
+  return "its row \"" + last.data().toString().toStdString() + "\" is cut at its foot (" +
+         std::to_string(view->height() - row.top()) + " of " + std::to_string(row.height()) + " px show)";
+}
+
 TextPlace PlaceOfText(QWidget* w) {
   const QFontMetrics fm(w->font());
   QStyle* style = w->style();
@@ -236,6 +251,7 @@ TextPlace PlaceOfText(QWidget* w) {
   if (auto* e = qobject_cast<QLineEdit*>(w)) return LineEditText(e, fm, style);
   if (auto* t = qobject_cast<QTextEdit*>(w)) return {{}, ManyLinesFault(t)};
   if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return {{}, ManyLinesFault(t)};
+  if (auto* l = qobject_cast<QListWidget*>(w)) return {{}, ListFault(l)};
   if (auto* p = qobject_cast<QPushButton*>(w)) {
     if (p->text().isEmpty() || !p->icon().isNull()) return {};
     QStyleOptionButton opt;

@@ -127,12 +127,12 @@ TEST(Layout, LeastSizeHoldsTheButtonBlockAndTheLists) {
     LayoutResult l;
     int width, height;
   } cases[] = {
-      {"design", Lay(800, 600), 688, 245},
-      {"voice room", Lay(800, 600, true), 812, 245},
-      {"narrower than the block", Lay(600, 600), 688, 245},
-      {"taller input line", Lay(800, 600, false, false, 40), 688, 258},
+      {"design", Lay(800, 600), 688, 265},
+      {"voice room", Lay(800, 600, true), 812, 265},
+      {"narrower than the block", Lay(600, 600), 688, 265},
+      {"taller input line", Lay(800, 600, false, false, 40), 688, 278},
       {"taller link list", Lay(800, 600, false, false, 27, false, DesignRects(), FreeSizes{71, 175, 86, 120}),
-       688, 279},
+       688, 299},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,10 +140,10 @@ TEST(Layout, LeastSizeHoldsTheButtonBlockAndTheLists) {
     EXPECT_EQ(c.l.leastHeight, c.height);
   }
   // At its least size every panel has a size of its own.
-  const LayoutResult least = Lay(688, 245);
+  const LayoutResult least = Lay(688, 265);
   EXPECT_EQ(least.rects.Pagr.Right() + 5, 688);
-  EXPECT_EQ(least.rects.Emote.height, 40);
-  EXPECT_EQ(least.rects.Users.height, 40 + 86 - 56);
+  EXPECT_EQ(least.rects.Emote.height, 60);
+  EXPECT_EQ(least.rects.Users.height, 60 + 86 - 56);
   EXPECT_EQ(least.rects.Macros.Bottom(), least.rects.TXT.Bottom());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The whiteboard's drawing rules on a real drawing surface: a picture box (or any drawing
 // control) measured in pixels, with a persistent drawing.
-#include "activities/rules/graf_draw.h"
+#include "activities/rules/stroke_drawing.h"
 #include "platform/canvas.h"
 
 namespace quilm {

@@ -3,7 +3,7 @@
 
 #include "activities/file_exists_dialog.h"
 #include "activities/rules/transfer_offer.h"
-#include "activities/rules/up_ds.h"
+#include "activities/rules/transfer_progress.h"
 #include "core/clock.h"
 #include "core/shared_state.h"
 #include "core/strings.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "activities/drawing_canvas.h"
-#include "activities/rules/graf_draw.h"
+#include "activities/rules/stroke_drawing.h"
 #include "platform/colors.h"
 
 namespace quilm {

@@ -3,7 +3,7 @@
 // picture of the tools that fills it (our own drawings, in the cells' order).
 #include <array>
 
-#include "activities/rules/graf_stroke.h"
+#include "activities/rules/stroke_text.h"
 #include "platform/picture_box.h"
 
 namespace quilm {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "activities/rules/graf_draw.h"
-#include "activities/rules/graf_save.h"
+#include "activities/rules/stroke_drawing.h"
+#include "activities/rules/whiteboard_save_path.h"
 #include "activities/whiteboard_tool_icons.h"
 #include "core/shared_state.h"
 #include "platform/colors.h"

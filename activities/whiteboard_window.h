@@ -9,7 +9,7 @@
 #include <string>
 
 #include "activities/drawing_canvas.h"
-#include "activities/rules/graf_stroke.h"
+#include "activities/rules/stroke_text.h"
 #include "platform/buttons.h"
 #include "platform/control_array.h"
 #include "platform/form.h"

@@ -13,7 +13,7 @@
 #include "platform/label.h"
 #include "platform/menu.h"
 #include "platform/net/tcp_socket.h"
-#include "render/controls/glist.h"
+#include "render/controls/owner_drawn_list.h"
 #include "web/web_fetch.h"
 
 namespace quilm {

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "activities/drawing_canvas.h"
-#include "activities/rules/graf_draw.h"
-#include "activities/rules/graf_stroke.h"
+#include "activities/rules/stroke_drawing.h"
+#include "activities/rules/stroke_text.h"
 #include "core/shared_state.h"
 #include "platform/form.h"
 #include "platform/picture_box.h"

@@ -69,7 +69,7 @@
 #include "protocol/roster.h"
 #include "protocol/slash_commands.h"
 #include "protocol/typed_input.h"
-#include "render/controls/glist.h"
+#include "render/controls/owner_drawn_list.h"
 #include "render/controls/skinned.h"
 
 namespace quilm {

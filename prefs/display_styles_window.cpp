@@ -6,7 +6,7 @@
 #include "markup/styles.h"
 #include "platform/colors.h"
 #include "platform/prompts.h"
-#include "prefs/rules/disp_style.h"
+#include "prefs/rules/display_styles.h"
 
 namespace quilm {
 

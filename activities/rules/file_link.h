@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "activities/rules/up_ds.h"
+#include "activities/rules/transfer_progress.h"
 
 namespace quilm {
 

@@ -2,7 +2,7 @@
 // Whiteboard strokes as tests write them: "|" stands for the separator byte 01.
 #include <string>
 
-#include "activities/rules/graf_stroke.h"
+#include "activities/rules/stroke_text.h"
 
 namespace quilm::test {
 

@@ -6,7 +6,7 @@
 #include "core/strings.h"
 #include "loopback/service.h"
 #include "tests/contacts/contacts_fixture.h"
-#include "tests/support/glist_rows.h"
+#include "tests/support/owner_drawn_list_rows.h"
 #include "tests/support/user.h"
 #include "web/account_window.h"
 #include "web/logon_dialog.h"

@@ -11,7 +11,7 @@
 #include "loopback/web_people.h"
 #include "tests/contacts/people_fixture.h"
 #include "tests/support/activation.h"
-#include "tests/support/glist_rows.h"
+#include "tests/support/owner_drawn_list_rows.h"
 #include "tests/support/user.h"
 #include "web/web_fetch.h"
 

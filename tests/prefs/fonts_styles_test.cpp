@@ -2,7 +2,7 @@
 #include "platform/richtext/rich_text_box.h"
 #include "prefs/display_styles_window.h"
 #include "prefs/font_changer_window.h"
-#include "prefs/rules/disp_style.h"
+#include "prefs/rules/display_styles.h"
 #include "tests/prefs/prefs_fixture.h"
 #include "tests/support/user.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "prefs/rules/disp_style.h"
+#include "prefs/rules/display_styles.h"
 #include "prefs/rules/font_words.h"
 
 namespace quilm {

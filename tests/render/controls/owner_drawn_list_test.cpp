@@ -1,6 +1,6 @@
 // The owner-drawn list as a control on a real window under the offscreen platform: what it
 // draws, its scroll bars and the events it raises.
-#include "render/controls/glist.h"
+#include "render/controls/owner_drawn_list.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ class GListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSharedState();
-    appDir_ = test::FreshFolder("glist");
+    appDir_ = test::FreshFolder("owner_drawn_list");
     std::filesystem::create_directories(appDir_ / "Avatars");
     TheSession().AppDir = appDir_.string() + "/";
     form_.setScaleMode(vbPixels);

@@ -1,4 +1,4 @@
-#include "render/controls/glist_model.h"
+#include "render/controls/owner_drawn_list_model.h"
 
 #include <algorithm>
 #include <cmath>

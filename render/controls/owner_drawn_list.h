@@ -15,7 +15,7 @@
 #include "platform/label.h"
 #include "platform/picture_box.h"
 #include "platform/scroll_bar.h"
-#include "render/controls/glist_model.h"
+#include "render/controls/owner_drawn_list_model.h"
 
 namespace quilm {
 

@@ -1,4 +1,4 @@
-#include "activities/rules/up_ds.h"
+#include "activities/rules/transfer_progress.h"
 
 #include <algorithm>
 #include <cmath>

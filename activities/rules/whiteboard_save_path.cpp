@@ -1,4 +1,4 @@
-#include "activities/rules/graf_save.h"
+#include "activities/rules/whiteboard_save_path.h"
 
 namespace quilm {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "activities/rules/graf_draw.h"
-#include "activities/rules/graf_stroke.h"
+#include "activities/rules/stroke_drawing.h"
+#include "activities/rules/stroke_text.h"
 #include "core/numbers.h"
 #include "core/shared_state.h"
 #include "protocol/wire.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "activities/rules/stroke_text.h"
 #include "activities/whiteboard_window.h"
-#include "activities/rules/graf_stroke.h"
 #include "bench/client_session.h"
 #include "core/random.h"
 #include "core/shared_state.h"

@@ -1,4 +1,4 @@
-#include "activities/rules/graf_stroke.h"
+#include "activities/rules/stroke_text.h"
 
 #include <cmath>
 #include <cstring>

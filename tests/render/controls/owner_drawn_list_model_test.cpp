@@ -1,5 +1,5 @@
 // The owner-drawn list's model: items, ordering, selection, pictures, scrolling and hit-testing.
-#include "render/controls/glist_model.h"
+#include "render/controls/owner_drawn_list_model.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // middle of a row's text, as the list scrolls now.
 #include <algorithm>
 
-#include "render/controls/glist.h"
+#include "render/controls/owner_drawn_list.h"
 #include "tests/support/user.h"
 
 namespace quilm::test {

@@ -1,7 +1,7 @@
 // The progress update: percentage, bar, bytes, rate and time left.
 #include <gtest/gtest.h>
 
-#include "activities/rules/up_ds.h"
+#include "activities/rules/transfer_progress.h"
 
 namespace quilm {
 namespace {

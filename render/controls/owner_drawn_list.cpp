@@ -1,4 +1,4 @@
-#include "render/controls/glist.h"
+#include "render/controls/owner_drawn_list.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The owner-drawn list's data and arithmetic, kept apart from any window: the 256-slot item
 // table, sorted insertion, selection, custom picture elements, the scroll bars' geometry, which
-// rows a pass draws and where, and what the mouse hits. The control in glist.h draws from it.
+// rows a pass draws and where, and what the mouse hits. The control in owner_drawn_list.h draws from it.
 #include <array>
 #include <cstdint>
 #include <functional>

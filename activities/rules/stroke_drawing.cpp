@@ -1,9 +1,9 @@
-#include "activities/rules/graf_draw.h"
+#include "activities/rules/stroke_drawing.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "activities/rules/graf_stroke.h"
+#include "activities/rules/stroke_text.h"
 #include "core/shared_state.h"
 
 namespace quilm {

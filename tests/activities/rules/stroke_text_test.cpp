@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "activities/rules/graf_save.h"
-#include "activities/rules/graf_stroke.h"
+#include "activities/rules/stroke_text.h"
+#include "activities/rules/whiteboard_save_path.h"
 #include "tests/activities/stroke_text.h"
 
 namespace quilm {

@@ -1,4 +1,4 @@
-#include "prefs/rules/disp_style.h"
+#include "prefs/rules/display_styles.h"
 
 #include <algorithm>
 

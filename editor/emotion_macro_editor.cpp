@@ -178,7 +178,7 @@ bool DATEdWindow::SettleBeforeClosing() {
     return MsgBox("The changes to \"" + name +
                       "\" cannot be applied as they stand, and are lost when the editor closes.  Close "
                       "anyway?",
-                  vbYesNo + vbQuestion) != vbYes;
+                  vbYesNo + vbQuestion + vbDefaultButton2) != vbYes;
   };
   if (EmoMod != 0 && EmotionEdited()) {
     CEM_Click();
@@ -243,7 +243,7 @@ bool DATEdWindow::SettleEmotionEdit(const std::string& next) {
   if (!EmotionEdited()) return true;
   const std::string shown = EmoData[static_cast<std::size_t>(EmoRow)].name;
   if (MsgBox("The changes to \"" + shown + "\" were not applied.  Drop them and show \"" + next + "\"?",
-             vbYesNo + vbQuestion) == vbYes) {
+             vbYesNo + vbQuestion + vbDefaultButton2) == vbYes) {
     emoRefused_ = false;
     return true;
   }
@@ -396,7 +396,7 @@ void DATEdWindow::CEe_Click() {
 void DATEdWindow::CER_Click() {
   if (EmotionsUnsaved() &&
       MsgBox("Reloading drops the changes to the emotions that are not saved.  Reload anyway?",
-             vbYesNo + vbQuestion) != vbYes)
+             vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
     return;
   // A file that cannot be read leaves the list and its changes as they are.
   if (!IntEmotion()) return;

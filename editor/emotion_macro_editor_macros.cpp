@@ -166,7 +166,7 @@ bool DATEdWindow::SettleMacroEdit(const std::string& next) {
   if (MacPend == 0) return true;
   const std::string shown = MacData[static_cast<std::size_t>(MacRow)].name;
   if (MsgBox("The changes to \"" + shown + "\" were not applied.  Drop them and show \"" + next + "\"?",
-             vbYesNo + vbQuestion) == vbYes)
+             vbYesNo + vbQuestion + vbDefaultButton2) == vbYes)
     return true;
   Reselect(Macr, ItemOfRow(Macr, MacRow));
   return false;
@@ -492,7 +492,7 @@ void DATEdWindow::MCe_Click() {
 void DATEdWindow::MCR_Click() {
   if (MacrosUnsaved() &&
       MsgBox("Reloading drops the changes to the macros that are not saved.  Reload anyway?",
-             vbYesNo + vbQuestion) != vbYes)
+             vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
     return;
   // A file that cannot be read leaves the list and its changes as they are.
   if (!IntMacro()) return;

@@ -104,6 +104,44 @@ TEST_F(EditorNames, ANameInUseIsRefusedAndNewMakesNoSecondOne) {
   EXPECT_NE(Read("Macros.dat").find("ZZZ Macro 2]"), std::string::npos);
 }
 
+// Every question whose Yes drops what the user typed has No as its default answer, so that Enter
+// pressed at it keeps the edit: closing, reloading, and showing another name.
+TEST_F(EditorNames, QuestionsThatDropAnEditDefaultToKeepingIt) {
+  DATEdWindow& ed = *DATEd();
+  ASSERT_TRUE(ShowActivated(ed));
+  ClickName(ed.CEmo, "wink");
+  Click(ed.CEN);
+  ed.CEN.setText("WAVE");
+  Script().AnswerMsgBox(vbOK);
+  QTest::keyClick(ed.CEN.Widget(), Qt::Key_Tab);
+
+  Script().AnswerMsgBox(vbOK);  // applying it on the way out fails again
+  Script().AnswerMsgBox(vbNo);
+  EXPECT_FALSE(DATEd().Unload()) << "kept open with the edit";
+  EXPECT_EQ(Script().Asked().back().prompt,
+            "The changes to \"wink\" cannot be applied as they stand, and are lost when the editor closes.  "
+            "Close anyway?");
+  EXPECT_EQ(ed.CEN.Text(), "WAVE");
+
+  Script().AnswerMsgBox(vbYes);
+  ClickName(ed.CEmo, "wave");
+  EXPECT_EQ(Script().Asked().back().prompt,
+            "The changes to \"wink\" were not applied.  Drop them and show \"wave\"?");
+
+  ed.CES.setText("waves twice");
+  Click(ed.CEM);
+  Script().AnswerMsgBox(vbNo);
+  Click(ed.CER);
+  EXPECT_EQ(Script().Asked().back().prompt,
+            "Reloading drops the changes to the emotions that are not saved.  Reload anyway?");
+  EXPECT_EQ(ed.EmoData[0].self, "waves twice");
+
+  for (const auto& asked : Script().Asked()) {
+    if (asked.prompt.back() != '?') continue;
+    EXPECT_EQ(asked.style & vbDefaultButton2, vbDefaultButton2) << asked.prompt;
+  }
+}
+
 // A character the code page does not have is named when the edit is applied; the box then shows
 // the "?" that is kept, so that what the window shows is what Save writes.
 TEST_F(EditorNames, CharactersTheFileCannotHoldAreNamedBeforeTheyAreLost) {

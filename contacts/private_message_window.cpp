@@ -94,6 +94,9 @@ PMEnWindow::PMEnWindow(bool sendBox)
   for (CheckBox* box : {&STN, &LMH, &UCL, &AOT}) box->setHeight(210);  // as high as their marks
   TXT.Move(195, 780, 4590, 900);
   TXT.setLocked(true);  // the conversation is read and selected, never typed into
+  // From the name to the message: a Tab after the name must not take the message to "Clear",
+  // where a typed space would empty the list of names.
+  SetTabOrder({&Users, &MSG, &GO, &Cncl, &STN, &LMH, &UCL, &AOT, &Ign, &Clr, &Rmv, &TXT});
   UCL.setValue(1);
   Tmr.setInterval(kTypingMs);
   Tmr.setEnabled(false);

@@ -450,4 +450,12 @@ void Control::Refresh() {
   if (widget_) widget_->repaint();
 }
 
+void SetTabOrder(std::initializer_list<Control*> controls) {
+  const Control* previous = nullptr;
+  for (const Control* control : controls) {
+    if (previous) QWidget::setTabOrder(previous->Widget(), control->Widget());
+    previous = control;
+  }
+}
+
 }  // namespace quilm

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -143,5 +144,10 @@ class Control {
 // moved it. The press is still being handled then, and its release comes after: a modal box shown
 // now would take that release, and the control pressed would never see its click.
 bool FocusMovedByMouse();
+
+// Tab moves the focus through these controls in this order, whatever order the window made them
+// in: from the field the user fills first to the one they fill next, with the buttons that act
+// at once after them.
+void SetTabOrder(std::initializer_list<Control*> controls);
 
 }  // namespace quilm

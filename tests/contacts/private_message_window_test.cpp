@@ -397,6 +397,25 @@ TEST_F(PMWindow, AMessageWithoutARecipientIsKept) {
   EXPECT_EQ(Calls("command"), (std::vector<std::string>{"*/tell bob hello there", "xpm-1"}));
 }
 
+// A name typed, Tab, then the message: the message lands in the message box, and its spaces
+// press no button on the way (a space on "Clear" would empty the list of names).
+TEST_F(PMWindow, TabGoesFromTheNameToTheMessage) {
+  TheSession().PMHistory = {"ann"};
+  PMEnWindow& box = *PMEn();
+  box.Show();
+  box.Widget()->activateWindow();
+  ASSERT_TRUE(test::PumpUntil([&] { return QApplication::activeWindow() == box.Widget(); }));
+  ASSERT_TRUE(test::Click(box.Users));
+  ASSERT_TRUE(test::PumpUntil([&] { return box.Users.HasFocus(); }));
+  test::TypeKeys("bob");
+  test::PressKey(Qt::Key_Tab);
+  test::TypeKeys("hi there");
+  EXPECT_EQ(box.Users.Text(), "bob");
+  EXPECT_EQ(box.MSG.Text(), "hi there");
+  EXPECT_EQ(TheSession().PMHistory, std::vector<std::string>{"ann"});
+  EXPECT_EQ(box.Users.ListCount(), 1);
+}
+
 TEST_F(PMWindow, ASendersNameReachesTheCommandBoxOnlyWithoutControlBytes) {
   // The name comes from the packet into the window's name box; every road from there into the
   // command box or into an outgoing packet goes through the one door.

@@ -27,6 +27,15 @@ class EditorNames : public EditorFolderTest {
     for (int i = 0; i < list.ListCount(); ++i)
       if (list.List(i) == name) ClickItem(list, i);
   }
+  // wink's name typed over as "WAVE", another's name in other letters, and the box left with Tab:
+  // refused, with a box.
+  static void RenameWinkToWave(DATEdWindow& ed) {
+    ClickName(ed.CEmo, "wink");
+    Click(ed.CEN);
+    ed.CEN.setText("WAVE");
+    Script().AnswerMsgBox(vbOK);
+    QTest::keyClick(ed.CEN.Widget(), Qt::Key_Tab);
+  }
   // Typed as a keyboard that has the characters types them: one key event each, with its text.
   static void Type(Control& box, const QString& text) {
     QWidget* w = box.Widget()->focusProxy() ? box.Widget()->focusProxy() : box.Widget();
@@ -40,11 +49,7 @@ TEST_F(EditorNames, ANameInUseIsRefusedAndNewMakesNoSecondOne) {
   DATEdWindow& ed = *DATEd();
   ASSERT_TRUE(ShowActivated(ed));
   // An emotion renamed to another's name in other letters: refused, and the row keeps its name.
-  ClickName(ed.CEmo, "wink");
-  Click(ed.CEN);
-  ed.CEN.setText("WAVE");
-  Script().AnswerMsgBox(vbOK);
-  QTest::keyClick(ed.CEN.Widget(), Qt::Key_Tab);
+  RenameWinkToWave(ed);
   EXPECT_EQ(Script().Asked().back().prompt,
             "An emotion named \"WAVE\" exists already.  Choose another name.");
   EXPECT_EQ(Items(ed.CEmo), (std::vector<std::string>{"wave", "wink"}));
@@ -82,11 +87,7 @@ TEST_F(EditorNames, ANameInUseIsRefusedAndNewMakesNoSecondOne) {
 TEST_F(EditorNames, QuestionsThatDropAnEditDefaultToKeepingIt) {
   DATEdWindow& ed = *DATEd();
   ASSERT_TRUE(ShowActivated(ed));
-  ClickName(ed.CEmo, "wink");
-  Click(ed.CEN);
-  ed.CEN.setText("WAVE");
-  Script().AnswerMsgBox(vbOK);
-  QTest::keyClick(ed.CEN.Widget(), Qt::Key_Tab);
+  RenameWinkToWave(ed);
 
   Script().AnswerMsgBox(vbOK);  // applying it on the way out fails again
   Script().AnswerMsgBox(vbNo);

@@ -3,9 +3,6 @@
 // what is no transfer or a size near 10^18; and what the window says and leaves on disk then.
 #include <sys/stat.h>
 
-#include <QMessageBox>
-#include <QTest>
-
 #include "core/clock.h"
 #include "tests/activities/transfer_fixture.h"
 #include "tests/support/user.h"
@@ -174,13 +171,7 @@ TEST_F(TransferTest, TheLastRateIsTheTransfersOwnBytesOverItsOwnTime) {
 // in the real box, answers No, and nothing is opened.
 TEST_F(TransferTest, AnEnterMeantForTheChatNeverOpensAReceivedFile) {
   std::vector<std::string> entered;
-  Script().ShowRealBoxes(true);
-  Script().InspectRealBoxes([&entered](QDialog& box) {
-    auto& message = static_cast<QMessageBox&>(box);
-    QTest::keyClick(&message, Qt::Key_Return);
-    const QMessageBox::StandardButton pressed = message.standardButton(message.clickedButton());
-    entered.push_back(pressed == QMessageBox::No ? "No" : pressed == QMessageBox::Yes ? "Yes" : "?");
-  });
+  Script().PressEnterInRealBoxes(entered);
   Script().AnswerMsgBox(vbNo);
   Listen("r.sh", 4);
   ScriptedSender peer(listenPort_, {kMsgStart, "DATA#!sh", kMsgDone});

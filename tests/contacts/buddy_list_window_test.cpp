@@ -6,6 +6,7 @@
 #include "core/strings.h"
 #include "loopback/service.h"
 #include "tests/contacts/contacts_fixture.h"
+#include "tests/support/loopback_started.h"
 #include "tests/support/owner_drawn_list_rows.h"
 #include "tests/support/user.h"
 #include "web/account_window.h"
@@ -48,13 +49,8 @@ class BuddyList : public test::ContactsTest {
 
   // The loopback service's web side as the account and account-edit host, with "me" logged in.
   void StartService() {
-    loopback::ServiceOptions options;
-    options.chatPort = 0;
-    options.eventPort = 0;
-    options.webPort = 0;
-    service_ = std::make_unique<loopback::LoopbackService>(options);
-    std::string why;
-    ASSERT_TRUE(service_->Start(&why)) << why;
+    service_ = test::StartedLoopback();
+    ASSERT_TRUE(service_);
     loopback::Account me;
     me.id = "me";
     me.password = "pw";

@@ -16,6 +16,7 @@
 #include "loopback/service.h"
 #include "render/controls/file_picker.h"
 #include "tests/support/fake_main_link.h"
+#include "tests/support/loopback_started.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -25,13 +26,8 @@ class PeopleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSharedState();
-    loopback::ServiceOptions options;
-    options.chatPort = 0;
-    options.eventPort = 0;
-    options.webPort = 0;
-    service_ = std::make_unique<loopback::LoopbackService>(options);
-    std::string why;
-    ASSERT_TRUE(service_->Start(&why)) << why;
+    service_ = StartedLoopback();
+    ASSERT_TRUE(service_);
     loopback::Account demo;
     demo.id = "demo";
     demo.password = "demo";

@@ -7,14 +7,13 @@
 #include <QListWidget>
 #include <QTest>
 #include <QWindow>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "editor/colour_blender.h"
 #include "editor/emotion_macro_editor.h"
+#include "tests/editor/editor_folder.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
@@ -22,8 +21,6 @@
 
 namespace quilm::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string kLong(495, 'x');  // over the chat's 490, under the view's 512
 
@@ -45,26 +42,17 @@ void Focus(Control& control) {
   ASSERT_TRUE(PumpUntil([&] { return control.HasFocus(); }));
 }
 
-class EditorEvents : public ::testing::Test {
+class EditorEvents : public EditorFolderTest {
  protected:
   void SetUp() override {
-    ResetSharedState();
-    const fs::path dir = fs::path(std::getenv("HOME")) / "editor-events";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    TheSession().AppDir = dir.string() + "/";
-    std::ofstream(dir / "Emotions.dat", std::ios::binary) << "%START%\r\nwave]waves|waves at %N\r\n";
-    std::ofstream(dir / "Macros.dat", std::ios::binary)
-        << "%START%\r\nbig]" + kLong + "\r\n%ENDMACRO%\r\nbye]See you\r\n%ENDMACRO%\r\n";
+    UseFolder("editor-events");
+    Write("Emotions.dat", "%START%\r\nwave]waves|waves at %N\r\n");
+    Write("Macros.dat", "%START%\r\nbig]" + kLong + "\r\n%ENDMACRO%\r\nbye]See you\r\n%ENDMACRO%\r\n");
     Script().ShowRealBoxes(true);
   }
   void TearDown() override {
     Script().ShowRealBoxes(false);
-    if (DATEdWindow* ed = DATEd().IfLoaded()) {
-      ed->EmoMod = ed->MacMod = 0;
-      DATEd().Unload();
-    }
-    CB().Unload();
+    CloseEditor();
     PumpPosted();
   }
   DATEdWindow& Shown() {
@@ -162,8 +150,7 @@ TEST_F(EditorEvents, TheViewsKeepWhatTheMacroHolds) {
   set.OptB |= optB::kSmileyPictures;
   TheSession().BadWords = "darn,";
   const std::string tags = "<sound=bell>Hi :) darn <red>you</red>\r\n<b>bold</b> " + std::string(300, 'x');
-  std::ofstream(fs::path(TheSession().AppDir) / "Macros.dat", std::ios::binary)
-      << "%START%\r\nmix]" + tags + "\r\n%ENDMACRO%\r\n";
+  Write("Macros.dat", "%START%\r\nmix]" + tags + "\r\n%ENDMACRO%\r\n");
   DATEdWindow& ed = Shown();
   ed.ShowPage(2);
   ClickItem(ed.Macr, "mix");

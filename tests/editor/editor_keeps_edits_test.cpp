@@ -6,13 +6,11 @@
 
 #include <QApplication>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "core/shared_state.h"
 #include "editor/colour_blender.h"
 #include "editor/emotion_macro_editor.h"
+#include "tests/editor/editor_folder.h"
 #include "tests/support/activation.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
@@ -22,37 +20,20 @@
 namespace quilm::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kBig(505, 'x');  // 7 characters under the formatted view's 512
 
-class EditorKeepsEdits : public ::testing::Test {
+class EditorKeepsEdits : public EditorFolderTest {
  protected:
   void SetUp() override {
-    ResetSharedState();
-    dir_ = fs::path(std::getenv("HOME")) / "editor-keeps";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    TheSession().AppDir = dir_.string() + "/";
+    UseFolder("editor-keeps");
     Write("Emotions.dat", "%START%\r\nwave]waves|waves at %N\r\nwink]winks|winks at %N\r\n");
     Write("Macros.dat", "%START%\r\nbig]" + kBig + "\r\n%ENDMACRO%\r\nbye]See you\r\n%ENDMACRO%\r\n");
     Script().ShowRealBoxes(true);
   }
   void TearDown() override {
     Script().ShowRealBoxes(false);
-    if (DATEdWindow* ed = DATEd().IfLoaded()) {
-      ed->EmoMod = ed->MacMod = 0;
-      DATEd().Unload();
-    }
-    CB().Unload();
+    CloseEditor();
     PumpPosted();
-  }
-  void Write(const char* name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const char* name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
   }
   // The editor shown and active on its macro page.
   DATEdWindow& Macros() {
@@ -92,7 +73,6 @@ class EditorKeepsEdits : public ::testing::Test {
   }
 
   FakeMainLink main_;
-  fs::path dir_;
 };
 
 // The user pushes a macro past the view's limit or past ten lines and clicks another name: the

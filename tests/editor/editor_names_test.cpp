@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "core/shared_state.h"
 #include "editor/emotion_macro_editor.h"
+#include "tests/editor/editor_folder.h"
 #include "tests/support/activation.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/scripted_prompts.h"
@@ -18,40 +16,25 @@
 namespace quilm::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-class EditorNames : public ::testing::Test {
+class EditorNames : public EditorFolderTest {
  protected:
   void SetUp() override {
-    ResetSharedState();
-    dir_ = fs::path(std::getenv("HOME")) / "editor-names";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    TheSession().AppDir = dir_.string() + "/";
+    UseFolder("editor-names");
     Write("Emotions.dat", "%START%\r\nwave]waves|waves at %N\r\nwink]winks|winks at %N\r\n");
     Write("Macros.dat", "%START%\r\nbig]Big one\r\n%ENDMACRO%\r\nbye]See you\r\n%ENDMACRO%\r\n");
-  }
-  void TearDown() override {
-    if (DATEdWindow* ed = DATEd().IfLoaded()) {
-      ed->EmoMod = ed->MacMod = 0;
-      DATEd().Unload();
-    }
-  }
-  void Write(const char* name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const char* name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
   }
   static void ClickName(ListBox& list, const std::string& name) {
     for (int i = 0; i < list.ListCount(); ++i)
       if (list.List(i) == name) ClickItem(list, i);
   }
-  static std::vector<std::string> Items(const ListBox& list) {
-    std::vector<std::string> items;
-    for (int i = 0; i < list.ListCount(); ++i) items.push_back(list.List(i));
-    return items;
+  // wink's name typed over as "WAVE", another's name in other letters, and the box left with Tab:
+  // refused, with a box.
+  static void RenameWinkToWave(DATEdWindow& ed) {
+    ClickName(ed.CEmo, "wink");
+    Click(ed.CEN);
+    ed.CEN.setText("WAVE");
+    Script().AnswerMsgBox(vbOK);
+    QTest::keyClick(ed.CEN.Widget(), Qt::Key_Tab);
   }
   // Typed as a keyboard that has the characters types them: one key event each, with its text.
   static void Type(Control& box, const QString& text) {
@@ -60,18 +43,13 @@ class EditorNames : public ::testing::Test {
   }
 
   FakeMainLink main_;
-  fs::path dir_;
 };
 
 TEST_F(EditorNames, ANameInUseIsRefusedAndNewMakesNoSecondOne) {
   DATEdWindow& ed = *DATEd();
   ASSERT_TRUE(ShowActivated(ed));
   // An emotion renamed to another's name in other letters: refused, and the row keeps its name.
-  ClickName(ed.CEmo, "wink");
-  Click(ed.CEN);
-  ed.CEN.setText("WAVE");
-  Script().AnswerMsgBox(vbOK);
-  QTest::keyClick(ed.CEN.Widget(), Qt::Key_Tab);
+  RenameWinkToWave(ed);
   EXPECT_EQ(Script().Asked().back().prompt,
             "An emotion named \"WAVE\" exists already.  Choose another name.");
   EXPECT_EQ(Items(ed.CEmo), (std::vector<std::string>{"wave", "wink"}));
@@ -109,11 +87,7 @@ TEST_F(EditorNames, ANameInUseIsRefusedAndNewMakesNoSecondOne) {
 TEST_F(EditorNames, QuestionsThatDropAnEditDefaultToKeepingIt) {
   DATEdWindow& ed = *DATEd();
   ASSERT_TRUE(ShowActivated(ed));
-  ClickName(ed.CEmo, "wink");
-  Click(ed.CEN);
-  ed.CEN.setText("WAVE");
-  Script().AnswerMsgBox(vbOK);
-  QTest::keyClick(ed.CEN.Widget(), Qt::Key_Tab);
+  RenameWinkToWave(ed);
 
   Script().AnswerMsgBox(vbOK);  // applying it on the way out fails again
   Script().AnswerMsgBox(vbNo);

@@ -12,6 +12,7 @@
 #include "core/shared_state.h"
 #include "editor/colour_blender.h"
 #include "editor/rules/tag_text.h"
+#include "tests/editor/editor_folder.h"
 #include "tests/editor/press_button.h"
 #include "tests/support/activation.h"
 #include "tests/support/fake_main_link.h"
@@ -29,34 +30,9 @@ constexpr const char* kEmotions =
 constexpr const char* kMacros =
     "%START%\r\nhi]<b>Hello\r\nall\r\n%ENDMACRO%\r\nbye]See you\r\n%ENDMACRO%\r\n";
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public EditorFolderTest {
  protected:
-  void SetUp() override {
-    ResetSharedState();
-    dir_ = fs::path(std::getenv("HOME")) / "editor-files";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    TheSession().AppDir = dir_.string() + "/";
-  }
-  void TearDown() override {
-    if (DATEdWindow* ed = DATEd().IfLoaded()) {
-      ed->EmoMod = ed->MacMod = 0;
-      DATEd().Unload();
-    }
-    CB().Unload();
-  }
-  void Write(const char* name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const char* name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  static std::vector<std::string> Items(const ListBox& list) {
-    std::vector<std::string> items;
-    for (int i = 0; i < list.ListCount(); ++i) items.push_back(list.List(i));
-    return items;
-  }
+  void SetUp() override { UseFolder("editor-files"); }
   static void Pick(ListBox& list, const std::string& name) {
     for (int i = 0; i < list.ListCount(); ++i)
       if (list.List(i) == name) list.setListIndex(i);
@@ -67,7 +43,6 @@ class EditorTest : public ::testing::Test {
     return *DATEd();
   }
   FakeMainLink main_;
-  fs::path dir_;
 };
 
 TEST_F(EditorTest, EmotionPageEditsAndSaves) {

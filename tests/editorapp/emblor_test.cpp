@@ -62,6 +62,16 @@ class EmblorTest : public ::testing::Test {
     for (int i = 0; i < list.ListCount(); ++i)
       if (list.List(i) == name) list.setListIndex(i);
   }
+  // wave's text typed over as "waves hello" and applied with the page's button, the focus moved
+  // into and out of the box as the user moves it.
+  static void ApplyWavesHello(DATEdWindow& ed) {
+    Pick(ed.CEmo, "wave");
+    ASSERT_TRUE(ShowActivated(ed));
+    ASSERT_TRUE(FocusOn(ed.CES));
+    ed.CES.setText("waves hello");
+    ASSERT_TRUE(FocusOn(ed.CEmo));
+    Press(ed, ed.CEw);
+  }
   // The colour and boldness of the character at `at` (0-based) of the formatted view.
   static std::pair<long, bool> At(RichTextBox& box, long at) {
     box.setSelStart(at);
@@ -87,12 +97,7 @@ TEST_F(EmblorTest, OpensEditsSavesAndReopens) {
   EXPECT_EQ(ed.FtS.Text(), "11");
   EXPECT_TRUE(ed.EMO.Visible());
 
-  Pick(ed.CEmo, "wave");
-  ASSERT_TRUE(ShowActivated(ed));
-  ASSERT_TRUE(FocusOn(ed.CES));
-  ed.CES.setText("waves hello");
-  ASSERT_TRUE(FocusOn(ed.CEmo));
-  Press(ed, ed.CEw);
+  ASSERT_NO_FATAL_FAILURE(ApplyWavesHello(ed));
   Press(ed, ed.CEV);
   EXPECT_EQ(ed.EmoMod, 0);
 
@@ -139,12 +144,7 @@ TEST_F(EmblorTest, EndedByTheDesktopItAsksAboutAppliedChangesAsItsCloseDoes) {
     Write("Emotions.dat", kEmotions);
     emblor::OpenAsProgram(editor_);
     DATEdWindow& ed = *editor_;
-    Pick(ed.CEmo, "wave");
-    ASSERT_TRUE(ShowActivated(ed));
-    ASSERT_TRUE(FocusOn(ed.CES));
-    ed.CES.setText("waves hello");
-    ASSERT_TRUE(FocusOn(ed.CEmo));
-    Press(ed, ed.CEw);
+    ASSERT_NO_FATAL_FAILURE(ApplyWavesHello(ed));
     ASSERT_EQ(ed.EmoMod, 2) << "applied, not saved";
     Script().Reset();
     Script().AnswerMsgBox(c.answer);

@@ -1,9 +1,8 @@
 // What the log-on dialog's "Log On..." stores, and what the log-on reads.
-#include <QBuffer>
-#include <QImage>
 #include <filesystem>
 
 #include "tests/mainwin/session_fixture.h"
+#include "tests/support/red_bmp.h"
 #include "tests/support/waiting_pipe.h"
 
 namespace quilm::test {
@@ -50,13 +49,9 @@ TEST_F(SessionTest, AnOwnAvatarThatIsANamedPipeDoesNotHoldTheLogOn) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "Avatars");
   TheSession().AppDir = dir.string() + "/";
-  QImage image(16, 16, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QByteArray bmp;
-  QBuffer buffer(&bmp);
-  buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(image.save(&buffer, "BMP"));
-  WaitingPipe pipe(dir / "Avatars" / "PIPE.bmp", bmp.toStdString());
+  const std::string bmp = RedBmp(16);
+  ASSERT_FALSE(bmp.empty());
+  WaitingPipe pipe(dir / "Avatars" / "PIPE.bmp", bmp);
   ASSERT_TRUE(pipe.Made());
   TheSettings().AvatarTag = "PIPE";
   LogIn();

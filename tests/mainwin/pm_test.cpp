@@ -47,6 +47,16 @@ class PrivateMessages : public SessionTest {
     PMEnWindow* w = Window(slot);
     return w && w->TXT.Text().find(text) != std::string::npos;
   }
+  // carol (password "pw") has an account, and alice's buddy list on the service names her.
+  void CarolIsAlicesBuddy() {
+    loopback::Account alice = *service_->Tables().FindAccount("alice");
+    alice.buddies = {"carol"};
+    service_->AddAccount(alice);
+    loopback::Account carol;
+    carol.id = "carol";
+    carol.password = "pw";
+    service_->AddAccount(carol);
+  }
   // An arriving private message from anyone, as the service sends it.
   void Inject(const std::string& sender, const std::string& text) {
     service_->Inject(alice_, loopback::PrivateMessage(sender, "alice", text));
@@ -262,13 +272,7 @@ TEST_F(PrivateMessages, FileOffersAreRefusedWithAnAnswer) {
 }
 
 TEST_F(PrivateMessages, BuddyStatusFollowsLogInAndRoomEntry) {
-  loopback::Account alice = *service_->Tables().FindAccount("alice");
-  alice.buddies = {"carol"};
-  service_->AddAccount(alice);
-  loopback::Account carol;
-  carol.id = "carol";
-  carol.password = "pw";
-  service_->AddAccount(carol);
+  CarolIsAlicesBuddy();
   TheSession().BuddyNames[0] = "Carol";
   PagerB()->Show();
 
@@ -291,13 +295,7 @@ TEST_F(PrivateMessages, BuddyStatusFollowsLogInAndRoomEntry) {
 // List"), after which the service reports everybody again, tells nothing new. Logging on again
 // is news again.
 TEST_F(PrivateMessages, ABuddyListRefreshRepeatsNoBuddyNotice) {
-  loopback::Account alice = *service_->Tables().FindAccount("alice");
-  alice.buddies = {"carol"};
-  service_->AddAccount(alice);
-  loopback::Account carol;
-  carol.id = "carol";
-  carol.password = "pw";
-  service_->AddAccount(carol);
+  CarolIsAlicesBuddy();
   TheSession().BuddyNames[0] = "carol";
   TheSession().LoginPass = "pw";
   TheSettings().AccountHost = "127.0.0.1:" + std::to_string(service_->WebPort());

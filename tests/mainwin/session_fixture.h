@@ -14,6 +14,7 @@
 #include "markup/styles.h"
 #include "protocol/wire.h"
 #include "tests/loopback/raw_client.h"
+#include "tests/support/loopback_started.h"
 #include "tests/support/owner_drawn_list_rows.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
@@ -29,13 +30,8 @@ class SessionTest : public ::testing::Test {
   void SetUp() override {
     ResetSharedState();
     IntColors();
-    loopback::ServiceOptions options;
-    options.chatPort = 0;
-    options.eventPort = 0;
-    options.webPort = 0;
-    service_ = std::make_unique<loopback::LoopbackService>(options);
-    std::string why;
-    ASSERT_TRUE(service_->Start(&why)) << why;
+    service_ = StartedLoopback();
+    ASSERT_TRUE(service_);
     for (const char* id : {"alice", "bob"}) {
       loopback::Account account;
       account.id = id;

@@ -3,9 +3,6 @@
 // cannot hold is refused at the question, not after it was accepted.
 #include <sys/stat.h>
 
-#include <QMessageBox>
-#include <QTest>
-
 #include "platform/files.h"
 #include "platform/services/url_opener.h"
 #include "tests/activities/transfer_fixture.h"
@@ -34,13 +31,7 @@ void SendFromBob(FileTWindow& b, const std::filesystem::path& file, const std::s
 TEST_F(FileTransfers, AnEnterMeantForTheChatNeitherAcceptsNorOpensAFile) {
   std::ofstream(dir_ / "bob" / "a.txt", std::ios::binary) << "hello";
   std::vector<std::string> entered;
-  Script().ShowRealBoxes(true);
-  Script().InspectRealBoxes([&entered](QDialog& box) {
-    auto& message = static_cast<QMessageBox&>(box);
-    QTest::keyClick(&message, Qt::Key_Return);
-    const QMessageBox::StandardButton pressed = message.standardButton(message.clickedButton());
-    entered.push_back(pressed == QMessageBox::No ? "No" : pressed == QMessageBox::Yes ? "Yes" : "?");
-  });
+  Script().PressEnterInRealBoxes(entered);
   // The script goes on as if the user had said Yes and then No, whatever the Enter did.
   Script().AnswerMsgBox(vbYes);
   Pick((dir_ / "alice").string() + "/");

@@ -14,13 +14,11 @@
 #include <fstream>
 #include <iterator>
 
-#include <QBuffer>
-#include <QImage>
-
 #include "core/strings.h"
 #include "platform/canvas.h"
 #include "platform/file_lists.h"
 #include "platform/form.h"
+#include "tests/support/red_bmp.h"
 #include "tests/support/waiting_pipe.h"
 
 namespace quilm {
@@ -293,13 +291,8 @@ TEST_F(FilesByName, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe) {
 // A picture named by the settings or by another user may be a named pipe or a device: it is
 // never opened, so nothing waits on it, and the case-blind lookup finds regular files alone.
 TEST_F(FilesByName, APictureIsReadFromARegularFileAlone) {
-  QImage image(2, 2, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QByteArray bmp;
-  QBuffer buffer(&bmp);
-  buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(image.save(&buffer, "BMP"));
-  const std::string bytes(bmp.constData(), static_cast<std::size_t>(bmp.size()));
+  const std::string bytes = test::RedBmp(2);
+  ASSERT_FALSE(bytes.empty());
   std::ofstream(At("real.bmp"), std::ios::binary) << bytes;
   EXPECT_EQ(LoadPicture(At("real.bmp")).Width(), 2);
   std::ofstream(At("named.gif"), std::ios::binary) << bytes;  // read by what it holds

@@ -12,7 +12,7 @@
 #include "platform/richtext/rtf_reader.h"
 #include "render/transcript.h"
 #include "render/transcript_box.h"
-#include "tests/markup/markup_fixture.h"
+#include "tests/render/transcript_fixture.h"
 #include "tests/support/counting_new.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
@@ -20,23 +20,12 @@
 namespace quilm::test {
 namespace {
 
-class RenderCost : public MarkupTest {
+class RenderCost : public RenderBoxes {
  protected:
   void SetUp() override {
-    MarkupTest::SetUp();
+    RenderBoxes::SetUp();
     TheSettings().OptB |= 0x2;  // smileys as pictures
-    window_.resize(420, 260);
-    scratch_ = std::make_unique<RichTextBox>(&window_);
-    scratch_->setVisible(false);
-    target_ = std::make_unique<RichTextBox>(&window_);
-    target_->Move(0, 0, 400 * 15, 240 * 15);
-    target_->setTag("0");
-    window_.show();
-    ASSERT_TRUE(PumpUntil([&] { return target_->Widget()->isVisible(); }));
   }
-
-  QWidget window_;
-  std::unique_ptr<RichTextBox> scratch_, target_;
 };
 
 TEST_F(RenderCost, AHostileLineCostsAFewCaretUpdates) {

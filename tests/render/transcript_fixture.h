@@ -33,7 +33,8 @@ struct Look {
   std::optional<double> size;
 };
 
-class Transcript : public MarkupTest {
+// A shown window with the renderer's two boxes: the hidden scratch box and the target.
+class RenderBoxes : public MarkupTest {
  protected:
   void SetUp() override {
     MarkupTest::SetUp();
@@ -43,17 +44,28 @@ class Transcript : public MarkupTest {
     target_ = std::make_unique<RichTextBox>(&window_);
     target_->Move(0, 0, 400 * 15, 240 * 15);
     target_->setTag("0");
+    window_.show();
+    ASSERT_TRUE(PumpUntil([&] { return target_->Widget()->isVisible(); }));
+  }
+
+  QWidget window_;
+  std::unique_ptr<RichTextBox> scratch_, target_;
+};
+
+// The boxes as the main window's transcript, with its links list, handed to the renderer.
+class Transcript : public RenderBoxes {
+ protected:
+  void SetUp() override {
+    RenderBoxes::SetUp();
     links_ = std::make_unique<ListBox>(listHost_);
     outlet_.scratch = scratch_.get();
     outlet_.transcript = target_.get();
     outlet_.links = links_.get();
-    window_.show();
-    ASSERT_TRUE(PumpUntil([&] { return target_->Widget()->isVisible(); }));
   }
   void TearDown() override {
     outlet_.scratch = outlet_.transcript = nullptr;
     outlet_.links = nullptr;
-    MarkupTest::TearDown();
+    RenderBoxes::TearDown();
   }
 
   void Show(const std::string& text) { Render(text, *scratch_, *target_); }
@@ -83,9 +95,7 @@ class Transcript : public MarkupTest {
   }
 
   FakeMainLink outlet_;
-  QWidget window_;
   Control listHost_{new QWidget};  // the list box only needs a container
-  std::unique_ptr<RichTextBox> scratch_, target_;
   std::unique_ptr<ListBox> links_;
 };
 

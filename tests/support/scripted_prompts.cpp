@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -103,6 +104,16 @@ void ScriptedPrompts::Reset() {
   activateLater_ = false;
   handBackTo_ = nullptr;
   inspect_ = nullptr;
+}
+
+void ScriptedPrompts::PressEnterInRealBoxes(std::vector<std::string>& pressed) {
+  ShowRealBoxes(true);
+  InspectRealBoxes([&pressed](QDialog& box) {
+    auto& message = static_cast<QMessageBox&>(box);
+    QTest::keyClick(&message, Qt::Key_Return);
+    const QMessageBox::StandardButton button = message.standardButton(message.clickedButton());
+    pressed.push_back(button == QMessageBox::No ? "No" : button == QMessageBox::Yes ? "Yes" : "?");
+  });
 }
 
 void ScriptedPrompts::ShowRealBox(const std::string& kind, const std::string& prompt, int style,

@@ -55,6 +55,9 @@ class ScriptedPrompts : public PromptService {
   void ActivateBackLater(bool on) { activateLater_ = on; }
   // Called with each real box while it is shown, before it closes.
   void InspectRealBoxes(std::function<void(QDialog&)> inspect) { inspect_ = std::move(inspect); }
+  // Real boxes on, each pressed with Enter as it comes up (the user typing on as it opens):
+  // `pressed` gets the button the key chose in each, "No", "Yes", else "?".
+  void PressEnterInRealBoxes(std::vector<std::string>& pressed);
 
   // The pop-up menu shown while its script runs (its Click raised already), or nullptr.
   Menu* PopupOpen() const { return popupOpen_; }

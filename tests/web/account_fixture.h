@@ -16,6 +16,7 @@
 #include "loopback/service.h"
 #include "platform/net/tcp_socket.h"
 #include "platform/system.h"
+#include "tests/support/loopback_started.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
@@ -89,13 +90,9 @@ class AccountTest : public ::testing::Test {
   void Start(std::vector<std::string> webHosts) {
     service_.reset();
     loopback::ServiceOptions options;
-    options.chatPort = 0;
-    options.eventPort = 0;
-    options.webPort = 0;
     options.webHosts = std::move(webHosts);
-    service_ = std::make_unique<loopback::LoopbackService>(options);
-    std::string why;
-    ASSERT_TRUE(service_->Start(&why)) << why;
+    service_ = StartedLoopback(std::move(options));
+    ASSERT_TRUE(service_);
     loopback::Account demo;
     demo.id = "demo";
     demo.password = "demo";

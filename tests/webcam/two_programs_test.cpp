@@ -11,6 +11,7 @@
 #include "loopback/service.h"
 #include "platform/services/program_link.h"
 #include "tests/loopback/raw_client.h"
+#include "tests/support/loopback_started.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
@@ -81,12 +82,8 @@ class TwoPrograms : public ::testing::Test {
     ResetCamState();
     ViewSlots().fill(false);
     TheConnection().ClientCmdWnd = 0;
-    loopback::ServiceOptions options;
-    options.chatPort = 0;
-    options.eventPort = 0;
-    options.webPort = 0;
-    service_ = std::make_unique<loopback::LoopbackService>(options);
-    ASSERT_TRUE(service_->Start());
+    service_ = StartedLoopback();
+    ASSERT_TRUE(service_);
     for (const auto& [id, cam] :
          {std::pair{"alice", '0'}, {"erin", '0'}, {"bob", '1'}, {"carol", '0'}, {"dave", '1'}}) {
       loopback::Account a;

@@ -26,6 +26,7 @@
 #include "protocol/private_messages.h"
 #include "tests/support/fake_main_link.h"
 #include "tests/support/keys.h"
+#include "tests/support/loopback_started.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
@@ -36,13 +37,8 @@ namespace {
 class RealEngine : public ::testing::Test {
  protected:
   void SetUp() override {
-    loopback::ServiceOptions options;
-    options.chatPort = 0;
-    options.eventPort = 0;
-    options.webPort = 0;
-    service_ = std::make_unique<loopback::LoopbackService>(options);
-    std::string why;
-    ASSERT_TRUE(service_->Start(&why)) << why;
+    service_ = StartedLoopback();
+    ASSERT_TRUE(service_);
     // The module from the program folder, as the client loads it.
     SetBrowserEngineMaker(nullptr);
   }
@@ -120,13 +116,8 @@ class SecondServer {
 class SurfOverTheEngine : public ::testing::Test {
  protected:
   void SetUp() override {
-    loopback::ServiceOptions options;
-    options.chatPort = 0;
-    options.eventPort = 0;
-    options.webPort = 0;
-    service_ = std::make_unique<loopback::LoopbackService>(options);
-    std::string why;
-    ASSERT_TRUE(service_->Start(&why)) << why;
+    service_ = StartedLoopback();
+    ASSERT_TRUE(service_);
     SetBrowserEngineMaker(nullptr);
     ResetSharedState();
     TheSession().OwnID = "me";

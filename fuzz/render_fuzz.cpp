@@ -57,7 +57,7 @@ Boxes& Setup() {
 // The renderer's read limits, set low so that short inputs reach them: a text past the real
 // ones takes 32 kB, and each of its runs through the boxes costs a quarter of a second. The gap
 // between them is the real one.
-constexpr quilm::RenderLimits kLimits{1767, 1000};
+constexpr quilm::RenderLimits kLimits{1267, 500};
 
 }  // namespace
 

@@ -20,6 +20,9 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
+// The largest RTF the boxes remember having read.
+constexpr std::size_t kReadMemoLimit = 4096;
+
 struct Boxes {
   std::unique_ptr<QApplication> app;
   std::unique_ptr<quilm::RichTextBox> scratch, target, refScratch, refTarget;
@@ -39,9 +42,13 @@ Boxes& Setup() {
     b.refScratch = std::make_unique<quilm::RichTextBox>();
     b.refTarget = std::make_unique<quilm::RichTextBox>();
     // Set up as the main window sets up its transcript and scratch box: no undo history, which
-    // would also carry every input's text into the next.
-    for (quilm::RichTextBox* box : {b.scratch.get(), b.target.get(), b.refScratch.get(), b.refTarget.get()})
+    // would also carry every input's text into the next. The RTF a box remembers having read is
+    // kept small, for the same reason as the renderer's limits below: a text whose RTF is past
+    // the box's own limit takes 17 kB of text.
+    for (quilm::RichTextBox* box : {b.scratch.get(), b.target.get(), b.refScratch.get(), b.refTarget.get()}) {
       box->setUndoLimit(0);
+      box->setReadMemoLimit(kReadMemoLimit);
+    }
     return b;
   }();
   return boxes;
@@ -50,7 +57,7 @@ Boxes& Setup() {
 // The renderer's read limits, set low so that short inputs reach them: a text past the real
 // ones takes 32 kB, and each of its runs through the boxes costs a quarter of a second. The gap
 // between them is the real one.
-constexpr quilm::RenderLimits kLimits{1767, 1000};
+constexpr quilm::RenderLimits kLimits{1267, 500};
 
 }  // namespace
 

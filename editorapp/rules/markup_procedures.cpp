@@ -61,6 +61,83 @@ void MarkLineStarts(std::string& r) {
   }
 }
 
+// A text that is changed at places that never move back, as the hex tags are replaced: what
+// lies in front of the last change is written into `done_`, and the rest is read where it lies
+// in the text given, from `from_` on. A change in the middle of a long text then costs what it
+// writes, not a move of everything behind it. Places count in the whole text as it now reads.
+class SplicedText {
+ public:
+  explicit SplicedText(std::string& text) : rest_(text) {}
+
+  std::size_t Size() const { return done_.size() + rest_.size() - from_; }
+
+  // The first place at or after `from` where `find` begins, as std::string::find gives it.
+  std::size_t Find(std::string_view find, std::size_t from) const {
+    const std::size_t done = done_.size();
+    if (from < done) {
+      const std::size_t at = done_.find(find, from);
+      if (at != std::string::npos) return at;
+      // Those that begin in the written part and end in the rest.
+      for (std::size_t s = std::max(from, done + 1 > find.size() ? done + 1 - find.size() : 0); s < done; ++s)
+        if (Matches(find, s)) return s;
+      from = done;
+    }
+    const std::size_t at = rest_.find(find, from_ + (from - done));
+    return at == std::string::npos ? std::string::npos : at - from_ + done;
+  }
+
+  std::string Substr(std::size_t from, std::size_t count) const {
+    std::string out;
+    out.reserve(count);
+    for (std::size_t i = from; i < from + count; ++i) out += At(i);
+    return out;
+  }
+
+  // Replaces the `count` characters at `at` by `with`. `at` lies no earlier than the last
+  // change's place.
+  void Replace(std::size_t at, std::size_t count, std::string_view with) {
+    if (at >= done_.size()) {
+      const std::size_t passed = at - done_.size();
+      done_.append(rest_, from_, passed);
+      from_ += passed;
+    } else {
+      // Inside what the last change wrote: that part goes back in front of the rest, into room
+      // the rest has already given up, or with the rest copied when there is too little.
+      const std::size_t back = done_.size() - at;
+      if (from_ >= back) {
+        from_ -= back;
+        rest_.replace(from_, back, done_, at, back);
+      } else {
+        rest_ = done_.substr(at) + rest_.substr(from_);
+        from_ = 0;
+      }
+      done_.resize(at);
+    }
+    from_ += count;
+    done_.append(with);
+  }
+
+  // Leaves the whole text in the string given; unchanged, it was never copied.
+  void Finish() {
+    if (done_.empty() && from_ == 0) return;
+    done_.append(rest_, from_, std::string::npos);
+    rest_.swap(done_);
+  }
+
+ private:
+  char At(std::size_t i) const { return i < done_.size() ? done_[i] : rest_[from_ + i - done_.size()]; }
+  bool Matches(std::string_view find, std::size_t at) const {
+    if (at + find.size() > Size()) return false;
+    for (std::size_t i = 0; i < find.size(); ++i)
+      if (At(at + i) != find[i]) return false;
+    return true;
+  }
+
+  std::string& rest_;
+  std::string done_;
+  std::size_t from_ = 0;
+};
+
 }  // namespace
 
 std::string ReplaceText(std::string_view text, std::string_view find, std::string_view replacement) {
@@ -139,9 +216,10 @@ std::string TagsToCodes(std::string& text, const std::vector<ColorTag>& tags) {
   const std::string black = tags.empty() ? Code("30") : tags.front().code;
   std::size_t fromOpen = 0, fromClose = 0;
   const bool hexTags = r.size() <= kMaxText;
+  SplicedText t(r);
   while (hexTags) {
-    const std::size_t open = r.find("<#", fromOpen);
-    const std::size_t close = r.find("</#", fromClose);
+    const std::size_t open = t.Find("<#", fromOpen);
+    const std::size_t close = t.Find("</#", fromClose);
     if (open == std::string::npos && close == std::string::npos) break;
     std::size_t at;
     if (open == std::string::npos)
@@ -150,14 +228,15 @@ std::string TagsToCodes(std::string& text, const std::vector<ColorTag>& tags) {
       at = open;
     else
       at = std::max(open, close);
-    const std::size_t end = r.find('>', at + 1);
+    const std::size_t end = t.Find(">", at + 1);
     if (end == std::string::npos) break;
-    const std::string inner = r.substr(at + 1, end - at - 1);
+    const std::string inner = t.Substr(at + 1, end - at - 1);
     const std::string code = inner.find('/') != std::string::npos ? black : Code(inner);
-    r.replace(at, end - at + 1, code);
-    fromOpen = open == std::string::npos ? r.size() : open;
-    fromClose = close == std::string::npos ? r.size() : close;
+    t.Replace(at, end - at + 1, code);
+    fromOpen = open == std::string::npos ? t.Size() : open;
+    fromClose = close == std::string::npos ? t.Size() : close;
   }
+  t.Finish();
   if (!keepLines) MarkLineStarts(r);
   return r;
 }

@@ -2,6 +2,7 @@
 // The rich-text box: formatted text (font, size, bold, italic, underline, colour) and inline
 // pictures, with the selection API and RTF access the windows use. Positions count a line break as
 // two characters, as `Text` reports it (CR LF). All text in and out is 8-bit Windows-1252.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,7 +98,10 @@ class RichTextBox : public Control {
   // The position of the character under a point of the box (pixels from its top-left corner).
   long CharFromPos(int x, int y) const;
   void setUndoLimit(int limit);  // 0 turns undo off
-  int RightMargin() const;       // twips; 0 wraps at the box's width
+  // setSelRTF remembers the runs of the last RTF it read up to this size (64 kB), for a smiley's
+  // picture group that comes again and again; longer RTF is read each time.
+  void setReadMemoLimit(std::size_t bytes);
+  int RightMargin() const;  // twips; 0 wraps at the box's width
   void setRightMargin(int twips);
   bool Locked() const;
   void setLocked(bool locked);

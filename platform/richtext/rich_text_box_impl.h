@@ -522,7 +522,7 @@ struct RichTextBox::Impl {
     RunList runs;
     bool valid = false;
   };
-  static constexpr std::size_t kReadMemoLimit = 64 * 1024;
+  std::size_t readMemoLimit = 64 * 1024;
   ReadMemo lastRead;
 
   const RunList& ReadRtfOnce(const std::string& rtf, const CharFormat& initial, const CharFormat& plain,

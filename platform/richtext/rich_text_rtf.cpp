@@ -14,7 +14,7 @@ const RunList& RichTextBox::Impl::ReadRtfOnce(const std::string& rtf, const Char
                                               const CharFormat& plain, RunList& fresh) {
   if (lastRead.valid && lastRead.rtf == rtf && lastRead.initial == initial && lastRead.plain == plain)
     return lastRead.runs;
-  if (rtf.size() > kReadMemoLimit) {
+  if (rtf.size() > readMemoLimit) {
     fresh = ReadRtf(rtf, initial, plain);
     return fresh;
   }
@@ -278,6 +278,11 @@ long RichTextBox::TextRTFLengthFrom(long start) const {
   if (!d_->edit) return 0;
   d_->WriteGathered();
   return d_->RtfLengthFrom(start);
+}
+
+void RichTextBox::setReadMemoLimit(std::size_t bytes) {
+  d_->readMemoLimit = bytes;
+  d_->lastRead = {};
 }
 
 std::string RichTextBox::TextRTF() const {

@@ -97,6 +97,9 @@ TEST(EmblorMarkup, TagsToCodesFollowsChangedTags) {
       // the style tags went first.
       {{{"<x>", "a"}, {"ab", "<b>"}}, "<x>b", "<b>"},
       {{{"<x>", "a"}, {"ab", "<b>"}}, "<X>B<x>", "<b>a"},
+      // A closing tag's code that is itself an opening hex tag is converted in turn, after the
+      // tag in front of it.
+      {{{"<red>", "<#0123456789"}}, "<#q></#a>>", E + "[#qm" + E + "[#0123456789m"},
   };
   for (const Case& c : cases) {
     std::string text = c.text;

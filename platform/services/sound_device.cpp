@@ -73,8 +73,8 @@ int MemoryFileOf(const std::string& bytes) {
 // Starts `program` with `input` as its standard input and its output and errors thrown away,
 // holding none of this program's other descriptors, with the signals at their defaults. The
 // system's own spawn, which shares the program's memory until the player is running, instead of
-// the toolkit's process class: this program never runs that class's code otherwise, and its
-// pages were most of what the first sound added to the program. 0 when it could not start.
+// the toolkit's process class: nothing else a logged-on client does runs that class's code, and
+// its pages were most of what the first sound added to the program. 0 when it could not start.
 pid_t Spawn(const QByteArray& program, int input) {
   posix_spawn_file_actions_t files;
   posix_spawnattr_t attributes;

@@ -34,12 +34,22 @@ QByteArray Mapped(const char* library) {
   return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library) ? "yes" : "no";
 }
 
+// With SOUND_BENCH_SMAPS=PREFIX set, the playing process's memory map before and after the sound
+// goes to PREFIX.<way>.before and .after (scripts/smaps-diff compares them).
+void CopyMap(const char* when) {
+  if (!qEnvironmentVariableIsSet("SOUND_BENCH_SMAPS")) return;
+  const QString way = QCoreApplication::arguments().value(1).mid(2);
+  QFile map("/proc/self/smaps"), copy(qEnvironmentVariable("SOUND_BENCH_SMAPS") + "." + way + "." + when);
+  if (map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)) copy.write(map.readAll());
+}
+
 // In the child: plays the sound one way and prints the growth of this process, the player
 // program's largest resident size (0 for the baseline) and what this process maps.
 int PlayOnce(bool program, const QString& wave) {
   QFile file(wave);
   if (!file.open(QIODevice::ReadOnly)) return 2;
   const QByteArray bytes = file.readAll();
+  CopyMap("before");
   const long before = StatusKb("/proc/self/status", "VmRSS:");
   long playerKb = 0;
   if (program) {
@@ -58,6 +68,7 @@ int PlayOnce(bool program, const QString& wave) {
     if (!play || play(bytes.constData(), bytes.size()) != 0) return 4;
   }
   const long after = StatusKb("/proc/self/status", "VmRSS:");
+  CopyMap("after");
   std::printf("%ld %ld %s %s %s\n", after - before, playerKb, Mapped("libQt6Network").constData(),
               Mapped("libQt6Multimedia").constData(), Mapped("libgssapi_krb5").constData());
   return 0;

@@ -20,7 +20,9 @@
 // (goal: at most 40 MB each), on a desktop with a sound server: run it beside one
 // (bench/with-sound-server), and the client plays its start-up sound into it, loading its wave
 // player as a desktop's client does. With WHOLE_FLOOD_SMAPS=FILE set, the client's
-// memory map after log-on (/proc/<pid>/smaps) is written to FILE, to see what the size is made of.
+// memory map after log-on (/proc/<pid>/smaps) is written to FILE, and after the flood to
+// FILE.flooded, to see what the size is made of (scripts/smaps-diff compares them). With
+// WHOLE_FLOOD_MEMORY_ONLY set, it ends after the memory figures, without the rounds of P1.
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -279,10 +281,13 @@ int main(int argc, char** argv) {
   // What the log-on started (the room's lists, the version check) settles.
   clientReports.Settle(2000);
   const double loggedOnKb = StatusKb(clientPid, "VmRSS:");
-  if (qEnvironmentVariableIsSet("WHOLE_FLOOD_SMAPS")) {
-    QFile map(QString("/proc/%1/smaps").arg(clientPid)), copy(qEnvironmentVariable("WHOLE_FLOOD_SMAPS"));
+  auto writeMap = [&](const QString& suffix) {
+    if (!qEnvironmentVariableIsSet("WHOLE_FLOOD_SMAPS")) return;
+    QFile map(QString("/proc/%1/smaps").arg(clientPid)),
+        copy(qEnvironmentVariable("WHOLE_FLOOD_SMAPS") + suffix);
     if (map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)) copy.write(map.readAll());
-  }
+  };
+  writeMap("");
   const double anonKb = StatusKb(clientPid, "RssAnon:"), fileKb = StatusKb(clientPid, "RssFile:");
   QFile clientMaps(QString("/proc/%1/maps").arg(clientPid));
   const bool playerLoaded =
@@ -297,6 +302,35 @@ int main(int argc, char** argv) {
   }
   clientReports.Settle(1000);
   const double floodedKb = StatusKb(clientPid, "VmRSS:");
+  const double floodedAnonKb = StatusKb(clientPid, "RssAnon:"),
+               floodedFileKb = StatusKb(clientPid, "RssFile:");
+  writeMap(".flooded");
+  auto memoryFigures = [&] {
+    std::printf(
+        "Memory of quilm under X (sound server: %s; wave player loaded: %s):\n",
+        qEnvironmentVariableIsEmpty("PULSE_SERVER") ? "none (run it under bench/with-sound-server)" : "yes",
+        playerLoaded ? "yes" : "no");
+    std::printf("  %.1f MB resident after log-on: ratio %.2f to %.0f MB (goal <= 1.0)\n", loggedOnKb / 1024,
+                loggedOnKb / 1024 / kGoalMB, kGoalMB);
+    std::printf("  of it anonymous %.1f MB, files %.1f MB\n", anonKb / 1024, fileKb / 1024);
+    std::printf(
+        "  after a flood of %d lines (%.0f ms CPU + X server %.0f ms, longest stall %lld ms): %.1f MB: ratio "
+        "%.2f to %.0f MB (goal <= 1.0)\n",
+        kMemoryLines, big.cpu, big.xCpu,
+        static_cast<long long>(std::max<qint64>(0, big.longestWait - kTickMs)), floodedKb / 1024,
+        floodedKb / 1024 / kGoalMB, kGoalMB);
+    std::printf("  of it anonymous %.1f MB, files %.1f MB\n", floodedAnonKb / 1024, floodedFileKb / 1024);
+  };
+  if (qEnvironmentVariableIsSet("WHOLE_FLOOD_MEMORY_ONLY")) {
+    std::printf("Whole processes under X (load before %s, after %s)\n", loadBefore.constData(),
+                LoadAverage().constData());
+    memoryFigures();
+    client.kill();
+    client.waitForFinished(5000);
+    server.closeWriteChannel();
+    server.waitForFinished(5000);
+    return 0;
+  }
 
   // P1: rounds in turns, so that a busy moment of a shared machine falls on both alike.
   QTcpServer listener;
@@ -386,18 +420,7 @@ int main(int argc, char** argv) {
       static_cast<long long>(std::max<qint64>(0, clientWait - kTickMs)), kTickMs,
       static_cast<long long>(clientWait), kGoalStallMs,
       static_cast<long long>(std::max<qint64>(0, bareWait - kTickMs)));
-  std::printf(
-      "Memory of quilm under X (sound server: %s; wave player loaded: %s):\n",
-      qEnvironmentVariableIsEmpty("PULSE_SERVER") ? "none (run it under bench/with-sound-server)" : "yes",
-      playerLoaded ? "yes" : "no");
-  std::printf("  %.1f MB resident after log-on: ratio %.2f to %.0f MB (goal <= 1.0)\n", loggedOnKb / 1024,
-              loggedOnKb / 1024 / kGoalMB, kGoalMB);
-  std::printf("  of it anonymous %.1f MB, files %.1f MB\n", anonKb / 1024, fileKb / 1024);
-  std::printf(
-      "  after a flood of %d lines (%.0f ms CPU + X server %.0f ms, longest stall %lld ms): %.1f MB: ratio "
-      "%.2f to %.0f MB (goal <= 1.0)\n",
-      kMemoryLines, big.cpu, big.xCpu, static_cast<long long>(std::max<qint64>(0, big.longestWait - kTickMs)),
-      floodedKb / 1024, floodedKb / 1024 / kGoalMB, kGoalMB);
+  memoryFigures();
   std::fflush(stdout);
   client.kill();
   client.waitForFinished(5000);

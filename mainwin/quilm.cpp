@@ -6,6 +6,7 @@
 #include "core/shared_state.h"
 #include "mainwin/rules/prefs_file.h"
 #include "platform/files.h"
+#include "platform/memory_release.h"
 #include "platform/services/avatar_library.h"
 #include "protocol/filters.h"
 

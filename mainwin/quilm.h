@@ -76,6 +76,7 @@ namespace quilm {
 
 struct PrefsRecord;
 class SecretOpener;
+class ReleaseAfterBurst;
 
 class QMFullWindow;
 
@@ -636,6 +637,8 @@ class Quilm : public Form {
   int highestFav_ = 0;        // the highest favourite-room item created
 
   PacketReader chatReader_;
+  // Gives the memory a flood of chat data needed back once the chat has been quiet a while.
+  std::unique_ptr<ReleaseAfterBurst> afterChatBurst_;
   PacketReader eventReader_;
   // A packet kept only because its last bytes could begin a marker is handed over once its
   // connection has been quiet this long: a line ending in "Y" is not held back until the next.

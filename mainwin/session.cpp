@@ -13,6 +13,7 @@
 #include "core/shared_state.h"
 #include "core/strings.h"
 #include "mainwin/quilm.h"
+#include "platform/memory_release.h"
 #include "platform/prompts.h"
 #include "protocol/filters.h"
 #include "protocol/wire.h"
@@ -23,6 +24,11 @@
 namespace quilm {
 
 namespace {
+
+// A flood's worth of chat data, and how long the chat must then be quiet before the memory it
+// needed goes back (a busy room's talk arrives a few hundred bytes at a time).
+constexpr long kChatBurstBytes = 16 * 1024;
+constexpr int kChatQuietMs = 500;
 
 // The longest a timer is set for; a later moment is reached in steps.
 constexpr double kLongestWaitSeconds = 3600;
@@ -130,6 +136,8 @@ void Quilm::CS_DataArrival(long) {
   CS.GetData(data, kChatReadSlice);
   if (!data.empty() && link_.RawVisible()) RawAdd(RawFeedText(data));
   if (data.empty()) return;
+  if (!afterChatBurst_) afterChatBurst_ = std::make_unique<ReleaseAfterBurst>(kChatBurstBytes, kChatQuietMs);
+  afterChatBurst_->Note(static_cast<long>(data.size()));
   // The lines of one slice are written into the transcript together: laying it out and
   // scrolling it once a line cost more than everything else a received line does.
   ChatBatch batch;

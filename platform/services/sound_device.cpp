@@ -1,11 +1,19 @@
 #include "platform/services/sound_device.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QSocketNotifier>
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/files.h"
 #include "platform/services/wave_player.h"
@@ -39,6 +47,59 @@ bool NamesServer(const QString& path) {
     if (equals > 0 && !text.mid(equals + 1).trimmed().isEmpty()) return true;
   }
   return false;
+}
+
+// The bytes in a file of memory, read from its start: the player's standard input. The player
+// reads it at its own pace and the program never waits on a pipe. -1 when it cannot be made.
+int MemoryFileOf(const std::string& bytes) {
+  const int fd = ::memfd_create("quilm-sound", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return -1;
+    }
+    at += static_cast<std::size_t>(n);
+  }
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Starts `program` with `input` as its standard input and its output and errors thrown away,
+// holding none of this program's other descriptors, with the signals at their defaults. The
+// system's own spawn, which shares the program's memory until the player is running, instead of
+// the toolkit's process class: nothing else a logged-on client does runs that class's code, and
+// its pages were most of what the first sound added to the program. 0 when it could not start.
+pid_t Spawn(const QByteArray& program, int input) {
+  posix_spawn_file_actions_t files;
+  posix_spawnattr_t attributes;
+  if (posix_spawn_file_actions_init(&files) != 0) return 0;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&files);
+    return 0;
+  }
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  pid_t pid = 0;
+  char* argv[] = {const_cast<char*>(program.constData()), nullptr};
+  const bool ready =
+      posix_spawn_file_actions_adddup2(&files, input, STDIN_FILENO) == 0 &&
+      posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+      posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+      posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1) == 0 &&
+      posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
+      posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
+  if (ready && posix_spawn(&pid, argv[0], &files, &attributes, argv, environ) != 0) pid = 0;
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&files);
+  return ready ? pid : 0;
 }
 
 }  // namespace
@@ -87,7 +148,9 @@ SoundDevice& SoundDevice::Instance() {
   return device;
 }
 
-SoundDevice::~SoundDevice() = default;
+SoundDevice::~SoundDevice() {
+  Stop();
+}
 
 bool SoundDevice::Play(const std::string& path) {
   Stop();
@@ -108,14 +171,18 @@ bool SoundDevice::Play(const std::string& path) {
     qAddPostRoutine([] { Instance().Stop(); });
     playerEnds_ = true;
   }
-  auto player = std::make_unique<QProcess>();
-  player->setStandardOutputFile(QProcess::nullDevice());
-  player->setStandardErrorFile(QProcess::nullDevice());
-  player->start(program, {});
-  if (!player->waitForStarted(5000)) return false;
-  player->write(bytes.data(), static_cast<qint64>(bytes.size()));
-  player->closeWriteChannel();
-  player_ = std::move(player);
+  const int input = MemoryFileOf(bytes);
+  if (input < 0) return false;
+  const pid_t pid = Spawn(QFile::encodeName(program), input);
+  ::close(input);
+  if (pid <= 0) return false;
+  pid_ = pid;
+  pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd_ >= 0) {
+    ::fcntl(pidfd_, F_SETFD, FD_CLOEXEC);
+    ended_ = std::make_unique<QSocketNotifier>(pidfd_, QSocketNotifier::Read);
+    QObject::connect(ended_.get(), &QSocketNotifier::activated, [this] { Reap(false); });
+  }
   started_ = true;
   current_ = path;
   return true;
@@ -123,13 +190,28 @@ bool SoundDevice::Play(const std::string& path) {
 
 void SoundDevice::Stop() {
   current_.clear();
-  if (!player_) return;
+  if (pid_ == 0) return;
   // Ended at once: the sound server drops the stream of a player that is gone.
-  if (player_->state() != QProcess::NotRunning) {
-    player_->kill();
-    player_->waitForFinished(5000);
+  ::kill(static_cast<pid_t>(pid_), SIGKILL);
+  Reap(true);
+}
+
+void SoundDevice::Reap(bool wait) {
+  if (pid_ == 0) return;
+  int status = 0;
+  pid_t got = 0;
+  do {
+    got = ::waitpid(static_cast<pid_t>(pid_), &status, wait ? 0 : WNOHANG);
+  } while (got < 0 && errno == EINTR);
+  if (got == 0) return;  // still running
+  // Ended (or, with an error, no child of this program any more). The watch may be the caller.
+  if (ended_) {
+    ended_->setEnabled(false);
+    ended_.release()->deleteLater();
   }
-  player_.reset();
+  if (pidfd_ >= 0) ::close(pidfd_);
+  pidfd_ = -1;
+  pid_ = 0;
 }
 
 void SoundDevice::Beep() {
@@ -137,11 +219,13 @@ void SoundDevice::Beep() {
 }
 
 bool SoundDevice::IsPlaying() const {
-  return player_ && player_->state() != QProcess::NotRunning;
+  // Without a descriptor to watch, an ended player is noticed here.
+  if (pid_ != 0 && pidfd_ < 0) const_cast<SoundDevice*>(this)->Reap(false);
+  return pid_ != 0;
 }
 
 long long SoundDevice::PlayerId() const {
-  return player_ ? player_->processId() : 0;
+  return pid_;
 }
 
 std::string SoundDevice::CurrentFile() const {

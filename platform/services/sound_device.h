@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-class QProcess;
+class QSocketNotifier;
 
 namespace quilm {
 
@@ -53,8 +53,14 @@ class SoundDevice {
 
  private:
   SoundDevice() = default;
+  // Takes the player's exit status once it has ended (`wait`: waiting for it).
+  void Reap(bool wait);
 
-  std::unique_ptr<QProcess> player_;
+  // The player playing now: its process number (0 when none) and a descriptor that becomes
+  // readable when it ends, watched so that an ended player is reaped at once.
+  long long pid_ = 0;
+  int pidfd_ = -1;
+  std::unique_ptr<QSocketNotifier> ended_;
   bool started_ = false;
   bool playerEnds_ = false;
   std::string current_;

@@ -16,6 +16,7 @@
 #include "platform/memory_release.h"
 #include "platform/prompts.h"
 #include "protocol/filters.h"
+#include "protocol/packet.h"
 #include "protocol/wire.h"
 #include "render/transcript.h"
 #include "web/logon_dialog.h"
@@ -136,7 +137,16 @@ void Quilm::CS_DataArrival(long) {
   CS.GetData(data, kChatReadSlice);
   if (!data.empty() && link_.RawVisible()) RawAdd(RawFeedText(data));
   if (data.empty()) return;
-  if (!afterChatBurst_) afterChatBurst_ = std::make_unique<ReleaseAfterBurst>(kChatBurstBytes, kChatQuietMs);
+  if (!afterChatBurst_) {
+    // Once a burst is over, the room its largest reads took goes back before the free pages do.
+    afterChatBurst_ = std::make_unique<ReleaseAfterBurst>(kChatBurstBytes, kChatQuietMs, [this] {
+      CS.ReleaseReadRoom();
+      PacketBatch::ReleaseSpares();
+      TXT.ReleaseScratch();
+      ShownTranscript().ReleaseScratch();
+      ReturnFreeMemory();
+    });
+  }
   afterChatBurst_->Note(static_cast<long>(data.size()));
   // The lines of one slice are written into the transcript together: laying it out and
   // scrolling it once a line cost more than everything else a received line does.

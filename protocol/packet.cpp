@@ -294,6 +294,15 @@ thread_local std::vector<BodyMarks> spareMarks;
 
 }  // namespace
 
+void PacketBatch::ReleaseSpares() {
+  std::vector<std::string_view>().swap(sparePackets);
+  std::vector<BodyMarks>().swap(spareMarks);
+}
+
+size_t PacketBatch::SpareCapacity() {
+  return sparePackets.capacity() + spareMarks.capacity();
+}
+
 PacketBatch::~PacketBatch() {
   if (sparePackets.capacity() < packets_.capacity()) {
     packets_.clear();

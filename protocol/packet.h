@@ -90,6 +90,11 @@ class PacketBatch {
   size_t size() const { return packets_.size(); }
   std::string_view operator[](size_t i) const { return packets_[i]; }
 
+  // The arrays that batches hand on to the next one on this thread keep the room of the largest
+  // read; once the reads are over that room goes back.
+  static void ReleaseSpares();
+  static size_t SpareCapacity();
+
  private:
   friend class PacketReader;
   friend void ParsePacketInto(ParsedPacket& parsed, const PacketBatch& batch, size_t i,

@@ -618,11 +618,15 @@ void TcpSocket::Adopt(int fd) {
   fd_ = fd;
   state_ = sckConnected;
   ReadEnds();
-  if (readBuffer_.size() != kReadBytes) readBuffer_.assign(kReadBytes, '\0');
   // The peer may have sent bytes, or even closed, while the request waited: the system holds
   // them, and the read notifier finds them on the next pass.
   WatchDescriptor();
   readNote_->setEnabled(true);
+}
+
+void TcpSocket::ReleaseReadRoom() {
+  std::string().swap(readBuffer_);
+  inbox_.release();
 }
 
 void TcpSocket::ReadReady(unsigned generation) {
@@ -633,6 +637,7 @@ void TcpSocket::ReadReady(unsigned generation) {
     readNote_->setEnabled(false);
     return;
   }
+  if (readBuffer_.size() != kReadBytes) readBuffer_.assign(kReadBytes, '\0');
   ssize_t n;
   do {
     n = ::recv(fd_, readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
@@ -777,7 +782,6 @@ void TcpSocket::HandleConnected(unsigned generation) {
   route_.reset();
   state_ = sckConnected;
   ReadEnds();
-  if (readBuffer_.size() != kReadBytes) readBuffer_.assign(kReadBytes, '\0');
   writeNote_->setEnabled(false);
   readNote_->setEnabled(true);
   if (auto handler = onConnect) handler();

@@ -81,6 +81,11 @@ class TcpSocket {
   long BytesReceived() const { return static_cast<long>(inbox_.size()); }
   // What the received bytes' buffer holds room for (it gives back a flood's room once read).
   std::size_t ReceiveCapacity() const { return inbox_.capacity(); }
+  // Gives back the room kept for reading: the system-read buffer, and the received bytes' buffer
+  // while it holds nothing. The next read takes what it needs again.
+  void ReleaseReadRoom();
+  // What the system-read buffer holds room for (0 once given back, until the next read).
+  std::size_t ReadRoom() const { return readBuffer_.capacity(); }
   // Milliseconds a connection attempt may take before it fails with 10060 (0: no limit of
   // our own; the system's applies).
   int ConnectTimeout() const { return connectTimeoutMs_; }
@@ -184,6 +189,12 @@ class TcpSocket {
       if (bytes_.capacity() > kKeptCapacity) std::string().swap(bytes_);
       bytes_.clear();
       from_ = 0;
+    }
+    void release() {
+      if (empty()) {
+        std::string().swap(bytes_);
+        from_ = 0;
+      }
     }
     std::size_t capacity() const { return bytes_.capacity(); }
     void append(const char* data, std::size_t n) { bytes_.append(data, n); }

@@ -503,4 +503,25 @@ long RichTextBox::FormatsReadForTests() const {
   return d_->formatsRead;
 }
 
+void RichTextBox::ReleaseScratch() {
+  Impl& d = *d_;
+  d.utf16Scratch = QString();
+  d.stretchScratch = QString();
+  // Text still gathered for the document stays, in room of its own size.
+  d.gathered.shrink_to_fit();
+  d.gatheredBytes.shrink_to_fit();
+  std::string().swap(d.paragraphScratch);
+  std::string().swap(d.pendingScratch);
+  std::string().swap(d.pieceScratch);
+  std::vector<PictureHole>().swap(d.holesScratch);
+}
+
+std::size_t RichTextBox::ScratchRoomForTests() const {
+  const Impl& d = *d_;
+  return 2 * static_cast<std::size_t>(d.utf16Scratch.capacity() + d.stretchScratch.capacity()) +
+         d.gathered.capacity() * sizeof(Impl::GatheredPiece) + d.gatheredBytes.capacity() +
+         d.paragraphScratch.capacity() + d.pendingScratch.capacity() + d.pieceScratch.capacity() +
+         d.holesScratch.capacity() * sizeof(PictureHole);
+}
+
 }  // namespace quilm

@@ -113,6 +113,9 @@ class RichTextBox : public Control {
   // the caret into view and painting them do not shape it all again. The shapes take memory for
   // as long as the paragraph lives: for edits of a paragraph or a few, not for a transcript.
   void setKeepShapes(bool on);
+  // Gives back the room kept for text on its way into the document, which the largest write since
+  // sized (a flood's slice); the next write takes what it needs again. Nothing shown changes.
+  void ReleaseScratch();
 
   // Fired synchronously inside every change of the text, by the user or by code.
   std::function<void()> onChange;
@@ -144,6 +147,8 @@ class RichTextBox : public Control {
   // How many of the document's formats have been read into the box's own form since the box was
   // made: every line rendered into a transcript asks for the format of text without one.
   long FormatsReadForTests() const;
+  // Bytes of room kept for text on its way into the document.
+  std::size_t ScratchRoomForTests() const;
   // With the lazy layout: how many paragraphs it has laid out, how many times the box has been
   // painted, and how many times a change has held its painting to the end of a frame.
   long LayoutsForTests() const;

@@ -1,6 +1,7 @@
 // A flood of talk lines through the main window's received-data path against the loopback
 // chat service: however the service's writes cut the stream, every line is shown, whole, once
 // and in order.
+#include "protocol/packet.h"
 #include "tests/mainwin/session_fixture.h"
 
 namespace quilm::test {
@@ -61,6 +62,29 @@ TEST_F(FloodTest, TenThousandTalkLinesInOneWriteAndInManyAllShow) {
     ASSERT_TRUE(PumpUntil([&] { return q_->TXT.TextLength() >= kLines * Len(last) && Shows(last); }, 600000));
     ExpectEveryLine();
   }
+}
+
+// Once a flood has gone quiet, the room its largest reads took goes back: the socket's read
+// buffer, the packet batches' arrays and the transcript's text on its way in.
+TEST_F(FloodTest, AFloodsReadRoomGoesBackOnceQuiet) {
+  const ConnectionId id = LogIn();
+  ASSERT_NE(id, 0);
+  std::string stream;
+  for (int i = 0; i < 2000; ++i) stream += Talk("bob", LineText(i));
+  ASSERT_TRUE(service_->Inject(id, stream));
+  const std::string last = Says("bob", LineText(1999));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(last); }, 600000));
+  // Nothing more comes: the quiet after the burst gives the room back.
+  EXPECT_TRUE(PumpUntil([&] {
+    return q_->CS.ReadRoom() < 1024 && PacketBatch::SpareCapacity() == 0 &&
+           q_->TXT.ScratchRoomForTests() < 1024;
+  }));
+  EXPECT_LT(q_->CS.ReadRoom(), 1024u);
+  EXPECT_EQ(PacketBatch::SpareCapacity(), 0u);
+  EXPECT_LT(q_->TXT.ScratchRoomForTests(), 1024u);
+  // The next lines still come through.
+  ASSERT_TRUE(service_->Inject(id, Talk("bob", "after the quiet")));
+  EXPECT_TRUE(PumpUntil([&] { return Shows(Says("bob", "after the quiet")); }));
 }
 
 }  // namespace

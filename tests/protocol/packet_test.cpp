@@ -318,6 +318,22 @@ TEST(PacketBatch, PacketsOutliveLaterReads) {
   }
 }
 
+// The arrays a large read needed are handed on to the next batch until they are given back;
+// batches after that still read their packets.
+TEST(PacketBatch, SparesGoBackAndLaterBatchesStillRead) {
+  const std::string a = ServerPkt(SvcTalk, 0, Body({"room", "alice", "line"}));
+  std::string flood;
+  for (int i = 0; i < 1000; ++i) flood += a;
+  PacketReader reader;
+  { const PacketBatch big(reader, flood); }
+  EXPECT_GE(PacketBatch::SpareCapacity(), 2000u);
+  PacketBatch::ReleaseSpares();
+  EXPECT_EQ(PacketBatch::SpareCapacity(), 0u);
+  const std::string two = a + a;
+  const PacketBatch later(reader, two);
+  EXPECT_EQ(std::vector<std::string>(later.begin(), later.end()), (std::vector<std::string>{a, a}));
+}
+
 // Bodies are scanned many bytes at a time, so separators and line ends are placed at every
 // position of bodies around those block sizes.
 // A packet read from its batch, where the framing's search already noted its separators and

@@ -415,6 +415,43 @@ TEST(TcpSocket, ReaderThatHoldsBackMidFloodStillGetsEverything) {
   EXPECT_TRUE(taken == flood + "!");
 }
 
+// Once a flood is over the room it was read in goes back; bytes a reader still holds back stay,
+// and later bytes are read into new room.
+TEST(TcpSocket, ReadRoomGoesBackWithoutLosingBytes) {
+  Peer peer;
+  TcpSocket socket;
+  std::string taken;
+  bool holding = false;
+  int slices = 0;
+  socket.onDataArrival = [&](long) {
+    if (holding) return;
+    std::string bytes;
+    socket.GetData(bytes, 8192);
+    taken += bytes;
+    if (++slices == 32) holding = true;
+  };
+  socket.Connect("127.0.0.1", peer.Port());
+  QTcpSocket* other = peer.Wait();
+  ASSERT_NE(other, nullptr);
+  const std::string flood = FloodBytes(1 << 20);
+  Peer::Send(other, flood);
+  ASSERT_TRUE(PumpUntil([&] { return holding && socket.BytesReceived() > 0; }));
+  const long held = socket.BytesReceived();
+  socket.ReleaseReadRoom();
+  EXPECT_LT(socket.ReadRoom(), 1024u);
+  EXPECT_EQ(socket.BytesReceived(), held);
+  holding = false;
+  Peer::Send(other, "!");
+  ASSERT_TRUE(PumpUntil([&] { return taken.size() == flood.size() + 1; }));
+  EXPECT_GE(socket.ReadRoom(), 1024u);
+  socket.ReleaseReadRoom();
+  EXPECT_LT(socket.ReadRoom(), 1024u);
+  EXPECT_LT(socket.ReceiveCapacity(), 1024u);
+  Peer::Send(other, "?");
+  ASSERT_TRUE(PumpUntil([&] { return taken.size() == flood.size() + 2; }));
+  EXPECT_TRUE(taken == flood + "!?");
+}
+
 TEST(TcpSocket, PeerCloseOffersTheLastBytesThenRaisesClose) {
   Peer peer;
   TcpSocket socket;

@@ -723,5 +723,25 @@ TEST(RichTextBoxCost, RunsHandedOverTogetherAreOneInsertion) {
   }
 }
 
+// The room a large write took goes back on request; what the box shows, where its caret is,
+// and text still gathered behind it in a hidden box stay.
+TEST(RichTextBoxCost, ScratchRoomGoesBackAndKeepsTheText) {
+  RichTextBox box;
+  box.setUndoLimit(0);
+  box.setSelText("start\r\n");
+  const std::string flood(32 * 1024, 'x');
+  box.setSelText(flood);
+  ASSERT_EQ(box.Text(), "start\r\n" + flood);  // written into the document
+  box.setSelText("gathered");                  // a hidden box gathers this behind the flood
+  const std::size_t room = box.ScratchRoomForTests();
+  EXPECT_GE(room, 32u * 1024);
+  box.ReleaseScratch();
+  EXPECT_LT(box.ScratchRoomForTests(), 1024u);
+  EXPECT_EQ(box.Text(), "start\r\n" + flood + "gathered");
+  EXPECT_EQ(box.SelStart(), static_cast<long>(box.Text().size()));
+  box.setSelText("!");
+  EXPECT_EQ(box.Text(), "start\r\n" + flood + "gathered!");
+}
+
 }  // namespace
 }  // namespace quilm

@@ -388,21 +388,34 @@ TEST(TcpSocket, FloodReadInSlicesKeepsABoundedBacklog) {
   EXPECT_LE(socket.ReceiveCapacity(), 256u * 1024);
 }
 
-// A reader that holds its bytes back in the middle of a flood (as the transcript does while a
-// mouse button is held in it) has the rest read for it, and takes it all at a later arrival.
-TEST(TcpSocket, ReaderThatHoldsBackMidFloodStillGetsEverything) {
-  Peer peer;
-  TcpSocket socket;
+// A reader that takes 8 KB slices and, after a number of them, holds the rest back (as the
+// transcript does while a mouse button is held in it) until `holding` is cleared.
+struct HoldingReader {
+  HoldingReader(TcpSocket& socket, int slicesBeforeHolding) {
+    socket.onDataArrival = [this, &socket, slicesBeforeHolding](long) {
+      if (holding) return;
+      std::string bytes;
+      socket.GetData(bytes, 8192);
+      taken += bytes;
+      if (++slices == slicesBeforeHolding) holding = true;
+    };
+  }
+  HoldingReader(const HoldingReader&) = delete;
+  HoldingReader& operator=(const HoldingReader&) = delete;
+
   std::string taken;
   bool holding = false;
   int slices = 0;
-  socket.onDataArrival = [&](long) {
-    if (holding) return;
-    std::string bytes;
-    socket.GetData(bytes, 8192);
-    taken += bytes;
-    if (++slices == 64) holding = true;
-  };
+};
+
+// A reader that holds its bytes back in the middle of a flood has the rest read for it, and
+// takes it all at a later arrival.
+TEST(TcpSocket, ReaderThatHoldsBackMidFloodStillGetsEverything) {
+  Peer peer;
+  TcpSocket socket;
+  HoldingReader reader(socket, 64);
+  std::string& taken = reader.taken;
+  bool& holding = reader.holding;
   socket.Connect("127.0.0.1", peer.Port());
   QTcpSocket* other = peer.Wait();
   ASSERT_NE(other, nullptr);
@@ -420,16 +433,9 @@ TEST(TcpSocket, ReaderThatHoldsBackMidFloodStillGetsEverything) {
 TEST(TcpSocket, ReadRoomGoesBackWithoutLosingBytes) {
   Peer peer;
   TcpSocket socket;
-  std::string taken;
-  bool holding = false;
-  int slices = 0;
-  socket.onDataArrival = [&](long) {
-    if (holding) return;
-    std::string bytes;
-    socket.GetData(bytes, 8192);
-    taken += bytes;
-    if (++slices == 32) holding = true;
-  };
+  HoldingReader reader(socket, 32);
+  std::string& taken = reader.taken;
+  bool& holding = reader.holding;
   socket.Connect("127.0.0.1", peer.Port());
   QTcpSocket* other = peer.Wait();
   ASSERT_NE(other, nullptr);

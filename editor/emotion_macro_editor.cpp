@@ -156,21 +156,18 @@ void DATEdWindow::Form_Load() {
 }
 
 bool DATEdWindow::Form_Unload() {
-  closeAsked_ = {false, false};
   if (!SettleBeforeClosing()) return false;
+  // A save the user asked for that wrote nothing keeps the window, so that nothing is lost: one
+  // that failed or was put off, and a reload chosen instead, which the user must get to see.
+  bool stay = false;
   // Only what differs from the files is asked about: a New taken back by Remove is no change.
   if (MacMod == 2 && MacData != macSaved_ &&
-      MsgBox("1 or more macro(s) were modified.  Save changes?", vbYesNo + vbQuestion) == vbYes) {
-    closeAsked_[1] = true;
-    MCv_Click();
-  }
+      MsgBox("1 or more macro(s) were modified.  Save changes?", vbYesNo + vbQuestion) == vbYes)
+    stay = !SaveMacros();
   if (EmoMod == 2 && EmoData != emoSaved_ &&
-      MsgBox("1 or more emotions(s) were modified.  Save changes?", vbYesNo + vbQuestion) == vbYes) {
-    closeAsked_[0] = true;
-    CEV_Click();
-  }
-  // A save the user asked for that failed keeps the window, so that nothing is lost.
-  return !(EmoMod == 2 && closeAsked_[0]) && !(MacMod == 2 && closeAsked_[1]);
+      MsgBox("1 or more emotions(s) were modified.  Save changes?", vbYesNo + vbQuestion) == vbYes)
+    stay = !SaveEmotions() || stay;
+  return !stay;
 }
 
 bool DATEdWindow::SettleBeforeClosing() {
@@ -321,8 +318,9 @@ void DATEdWindow::AfterPress() {
   // The press is over, and no box the click opened is still waiting for the user.
   if (MouseButtonsDown() || PromptDepth() > afterPressDepth_) return;
   afterPress_.setEnabled(false);
-  // The click may have applied the edit already (Modify, Save, a name).
-  if (std::exchange(emotionLeft_, false) && EmotionEdited()) CEM_Click();
+  // The click may have applied the edit already (Modify, Save, a name), or tried and been
+  // refused, which the user was told about once.
+  if (std::exchange(emotionLeft_, false) && EmotionEdited() && !emoRefused_) CEM_Click();
   const std::vector<std::string> warnings = std::exchange(viewWarnings_, {});
   // The click may have shown another macro: the warnings say which one they are about.
   const bool other = MacRow != viewWarningsRow_;
@@ -405,14 +403,19 @@ void DATEdWindow::CER_Click() {
 }
 
 void DATEdWindow::CEV_Click() {
-  if (!ApplyEmotionEditForSave()) return;
+  SaveEmotions();
+}
+
+bool DATEdWindow::SaveEmotions() {
+  if (!ApplyEmotionEditForSave()) return false;
   if (!SveEmotion()) {
     // A reload left nothing to save.
     if (EmoMod != 0) EmoMod = 2;
-    return;
+    return false;
   }
   EmoMod = 0;
   if (options_.saved) options_.saved("RlE");
+  return true;
 }
 
 FormHolder<DATEdWindow>& DATEd() {

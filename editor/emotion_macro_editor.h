@@ -12,7 +12,6 @@
 // Save writes is the record the user sees, whatever names the table holds. An edit of the record
 // shown is applied before anything else is shown, saved, reloaded or closed; one that cannot be
 // applied is kept, or dropped only when the user says so.
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -175,20 +174,27 @@ class DATEdWindow : public Form {
   bool MacrosUnsaved() const;
   // The edits not yet applied, applied before the window closes; false when the user keeps it.
   bool SettleBeforeClosing();
+  // Save as the pages' Save buttons do; true when the file was written.
+  bool SaveEmotions();
+  bool SaveMacros();
   bool ApplyBoxColor();
   std::string FilePath(const char* name) const;
   // What a file held when the editor last read or wrote it: nothing when it was not there.
   using FileSeen = std::optional<std::size_t>;
   static FileSeen Seen(bool present, const std::string& contents);
+  // Reads the file `name`, described to the user as `described`; a file that is not there is
+  // reported with `none`, one that cannot be read with the reason. True when it was read.
+  bool ReadDataFile(const char* name, const std::string& described, const char* none, std::string& contents,
+                    FileSeen& seen);
   // Writes a file the editor last saw as `seen`. Another program (an editor on the same folder)
   // may have saved it since: the user chooses to reload it (`reload` runs, nothing is written),
-  // to overwrite it, or to save nothing now.
+  // to overwrite it, or to save nothing now. A file there that cannot be read is replaced only
+  // when the user says so.
   bool SaveFile(const char* name, const std::string& bytes, FileSeen& seen,
                 const std::function<void()>& reload);
 
   EditorOptions options_;
-  std::array<bool, 2> closeAsked_{};  // emotions, macros: the user asked to save on closing
-  bool showingState_ = false;         // the format bar shows the selection, not the user's choice
+  bool showingState_ = false;  // the format bar shows the selection, not the user's choice
   // The formatted view changed since it was drawn from the tag text. Until it does, the tag text
   // is the macro as it stands: turning the view back into tags would only lose what it cannot
   // show (letter case, tags it draws as text) and add what it can.

@@ -22,16 +22,24 @@ DATEdWindow::FileSeen DATEdWindow::Seen(bool present, const std::string& content
 bool DATEdWindow::SaveFile(const char* name, const std::string& bytes, FileSeen& seen,
                            const std::function<void()>& reload) {
   const std::string path = FilePath(name);
-  std::string now;
-  // A file that is gone (or cannot be read) holds nothing another program saved.
-  if (ReadTextFile(path, now) && Seen(true, now) != seen) {
+  std::string now, why;
+  const FileRead read = ReadTextFile(path, now, why);
+  // What the file holds cannot be known: replacing it may lose it all.
+  if (read == FileRead::Unreadable &&
+      MsgBox(std::string(name) + " cannot be read (" + why +
+                 "), so the editor does not know what it holds.  Replace it with the editor's list?  "
+                 "What it holds now is lost.",
+             vbYesNo + vbExclamation + vbDefaultButton2) != vbYes)
+    return false;
+  // Enter keeps both: the user's edits here, and the file as the other program saved it.
+  if (read == FileRead::Read && Seen(true, now) != seen) {
     const int answer =
         MsgBox(std::string(name) +
                    " was changed by another program since the editor read it.\r\n\r\n"
                    "Yes: reload it (the changes made here are lost).\r\n"
                    "No: overwrite it with the editor's list (the other program's changes are lost).\r\n"
                    "Cancel: save nothing now.",
-               vbYesNoCancel + vbExclamation);
+               vbYesNoCancel + vbExclamation + vbDefaultButton3);
     if (answer == vbYes) {
       reload();
       return false;
@@ -45,6 +53,19 @@ bool DATEdWindow::SaveFile(const char* name, const std::string& bytes, FileSeen&
   }
   MsgBox(std::string(name) + " was not saved (" + error + ").", vbExclamation);
   return false;
+}
+
+bool DATEdWindow::ReadDataFile(const char* name, const std::string& described, const char* none,
+                               std::string& contents, FileSeen& seen) {
+  std::string why;
+  const FileRead read = ReadTextFile(FilePath(name), contents, why);
+  seen = Seen(read == FileRead::Read, contents);
+  if (read == FileRead::Missing) MsgBox(described + " was not found.  " + none);
+  if (read == FileRead::Unreadable)
+    MsgBox(described + " cannot be read (" + why +
+               ").  The editor does not show what it holds, and does not replace it without asking.",
+           vbExclamation);
+  return read == FileRead::Read;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -104,10 +125,9 @@ bool DATEdWindow::MacrosUnsaved() const {
 
 bool DATEdWindow::IntEmotion() {
   std::string contents;
-  const bool present = ReadTextFile(FilePath("Emotions.dat"), contents);
-  emoSeen_ = Seen(present, contents);
+  const bool present = ReadDataFile("Emotions.dat", "Custom emotions file (EMOTIONS.DAT)",
+                                    "You do not have any custom emotions :-(", contents, emoSeen_);
   if (!present) {
-    MsgBox("Custom emotions file (EMOTIONS.DAT) was not found.  You do not have any custom emotions :-(");
     EmoHead = "%START%\r\n";
     EmotionCaption();
     return false;
@@ -149,10 +169,9 @@ bool DATEdWindow::SveEmotion() {
 
 bool DATEdWindow::IntMacro() {
   std::string contents;
-  const bool present = ReadTextFile(FilePath("Macros.dat"), contents);
-  macSeen_ = Seen(present, contents);
+  const bool present = ReadDataFile("Macros.dat", "Macros file (MACROS.DAT)",
+                                    "You do not have any macros :-(", contents, macSeen_);
   if (!present) {
-    MsgBox("Macros file (MACROS.DAT) was not found.  You do not have any macros :-(");
     MacHead = "%START%\r\n";
     MacroCaption();
     return false;

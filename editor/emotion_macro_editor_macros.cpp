@@ -501,15 +501,20 @@ void DATEdWindow::MCR_Click() {
 }
 
 void DATEdWindow::MCv_Click() {
+  SaveMacros();
+}
+
+bool DATEdWindow::SaveMacros() {
   // What the page shows is what is saved: an edit not applied yet is applied first.
-  if (!ApplyMacroEditForSave()) return;
+  if (!ApplyMacroEditForSave()) return false;
   if (!SveMacro()) {
     // A reload left nothing to save.
     if (MacMod != 0) MacMod = 2;
-    return;
+    return false;
   }
   MacMod = 0;
   if (options_.saved) options_.saved("RlM");
+  return true;
 }
 
 void DATEdWindow::MSpcT_Click() {

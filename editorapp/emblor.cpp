@@ -57,6 +57,8 @@ EditorOptions EmblorEditorOptions(std::string programFolder) {
     std::string t = text;
     Render(t, scratch, target);
   };
+  // Text no code colours is drawn pink: read back, it needs no colour tag.
+  o.markup.plainColor = kLineStartColor;
   o.markup.intColors = [programFolder] { IntColors(Gbl(), programFolder); };
   o.limits = {519, 497, 519};
   o.selfLabel = "Singular (Self) emotion content:";

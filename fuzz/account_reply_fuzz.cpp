@@ -1,5 +1,6 @@
 // Fuzzes the reading of the account web host's replies: any reply must read without fault,
-// give at most the buddy limit, and never a buddy or identity holding a line break.
+// give at most the buddy limit, and never a buddy or identity holding a line break; whether a
+// reply came whole is told without fault too, and a reply cut inside its header block never is.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -25,5 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (buddies.identities)
     for (const auto& id : *buddies.identities) Check(!HasLineBreak(id));
   (void)quilm::GenderBits(login.cookie, 0);
+  const bool headerEnded =
+      reply.find("\r\n\r\n") != std::string_view::npos || reply.find("\n\n") != std::string_view::npos;
+  const bool whole = quilm::ReplyComplete(reply);
+  if (reply.substr(0, 5) == "HTTP/" && !headerEnded) Check(!whole);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Fuzzes the reader of the inter-program link's frames with the bytes another program may send:
 // however the bytes are cut, the same frames come out, every field reads without fault, and a
-// frame that reads back whole encodes to what it was read from.
+// frame that reads back whole encodes to what it was read from. The fields of every frame are
+// also read as another program's list of windows, which encodes back to the same fields.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)f.Text(k);
     }
     if (!f.valid) continue;
+    if (const auto program = quilm::link::DecodeProgram(f.fields)) {
+      Check(program->windows.size() <= f.fields.size() && program->endpoints.size() <= f.fields.size());
+      Check(quilm::link::EncodeProgram(*program) == f.fields);
+    }
     bool broken = false;
     const auto again = ReadAll(quilm::link::Encode(f), 7, broken);
     Check(!broken && again.size() == 1 && again[0].fields == f.fields && again[0].op == f.op &&

@@ -59,7 +59,39 @@ Boxes& Setup() {
 // between them is the real one.
 constexpr quilm::RenderLimits kLimits{1267, 500};
 
+// Every character of the code page in every style, the colours, a link, the smileys and a bad
+// word: what the fonts and the drawing first load stays loaded, so that an input only meets its
+// own allocations and libFuzzer keeps checking each input for leaks.
+void LoadWhatDrawingKeeps(Boxes& b) {
+  std::string all;
+  for (int c = 0x20; c < 0x100; ++c) all += static_cast<char>(c);
+  std::string text =
+      all + "\r\n\x1B[1m" + all + "\x1B[2m" + all + "\x1B[4m" + all + "\x1B[x1m\x1B[x2m\x1B[x4m";
+  for (int code = 30; code <= 45; ++code) text += "\x1B[" + std::to_string(code) + "mx";
+  text += "\x1B[#FF8000mx <font face=\"Courier\" size=\"20\">y</font> http://www.x.org/ darn\r\n";
+  text += ":> :) ;) :d :x :p :| :( :y :*";
+  quilm::Settings& s = quilm::TheSettings();
+  quilm::TheSession().BadWords = "darn,heck,";
+  for (int options = 0; options < 128; options += 9) {
+    s.OptA = (options & 1 ? 0x8 : 0) | (options & 2 ? 0x20 : 0);
+    s.OptB = (options & 4 ? 0x2 : 0) | (options & 8 ? 0x2000 : 0);
+    b.target->setTag(options & 16 ? "1" : "0");
+    quilm::Render(text, *b.scratch, *b.target, kLimits);
+    quilm::Render(text, *b.target, *b.target, kLimits);
+    b.refTarget->setSelRTF(b.target->TextRTF());
+    (void)b.target->TextLength();
+    (void)b.target->TextRTFLength();
+    for (quilm::RichTextBox* box : {b.scratch.get(), b.target.get(), b.refScratch.get(), b.refTarget.get()})
+      box->setTextRTF("");
+  }
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  LoadWhatDrawingKeeps(Setup());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

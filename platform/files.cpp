@@ -51,20 +51,22 @@ int OpenRegular(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// Reads until the end or until more than `maxBytes` came; false on a read error or when more came.
-bool ReadAll(int fd, std::string& bytes, long long maxBytes) {
+// Reads until the end or until more than `maxBytes` came; 0, the read's error, or EFBIG when
+// more came. A file that says it is larger is not read at all.
+int ReadAll(int fd, std::string& bytes, long long maxBytes) {
+  if (struct stat st{}; ::fstat(fd, &st) == 0 && st.st_size > maxBytes) return EFBIG;
   std::string out;
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
+    if (n < 0) return errno;
     if (n == 0) break;
-    if (static_cast<long long>(out.size()) + n > maxBytes) return false;
+    if (static_cast<long long>(out.size()) + n > maxBytes) return EFBIG;
     out.append(buffer, static_cast<std::size_t>(n));
   }
   bytes = std::move(out);
-  return true;
+  return 0;
 }
 
 // The file that `path` (the system's name) ends at once its symbolic links are followed, in
@@ -147,13 +149,42 @@ std::optional<std::int64_t> FileLength(const std::string& path) {
 bool ReadFileBytes(const std::string& path, std::string& bytes, long long maxBytes) {
   const int fd = OpenRegular(path, O_RDONLY);
   if (fd < 0) return false;
-  const bool ok = ReadAll(fd, bytes, maxBytes);
+  const bool ok = ReadAll(fd, bytes, maxBytes) == 0;
   ::close(fd);
   return ok;
 }
 
 bool ReadTextFile(const std::string& path, std::string& contents) {
   return ReadFileBytes(path, contents, kMaxTextFileBytes);
+}
+
+FileRead ReadTextFile(const std::string& path, std::string& contents, std::string& why) {
+  int error = 0;
+  if (const int fd = OpenRegular(path, O_RDONLY); fd < 0) {
+    error = errno;
+  } else {
+    error = ReadAll(fd, contents, kMaxTextFileBytes);
+    ::close(fd);
+  }
+  switch (error) {
+    case 0:
+      return FileRead::Read;
+    case ENOENT:
+      return FileRead::Missing;
+    case EISDIR:
+      why = "it is a folder, not a file";
+      break;
+    case EINVAL:
+      why = "it is not a regular file";
+      break;
+    case EFBIG:
+      why = "it is larger than the " + std::to_string(kMaxTextFileBytes >> 20) + " MB this program reads";
+      break;
+    default:
+      why = std::strerror(error);
+      break;
+  }
+  return FileRead::Unreadable;
 }
 
 std::string FileModifiedText(const std::string& path) {

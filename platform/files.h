@@ -34,6 +34,11 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, long long maxByt
 // it is not a regular file, cannot be read or holds more than kMaxTextFileBytes.
 inline constexpr long long kMaxTextFileBytes = 64LL << 20;
 bool ReadTextFile(const std::string& path, std::string& contents);
+// The same, telling a file that is not there from one that is there and cannot be read, which
+// the user must be told about with the reason (`why`: "Permission denied", "it is a folder", ...)
+// and which is not to be replaced as if it were missing.
+enum class FileRead { Read, Missing, Unreadable };
+FileRead ReadTextFile(const std::string& path, std::string& contents, std::string& why);
 // The last-modification date and time in the desktop's short date-and-time form; "" when the
 // file is not there.
 std::string FileModifiedText(const std::string& path);

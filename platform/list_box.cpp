@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
 
 #include "core/strings.h"
 #include "platform/colors.h"
@@ -124,9 +125,27 @@ class ClickList : public QListWidget {
     const QModelIndexList before = selectedIndexes();
     QListWidget::mousePressEvent(e);
     if (e->button() == Qt::LeftButton && indexAt(e->position().toPoint()).isValid() &&
-        selectedIndexes() == before && clickedSelection)
+        selectedIndexes() == before && clickedSelection) {
       clickedSelection();
+      // The Click put the selection elsewhere (a question answered No put it back): the release
+      // must not select the row pressed once more, which would raise Click again.
+      if (selectedIndexes() != before) keptByClick_ = SelectedRow(this);
+    }
   }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const int kept = std::exchange(keptByClick_, kNone);
+    if (kept == kNone) {
+      QListWidget::mouseReleaseEvent(e);
+      return;
+    }
+    const QSignalBlocker quiet(this);
+    QListWidget::mouseReleaseEvent(e);
+    if (SelectedRow(this) != kept) SelectRow(this, kept);
+  }
+
+ private:
+  static constexpr int kNone = -2;
+  int keptByClick_ = kNone;
 };
 
 // Hears a left press on the list's items before anything else does (see ListBox's constructor).

@@ -12,8 +12,6 @@ namespace quilm::emblor {
 
 namespace {
 
-constexpr long kLineStartColor = 0xC000C0;
-
 struct Attributes {
   bool bold = false;
   bool italic = false;

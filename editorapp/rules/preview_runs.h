@@ -9,6 +9,9 @@
 
 namespace quilm::emblor {
 
+// The colour every line starts in, pink.
+inline constexpr long kLineStartColor = 0xC000C0;
+
 struct PreviewRun {
   std::string text;
   bool bold = false;

@@ -10,6 +10,7 @@
 #include "tests/editor/editor_folder.h"
 #include "tests/support/activation.h"
 #include "tests/support/fake_main_link.h"
+#include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
 
@@ -80,6 +81,31 @@ TEST_F(EditorNames, ANameInUseIsRefusedAndNewMakesNoSecondOne) {
   Click(ed.MCv);
   EXPECT_EQ(Read("Macros.dat").find("Big]"), std::string::npos);
   EXPECT_NE(Read("Macros.dat").find("ZZZ Macro 2]"), std::string::npos);
+}
+
+// A rename typed and left by a click on another name: refused once, then the question; No keeps
+// the edit, and nothing more is said once the click is over.
+TEST_F(EditorNames, ARefusedRenameIsSaidOnceBeforeTheQuestion) {
+  DATEdWindow& ed = *DATEd();
+  ASSERT_TRUE(ShowActivated(ed));
+  Script().ShowRealBoxes(true);
+  ClickName(ed.CEmo, "wink");
+  Click(ed.CEN);
+  QTest::keyClick(ed.CEN.Widget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(ed.CEN.Widget(), "WAVE");
+  Script().AnswerMsgBox(vbOK);
+  Script().AnswerMsgBox(vbNo);
+  ClickName(ed.CEmo, "wave");
+  ASSERT_TRUE(PumpUntil([] { return Script().Pending() == 0; }));
+  // The editor's work put off until the press is over has had its turn.
+  ASSERT_TRUE(PumpTimerTicks(10, 5));
+  ASSERT_EQ(Script().Asked().size(), 2u);
+  EXPECT_EQ(Script().Asked()[0].prompt, "An emotion named \"WAVE\" exists already.  Choose another name.");
+  EXPECT_EQ(Script().Asked()[1].prompt,
+            "The changes to \"wink\" were not applied.  Drop them and show \"wave\"?");
+  EXPECT_EQ(ed.CEN.Text(), "WAVE");
+  EXPECT_EQ(ed.CEmo.Text(), "wink");
+  Script().ShowRealBoxes(false);
 }
 
 // Every question whose Yes drops what the user typed has No as its default answer, so that Enter

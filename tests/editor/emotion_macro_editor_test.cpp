@@ -139,12 +139,14 @@ TEST_F(EditorTest, ASaveThatFailsIsShownAndStaysUnsaved) {
   // A folder in the file's place: the new file cannot take its name.
   fs::remove(dir_ / "Emotions.dat");
   fs::create_directories(dir_ / "Emotions.dat" / "inside");
+  Script().AnswerMsgBox(vbYes);  // replace what cannot be read?
   Script().AnswerMsgBox(vbOK);
   Press(ed, ed.CEV);
   EXPECT_EQ(ed.EmoMod, 2);
   EXPECT_TRUE(main_.calls.empty()) << "the main window is told only after a save that worked";
   EXPECT_NE(Script().Asked().back().prompt.find("Emotions.dat was not saved"), std::string::npos);
   // Closing asks; the save fails again, and the window stays so that nothing is lost.
+  Script().AnswerMsgBox(vbYes);
   Script().AnswerMsgBox(vbYes);
   Script().AnswerMsgBox(vbOK);
   EXPECT_FALSE(DATEd().Unload());

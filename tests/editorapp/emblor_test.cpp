@@ -304,6 +304,26 @@ TEST_F(EmblorTest, WhatIsTypedIsKept) {
   EXPECT_NE(saved.entries[0].lines[0].find("xabcde"), std::string::npos);
 }
 
+// A macro the user types into and applies is written back with the tags it had: the text the
+// preview draws pink because no code colours it gets no colour tag, on any line.
+TEST_F(EmblorTest, AModifiedMacroGetsNoColourTagItDidNotHave) {
+  Write("Macros.dat", "%START%\r\nbrb]Be right back.\r\n<b>soon\r\n%ENDMACRO%\r\n");
+  DATEdWindow& ed = *editor_;
+  ASSERT_TRUE(ShowActivated(ed));
+  Click(ed.MCPC);
+  ClickItem(ed.Macr, 0);
+  ASSERT_EQ(ed.MCC.Text(), "Be right back.\r\nsoon");
+  Click(ed.MCC);
+  QTest::keyClick(ed.MCC.Widget(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(ed.MCC.Widget(), Qt::Key_End);
+  QTest::keyClicks(ed.MCC.Widget(), " x");
+  Click(ed.MCM);
+  Click(ed.MCv);
+  const MacroFile saved = ReadMacros(Read("Macros.dat"));
+  ASSERT_EQ(saved.entries.size(), 1u);
+  EXPECT_EQ(saved.entries[0].lines, (std::vector<std::string>{"Be right back. x", "<B>soon"}));
+}
+
 TEST(EmblorRender, InsertsTheRunsAtTheEndOfTheTarget) {
   RichTextBox scratch, target;
   target.setText("X");

@@ -288,6 +288,34 @@ TEST_F(FilesByName, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));  // left as it was
 }
 
+// A file the program keeps tells "not there" from "there and not readable", with the reason.
+TEST_F(FilesByName, AKeptFileThatCannotBeReadSaysWhy) {
+  std::ofstream(At("ok.dat"), std::ios::binary) << "abc";
+  std::ofstream(At("big.dat"), std::ios::binary) << "abc";
+  fs::resize_file(At("big.dat"), static_cast<std::uintmax_t>(kMaxTextFileBytes) + 1);
+  fs::create_directory(At("folder.dat"));
+  ASSERT_EQ(::mkfifo(SystemPath(At("fifo.dat")).c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    FileRead read;
+    std::string why;
+  };
+  const Case cases[] = {
+      {At("ok.dat"), FileRead::Read, ""},
+      {At("none.dat"), FileRead::Missing, ""},
+      {At("big.dat"), FileRead::Unreadable, "it is larger than the 64 MB this program reads"},
+      {At("folder.dat"), FileRead::Unreadable, "it is a folder, not a file"},
+      {At("fifo.dat"), FileRead::Unreadable, "it is not a regular file"},
+      {At("ok.dat") + "/x", FileRead::Unreadable, "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes, why;
+    EXPECT_EQ(ReadTextFile(c.path, bytes, why), c.read) << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+    EXPECT_EQ(bytes, c.read == FileRead::Read ? "abc" : "") << c.path;
+  }
+}
+
 // A picture named by the settings or by another user may be a named pipe or a device: it is
 // never opened, so nothing waits on it, and the case-blind lookup finds regular files alone.
 TEST_F(FilesByName, APictureIsReadFromARegularFileAlone) {

@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "platform/form.h"
 #include "platform/menu.h"
@@ -57,6 +59,12 @@ void ScriptedPrompts::AnswerMsgBox(int result, std::function<void()> whileOpen) 
   a.kind = "msgbox";
   a.result = result;
   a.whileOpen = std::move(whileOpen);
+  answers_.push_back(std::move(a));
+}
+void ScriptedPrompts::AnswerMsgBoxWithEnter() {
+  Answer a;
+  a.kind = "msgbox";
+  a.enter = true;
   answers_.push_back(std::move(a));
 }
 void ScriptedPrompts::AnswerInput(std::optional<std::string> text) {
@@ -145,6 +153,27 @@ void ScriptedPrompts::ShowRealBox(const std::string& kind, const std::string& pr
   }
 }
 
+int ScriptedPrompts::PressEnterInRealBox(const std::string& prompt, int style, const std::string& title) {
+  const QMessageBox::StandardButton buttons[] = {QMessageBox::Ok,    QMessageBox::Cancel, QMessageBox::Abort,
+                                                 QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::Yes,
+                                                 QMessageBox::No};
+  const int results[] = {vbOK, vbCancel, vbAbort, vbRetry, vbIgnore, vbYes, vbNo};
+  int result = 0;
+  const bool realBoxes = std::exchange(realBoxes_, true);
+  auto inspect = std::exchange(inspect_, [&](QDialog& box) {
+    auto& message = static_cast<QMessageBox&>(box);
+    QTest::keyClick(&message, Qt::Key_Return);
+    const QMessageBox::StandardButton pressed = message.standardButton(message.clickedButton());
+    for (std::size_t i = 0; i < std::size(buttons); ++i)
+      if (buttons[i] == pressed) result = results[i];
+  });
+  ShowRealBox("msgbox", prompt, style, title);
+  inspect_ = std::move(inspect);
+  realBoxes_ = realBoxes;
+  EXPECT_NE(result, 0) << "Enter chose no button in \"" << prompt << "\"";
+  return result;
+}
+
 std::optional<ScriptedPrompts::Answer> ScriptedPrompts::Take(const PromptRecord& record,
                                                              const std::string& kind) {
   asked_.push_back(record);
@@ -164,6 +193,7 @@ std::optional<ScriptedPrompts::Answer> ScriptedPrompts::Take(const PromptRecord&
 
 int ScriptedPrompts::MessageBox(const std::string& prompt, int style, const std::string& title) {
   auto a = Take({"msgbox", prompt, title, style, "", ""}, "msgbox");
+  if (a && a->enter) return PressEnterInRealBox(prompt, style, title);
   if (a) ShowRealBox("msgbox", prompt, style, title);
   if (a && a->whileOpen) a->whileOpen();
   return a ? a->result : UnscriptedMsgBoxResult(style);

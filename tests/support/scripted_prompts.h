@@ -31,6 +31,9 @@ class ScriptedPrompts : public PromptService {
   void AnswerMsgBox(int result);
   // Runs `whileOpen` while the box is open (the program waits in it), then answers `result`.
   void AnswerMsgBox(int result, std::function<void()> whileOpen);
+  // The box shown as the toolkit's own and answered by an Enter pressed in it: the program gets
+  // the answer of the button the key chose (its default button).
+  void AnswerMsgBoxWithEnter();
   void AnswerInput(std::optional<std::string> text);  // nothing: cancelled
   void AnswerColor(std::optional<long> color);        // nothing: cancelled
   void AnswerFile(std::string path);                  // "": cancelled
@@ -83,11 +86,13 @@ class ScriptedPrompts : public PromptService {
     std::function<void(Form&)> modal;
     std::function<void(Menu&)> popup;
     std::function<void()> whileOpen;
+    bool enter = false;
   };
   // The next answer when it is of `kind`; a failure otherwise.
   std::optional<Answer> Take(const PromptRecord& record, const std::string& kind);
   void ShowRealBox(const std::string& kind, const std::string& prompt, int style = 0,
                    const std::string& title = "");
+  int PressEnterInRealBox(const std::string& prompt, int style, const std::string& title);
   std::vector<PromptRecord> asked_;
   std::vector<Answer> answers_;
   bool realBoxes_ = false;

@@ -31,6 +31,11 @@ TEST(FormattedRuns, ShowTheTextAsItIsWritten) {
       {"\x1B[lmwww.x.org\x1B[xlm!", {R("www.x.org!")}},
       {"\x1B[m \x1B[1 \x1B", {R("\x1B[m \x1B[1 \x1B")}},
       {"a\rb\n\r\n", {R("a\rb\n\r\n")}},
+      // Codes between CR and LF leave the line break where it is: the next line starts plain.
+      {"\r\x1B[xm\n%", {R("\r\n"), R("%")}},
+      {"\x1B[1ma\r\x1B[1m\x1B[lm\nb", {R("a\r\n", true), R("b")}},
+      {"a\r\x1B[38m\nb", {R("a\r\n"), R("b")}},
+      {"a\r\x1B[1mb\x1B[m\n", {R("a\r"), R("b\x1B[m\n", true)}},
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(FormattedRuns(c.codes), c.runs) << c.codes;

@@ -317,6 +317,20 @@ TEST_F(PluginTest, ViewersFillTenSlotsLowestFirst) {
   EXPECT_EQ(ended_, 1);
 }
 
+// A chat ID that widens the viewer's title widens the cam with it: its notice is centred on the
+// whole window, not on the width the window had before.
+TEST_F(PluginTest, TheCamFillsAViewerWidenedForALongChatId) {
+  link_.AddClient("alice");
+  MainWindow& m = Start();
+  link_.Answer("EW1WWWWWWWWWWMMMMMMMMMMWWWWWWWWWWMM");
+  ASSERT_TRUE(ClickItem(m.Users, 0));
+  ASSERT_TRUE(Click(m.Vew));
+  ViewrWindow& v = *Views(0);
+  ASSERT_GT(v.Width(), 2745) << "the title needs a wider window";
+  EXPECT_EQ(v.WC.Left(), 0);
+  EXPECT_EQ(v.WC.Width(), v.Width() - 45);
+}
+
 TEST_F(PluginTest, TheServerWindowStartsOnceAndShowsTheLocalCamera) {
   link_.AddClient("alice");
   MainWindow& m = Start();

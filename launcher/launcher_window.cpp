@@ -155,13 +155,22 @@ void QMMUWindow::Nw_Click() {
     MsgBox("An account name needs a letter or a digit.", vbExclamation);
     return;
   }
+  // The client could never save the settings of an account whose file's name the file system
+  // cannot hold: each would be lost at every close.
+  const std::string file = NewAccountFile(name);
+  if (!SavableFileName(file)) {
+    const std::size_t most = LongestSavedFileName() - NewAccountFile("").size();
+    MsgBox("That name is too long for its account's file.  An account name can have at most " +
+               std::to_string(most) + " characters; an accented letter or a sign counts as two or three.",
+           vbExclamation);
+    return;
+  }
   // Two entries of one name could not be told apart.
   if (const AccountRow* same = AccountNamed(name, rows_)) {
     MsgBox("An account named \"" + Trim(same->loginID) + "\" exists already.  Choose another name.",
            vbExclamation);
     return;
   }
-  const std::string file = NewAccountFile(name);
   // Another account's file (listed or not) would be taken over by the new name.
   std::vector<std::string> files;
   for (const AccountRow& r : rows_) files.push_back(r.file);
@@ -188,6 +197,11 @@ void QMMUWindow::Rmv_Click() {
   const int row = QMD.ListIndex();
   if (!GotPW(row)) return;
   const std::string shown = QMD.List(row);
+  // The file holds every setting of the account: it goes only when the user says so.
+  if (MsgBox("Remove user '" + shown + "'?  Its settings file " + rows_[static_cast<size_t>(row)].file +
+                 " will be deleted.",
+             vbQuestion + vbYesNo + vbDefaultButton2) != vbYes)
+    return;
   // An account whose file the client has not written yet has nothing to delete.
   if (!DeleteFileIfPresent(folder_ + rows_[static_cast<size_t>(row)].file)) {
     MsgBox("User '" + shown + "' was not removed: its file could not be deleted.", vbExclamation);

@@ -25,6 +25,8 @@ namespace {
 // What the program makes for data that came from someone else: never executable.
 constexpr mode_t kDataMode = 0644;
 constexpr mode_t kExecuteBits = 0111;
+// Added to a file's name for the new file a save writes before it takes the file's place.
+constexpr std::string_view kSavingSuffix = ".saving-XXXXXX";
 
 // Opens a regular file only; -1 with errno set otherwise. Anything else is refused before it is
 // opened, since opening a device can act on it; the open itself does not wait (a named pipe put
@@ -215,6 +217,14 @@ std::optional<FileStamp> StampFile(const std::string& path) {
                    static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
 }
 
+std::size_t LongestSavedFileName() {
+  return NAME_MAX - kSavingSuffix.size();
+}
+
+bool SavableFileName(std::string_view name) {
+  return SystemPath(name).size() <= LongestSavedFileName();
+}
+
 std::string SaveFileReplacing(const std::string& path, std::string_view bytes, SaveOptions options) {
   if (path.empty()) return "No file name was given.";
   // A link (a dotfile manager's, say) stays a link: the file it ends at is the one replaced.
@@ -223,8 +233,7 @@ std::string SaveFileReplacing(const std::string& path, std::string_view bytes, S
     return Failure("Cannot replace", path, error);
   // The temporary file lives beside the target so that the rename stays on one file system.
   std::vector<char> name(target.begin(), target.end());
-  const std::string suffix = ".saving-XXXXXX";
-  name.insert(name.end(), suffix.begin(), suffix.end());
+  name.insert(name.end(), kSavingSuffix.begin(), kSavingSuffix.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
   if (fd < 0) return Failure("Cannot create a file beside", path, errno);

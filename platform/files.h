@@ -62,6 +62,12 @@ struct SaveOptions {
 };
 // Writes `bytes` to `path`. Empty on success, else a one-line description of the failure.
 std::string SaveFileReplacing(const std::string& path, std::string_view bytes, SaveOptions options = {});
+// The longest bare name, in the system's bytes, of a file SaveFileReplacing can save: the new file
+// beside it has a longer name, which must fit the file system's limit on a name as well. A
+// character of the code page beyond ASCII takes two or three bytes.
+std::size_t LongestSavedFileName();
+// Whether a file of this bare name (in the program's text) can be saved.
+bool SavableFileName(std::string_view name);
 
 // The regular file `name` in `folder` (which ends in "/"), matched without regard to case when
 // there is no exact match: names come from people on systems whose files ignore case. Empty when

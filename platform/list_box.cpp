@@ -11,11 +11,13 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <utility>
 
 #include "core/strings.h"
 #include "platform/colors.h"
+#include "platform/line_breaks.h"
 #include "platform/list_selection.h"
 #include "platform/qt_text.h"
 
@@ -63,6 +65,19 @@ class DropDownCombo : public QComboBox {
     QComboBox::showPopup();
   }
 };
+// Rows as a list that wraps them shows them: broken into lines no wider than `room`.
+class WrappedRows : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  int room = 0;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = LinesInWidth(option->text, option->font, room).join(QChar::LineSeparator);
+  }
+};
+
 // A list that tells of a click on an item that left the selection as it was (the selected item
 // clicked again): a list's Click comes for every click on an item, not only for a new selection.
 //
@@ -85,6 +100,25 @@ class ClickList : public QListWidget {
     option.text = QStringLiteral("Xg");
     option.features |= QStyleOptionViewItem::HasDisplay;
     return std::max(1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+  }
+  // With wrapped rows: the room of a row's text, beside a vertical scroll bar whether one shows
+  // or not (the rows' lines would otherwise change with it, and it with them). True when it
+  // changed.
+  bool FitRows() {
+    auto* rows = dynamic_cast<WrappedRows*>(itemDelegate());
+    if (!rows) return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+    const int room =
+        contentsRect().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 2 * margin;
+    if (room == rows->room) return false;
+    rows->room = room;
+    return true;
+  }
+  void MeasureAll() {
+    for (int i = 0; i < count(); ++i) Measure(item(i));
+    scheduleDelayedItemsLayout();
   }
   void KeepWholeRows() {
     if (!integralHeight) return;
@@ -113,12 +147,13 @@ class ClickList : public QListWidget {
   void changeEvent(QEvent* e) override {
     QListWidget::changeEvent(e);
     if (e->type() != QEvent::FontChange && e->type() != QEvent::StyleChange) return;
-    for (int i = 0; i < count(); ++i) Measure(item(i));
-    scheduleDelayedItemsLayout();
+    FitRows();
+    MeasureAll();
     KeepWholeRows();
   }
   void resizeEvent(QResizeEvent* e) override {
     QListWidget::resizeEvent(e);
+    if (FitRows()) MeasureAll();
     KeepWholeRows();
   }
   void mousePressEvent(QMouseEvent* e) override {
@@ -191,6 +226,17 @@ ListBox::ListBox(Control& parent, bool sorted)
   static_cast<ClickList*>(list)->clickedSelection = [this] {
     if (quiet_ == 0 && onClick) onClick();
   };
+}
+
+void ListBox::setWrapLongRows(bool on) {
+  auto* list = static_cast<ClickList*>(Widget());
+  if (!list || on == (dynamic_cast<WrappedRows*>(list->itemDelegate()) != nullptr)) return;
+  QAbstractItemDelegate* old = list->itemDelegate();
+  list->setItemDelegate(on ? new WrappedRows(list) : new QStyledItemDelegate(list));
+  delete old;
+  list->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  list->FitRows();
+  list->MeasureAll();
 }
 
 void ListBox::SelectionChanged() {

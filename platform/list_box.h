@@ -45,6 +45,10 @@ class ListBox : public Control {
   // With integral height the list is no taller than whole rows fill: its height goes down to
   // the nearest whole number of rows (one at least), so that no row shows cut at its foot.
   void setIntegralHeight(bool on);
+  // A row too long for the list's width goes on over further lines (broken between words where
+  // it can, inside a word where it must), so that all of it shows; the list never scrolls
+  // sideways.
+  void setWrapLongRows(bool on);
 
  private:
   void SelectionChanged();

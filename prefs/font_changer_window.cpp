@@ -46,6 +46,7 @@ FontCWindow::FontCWindow()
   LBL[0].Move(120, 0, 495, 225);
   FC.Move(615, 0, 1000, 225);
   Fonts.Move(120, 225, 1935, 2655);
+  Fonts.setWrapLongRows(true);  // a long family name shows whole
   LBL.Add(1).setCaption("Font sample:");
   LBL[1].Move(2160, 0, 1500, 210);
   Samp.Move(2160, 210, 2175, 1440);

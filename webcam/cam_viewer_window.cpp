@@ -7,12 +7,17 @@
 
 namespace quilm {
 
+namespace {
+constexpr int kDesignWidth = 2745;
+constexpr int kCamWidth = 2700;
+}  // namespace
+
 ViewrWindow::ViewrWindow() : WC(*this), AOT(*this, "Always on top"), CMD(*this) {
   setCaption("Wait...");
   setBorderStyle(vbFixedSingle);
   setMaxButton(false);
-  Move(Left(), Top(), 2745, 2730);
-  WC.Move(0, 0, 2700, 2445);
+  Move(Left(), Top(), kDesignWidth, 2730);
+  WC.Move(0, 0, kCamWidth, 2445);
   AOT.Move(105, 2430, 2385, 255);
   CMD.setVisible(false);
 
@@ -29,6 +34,8 @@ void ViewrWindow::CMD_Change() {
     for (const CamProperty& p : ViewerProperties(TheCamState(), user)) WC.PutProperty(p.id, p.value);
     setCaption(user + " - WebCam");
     FitCaption();  // the title bar would shorten the user's name
+    // The cam fills the window as it was drawn to, also when the name made the window wider.
+    WC.setWidth(Width() - (kDesignWidth - kCamWidth));
     WC.Start();
   }
   CMD.setCaption("");

@@ -25,6 +25,7 @@ MainWindow::MainWindow()
   Move(Left(), Top(), 3735, 2985);
   FitCaption();  // a little wider than its design, or the title bar shortens its title
   Users.Move(105, 105, 1875, 2790);
+  Users.setWrapLongRows(true);  // a chat ID too long for the list shows whole
   Ser.Move(2040, 90, 1665, 330);
   Ser.setEnabled(false);
   Vew.Move(2025, 465, 1665, 330);
@@ -60,6 +61,8 @@ void MainWindow::Reconnect() {
   setScreenMousePointer(vbHourglass);
   link.OwnCmdWnd = boxHandle_;
   link.Detach();
+  // The users listed are the old client's room: without its link none of them can be viewed.
+  ClearUsers();
   FindClients(boxHandle_);
   setScreenMousePointer(vbDefault);
 }
@@ -86,9 +89,12 @@ void MainWindow::CMD_Change() {
   if (plan.listOp == Op::kAdd && Users.ListCount() < kMaxCamUsers) Users.AddItem(plan.name);
   if (plan.listOp == Op::kRemove) RemoveUser(plan.name);
   for (const std::string& message : plan.sends) {
+    const bool linked = link.ClientCmdWnd >= 1;
     link.SendCmd(message);
     // The window may have been closed while the send waited: nothing more is done for it.
     if (Unloaded()) return;
+    // A client that no longer answers is let go, and its room's users with it.
+    if (linked && link.ClientCmdWnd < 1) ClearUsers();
   }
   if (plan.enableServe) Ser.setEnabled(true);
   if (!plan.keepText) CMD.setText("");

@@ -16,6 +16,7 @@ QMCONNWindow::QMCONNWindow()
   Move(Left(), Top(), 3990, 1695);
   QML.Move(120, 210, 2640, 1395);
   QML.setFontBold(true);
+  QML.setWrapLongRows(true);  // a chat ID too long for the list shows whole
   LBL.Move(120, 0, 1350, 195);
   GO.Move(2880, 210, 990, 345);
   GO.setFontBold(true);

@@ -8,10 +8,20 @@ namespace quilm {
 std::optional<AccountRow> ReadAccount(std::string_view file, std::string_view bytes,
                                       const std::function<std::string(std::string_view)>& unprotect) {
   const AccountFields fields = ReadAccountFields(bytes);
-  if (!fields.isAccountFile || Trim(fields.ownID).empty()) return std::nullopt;
+  if (!fields.isAccountFile) return std::nullopt;
+  // A client closed before it first logged on saved no chat ID: the account is still one the
+  // user made (New took its file's name from the name typed), so it keeps that name, and can be
+  // launched, removed and told apart from a new one of the same name.
+  std::string id = Trim(fields.ownID).empty() ? FileStem(file) : fields.ownID;
+  if (Trim(id).empty()) return std::nullopt;
   std::string password = StoredSecret(fields.sealedPass, fields.legacyPass, unprotect);
   const bool sealedAway = password.empty() && !fields.sealedPass.empty();
-  return AccountRow{std::string(file), fields.ownID, std::move(password), sealedAway};
+  return AccountRow{std::string(file), std::move(id), std::move(password), sealedAway};
+}
+
+std::string FileStem(std::string_view file) {
+  const size_t dot = file.rfind('.');
+  return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
 }
 
 std::string AccountEntryText(const AccountRow& row) {

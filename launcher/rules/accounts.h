@@ -22,7 +22,7 @@ inline constexpr std::string_view kAccountPattern = "*.dat;*.qmd";
 
 struct AccountRow {
   std::string file;      // bare file name
-  std::string loginID;   // as stored (not trimmed)
+  std::string loginID;   // as stored (not trimmed); without one, the file's name less its extension
   std::string password;  // empty when none is stored
   // A protected password is stored but does not open for this user (another user's key, or a
   // key that is gone), and no older plain one stands in for it: the account's password is
@@ -31,10 +31,14 @@ struct AccountRow {
   friend bool operator==(const AccountRow&, const AccountRow&) = default;
 };
 
-// The row for one file's bytes; nothing when the file is not an account the list shows (another
-// header, or a blank log-in ID). `unprotect` opens the protected password.
+// The row for one file's bytes; nothing when the file is not an account (another header, or no
+// log-in ID and a file name of nothing but its extension). `unprotect` opens the protected
+// password.
 std::optional<AccountRow> ReadAccount(std::string_view file, std::string_view bytes,
                                       const std::function<std::string(std::string_view)>& unprotect);
+
+// A file's name without its extension ("name.QMD" gives "name").
+std::string FileStem(std::string_view file);
 
 // The text the list shows for a row: the log-in ID, and " (default)" for the client's default
 // preferences file (its name in any letter case).

@@ -13,6 +13,7 @@
 #include "launcher/launcher_window.h"
 #include "mainwin/rules/prefs_file.h"
 #include "markup/text_utils.h"
+#include "platform/files.h"
 #include "platform/services/data_protection.h"
 #include "tests/support/counting_dlopen.h"
 #include "tests/support/pump.h"
@@ -88,19 +89,19 @@ TEST_F(LauncherTest, ListsTheAccountFilesOfItsFolder) {
   // An older file keeps its password in field 7.
   Write("old.dat",
         std::string(kPrefsHeader) + std::string(8, '\0') + "\x03" + Inv("old") + "\x02" + Inv("pw"));
-  Account("blank.qmd", "  ");
+  Account("blank.qmd", "  ");  // never logged on: listed under its file's name
   Write("other.dat", "not an account file at all, and longer than the header is");
   Account("notes.txt", "ignored");
   Account(".hidden.qmd", "hidden");
   QMMUWindow& w = Open();
-  EXPECT_EQ(Entries(w), (std::vector<std::string>{"hidden", "old", "mainuser (default)", "zed"}));
-  EXPECT_EQ(w.Rows()[1].password, "pw");
+  EXPECT_EQ(Entries(w), (std::vector<std::string>{"hidden", "blank", "old", "mainuser (default)", "zed"}));
   EXPECT_EQ(w.Rows()[2].password, "pw");
+  EXPECT_EQ(w.Rows()[3].password, "pw");
   EXPECT_TRUE(Script().Asked().empty());
   EXPECT_FALSE(w.LQM.Enabled());
   EXPECT_FALSE(w.Rmv.Enabled());
 
-  w.QMD.setListIndex(3);
+  w.QMD.setListIndex(4);
   EXPECT_TRUE(w.LQM.Enabled());
   EXPECT_TRUE(w.Rmv.Enabled());
   EXPECT_EQ(w.STT.Caption().rfind("zed\r\n\r\nLast Used:\r\n", 0), 0u);
@@ -282,6 +283,7 @@ TEST_F(LauncherTest, RemoveDeletesTheFileAndKeepsTheRowsInStep) {
   EXPECT_TRUE(fs::exists(dir_ / "b.qmd"));
 
   w.QMD.setListIndex(0);
+  Script().AnswerMsgBox(vbYes);
   Script().AnswerMsgBox(vbOK);
   Click(w.Rmv);
   EXPECT_EQ(Script().Asked().back().prompt, "User 'a' removed.");
@@ -300,6 +302,7 @@ TEST_F(LauncherTest, RemoveDeletesTheFileAndKeepsTheRowsInStep) {
   fs::remove(dir_ / "c.qmd");
   fs::create_directories(dir_ / "c.qmd" / "inside");
   w.QMD.setListIndex(1);
+  Script().AnswerMsgBox(vbYes);
   Script().AnswerMsgBox(vbOK);
   Click(w.Rmv);
   EXPECT_EQ(Script().Asked().back().prompt, "User 'c' was not removed: its file could not be deleted.");
@@ -309,10 +312,137 @@ TEST_F(LauncherTest, RemoveDeletesTheFileAndKeepsTheRowsInStep) {
   Script().AnswerInput("fresh");
   Script().AnswerMsgBox(vbNo);
   Click(w.Nw);
+  Script().AnswerMsgBox(vbYes);
   Script().AnswerMsgBox(vbOK);
   Click(w.Rmv);
   EXPECT_EQ(Script().Asked().back().prompt, "User 'fresh' removed.");
   EXPECT_EQ(Entries(w), (std::vector<std::string>{"b", "c"}));
+}
+
+// An account's file holds all of its settings: Remove asks first, every time, and Enter (or
+// No) keeps it.
+TEST_F(LauncherTest, RemoveAsksFirstAndKeepsTheFileUnlessToldYes) {
+  PlaceClient();
+  Account("a.qmd", "a");
+  Account("b.qmd", "b", "pw");
+  QMMUWindow& w = Open();
+  // No password to ask for: the question comes all the same, and Enter in it keeps the file.
+  ASSERT_TRUE(ClickItem(w.QMD, 0));
+  std::vector<std::string> entered;
+  Script().PressEnterInRealBoxes(entered);
+  Script().AnswerMsgBox(vbNo);
+  ASSERT_TRUE(Click(w.Rmv));
+  Script().ShowRealBoxes(false);
+  EXPECT_EQ(Script().Asked().back().prompt, "Remove user 'a'?  Its settings file a.qmd will be deleted.");
+  EXPECT_EQ(Script().Asked().back().style, vbQuestion + vbYesNo + vbDefaultButton2);
+  EXPECT_EQ(entered, std::vector<std::string>{"No"});
+  EXPECT_TRUE(fs::exists(dir_ / "a.qmd"));
+
+  // With a password: the password first, then the question.
+  ASSERT_TRUE(ClickItem(w.QMD, 1));
+  Script().AnswerInput("pw");
+  Script().AnswerMsgBox(vbNo);
+  ASSERT_TRUE(Click(w.Rmv));
+  ASSERT_EQ(Script().Asked().size(), 3u);
+  EXPECT_EQ(Script().Asked()[1].kind, "password");
+  EXPECT_EQ(Script().Asked()[2].prompt, "Remove user 'b'?  Its settings file b.qmd will be deleted.");
+  EXPECT_TRUE(fs::exists(dir_ / "b.qmd"));
+  EXPECT_EQ(Entries(w), (std::vector<std::string>{"a", "b"}));
+
+  Script().AnswerInput("pw");
+  Script().AnswerMsgBox(vbYes);
+  Script().AnswerMsgBox(vbOK);
+  ASSERT_TRUE(Click(w.Rmv));
+  EXPECT_EQ(Script().Asked().back().prompt, "User 'b' removed.");
+  EXPECT_FALSE(fs::exists(dir_ / "b.qmd"));
+  EXPECT_EQ(Entries(w), (std::vector<std::string>{"a"}));
+}
+
+// A name whose file the file system could not hold, or not the file a save writes first beside
+// it, is refused: the client could never keep the account's settings. A name at the limit is
+// taken, and its file can be saved.
+TEST_F(LauncherTest, NewRefusesANameTooLongForItsFile) {
+  PlaceClient();
+  Script().AnswerMsgBox(vbOK);  // no users yet
+  QMMUWindow& w = Open();
+  const std::string e = "\xE9";  // two bytes in the system's names
+  struct Case {
+    std::string typed;
+    bool taken;
+  };
+  const Case cases[] = {
+      {std::string(260, 'a'), false},
+      {std::string(238, 'b'), false},
+      {std::string(237, 'c'), true},
+      {std::string(236, 'd') + "!", true},  // what is cleaned away does not count
+      {[&] {
+         std::string s;
+         for (int i = 0; i < 119; ++i) s += e;
+         return s;
+       }(),
+       false},
+      {[&] {
+         std::string s = "f";
+         for (int i = 0; i < 118; ++i) s += e;
+         return s;
+       }(),
+       true},
+      {"g" + std::string(234, 'g') + "\x80", false},  // the euro sign takes three
+  };
+  for (const Case& c : cases) {
+    const int before = w.QMD.ListCount();
+    Script().AnswerInput(c.typed);
+    Script().AnswerMsgBox(c.taken ? vbNo : vbOK);
+    ASSERT_TRUE(Click(w.Nw));
+    SCOPED_TRACE(c.typed.size());
+    if (!c.taken) {
+      EXPECT_EQ(Script().Asked().back().prompt,
+                "That name is too long for its account's file.  An account name can have at most 237 "
+                "characters; an accented letter or a sign counts as two or three.");
+      EXPECT_EQ(w.QMD.ListCount(), before);
+      continue;
+    }
+    ASSERT_EQ(w.QMD.ListCount(), before + 1);
+    const std::string file = w.Rows().back().file;
+    EXPECT_EQ(SaveFileReplacing(Path(file), "settings"), "") << "the client saves the account's file";
+    EXPECT_TRUE(FileExists(Path(file)));
+  }
+}
+
+// A client closed before it first logged on writes its file without a chat ID. The account is
+// listed under its file's name, so it can still be launched, removed, and not made twice.
+TEST_F(LauncherTest, AnAccountNeverLoggedOnIsListedUnderItsFilesName) {
+  PlaceClient();
+  {
+    Script().AnswerMsgBox(vbOK);  // no users yet
+    QMMUWindow& w = Open();
+    Script().AnswerInput("Mia.Smith");
+    Script().AnswerMsgBox(vbYes);
+    ASSERT_TRUE(Click(w.Nw));
+    EXPECT_EQ(Launched(), (std::vector<std::string>{Path("MiaSmith.QMD")}));
+  }
+  // What the client saves when it closes without a chat ID.
+  ASSERT_EQ(SaveFileReplacing(Path("MiaSmith.QMD"), WritePrefs(PrefsRecord{})), "");
+  holder_->Unload();
+  QMMUWindow& w = Open();
+  ASSERT_EQ(Entries(w), (std::vector<std::string>{"MiaSmith"}));
+
+  Script().AnswerInput("miasmith");
+  Script().AnswerMsgBox(vbOK);
+  ASSERT_TRUE(Click(w.Nw));
+  EXPECT_EQ(Script().Asked().back().prompt,
+            "An account named \"MiaSmith\" exists already.  Choose another name.");
+
+  ASSERT_TRUE(ClickItem(w.QMD, 0));
+  EXPECT_EQ(w.STT.Caption().rfind("MiaSmith\r\n\r\nLast Used:\r\n", 0), 0u);
+  ASSERT_TRUE(Click(w.LQM));
+  EXPECT_EQ(Launched(), (std::vector<std::string>{Path("MiaSmith.QMD")}));
+
+  Script().AnswerMsgBox(vbYes);
+  Script().AnswerMsgBox(vbOK);
+  ASSERT_TRUE(Click(w.Rmv));
+  EXPECT_EQ(Script().Asked().back().prompt, "User 'MiaSmith' removed.");
+  EXPECT_FALSE(fs::exists(dir_ / "MiaSmith.QMD"));
 }
 
 TEST_F(LauncherTest, TheStoredPasswordsAreOpenedWithOneLoadingOfTheCryptoLibrary) {

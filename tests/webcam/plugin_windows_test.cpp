@@ -176,6 +176,45 @@ TEST_F(PluginTest, EveryMessageThroughTheCommandBox) {
   EXPECT_TRUE(link_.sent.empty()) << "nothing goes out while no client is linked";
 }
 
+// The users listed are the linked client's room: when the link goes, so do they, and with them
+// the way to open a viewer.
+TEST_F(PluginTest, TheRoomsUsersGoWithTheLink) {
+  const int alice = link_.AddClient("alice");
+  MainWindow& m = Start();
+  const auto listBobAndPickHim = [&] {
+    link_.Answer("EWXcams:1");
+    link_.Answer("EW1bob");
+    link_.Answer("EW1carol");
+    ASSERT_TRUE(ClickItem(m.Users, 0));
+    ASSERT_TRUE(m.Vew.Enabled());
+  };
+  listBobAndPickHim();
+
+  // "Reconnect to Quilm" lets go of alice; with two clients running the user picks one, and
+  // cancels.
+  link_.AddClient("zed");
+  ASSERT_TRUE(Click(m.Sek));
+  ASSERT_TRUE(QMCONN().Loaded());
+  EXPECT_EQ(UsersOf(m), V{}) << "alice's room is not the room of a client picked next";
+  EXPECT_FALSE(m.Vew.Enabled());
+  ASSERT_TRUE(Click(QMCONN()->Cncl));
+  EXPECT_EQ(TheConnection().ClientCmdWnd, 0);
+  EXPECT_EQ(UsersOf(m), V{});
+  EXPECT_FALSE(m.Vew.Enabled());
+
+  // Linked again; alice's program goes away without a word, and the next send finds it gone.
+  ASSERT_TRUE(Click(m.Sek));
+  QMCONN()->Show();
+  ASSERT_TRUE(DoubleClickItem(QMCONN()->QML, 0));
+  ASSERT_EQ(TheConnection().ClientCmdWnd, alice);
+  listBobAndPickHim();
+  link_.Remove(alice);
+  link_.Answer("R");
+  EXPECT_EQ(TheConnection().ClientCmdWnd, 0);
+  EXPECT_EQ(UsersOf(m), V{});
+  EXPECT_FALSE(m.Vew.Enabled());
+}
+
 TEST_F(PluginTest, AClientThatVanishedIsForgottenAtTheNextSend) {
   const int box = link_.AddClient("alice");
   MainWindow& m = Start();
@@ -276,6 +315,20 @@ TEST_F(PluginTest, ViewersFillTenSlotsLowestFirst) {
   for (int i = 0; i < kViewSlots; ++i) EXPECT_FALSE(Views(i).Loaded());
   EXPECT_EQ(link_.SentTo(box), (V{"^*WebCam is shutting down, see ya later!", "@0"}));
   EXPECT_EQ(ended_, 1);
+}
+
+// A chat ID that widens the viewer's title widens the cam with it: its notice is centred on the
+// whole window, not on the width the window had before.
+TEST_F(PluginTest, TheCamFillsAViewerWidenedForALongChatId) {
+  link_.AddClient("alice");
+  MainWindow& m = Start();
+  link_.Answer("EW1WWWWWWWWWWMMMMMMMMMMWWWWWWWWWWMM");
+  ASSERT_TRUE(ClickItem(m.Users, 0));
+  ASSERT_TRUE(Click(m.Vew));
+  ViewrWindow& v = *Views(0);
+  ASSERT_GT(v.Width(), 2745) << "the title needs a wider window";
+  EXPECT_EQ(v.WC.Left(), 0);
+  EXPECT_EQ(v.WC.Width(), v.Width() - 45);
 }
 
 TEST_F(PluginTest, TheServerWindowStartsOnceAndShowsTheLocalCamera) {

@@ -228,11 +228,21 @@ std::string ManyLinesFault(Edit* t) {
   return {};
 }
 
-// A short list (fewer than four rows in view) that scrolls shows its rows whole: a row cut at its
-// foot is a large part of it.
+// Every row of a list shows across its whole width: a row wider than the list is cut at the
+// right edge (a scroll bar that moves the other rows with it does not make it whole). A short
+// list (fewer than four rows in view) that scrolls shows its rows whole: a row cut at its foot is
+// a large part of it.
 std::string ListFault(QListWidget* list) {
   if (list->count() == 0) return {};
   const QWidget* view = list->viewport();
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    QSize row = item->sizeHint();
+    if (!row.isValid()) row = list->visualItemRect(item).size();
+    if (row.width() > view->width())
+      return "its row \"" + item->text().toStdString() + "\" is cut: it needs " +
+             std::to_string(row.width()) + " px, the list shows " + std::to_string(view->width());
+  }
   const QModelIndex last = list->indexAt(QPoint(1, view->height() - 1));
   if (!last.isValid()) return {};
   const QRect row = list->visualRect(last);

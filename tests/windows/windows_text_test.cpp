@@ -185,6 +185,11 @@ void ShowLookedUp(ProfileWindow& p, int state) {
     p.Lnk.AddItem(link);
 }
 
+// Chat IDs as long as the service's records hold them (32 characters): one of narrow letters and
+// one of the widest.
+constexpr const char* kLongId = "maximilian_von_hohenzollern_1979";
+constexpr const char* kWideId = "WWWWWWWWWWMMMMMMMMMMWWWWWWWWWWMM";
+
 class WindowsText : public ::testing::Test {
  protected:
   void SetUp() override { UseLinkApi(&link_); }
@@ -252,11 +257,22 @@ TEST_F(WindowsText, EveryTextOfEveryWindowIsWhole) {
       // The plug-in, its picker, a cam of "friend" and the upload window.
       // The plug-in's and the launcher's windows end their program when they close; here they
       // close only themselves.
-      Open("camrill Main", Main(),
-           std::function<void(MainWindow&, int)>([](MainWindow& w, int) { w.EndProgram = nullptr; })),
-      Open("QMCONN", QMCONN()),
-      Open("Viewr", Views(0),
-           std::function<void(ViewrWindow&, int)>([](ViewrWindow& w, int) { w.CMD.setCaption("Ufriend"); })),
+      // The plug-in's windows also with the longest chat IDs the service has.
+      Open("camrill Main", Main(), std::function<void(MainWindow&, int)>([this](MainWindow& w, int state) {
+             w.EndProgram = nullptr;
+             if (state == 1)
+               for (const char* id : {"friend", kLongId, kWideId}) link_.Answer("EW1" + std::string(id));
+           }),
+           2),
+      Open("QMCONN", QMCONN(), std::function<void(QMCONNWindow&, int)>([](QMCONNWindow& w, int state) {
+             if (state == 1)
+               for (const char* id : {kLongId, kWideId}) w.QML.AddItem(id);
+           }),
+           2),
+      Open("Viewr", Views(0), std::function<void(ViewrWindow&, int)>([](ViewrWindow& w, int state) {
+             w.CMD.setCaption(std::string("U") + (state == 0 ? "friend" : state == 1 ? kLongId : kWideId));
+           }),
+           3),
       Open("Serv", Serv()),
       // The launcher.
       Open("QMMU", QMMU(),

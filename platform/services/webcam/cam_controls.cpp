@@ -9,6 +9,7 @@
 #include <QVideoWidget>
 #include <algorithm>
 
+#include "platform/line_breaks.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 
@@ -42,13 +43,40 @@ std::string TextOf(const std::vector<DispatchPut>& puts, int id) {
   return {};
 }
 
-QLabel* NoticeIn(QWidget* box) {
-  auto* label = new QLabel(box);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignCenter);
-  label->setMargin(6);
-  return label;
+// What a control says in place of a cam. Its lines are broken to its width, inside a word
+// where they must be: a long chat ID shows whole, where a label would centre it past both edges.
+class Notice : public QLabel {
+ public:
+  explicit Notice(QWidget* box) : QLabel(box) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignCenter);
+    setMargin(6);
+  }
+  void Say(const QString& text) {
+    said_ = text;
+    Break();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    Break();
+  }
+
+ private:
+  void Break() { setText(LinesInWidth(said_, font(), contentsRect().width() - 2 * margin()).join('\n')); }
+  QString said_;
+};
+
+Notice* NoticeIn(QWidget* box) {
+  return new Notice(box);
+}
+
+void Say(QWidget* box, const std::string& text) {
+  if (!box) return;
+  for (QObject* child : box->children())
+    if (auto* notice = dynamic_cast<Notice*>(child)) notice->Say(ToQString(text));
 }
 
 QWidget* Box(Control& parent) {
@@ -72,7 +100,7 @@ bool WcViewer::PutProperty(int dispatchId, const DispatchValue& value) {
 
 void WcViewer::Start() {
   started_ = true;
-  if (auto* label = Widget() ? Widget()->findChild<QLabel*>() : nullptr) label->setText(ToQString(Shown()));
+  Say(Widget(), Shown());
 }
 
 std::string WcViewer::Shown() const {
@@ -114,7 +142,7 @@ void WcUpload::Start() {
     preview_->session.setVideoOutput(video);
     preview_->camera.start();
   }
-  if (auto* label = Widget()->findChild<QLabel*>()) label->setText(ToQString(Shown()));
+  Say(Widget(), Shown());
 }
 
 void WcUpload::ShowOptions() {

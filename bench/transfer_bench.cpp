@@ -53,6 +53,11 @@ class Answers : public quilm::PromptService {
   void PopupMenu(quilm::Form&, quilm::Menu&) override {}
 };
 
+// The window has gone (a failure) or shows the completed transfer, where it stays.
+bool Ended(const quilm::FormHolder<quilm::FileTWindow>& window) {
+  return !window.Loaded() || window.IfLoaded()->Link().Completed();
+}
+
 double Ours(const std::string& from, const std::string& to, int port) {
   std::filesystem::remove(to);
   quilm::TheSettings().TransferPort = port;
@@ -66,7 +71,7 @@ double Ours(const std::string& from, const std::string& to, int port) {
   sender->FS.setCaption(std::to_string(kSize));
   sender->Show();
   sender->CMD.setCaption("RS127.0.0.1");
-  while (receiver.Loaded() || sender.Loaded()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (!Ended(receiver) || !Ended(sender)) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (std::filesystem::file_size(to) != kSize) std::fprintf(stderr, "our transfer came out short\n");
   return seconds;
@@ -135,7 +140,7 @@ double OursTwoProcesses(const std::string& from, const std::string& to, int port
   SendingProcess sender("--send", from, port);
   const auto start = std::chrono::steady_clock::now();
   sender.Begin();
-  while (receiver.Loaded()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (!Ended(receiver)) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (std::filesystem::file_size(to) != kSize) std::fprintf(stderr, "our transfer came out short\n");
   return seconds;
@@ -149,7 +154,7 @@ int OurSender(const std::string& from, int port) {
   sender->FS.setCaption(std::to_string(kSize));
   sender->Show();
   sender->CMD.setCaption("RS127.0.0.1");
-  while (sender.Loaded()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (!Ended(sender)) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "mainwin/full_screen_window.h"
 #include "mainwin/quilm.h"
 #include "mainwin/rules/command_words.h"
 #include "markup/tags.h"
@@ -137,6 +138,16 @@ const std::vector<Quilm::BusWord>& Quilm::BusWords() {
       {"SKN", M::Exact, [](Quilm& q, const std::string&) { q.ReloadSkins(); }},
       // A conversation window's "Send File...": a file offered to its partner.
       {"SFL", M::Prefix, [](Quilm& q, const std::string& user) { q.OfferFile(user); }},
+      // The character map closed while the user was in it: the keyboard goes back to the line it
+      // typed into, whichever window the desktop turns to.
+      {"CMX", M::Exact,
+       [](Quilm& q, const std::string&) {
+         if (q.FSV.Checked() && QMFull().IfLoaded())
+           QMFull()->SetFocus();
+         else
+           q.SetFocus();
+         q.ActiveInput().SetFocus();
+       }},
   };
   return words;
 }

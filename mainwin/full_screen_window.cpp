@@ -7,6 +7,7 @@
 #include "mainwin/rules/transcript_panel.h"
 #include "markup/tags.h"
 #include "platform/keys.h"
+#include "protocol/typed_input.h"
 #include "render/media.h"
 #include "render/transcript_box.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kInputHeight = 28;
 constexpr int kGoWidth = 56;
+constexpr int kNoticeHeight = 20;
 
 void CaretToEnd(RichTextBox& box) {
   box.setSelStart(static_cast<long>(box.Text().size()));
@@ -23,7 +25,7 @@ void CaretToEnd(RichTextBox& box) {
 
 }  // namespace
 
-QMFullWindow::QMFullWindow() : CHT(*this), IPt(*this), GO(*this, "Normal") {
+QMFullWindow::QMFullWindow() : CHT(*this), IPt(*this), GO(*this, "Normal"), ST(*this) {
   setCaption("Full Screen");
   setBorderStyle(vbBSNone);
   setMinButton(false);
@@ -34,6 +36,8 @@ QMFullWindow::QMFullWindow() : CHT(*this), IPt(*this), GO(*this, "Normal") {
   CHT.setLocked(true);  // read and selected, never typed into, like the main transcript
   CHT.setLazyLayout();
   GO.setFontBold(true);
+  ST.setUseMnemonic(false);
+  ST.setVisible(false);
 
   onLoad = [this] { Form_Load(); };
   onResize = [this] { Form_Resize(); };
@@ -78,9 +82,11 @@ void QMFullWindow::Form_Load() {
 void QMFullWindow::Form_Resize() {
   const int w = static_cast<int>(ScaleWidth()) / kTwipsPerPixel;
   const int h = static_cast<int>(ScaleHeight()) / kTwipsPerPixel;
-  const int chtHeight = std::max(0, h - kInputHeight);
+  const int notice = ST.Visible() ? kNoticeHeight : 0;
+  const int chtHeight = std::max(0, h - kInputHeight - notice);
   CHT.Move(0, 0, PixelsToTwips(w), PixelsToTwips(chtHeight));
-  IPt.Move(0, PixelsToTwips(chtHeight), PixelsToTwips(std::max(0, w - kGoWidth)),
+  ST.Move(0, PixelsToTwips(chtHeight), PixelsToTwips(w), PixelsToTwips(notice));
+  IPt.Move(0, PixelsToTwips(chtHeight + notice), PixelsToTwips(std::max(0, w - kGoWidth)),
            PixelsToTwips(kInputHeight));
   GO.Move(IPt.Width(), IPt.Top(), PixelsToTwips(kGoWidth), IPt.Height());
 }
@@ -178,6 +184,8 @@ void QMFullWindow::IPt_KeyPress(int& keyAscii) {
   const long caret = main.IPt.SelStart();
   main.IPt.setText(IPt.Text());
   main.CMD.setText("SYC");
+  // A line the service's limit cut is said where the user types, until a whole line goes out.
+  ShowNotice(main.ST.Caption() == kLineShortened ? kLineShortened : "");
   main.IPt.setText(draft);
   main.IPt.setSelStart(caret);
   IPt.setText("");
@@ -187,6 +195,13 @@ void QMFullWindow::IPt_KeyPress(int& keyAscii) {
 
 void QMFullWindow::IPt_MouseDown(int button, int, float, float) {
   if (button == kRightButton) MainForm()->PopupMenu(MainForm()->SMNU);
+}
+
+void QMFullWindow::ShowNotice(const std::string& text) {
+  if (ST.Caption() == text) return;
+  ST.setCaption(text);
+  ST.setVisible(!text.empty());
+  Form_Resize();
 }
 
 FormHolder<QMFullWindow>& QMFull() {

@@ -7,6 +7,7 @@
 
 #include "platform/buttons.h"
 #include "platform/form.h"
+#include "platform/label.h"
 #include "platform/richtext/rich_text_box.h"
 #include "platform/text_box.h"
 
@@ -19,6 +20,9 @@ class QMFullWindow : public Form {
   RichTextBox CHT;   // the transcript; its Tag is its pause state ("0" or "1")
   TextBox IPt;       // the input line
   CommandButton GO;  // "Normal"
+  // Not of the window's design: the main window's status line is behind the view, so what it
+  // says about a line typed here is said here, over the input line; hidden while it says nothing.
+  Label ST;
 
   void Form_Load();
   void Form_Resize();
@@ -35,6 +39,7 @@ class QMFullWindow : public Form {
   void IPt_KeyPress(int& keyAscii);
   void IPt_KeyUp(int& keyCode, int shift);
   void IPt_MouseDown(int button, int shift, float x, float y);
+  void ShowNotice(const std::string& text);
 };
 
 FormHolder<QMFullWindow>& QMFull();

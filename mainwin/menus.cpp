@@ -111,7 +111,12 @@ void Quilm::WireMenuBar() {
   Pagr.onClick = [this] { Pagr_Click(); };
   Grafi.onClick = [this] { Grafi_Click(); };
   BPref.onClick = [this] { ShowWindowNamed("Opts", vbModal); };
-  CM.onClick = [this] { ShowWindowNamed("CharMap"); };
+  CM.onClick = [this] {
+    // The map types into the input line: that is where the keyboard waits for the user when the
+    // map closes, not on this button, where the Enter that ends the line would open it again.
+    IPt.SetFocus();
+    ShowWindowNamed("CharMap");
+  };
   Cncl.onClick = [this] { Unload(); };
   onActivate = [this] { Form_Activate(); };
 }

@@ -169,10 +169,18 @@ std::vector<TransferSlotView> Quilm::TransferSlots() {
       view.inUse = true;
       view.waiting = w->Link().Role() == LinkRole::None && w->ST.Caption() == kStWaiting;
       view.user = w->Usr.Caption();
+      view.finished = w->Link().Completed();
     }
     views.push_back(view);
   }
   return views;
+}
+
+FileTWindow& Quilm::FreshTransferWindow(int slot) {
+  // A window left showing a completed transfer gives its place to the new one.
+  FormHolder<FileTWindow>& holder = FTWin[static_cast<size_t>(slot)];
+  if (FileTWindow* old = holder.IfLoaded(); old && old->Link().Completed()) holder.Unload();
+  return *holder;
 }
 
 void Quilm::OfferFile(const std::string& user) {
@@ -193,7 +201,7 @@ void Quilm::OfferFile(const std::string& user) {
     return;
   }
   SendCtlPM(user, FileOfferCode(path, length));
-  FileTWindow& w = *FTWin[static_cast<size_t>(slot)];
+  FileTWindow& w = FreshTransferWindow(slot);
   w.FL.setCaption(path);
   w.FS.setCaption(std::to_string(length));
   w.Usr.setCaption(user);
@@ -265,7 +273,7 @@ void Quilm::AcceptFile(const PMQuestion& q) {
     return;
   }
   // Listening before the answer goes out, so the sender always finds the window ready.
-  FileTWindow& w = *FTWin[static_cast<size_t>(slot)];
+  FileTWindow& w = FreshTransferWindow(slot);
   w.FL.setCaption(target);
   w.FS.setCaption(q.fileSize);
   w.CMD.setCaption("RX");

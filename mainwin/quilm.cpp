@@ -61,9 +61,11 @@ Quilm::Quilm()
       Blnd(CMn, "Blend"),
       Rand(CMn, "Random Color"),
       NCL(CMn, "No Fmt"),
+      // The look-alike letters of "Screwed", whole: the ellipsis written after them reads as a
+      // caption cut off.
       Screwed(CMn,
               "$\xE7\xAE\xEB&w\xEA"
-              "d\x85"),
+              "d"),
       BackW(CMn, "Backwards"),
       AC(CMn, "AlT CaPs"),
       Fnt(CMn, vbComboDropdownList, true),

@@ -465,6 +465,8 @@ class Quilm : public Form {
   void OfferFile(const std::string& user);
   // The transfer windows as the offer rules see them.
   std::vector<TransferSlotView> TransferSlots();
+  // The transfer window of a slot the offer rules gave, ready for a new transfer.
+  FileTWindow& FreshTransferWindow(int slot);
   // How many questions from received data wait to be asked, and the most that may.
   size_t QuestionsWaiting() const { return questions_.size(); }
   static constexpr size_t kMaxWaitingQuestions = 16;

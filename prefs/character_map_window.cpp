@@ -32,6 +32,11 @@ CharMapWindow::CharMapWindow()
     cell.onMouseMove = [this, k](int, int, float, float) { C_MouseMove(k); };
   };
   onLoad = [this] { Form_Load(); };
+  // Closed while the user is in it (its Close button, Esc, Enter on the button that has the
+  // keyboard, the close box): typing goes on in the input line the map typed into.
+  onQueryUnload = [this](int&, int mode) {
+    if (mode != vbAppWindows && HoldsFocus()) TheMainLink().Command("CMX");
+  };
   Cncl.onClick = [this] { Cncl_Click(); };
   CNL.onChange = [this] { CentreLabel(); };
 }

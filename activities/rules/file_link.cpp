@@ -314,12 +314,14 @@ void FileLink::Dispatch(std::string_view message) {
       host_.Progress();
       host_.ProgressTimer(false);
       host_.Status("File sent.");
+      completed_ = true;
       const unsigned epoch = epoch_;
       host_.Message("File sent.", "");
-      if (epoch != epoch_) return;
       // The receiver has everything: the link closes quietly, without an abort for the peer.
-      CloseLink();
-      host_.CloseWindow();
+      // The window stays with its final figures until the user closes it: the box stood over
+      // them.
+      if (epoch == epoch_) CloseLink();
+      host_.Status("File sent.");
       return;
     }
     junk_ = true;
@@ -406,17 +408,19 @@ void FileLink::DoneArrived() {
   host_.Progress();
   host_.ProgressTimer(false);
   host_.Status("File received.");
+  completed_ = true;
   const unsigned epoch = epoch_;
   const bool open = host_.AskYesNo("File tranfer completed!\rDo you want to run/open the file?");
   if (open) host_.OpenReceived(path);
+  // As at the sending end, the window stays with the final figures the question stood over.
   if (epoch == epoch_) CloseLink();
-  host_.CloseWindow();
+  host_.Status("File received.");
 }
 
 void FileLink::PeerClosed() {
   // A close is no answer: a window is never left at "Closed." without learning that the other
   // side went before the transfer started or before it said the file arrived.
-  if (role_ != LinkRole::None && xState_ == kIdle && failure_.empty() && !doneSeen_) {
+  if (role_ != LinkRole::None && xState_ == kIdle && failure_.empty() && !doneSeen_ && !completed_) {
     if (started_ ? role_ == LinkRole::Receiver : connected_)
       failure_ = "The other side closed the connection before the transfer started.";
     else if (doneSent_)
@@ -427,6 +431,8 @@ void FileLink::PeerClosed() {
 }
 
 void FileLink::Stop() {
+  // A transfer that completed has nothing left to stop: its window keeps saying so.
+  if (completed_) return;
   SendWaited(kMsgAbort);
   socket_.WaitSent();
   if (xState_ == kTransferring) xState_ = kUserStopped;
@@ -434,6 +440,7 @@ void FileLink::Stop() {
 }
 
 void FileLink::Abort() {
+  if (completed_) return;
   SendWaited(kMsgAbort);
   socket_.WaitSent();
   CloseLink();

@@ -136,6 +136,9 @@ class FileLink {
   void SetRole(LinkRole role) { role_ = role; }
   int XState() const { return xState_; }
   bool Started() const { return started_; }
+  // The whole file arrived (this end heard or sent the last word of it): the window only shows
+  // the final figures from then on.
+  bool Completed() const { return completed_; }
 
   // The sending end has connected.
   void Connected(double now);
@@ -189,6 +192,7 @@ class FileLink {
   bool started_ = false;    // READY sent (receiver) or handled (sender)
   bool doneSent_ = false;   // the sender answered DONE
   bool doneSeen_ = false;   // the receiver handled DONE
+  bool completed_ = false;  // the sender heard OK, or the receiver has the whole file on disk
   bool connected_ = false;  // connected, the sender's file open: the transfer may start
   bool created_ = false;    // the receiver made the file: an empty one goes at a failure
   bool moved_ = false;      // a message of the transfer was handled since the last tick

@@ -15,6 +15,8 @@ bool EndsWithCI(std::string_view text, std::string_view end) {
 int FreeTransferSlot(const std::vector<TransferSlotView>& windows) {
   for (std::size_t i = 0; i < windows.size(); ++i)
     if (!windows[i].inUse) return static_cast<int>(i);
+  for (std::size_t i = 0; i < windows.size(); ++i)
+    if (windows[i].finished) return static_cast<int>(i);
   return -1;
 }
 

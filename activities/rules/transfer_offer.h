@@ -14,12 +14,14 @@ inline constexpr const char* kStWaiting = "Waiting...";
 
 // A transfer window of the pool as the rules see it.
 struct TransferSlotView {
-  bool inUse = false;    // shown
-  bool waiting = false;  // an offer of this user's, not yet answered
-  std::string user;      // the peer
+  bool inUse = false;     // shown
+  bool waiting = false;   // an offer of this user's, not yet answered
+  std::string user;       // the peer
+  bool finished = false;  // shown with the final figures of a transfer that completed
 };
 
-// The first free window; -1 when all three are busy.
+// The first free window, else the first that only shows a completed transfer (a new transfer
+// takes its place); -1 when all three are busy.
 int FreeTransferSlot(const std::vector<TransferSlotView>& windows);
 // The window an answer ("$FGO", "$FNO") from `sender` goes to: the first one still waiting for
 // an answer to an offer made to that user (names compared ignoring case); -1 for none.

@@ -162,7 +162,7 @@ TEST_F(TransferTest, TheLastRateIsTheTransfersOwnBytesOverItsOwnTime) {
   sender_->Tmm.setInterval(1);
   ASSERT_TRUE(PumpTimerTicks(1, 10));
   relay.Release();
-  ASSERT_TRUE(PumpUntil([&] { return BothGone(); }));
+  ASSERT_TRUE(PumpUntil([&] { return BothEnded() && Asked("File sent."); }));
   EXPECT_TRUE(ReadFile(To("big.bin")) == content);
   SetClockForTests({});
 }
@@ -175,7 +175,7 @@ TEST_F(TransferTest, AnEnterMeantForTheChatNeverOpensAReceivedFile) {
   Script().AnswerMsgBox(vbNo);
   Listen("r.sh", 4);
   ScriptedSender peer(listenPort_, {kMsgStart, "DATA#!sh", kMsgDone});
-  ASSERT_TRUE(PumpUntil([&] { return !receiver_.Loaded(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Ended(receiver_) && !Script().Asked().empty(); }));
   EXPECT_EQ(Script().Asked()[0].prompt, kCompletedQuestion);
   EXPECT_EQ(entered, std::vector<std::string>{"No"});
 }

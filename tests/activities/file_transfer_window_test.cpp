@@ -44,10 +44,12 @@ TEST_F(TransferTest, FilesArriveWholeHoweverTheStreamIsCut) {
     EXPECT_EQ(r.ST.Caption(), "Listening...");
     EXPECT_EQ(r.Caption(), "File Transfer: alice");
     Send(name, relay ? relay->Port() : 0);
-    ASSERT_TRUE(PumpUntil([&] { return BothGone(); }));
+    ASSERT_TRUE(PumpUntil([&] { return BothEnded() && Asked("File sent."); }));
     EXPECT_TRUE(ReadFile(To(name)) == content);
     EXPECT_TRUE(Asked(kCompletedQuestion));
     EXPECT_TRUE(Asked("File sent."));
+    // The boxes stood over the figures: the windows stay for them to be read.
+    ExpectBothKeptThenClose(all);
     EXPECT_EQ(Script().Asked().size(), 2u);
     // Received files are never executable.
     EXPECT_EQ(std::filesystem::status(To(name)).permissions() & std::filesystem::perms::owner_exec,
@@ -99,8 +101,9 @@ TEST_F(TransferTest, StoppedPartWayThenResumed) {
   Script().AnswerMsgBox(vbOK);
   Listen("big.bin", content.size());
   Send("big.bin");
-  ASSERT_TRUE(PumpUntil([&] { return BothGone(); }));
+  ASSERT_TRUE(PumpUntil([&] { return BothEnded() && Asked("File sent."); }));
   EXPECT_TRUE(ReadFile(To("big.bin")) == content);
+  ExpectBothKeptThenClose("400,000 Bytes");
 }
 
 TEST_F(TransferTest, TheExistingFileDialogClosedOrCancelledWritesNothing) {
@@ -186,7 +189,8 @@ TEST_F(TransferTest, AReceivedFileIsNeverExecutable) {
     Script().AnswerMsgBox(vbOK);  // "File sent."
     Listen("run.sh", content.size());
     Send("run.sh");
-    ASSERT_TRUE(PumpUntil([&] { return BothGone(); }));
+    ASSERT_TRUE(PumpUntil([&] { return BothEnded() && Asked("File sent."); }));
+    ExpectBothKeptThenClose("3,000 Bytes");
     EXPECT_TRUE(ReadFile(To("run.sh")) == content);
     struct stat st {};
     ASSERT_EQ(::stat(To("run.sh").c_str(), &st), 0);

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "activities/file_transfer_window.h"
 #include "activities/file_exists_dialog.h"
+#include "activities/file_transfer_window.h"
 #include "core/shared_state.h"
 #include "platform/net/tcp_socket.h"
 #include "tests/support/ports.h"
@@ -222,6 +222,28 @@ class TransferTest : public ::testing::Test {
     return s;
   }
   bool BothGone() const { return !receiver_.Loaded() && !sender_.Loaded(); }
+  // The window has gone or shows a completed transfer.
+  static bool Ended(const FormHolder<FileTWindow>& h) {
+    return !h.Loaded() || h.IfLoaded()->Link().Completed();
+  }
+  bool BothEnded() const { return Ended(receiver_) && Ended(sender_); }
+  // A completed transfer's windows stay, with the last word and the final figures, until the
+  // user closes them; each is closed with its own button.
+  void ExpectBothKeptThenClose(const std::string& bytes) {
+    const std::pair<FormHolder<FileTWindow>*, const char*> ends[] = {{&receiver_, "File received."},
+                                                                     {&sender_, "File sent."}};
+    for (const auto& [holder, said] : ends) {
+      FileTWindow* w = holder->IfLoaded();
+      ASSERT_NE(w, nullptr) << said;
+      EXPECT_TRUE(w->Visible()) << said;
+      EXPECT_EQ(w->ST.Caption(), said);
+      EXPECT_EQ(w->BT.Caption(), bytes);
+      EXPECT_FALSE(w->Tmm.Enabled());
+      ClickOn(w->Cl);
+    }
+    PumpPosted();
+    EXPECT_TRUE(BothGone());
+  }
   // Whether a prompt with this text was shown.
   static bool Asked(const std::string& text) {
     for (const auto& p : Script().Asked())

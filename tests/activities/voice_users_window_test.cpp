@@ -152,7 +152,7 @@ TEST_F(VoiceWindow, MutingOneUserFromTheMenuAndTalkingFromTheButton) {
   ClickItem(w.VCUl, 0, Qt::RightButton);
   EXPECT_EQ(v().Calls(), (std::vector<std::string>{"24(bob,0)", "25(bob,0)"}));
   EXPECT_EQ(TheSettings().IgnoreList, "");  // the ignore list is not touched
-  Click(w.Tlk);  // pressed while talking, let go after
+  Click(w.Tlk);                             // pressed while talking, let go after
   EXPECT_EQ(link_.calls, (std::vector<std::string>{"command YVC1", "command YVC0"}));
   Click(w.Cl);
   EXPECT_FALSE(w.Visible());

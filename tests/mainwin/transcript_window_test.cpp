@@ -1,12 +1,14 @@
 // What the user points at in the main window: the full-screen view and back, saving the
 // transcript, trimming it, the link list's menu, the favourite rooms, the macro runner and the
 // user menu.
+#include <QLabel>
 #include <cstdio>
 #include <filesystem>
 
 #include "mainwin/full_screen_window.h"
 #include "platform/colors.h"
 #include "platform/services/url_opener.h"
+#include "protocol/typed_input.h"
 #include "render/controls/file_picker.h"
 #include "tests/mainwin/room_fixture.h"
 #include "tests/support/twips_at.h"
@@ -152,6 +154,42 @@ TEST_F(TranscriptWindowTest, TheMainWindowsDraftOutlastsLinesSentFromTheView) {
   ASSERT_TRUE(PressKeyIn(q_->IPt, Qt::Key_Return));
   ASSERT_TRUE(PumpUntil([&] { return SentBodies(SvcTalk).size() == 2; }));
   EXPECT_NE(SentBodies(SvcTalk)[1].find("half typed now"), std::string::npos) << SentBodies(SvcTalk)[1];
+}
+
+// What the full-screen view shows of `text`: a visible label that says it, in the view and clear
+// of its transcript and input line; "" when nothing there says it.
+std::string ShownInView(QMFullWindow& full, const std::string& text) {
+  QWidget* window = full.Widget();
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->text().toStdString() != text) continue;
+    const QRect at(label->mapTo(window, QPoint(0, 0)), label->size());
+    if (!window->rect().contains(at)) return "past the view's edge";
+    for (Control* c : std::initializer_list<Control*>{&full.CHT, &full.IPt})
+      if (QRect(c->Widget()->mapTo(window, QPoint(0, 0)), c->Widget()->size()).intersects(at))
+        return "under " + std::string(c->Widget()->metaObject()->className());
+    return "shown";
+  }
+  return "";
+}
+
+// The main window's status line is behind the view: a line the service's limit cut is said in the
+// view, by the line the user types in, until a whole line goes out.
+TEST_F(TranscriptWindowTest, ALineCutAtTheLimitIsSaidInTheFullScreenView) {
+  Choose(q_->FSV);
+  QMFullWindow& full = *QMFull();
+  ASSERT_TRUE(PumpUntil([&] { return full.IPt.HasFocus(); }));
+  EXPECT_EQ(ShownInView(full, kLineShortened), "");
+  TypeKeys(std::string(520, 'z'));
+  ASSERT_TRUE(PressKeyIn(full.IPt, Qt::Key_Return));
+  ASSERT_TRUE(PumpUntil([&] { return SentBodies(SvcTalk).size() == 1; }));
+  EXPECT_EQ(SentBodies(SvcTalk)[0].substr(0, 6 + 512), "Lobby\x01" + std::string(509, 'z') + "...");
+  EXPECT_EQ(ShownInView(full, kLineShortened), "shown");
+  EXPECT_TRUE(full.IPt.HasFocus());
+  TypeKeys("short");
+  ASSERT_TRUE(PressKeyIn(full.IPt, Qt::Key_Return));
+  ASSERT_TRUE(PumpUntil([&] { return SentBodies(SvcTalk).size() == 2; }));
+  EXPECT_EQ(ShownInView(full, kLineShortened), "");
+  Choose(q_->FSV);
 }
 
 TEST_F(TranscriptWindowTest, SaveAsRichTextAndAsPlainText) {

@@ -43,7 +43,7 @@ TEST_F(FileTransfers, AnEnterMeantForTheChatNeitherAcceptsNorOpensAFile) {
   Script().AnswerMsgBox(vbNo);  // alice: open the file?
   Script().AnswerMsgBox(vbOK);  // bob: "File sent."
   SendFromBob(*bobWindow_, dir_ / "bob" / "a.txt", answer);
-  ASSERT_TRUE(PumpUntil([&] { return !bobWindow_.Loaded() && !q_->FTWin[0].Loaded(); }));
+  ASSERT_TRUE(PumpUntil([&] { return TransferEnded(0); }));
   EXPECT_EQ(Script().Asked()[2].prompt, "File tranfer completed!\rDo you want to run/open the file?");
   EXPECT_EQ(Script().Asked()[2].style & vbDefaultButton2, vbDefaultButton2);
 }
@@ -74,7 +74,7 @@ TEST_F(FileTransfers, ASecondOfferOfANameBeingReceivedGetsAFreeName) {
   Script().AnswerMsgBox(vbNo);
   Script().AnswerMsgBox(vbOK);
   SendFromBob(*bobWindow_, dir_ / "bob" / "notes.txt", answer);
-  ASSERT_TRUE(PumpUntil([&] { return !bobWindow_.Loaded() && !q_->FTWin[1].Loaded(); }));
+  ASSERT_TRUE(PumpUntil([&] { return TransferEnded(1); }));
   EXPECT_TRUE(ReadFile(dir_ / "alice" / "notes (2).txt") == second);
 
   // The first is still going; stopped, it keeps what came.
@@ -103,7 +103,7 @@ TEST_F(FileTransfers, ADesktopEntryWithABlankAtTheEndIsNeverOpened) {
   Script().AnswerMsgBox(vbYes);  // alice: open it
   Script().AnswerMsgBox(vbOK);
   SendFromBob(*bobWindow_, dir_ / "bob" / "app.desktop", answer);
-  ASSERT_TRUE(PumpUntil([&] { return !bobWindow_.Loaded() && !q_->FTWin[0].Loaded(); }));
+  ASSERT_TRUE(PumpUntil([&] { return TransferEnded(0); }));
   SetUrlOpenerForTests({});
   EXPECT_TRUE(ReadFile(dir_ / "alice" / "app.desktop_") == entry);
   EXPECT_EQ(opened, std::vector<std::string>{"file://" + (dir_ / "alice").string()});

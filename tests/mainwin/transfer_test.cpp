@@ -23,16 +23,21 @@ std::string Content(std::size_t n) {
 
 const char* kCompleted = "File tranfer completed!\rDo you want to run/open the file?";
 
+// alice leaves her windows open with their final figures: once all three show one, each next
+// offer takes the first of them.
 TEST_F(FileTransfers, AliceOffersAndBobReceivesEverySize) {
+  int offers = 0;
   for (std::size_t size : {0u, 1u, 1023u, 1024u, 1025u, 10u * 1024 * 1024}) {
     SCOPED_TRACE(size);
+    const int slot = offers < kTransferSlots ? offers : 0;
+    ++offers;
     const std::string name = "f" + std::to_string(size) + ".bin";
     const std::string content = Content(size);
     std::ofstream(dir_ / "alice" / name, std::ios::binary) << content;
     EXPECT_EQ(AliceOffers(dir_ / "alice" / name), "$FILE." + name + "\x02" + std::to_string(size));
-    ASSERT_TRUE(AliceWindow(0));
-    EXPECT_EQ(AliceWindow(0)->ST.Caption(), "Waiting...");
-    EXPECT_EQ(AliceWindow(0)->Caption(), "File Transfer: bob");
+    ASSERT_TRUE(AliceWindow(slot));
+    EXPECT_EQ(AliceWindow(slot)->ST.Caption(), "Waiting...");
+    EXPECT_EQ(AliceWindow(slot)->Caption(), "File Transfer: bob");
 
     // bob listens, then accepts with his address.
     FileTWindow& b = *bobWindow_;
@@ -44,12 +49,18 @@ TEST_F(FileTransfers, AliceOffersAndBobReceivesEverySize) {
     Script().AnswerMsgBox(vbNo);  // bob's completion question
     Script().AnswerMsgBox(vbOK);  // alice's "File sent."
     BobSends("$FGO" + EncodeAddress("127.0.0.1"));
-    ASSERT_TRUE(PumpUntil([&] { return !bobWindow_.Loaded() && !q_->FTWin[0].Loaded(); }));
+    ASSERT_TRUE(PumpUntil([&] {
+      return Script().Asked().size() >= 2 && (!AliceWindow(slot) || AliceWindow(slot)->Link().Completed());
+    }));
     const auto& asked = Script().Asked();
-    ASSERT_GE(asked.size(), 2u);
     EXPECT_EQ(asked[asked.size() - 2].prompt, kCompleted);
     EXPECT_EQ(asked.back().prompt, "File sent.");
     EXPECT_TRUE(ReadAll(dir_ / "bob" / name) == content);
+    ASSERT_TRUE(AliceWindow(slot) && AliceWindow(slot)->Visible());
+    EXPECT_EQ(AliceWindow(slot)->ST.Caption(), "File sent.");
+    ASSERT_TRUE(Click(bobWindow_->Cl));
+    PumpPosted();
+    ASSERT_FALSE(bobWindow_.Loaded());
     Script().Reset();
   }
 }
@@ -77,8 +88,9 @@ TEST_F(FileTransfers, BobOffersAndAliceReceivesIntoTheChosenFolder) {
   Script().AnswerMsgBox(vbNo);
   Script().AnswerMsgBox(vbOK);
   b.CMD.setCaption("RS" + DecodeAddress(answer.substr(4)));
-  ASSERT_TRUE(PumpUntil([&] { return !bobWindow_.Loaded() && !q_->FTWin[0].Loaded(); }));
+  ASSERT_TRUE(PumpUntil([&] { return TransferEnded(0); }));
   EXPECT_TRUE(ReadAll(dir_ / "alice" / "notes.txt") == content);
+  EXPECT_EQ(AliceWindow(0)->ST.Caption(), "File received.");
 }
 
 TEST_F(FileTransfers, OffersAreRefusedWithAnAnswer) {
@@ -315,7 +327,7 @@ TEST_F(FileTransfers, AccentedFolderAndFileNamesAreOfferedReceivedAndOpened) {
   Script().AnswerMsgBox(vbYes);  // alice: open the file
   Script().AnswerMsgBox(vbOK);   // bob: "File sent."
   b.CMD.setCaption("RS" + DecodeAddress(answer.substr(4)));
-  ASSERT_TRUE(PumpUntil([&] { return !bobWindow_.Loaded() && !q_->FTWin[0].Loaded(); }));
+  ASSERT_TRUE(PumpUntil([&] { return TransferEnded(0); }));
   SetUrlOpenerForTests({});
   // On disk under its proper name, nothing under the 8-bit bytes, and what is opened is there.
   EXPECT_TRUE(ReadAll(dir_ / "alice" / folder / file) == content);

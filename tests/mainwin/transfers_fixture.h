@@ -60,6 +60,12 @@ class FileTransfers : public SessionTest {
     Choose(q_->USF);
   }
   FileTWindow* AliceWindow(int slot) { return q_->FTWin[static_cast<size_t>(slot)].IfLoaded(); }
+  // bob's window and alice's in `slot` have each gone or show a completed transfer (where they
+  // stay until the user closes them).
+  bool TransferEnded(int slot) {
+    const auto ended = [](FileTWindow* w) { return !w || w->Link().Completed(); };
+    return ended(bobWindow_.IfLoaded()) && ended(AliceWindow(slot));
+  }
   // alice offers a file to bob and waits until bob has the offer.
   std::string AliceOffers(const std::filesystem::path& path) {
     TheSession().CurUser = "bob";

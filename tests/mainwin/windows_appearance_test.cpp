@@ -8,6 +8,7 @@
 #include "prefs/character_map_window.h"
 #include "prefs/raw_data_window.h"
 #include "tests/mainwin/room_fixture.h"
+#include "tests/support/activation.h"
 
 namespace quilm::test {
 namespace {
@@ -77,6 +78,32 @@ TEST_F(AppearanceRoutes, TheCharacterMapTypesIntoTheInputLineAtTheCaret) {
   PumpPosted();
   EXPECT_EQ(CharMap().IfLoaded(), nullptr);
   EXPECT_EQ(AboutBox().IfLoaded(), nullptr);
+}
+
+// After characters are clicked in, the keys go on as the user expects: Enter in the map closes
+// it (its Close button has the keyboard), the caret is back in the input line, and the next Enter
+// sends the line, never opening the map again.
+TEST_F(AppearanceRoutes, AfterTheCharacterMapEnterSendsTheLine) {
+  ASSERT_TRUE(ShowActivated(*q_));
+  ASSERT_TRUE(PressKeyIn(q_->IPt, Qt::Key_End));
+  TypeKeys("caf");
+  ASSERT_TRUE(Click(q_->CM));
+  CharMapWindow* map = CharMap().IfLoaded();
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == map->Widget(); }));
+  ASSERT_TRUE(Click(map->C[0xE9]));
+  EXPECT_EQ(q_->IPt.Text(), "caf\xE9");
+  ASSERT_TRUE(PressKey(Qt::Key_Return));
+  PumpPosted();
+  EXPECT_EQ(CharMap().IfLoaded(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == q_->IPt.Widget(); }, 5000))
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+  ASSERT_TRUE(PressKey(Qt::Key_Return));
+  ASSERT_TRUE(PumpUntil([&] { return SentBodies(SvcTalk).size() == 1; }));
+  EXPECT_EQ(SentBodies(SvcTalk)[0].substr(0, 11),
+            "Lobby\x01"
+            "caf\xC3\xA9");  // the wire's UTF-8
+  EXPECT_EQ(CharMap().IfLoaded(), nullptr);
 }
 
 TEST_F(AppearanceRoutes, TheRawWindowShowsReceivedPacketsOnlyWhileItIsOpen) {

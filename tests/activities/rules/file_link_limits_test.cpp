@@ -41,7 +41,7 @@ TEST(FileLinkEnd, AReadyPastTheEndIsAFailure) {
     } else {
       EXPECT_EQ(Heads(end.host.messages), std::vector<std::string>{"Tranfer failed!"});
     }
-    EXPECT_EQ(end.host.closed, 1);
+    EXPECT_EQ(end.host.closed, row.position == std::string("11") ? 0 : 1);
     EXPECT_LE(end.link.progress.xBytes, 10);
   }
 }

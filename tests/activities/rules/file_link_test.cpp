@@ -34,8 +34,12 @@ TEST(FileLinkPair, EverySizeArrivesWholeHoweverTheStreamIsCut) {
       EXPECT_TRUE(p.disk.files["/b/file.bin"] == content);
       EXPECT_EQ(p.receiver.host.messages, std::vector<std::string>{kCompleted});
       EXPECT_EQ(p.sender.host.messages, std::vector<std::string>{"File sent."});
-      EXPECT_EQ(p.sender.host.closed, 1);
-      EXPECT_EQ(p.receiver.host.closed, 1);
+      // Both windows stay with the last word, over the final figures the boxes stood over.
+      EXPECT_EQ(p.sender.host.closed, 0);
+      EXPECT_EQ(p.receiver.host.closed, 0);
+      EXPECT_EQ(p.sender.host.status, "File sent.");
+      EXPECT_EQ(p.receiver.host.status, "File received.");
+      EXPECT_TRUE(p.sender.link.Completed() && p.receiver.link.Completed());
       // READY, START, then one request per chunk and one for DONE, then OK; no abort anywhere.
       const std::size_t chunks = (size + 1023) / 1024;
       EXPECT_EQ(p.receiver.socket.sent.size(), 1 + chunks + 1 + 1);
@@ -181,7 +185,9 @@ TEST(FileLinkPair, TheExistingFileChoices) {
     EXPECT_EQ(p.receiver.host.messages, row.receiverMessages);
     // The sender always learns how it ended; a receiver's own cancel needs no box.
     EXPECT_EQ(p.sender.host.messages, row.senderMessages);
-    EXPECT_EQ(p.receiver.host.closed, row.receiverMessages.empty() ? 0 : 1);
+    // Only a failure's box closes the window; a completed transfer's stays to be read.
+    const bool failed = !row.receiverMessages.empty() && row.receiverMessages[0] != kCompleted;
+    EXPECT_EQ(p.receiver.host.closed, failed ? 1 : 0);
   }
 }
 

@@ -21,6 +21,10 @@ TEST(TransferOffer, CodeSlotsAndAddresses) {
   const std::vector<TransferSlotView> slots = {{true, false, "bob"}, {true, true, "Bob"}, {false, false, ""}};
   EXPECT_EQ(FreeTransferSlot(slots), 2);
   EXPECT_EQ(FreeTransferSlot({{true, true, "a"}, {true, false, "b"}, {true, false, "c"}}), -1);
+  // A window kept only to show a completed transfer gives way, after every empty place.
+  const TransferSlotView done{true, false, "d", true}, busy{true, false, "b"};
+  EXPECT_EQ(FreeTransferSlot({done, busy, {}}), 2);
+  EXPECT_EQ(FreeTransferSlot({busy, done, done}), 1);
   // Only a window still waiting for an answer, from the user it was offered to, in any case.
   EXPECT_EQ(AnsweredTransferSlot(slots, "BOB"), 1);
   EXPECT_EQ(AnsweredTransferSlot(slots, "carol"), -1);

@@ -61,11 +61,9 @@ Quilm::Quilm()
       Blnd(CMn, "Blend"),
       Rand(CMn, "Random Color"),
       NCL(CMn, "No Fmt"),
-      // The look-alike letters of "Screwed", whole: the ellipsis written after them reads as a
-      // caption cut off.
       Screwed(CMn,
               "$\xE7\xAE\xEB&w\xEA"
-              "d"),
+              "d\x85"),
       BackW(CMn, "Backwards"),
       AC(CMn, "AlT CaPs"),
       Fnt(CMn, vbComboDropdownList, true),

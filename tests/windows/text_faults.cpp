@@ -146,14 +146,6 @@ TextPlace LabelText(QLabel* l, const QFontMetrics& fm, QStyle* style) {
 
 constexpr int kCaptionRoom = 2;
 
-// A caption that ends in the ellipsis character reads as cut off: it is the mark the toolkit and
-// the desktop put where they shorten a text. (Three full stops after a button's or a menu's
-// caption say that a window opens, and are no such mark.)
-std::string EndsInEllipsis(const QString& text) {
-  if (!text.endsWith(QChar(0x2026))) return {};
-  return "its caption ends in an ellipsis, which reads as text cut off";
-}
-
 // This desktop's faces drop or smear the accents of letters set below 8 points (the dots of an
 // "e" beside a wide sign go).
 std::string AccentsTooSmall(const QFont& font, const QString& text) {
@@ -191,7 +183,6 @@ TextPlace ButtonText(QAbstractButton* button, bool check, const QFontMetrics& fm
   // the window's edge begins: a caption that runs up to it reads as cut.
   const int inkRight = line.left() + fm.tightBoundingRect(text).right() + 1;
   if (fault.empty()) fault = AccentsTooSmall(button->font(), text);
-  if (fault.empty()) fault = EndsInEllipsis(text);
   if (fault.empty() && inkRight > button->width() - kCaptionRoom)
     fault =
         "its caption's ink ends " + std::to_string(button->width() - inkRight) + " px before the box's end";

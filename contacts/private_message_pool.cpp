@@ -52,6 +52,15 @@ void PMPool::Typing(const std::string& sender, bool typing) {
   if (slot >= 0) PMWin[static_cast<size_t>(slot)]->ShowTyping(typing);
 }
 
+bool PMPool::Notice(const std::string& partner, const std::string& line) {
+  const int slot = PartnerSlot(Views(), partner);
+  if (slot < 0) return false;
+  PMEnWindow* w = PMWin[static_cast<size_t>(slot)].IfLoaded();
+  if (!w || !w->Visible()) return false;
+  w->ShowNotice(line);
+  return true;
+}
+
 void PMPool::PickFor(const std::string& wanted) {
   // A window not loaded has no target; only the chosen one is loaded.
   const int slot = PickPMUSlot(Views(), wanted);

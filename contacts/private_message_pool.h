@@ -29,6 +29,9 @@ class PMPool {
   // A typing notice: the sender's conversation window (the one his messages go to) shows or
   // clears "User is Typing".
   void Typing(const std::string& sender, bool typing);
+  // A line for the open conversation window with `partner` (the one his messages go to), when
+  // there is one; false when there is none.
+  bool Notice(const std::string& partner, const std::string& line);
   // "PM User": the window for `wanted` (empty: none wanted, the user types a name).
   void PickFor(const std::string& wanted);
   // "xpm " + slot.

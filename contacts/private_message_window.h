@@ -85,11 +85,12 @@ class PMEnWindow : public Form {
   // What the packet dispatcher does to a conversation window.
   void ShowTyping(bool typing);
   void ShowIncoming(const std::string& line);
+  // A line about the conversation, which leaves the typing notice as it is.
+  void ShowNotice(const std::string& text);
 
  private:
   void ResetCompose();
   void Hint(const std::string& text);
-  void ShowNotice(const std::string& text);
   std::string baseCaption_;
   TypingState typing_;
   bool sendBox_ = false;

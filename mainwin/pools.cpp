@@ -9,6 +9,7 @@
 #include "activities/whiteboard_window.h"
 #include "contacts/buddy_list_window.h"
 #include "contacts/member_search_window.h"
+#include "core/clock.h"
 #include "core/file_names.h"
 #include "core/options.h"
 #include "core/shared_state.h"
@@ -80,9 +81,19 @@ void Quilm::ApplyPM(const std::string& sender, PMPlan plan, std::string& result)
                            ? AnsweredTransferSlot(TransferSlots(), sender)
                            : -1;
   if (plan.unloadTransfer && answered < 0) plan.question.reset();
+  if (!plan.forgetInvited.empty())
+    std::erase_if(SurfAsked, [&](const std::string& name) { return EqualsCI(name, plan.forgetInvited); });
   if (plan.question) {
     const std::string key = "pm" + std::to_string(plan.question->kind) + " " + LCase(plan.question->sender);
-    QueueQuestion(key, [this, q = std::move(*plan.question)] { Ask(q); });
+    // The requests have their refusals; the notices of a refusal have none.
+    std::function<void()> refuse;
+    if (plan.question->kind == PMQuestion::Surf)
+      refuse = [this, to = plan.question->sender] { SendCtlPM(to, "$SNO"); };
+    else if (plan.question->kind == PMQuestion::File)
+      refuse = [this, to = plan.question->sender] { SendCtlPM(to, "$FNO"); };
+    const std::string asker = plan.question->sender;
+    QueueQuestion(
+        asker, key, [this, q = std::move(*plan.question)] { Ask(q); }, refuse);
   }
   if (plan.unloadTransfer && answered >= 0) FTWin[static_cast<size_t>(answered)].Unload();
   const std::string address = Mid(plan.transferCommand, 3);
@@ -95,6 +106,7 @@ void Quilm::ApplyPM(const std::string& sender, PMPlan plan, std::string& result)
     SendPkt(PMBody(TheSession().OwnID, plan.replyTo, plan.replyText), "E");
   }
   if (!plan.finish) return;
+  ReceivedText::SetSender(sender);
   if (plan.toWindow && PMs.Deliver(sender, plan.windowLine)) {
     // A message that reached its window passed the handler's filters: its sender is a recent
     // talker. One that goes on to the finishing step is caught there.
@@ -117,12 +129,25 @@ void Quilm::ApplyGraffiti(GraffitiPlan plan, std::string& result) {
   if (plan.rumour) Finish(std::move(plan.values), result);
 }
 
-void Quilm::QueueQuestion(std::string key, std::function<void()> ask) {
-  // Dropped questions get no answer, as a file offer that finds no free window gets none.
-  if (questions_.size() >= kMaxWaitingQuestions) return;
+void Quilm::QueueQuestion(const std::string& sender, std::string key, std::function<void()> ask,
+                          const std::function<void()>& refuse) {
+  const std::string asker = LCase(sender);
+  const double now = Timer();
+  bool take = questions_.size() < kMaxWaitingQuestions;
   for (const WaitingQuestion& waiting : questions_)
-    if (waiting.key == key) return;
-  questions_.push_back({std::move(key), std::move(ask)});
+    if (waiting.key == key || (!asker.empty() && waiting.sender == asker)) take = false;
+  if (!asker.empty()) {
+    if (asking_ && askingSender_ == asker) take = false;
+    // Taking a turn starts his pause; a dropped question does not lengthen it.
+    take = take && askers_.Take(asker, now);
+  }
+  if (!take) {
+    // Dropped questions get no answer, as a file offer that finds no free window gets none,
+    // unless the peer's client understands one.
+    if (refuse && !asker.empty() && refused_.Take(asker, now)) refuse();
+    return;
+  }
+  questions_.push_back({asker, std::move(key), std::move(ask)});
   // While a question is open the loop that asks it takes the new one next: a timer set now
   // could only tick in vain, a thousand times a second, until the box is closed.
   if (!asking_) QTmr.setEnabled(true);
@@ -133,10 +158,14 @@ void Quilm::AskQueued() {
   asking_ = true;
   // Questions that arrive while one is open join the queue and are asked by this loop.
   while (!questions_.empty()) {
-    const std::function<void()> ask = std::move(questions_.front().ask);
+    WaitingQuestion next = std::move(questions_.front());
     questions_.pop_front();
-    ask();
+    askingSender_ = next.sender;
+    next.ask();
+    // His pause runs from the answer: a box left open a while does not shorten it.
+    if (!next.sender.empty()) askers_.Restart(next.sender, Timer());
   }
+  askingSender_.clear();
   asking_ = false;
 }
 

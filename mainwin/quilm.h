@@ -42,9 +42,11 @@
 #include "activities/rules/transfer_offer.h"
 #include "contacts/private_message_pool.h"
 #include "contacts/rules/recent_users.h"
+#include "core/sender_turns.h"
 #include "mainwin/main_link.h"
 #include "mainwin/rules/layout.h"
 #include "mainwin/rules/menu_model.h"
+#include "markup/media_rules.h"
 #include "markup/outgoing.h"
 #include "platform/buttons.h"
 #include "platform/control_array.h"
@@ -470,6 +472,8 @@ class Quilm : public Form {
   // How many questions from received data wait to be asked, and the most that may.
   size_t QuestionsWaiting() const { return questions_.size(); }
   static constexpr size_t kMaxWaitingQuestions = 16;
+  // How long after his question was answered a user must wait before he can ask another.
+  static constexpr double kQuestionPauseSeconds = 30;
 
   // Flags switched by typed commands of the input line (see kSigIconsWord, kRumorViewWord).
   bool SigIcons = false;
@@ -551,10 +555,14 @@ class Quilm : public Form {
   void ApplyGraffiti(GraffitiPlan plan, std::string& result);
   PMContext PMNow() const;
   // Questions raised by received data (invitations, room offers, requests of other clients)
-  // wait here and are asked one at a time after the read that brought them. `key` names the
-  // sender and the kind: a question whose key already waits is dropped, and so is any question
-  // while kMaxWaitingQuestions wait, so that a flood of requests cannot pile up boxes.
-  void QueueQuestion(std::string key, std::function<void()> ask);
+  // wait here and are asked one at a time after the read that brought them. A user asks one
+  // question at a time: while one of `sender`'s waits or is open, and for kQuestionPauseSeconds
+  // after he was asked one, his further questions are dropped; so is any question while
+  // kMaxWaitingQuestions wait, so that a flood of requests cannot pile up boxes. A dropped
+  // question gets `refuse` (the ordinary refusal a peer's client understands; at most one per
+  // sender in a pause). Questions without a sender (the service's) are told apart by `key`.
+  void QueueQuestion(const std::string& sender, std::string key, std::function<void()> ask,
+                     const std::function<void()>& refuse = {});
   void AskQueued();
   void Ask(const PMQuestion& question);
   void ApplyIgnore(const IgnoreOutcome& outcome);
@@ -649,12 +657,20 @@ class Quilm : public Form {
   RunState run_;
   LineCounts counts_;
   HiddenUsers hidden_;
+  // Whose turn it is to start a sound with a sound tag: one received line after another must not
+  // start a player each.
+  SenderTurns sentSounds_{kSentSoundGapSeconds, kSentSoundSenders};
   struct WaitingQuestion {
+    std::string sender;  // lower case; empty for the service's
     std::string key;
     std::function<void()> ask;
   };
   std::deque<WaitingQuestion> questions_;
-  bool asking_ = false;  // AskQueued's loop is asking (a box is open)
+  bool asking_ = false;       // AskQueued's loop is asking (a box is open)
+  std::string askingSender_;  // whose question is open (lower case)
+  // The users who asked lately, and those who were refused lately: each waits out the pause.
+  SenderTurns askers_{kQuestionPauseSeconds, kMaxWaitingQuestions * 4};
+  SenderTurns refused_{kQuestionPauseSeconds, kMaxWaitingQuestions * 4};
   // What the window installs as the program's MainLink.
   QuilmLink link_{*this};
   // The window published for other programs, with CMD as its command box, and the DDE source

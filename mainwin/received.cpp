@@ -78,6 +78,8 @@ void Quilm::ReadPackets(const std::string& data, Conn from,
   std::string result;
   ParsedPacket parsed;
   for (size_t i = 0; i < packets.size(); ++i) {
+    // What the packet shows is another user's (or the service's) text, with his sounds.
+    ReceivedText received(sentSounds_);
     ParsePacketInto(parsed, packets, i, rules);
     ProcessPacket(parsed, result);
     if (!result.empty()) show(std::exchange(result, std::string()));
@@ -181,7 +183,7 @@ void Quilm::ApplyRoomOffer(const RoomOfferPlan& offer) {
   };
   if (offer.ask) {
     // The service offers rooms: one offer waits at a time.
-    QueueQuestion("offer", [this, offer, join] {
+    QueueQuestion("", "offer", [this, offer, join] {
       if (MsgBox(offer.question, vbYesNo | vbDefaultButton2) == vbYes) join(offer.joinRoom);
     });
   } else {
@@ -249,7 +251,7 @@ void Quilm::ApplyInvite(std::optional<InvitePlan> invite, std::string& result) {
   if (!invite) return;
   // A room that may not become a command is not offered.
   if (!invite->question.empty() && link_.Admit(invite->room)) {
-    QueueQuestion("invite " + LCase(invite->inviter),
+    QueueQuestion(invite->inviter, "invite " + LCase(invite->inviter),
                   [this, question = invite->question, join = "/join " + invite->room] {
                     if (MsgBox(question, vbYesNo | vbDefaultButton2) == vbYes) ProcInput(join);
                   });
@@ -284,6 +286,7 @@ void Quilm::Finish(PacketValues values, std::string& result) {
   // the pattern filter drops never enters the list. The option bit is what the recent-users
   // window's box shows and sets, so a line leaves that window unmade until a talker is caught.
   context.catchRecentTalkers = Has(TheSettings().OptD, optD::kCatchRecentTalkers);
+  ReceivedText::SetSender(values.speaker, values.speaker == TheSession().OwnID);
   const FinishResult r = FinishPacket(std::move(values), run_, counts_, context);
   if (!r.recentTalker.empty()) CatchRecent(RecentEvent::kTalk, r.recentTalker);
   if (!r.ensureInList.empty()) EnsureInList(r.ensureInList);
@@ -291,6 +294,8 @@ void Quilm::Finish(PacketValues values, std::string& result) {
   if (!r.link.empty()) SendLink(r.link);
   if (r.sound >= 0) PlayEvt(r.sound);
   for (const IgnoreOutcome& outcome : r.ignores) ApplyIgnore(outcome);
+  // Otherwise a conversation would just go quiet, on both sides, with no word why.
+  if (!r.autoIgnored.empty()) PMs.Notice(r.autoIgnored, AutoIgnoredWindowLine(r.autoIgnored));
   result += r.shown;
   if (!Users.Draw()) {
     Users.setDraw(true);

@@ -1,6 +1,7 @@
 #pragma once
 // What an event sound, a sound tag and a clicked link mean: pure decisions over the settings.
 // Playing and opening them is the renderer's business (render/media.h).
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ SoundAction EventSound(int slot, std::string* path = nullptr);
 // The wave file of a sound tag's name: folder + name + ".wav", or empty when the name is not
 // a bare file name.
 std::string SoundTagFile(std::string_view soundDir, std::string_view name);
+
+// The sounds that received text plays through its sound tags are limited per sender: one sender
+// starts at most one sound in this many seconds, however many lines he sends.
+inline constexpr double kSentSoundGapSeconds = 5;
+// How many senders may wait for their next sound at a time; while that many wait, a further
+// sender's sound is not played.
+inline constexpr std::size_t kSentSoundSenders = 64;
 
 enum class LinkRoute { Shell, Surf, Refuse };
 

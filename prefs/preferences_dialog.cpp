@@ -135,6 +135,7 @@ OptsWindow::OptsWindow()
   for (CheckBox* box : {&PS, &AAW, &AIG, &IRF, &PMO, &PPB, &KFSW, &TimS})
     box->onClick = [this, box] { Dependents(*box); };
   RDH.onChange = [this] { RDH_Change(); };
+  AIGM.onChange = [this] { AIGM_Change(); };
   AIGV.onLostFocus = [this] { AIGV_LostFocus(); };
   AIGLC.onLostFocus = [this] { AIGLC_LostFocus(); };
   PSV.onLostFocus = [this] { PSV_LostFocus(); };
@@ -240,7 +241,8 @@ void OptsWindow::Place() {
   AIGM.Move(4395, 2760, 390, 285);
   AIGM.setText("10");
   LBL.Add(4).setCaption("seconds.");
-  LBL[4].Move(4785, 2790, 780, 225);
+  // To the page's edge: with a window of 0 it reads "at any speed.".
+  LBL[4].Move(4785, 2790, 840, 225);
   LBL.Add(6).setCaption("...or");
   LBL[6].Move(2190, 3090, 330, 225);
   AIGLC.Move(2520, 3060, 390, 285);

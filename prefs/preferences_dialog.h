@@ -65,6 +65,8 @@ class OptsWindow : public Form {
   // Enables or disables the fields that hang on `box`; each such box runs it on its click.
   void Dependents(CheckBox& box);
   void RDH_Change();
+  // The flood rule's time window reads as what it does: 0 counts lines at any speed.
+  void AIGM_Change();
   // The checks made when a number field loses the focus; false when the field keeps the focus.
   bool AIGV_LostFocus();
   bool AIGLC_LostFocus();

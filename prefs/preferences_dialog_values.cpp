@@ -68,6 +68,13 @@ void OptsWindow::RDH_Change() {
   if (Len(RDH.Text()) > kRoomHostMax) RDH.setText(quilm::Left(RDH.Text(), kRoomHostMax));
 }
 
+void OptsWindow::AIGM_Change() {
+  // "within 0 seconds" would promise the opposite of what 0 does.
+  const bool anySpeed = WordValue(WholeField(AIGM.Text())) == 0;
+  LBL[3].setCaption(anySpeed ? "lines in a row" : "lines in a row within");
+  LBL[4].setCaption(anySpeed ? "at any speed." : "seconds.");
+}
+
 bool OptsWindow::Verdict(TextBox& field, const FieldVerdict& verdict) {
   for (std::size_t i = 0; i < verdict.messages.size(); ++i) {
     // The replaced text shows with the first message.

@@ -53,6 +53,7 @@ PacketValues ActionLine(const ParsedPacket& packet, RunState& run, bool emotion)
   v.text = packet.F(3);
   v.tagBlock = packet.F(4);
   if (Has(TheSettings().OptA, optA::kOverrideColors)) v.text = StripCodes(v.text);
+  PlainLineBreaks(v.text);
   const std::string& own = TheSession().OwnID;
   if (emotion && !own.empty()) v.text = ReplaceText(v.text, StyleCode(1) + own, "you");
   v.repeatText = v.text;
@@ -79,6 +80,12 @@ std::string AutoIgnoredLine(std::string_view user) {
 }
 
 }  // namespace
+
+std::string AutoIgnoredWindowLine(std::string_view user) {
+  const std::string name = StyleCode(1) + std::string(user) + StyleCode(0);
+  return name + " has been Auto-ignored: nothing more from " + name +
+         " shows here. To undo it, type /ignore remove " + std::string(user) + " in the main window." + kCrLf;
+}
 
 void RunState::Update(std::string_view speaker) {
   if (speaker != lastSpeaker)
@@ -176,6 +183,7 @@ PacketValues TalkDisplay(int service, std::string_view speaker, std::string_view
           : Joined({StyleCode(NameStyle(speaker)), v.speaker, StyleCode(0), " says, "});
   const std::string_view said = text.substr(!text.empty() && text[0] == '\r' ? 1 : 0);
   v.text = Has(TheSettings().OptA, optA::kOverrideColors) ? StripCodes(said) : std::string(said);
+  PlainLineBreaks(v.text);
   if (v.text.find('\r') != std::string::npos)
     ReplaceTextIn(v.text, "\r", Joined({"\"", kCrLf, prefix, "\"", StyleCode(2)}));
   v.displayLine = Joined({prefix, "\"", StyleCode(2), v.text, StyleCode(0), "\""});
@@ -276,6 +284,7 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
     if (InFilter([&] { return LCase(StripCodes(text())); }, context.patternFile)) {
       r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
       r.shown += AutoIgnoredLine(v.speaker);
+      r.autoIgnored = v.speaker;
       r.dropped = true;
       return r;
     }
@@ -290,12 +299,15 @@ FinishResult FinishPacket(PacketValues v, RunState& run, LineCounts& counts, con
   // Only a line with a speaker counts towards the rules, and only what he says towards the
   // flood rule (the run is this speaker's, updated by the line's handler): a notice never
   // ignores anybody for lines said before it.
-  if (v.speaker.empty()) return r;
+  // A buddy is never silenced by counting: five lines to a quiet room, or the same greeting
+  // twice a day, are what friends say.
+  if (v.speaker.empty() || IsBuddy(v.speaker)) return r;
   const bool floods = SaidLine(v.service) && FloodFires(run);
   const bool repeats = repeatCount >= s.RepeatLines && Has(s.OptB, optB::kAutoIgnore);
   if (floods || repeats) {
     r.shown += AutoIgnoredLine(v.speaker);
     r.ignores.push_back(IgnoreU(v.speaker, NameListOp::Add));
+    r.autoIgnored = v.speaker;
   }
   return r;
 }

@@ -111,8 +111,8 @@ struct FinishContext {
 
 // What the finishing step decided. The window applies every part, in this order, whether or
 // not the line was dropped: ensureInList, recentTalker, avatar, link (SendLink), sound
-// (PlayEvt), then each of `ignores` (its roster mark, voice action and link), and appends
-// `shown` to the text it returns.
+// (PlayEvt), then each of `ignores` (its roster mark, voice action and link), tells the open
+// conversation window of `autoIgnored`, and appends `shown` to the text it returns.
 struct FinishResult {
   bool dropped = false;
   std::string shown;         // lines to add to the returned text, each ending in CR LF
@@ -122,7 +122,14 @@ struct FinishResult {
   std::string recentTalker;  // put this user at the top of the recent users (list keeps 20)
   std::optional<AvatarUpdate> avatar;
   std::vector<IgnoreOutcome> ignores;  // users the filters put on the ignore list
+  // The user the automatic rules (pattern, flood, repeat) just ignored, with the notice in
+  // `shown`; his open conversation window is told too. Empty for none.
+  std::string autoIgnored;
 };
+
+// What the conversation window with a user the automatic rules ignored says, once: that nothing
+// more from him shows, and how to undo it.
+std::string AutoIgnoredWindowLine(std::string_view user);
 
 FinishResult FinishPacket(PacketValues values, RunState& run, LineCounts& counts,
                           const FinishContext& context);

@@ -81,6 +81,14 @@ HighlightOutcome HiLite(std::string_view name, NameListOp op) {
   return out;
 }
 
+bool IsBuddy(std::string_view name) {
+  for (const std::string& buddy : TheSession().BuddyNames) {
+    if (buddy.empty()) break;
+    if (EqualsCI(buddy, name)) return true;
+  }
+  return false;
+}
+
 int IgnoreCount(std::string_view ignoreList) {
   int count = (Left(ignoreList, 1) == "*") ? 1 : 0;
   for (int at = InStr(ignoreList, "**"); at > 0; at = InStr(at + 2, ignoreList, "**")) ++count;

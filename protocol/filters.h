@@ -72,6 +72,9 @@ inline bool IsHighlighted(std::string_view name) {
   return HiLite(name, NameListOp::Ask).result != 0;
 }
 
+// Whether the name is on the user's buddy list (any case).
+bool IsBuddy(std::string_view name);
+
 // How many entries the ignore list holds.
 int IgnoreCount(std::string_view ignoreList);
 

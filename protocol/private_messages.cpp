@@ -20,12 +20,19 @@ bool Starts(std::string_view text, std::string_view code) {
   return text.substr(0, code.size()) == code;
 }
 
-bool IsBuddy(std::string_view name) {
-  for (const std::string& buddy : TheSession().BuddyNames) {
-    if (buddy.empty()) break;
-    if (EqualsCI(buddy, name)) return true;
+// Every line break of a message goes on under its sender's name (`head` opens each line), so
+// that no line of it reads as written by somebody else.
+std::string UnderSender(std::string_view text, std::string_view head) {
+  if (text.find_first_of("\r\n") == std::string_view::npos) return std::string(text);
+  std::string lines;
+  lines.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\r' || c == '\n')
+      lines.append(head);
+    else
+      lines += c;
   }
-  return false;
+  return lines;
 }
 
 // An automatic reply goes only to a name that is one chat ID, without a blank; the main
@@ -57,8 +64,11 @@ bool SurfCode(const std::string& code, const std::string& sender, const PMContex
     plan.surfCommand = "+" + sender;
     return true;
   }
+  // So does a refusal, once: it answers the invitation.
   if (Starts(code, "$SNO")) {
+    if (!Invited(context, sender)) return false;
     plan.question = PMQuestion{PMQuestion::SurfDenied, sender, "Web surf was denied", "", ""};
+    plan.forgetInvited = sender;
     return true;
   }
   if (Starts(code, "$SURL.")) {
@@ -169,8 +179,9 @@ std::string PMBody(std::string_view ownID, std::string_view target, std::string_
 
 std::string PMWindowLine(std::string_view sender, std::string_view text) {
   const int n = IsHighlighted(sender) ? 9 : 1;
-  return Joined({StyleCode(n),
-                 FromUTF8(Joined({sender, StyleCode(0), ", \"", StyleCode(5), TagsToCodes(text, 1)})),
+  const std::string name = FromUTF8(sender);
+  const std::string opening = Joined({StyleCode(n), name, StyleCode(0), ", \"", StyleCode(5)});
+  return Joined({opening, UnderSender(FromUTF8(TagsToCodes(text, 1)), Joined({"\"", kCrLf, opening})),
                  StyleCode(0), "\"\r\n"});
 }
 
@@ -225,8 +236,12 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context) {
     return plan;
   }
   v.text = text;
-  v.displayLine = Joined({StyleCode(IsHighlighted(sender) ? 9 : 1), sender, StyleCode(0), " tells you, \"",
-                          StyleCode(5), text, StyleCode(0), "\""});
+  const std::string opening = Joined(
+      {StyleCode(IsHighlighted(sender) ? 9 : 1), sender, StyleCode(0), " tells you, \"", StyleCode(5)});
+  // Still in the sender's bytes: the breaks that decoding will make count too.
+  std::string said(text);
+  PlainLineBreaks(said);
+  v.displayLine = Joined({opening, UnderSender(said, Joined({"\"", kCrLf, opening})), StyleCode(0), "\""});
   v.linkMessage = Joined({"PM", sender, "\x01", text});
 
   if (!context.available || Has(set.OptB, optB::kPmsOff)) {

@@ -54,6 +54,7 @@ struct PMPlan {
   std::string linkNow;                 // sent at once
   std::optional<PMQuestion> question;  // asked after the read
   std::string surfCommand;             // for the browse-together window's CMD, when it is visible
+  std::string forgetInvited;           // refused: no longer among the users this client invited
   bool unloadTransfer = false;         // the transfer window whose Usr is the sender goes
   std::string transferCommand;         // "RS" + address, for the transfer window of the sender
   std::optional<bool> typing;          // the sender's conversation window: typing shown or cleared

@@ -97,6 +97,34 @@ void FromUTF8In(std::string& text) {
   if (q < n) text = FromUTF8(text);
 }
 
+void PlainLineBreaks(std::string& text) {
+  if (text.find_first_of("\n\xC0\xE0") == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  const size_t n = text.size();
+  // Read as FromUTF8 reads it, so that the same bytes make the same characters.
+  for (size_t p = 0; p < n;) {
+    const auto b1 = static_cast<unsigned char>(text[p]);
+    const auto b2 = p + 1 < n ? static_cast<unsigned char>(text[p + 1]) : 0;
+    const auto b3 = p + 2 < n ? static_cast<unsigned char>(text[p + 2]) : 0;
+    size_t length = 1;
+    int code = b1;
+    if (b1 >= 0xC0 && p + 2 < n && (b1 & 0xE0) == 0xE0 && (b2 & 0xC0) == 0x80 && (b3 & 0xC0) == 0x80) {
+      code = (b1 & 0x1F) * 4096 + (b2 & 0x3F) * 64 + (b3 & 0x3F);
+      length = 3;
+    } else if (b1 >= 0xC0 && p + 1 < n && (b1 & 0xE0) == 0xC0 && (b2 & 0xC0) == 0x80) {
+      code = (b1 & 0x1F) * 64 + (b2 & 0x3F);
+      length = 2;
+    }
+    if (code == '\n' || (length > 1 && code == '\r'))
+      out += '\r';
+    else
+      out.append(text, p, length);
+    p += length;
+  }
+  text = std::move(out);
+}
+
 std::string WireBody(std::string_view body, bool utf8Off) {
   if (!body.empty() && body.front() == RawMark) return std::string(body.substr(1));
   const size_t cut = body.find('\0');

@@ -1,5 +1,6 @@
 #include "render/media.h"
 
+#include "core/clock.h"
 #include "core/shared_state.h"
 #include "platform/files.h"
 #include "render/main_link.h"
@@ -22,6 +23,30 @@ void PlayEvt(int slot) {
 
 void PlayWav(const std::string& path) {
   TheMainLink().PlayFile(path);
+}
+
+namespace {
+
+ReceivedText* innermost = nullptr;
+
+}  // namespace
+
+ReceivedText::ReceivedText(SenderTurns& turns) : turns_(turns), outer_(innermost) {
+  innermost = this;
+}
+
+ReceivedText::~ReceivedText() {
+  innermost = outer_;
+}
+
+void ReceivedText::SetSender(std::string_view sender, bool own) {
+  if (!innermost) return;
+  innermost->sender_ = sender;
+  innermost->own_ = own;
+}
+
+bool ReceivedText::MayPlay() {
+  return !innermost || innermost->own_ || innermost->turns_.Take(innermost->sender_, Timer());
 }
 
 void OpenURL(std::string_view url) {

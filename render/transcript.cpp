@@ -87,13 +87,15 @@ class Renderer {
  public:
   // A continuation renders the lines behind a text that was too long for one call: it gets no
   // time stamp of its own.
-  Renderer(std::string text, RenderSink& box, bool noSmiley, bool continuation, int readLimit)
+  // `soundMet` is shared by the calls that render one text: a text plays at most one sound.
+  Renderer(std::string text, RenderSink& box, bool noSmiley, bool continuation, int readLimit, bool& soundMet)
       : text_(std::move(text)),
         box_(box),
         noSmiley_(noSmiley),
         continuation_(continuation),
         readLimit_(readLimit),
-        settings_(TheSettings()) {}
+        settings_(TheSettings()),
+        soundMet_(soundMet) {}
 
   void Run();
   // How many characters of the text as given were read (the rest lies behind the read limit).
@@ -153,6 +155,7 @@ class Renderer {
   const bool continuation_;
   const int readLimit_;  // reading stops past this position
   const Settings& settings_;
+  bool& soundMet_;
   const int given_ = Len(text_);
   int inserted_ = 0;  // characters the link codes added in front of what is still to read
 
@@ -294,16 +297,18 @@ void Renderer::ReadLoop() {
       ChatFont();
     }
 
-    // 3. Sound tags: played (when allowed) and never shown.
+    // 3. Sound tags: never shown; only a text's first one sounds (when allowed), and a received
+    // text's only while its sender has his turn: each sound starts a player.
     if (soundTagMet && At(p_) == '<' && EqualsCI(MidView(text_, p_, Len(soundOpen)), soundOpen)) {
+      const bool sounds = !std::exchange(soundMet_, true);
       const int e = Find(p_, "=");
       if (e == 0) {
-        if (Has(settings_.OptB, optB::kBeepMissingSounds)) Beep();
+        if (sounds && Has(settings_.OptB, optB::kBeepMissingSounds) && ReceivedText::MayPlay()) Beep();
         const int g = Find(p_ + 2, ">");
         if (g > 0) p_ = g + 1;
       } else if (const int g = Find(e, ">"); g > 0) {
         const std::string name = Trim(Mid(text_, e + 1, g - e - 1));
-        if (Has(settings_.OptA, optA::kPlaySentSounds)) {
+        if (sounds && Has(settings_.OptA, optA::kPlaySentSounds) && ReceivedText::MayPlay()) {
           // Only a bare name inside the sound folder is ever opened.
           const std::string file = SoundTagFile(settings_.SoundDir, name);
           if (!FileOpens(file)) {
@@ -427,6 +432,7 @@ void RenderText(const std::string& given, RenderSink& sink, const RenderLimits& 
   // A "{\" never reaches the box in one run: the no-effect code "." splits it.
   if (all.find("{\\") != std::string_view::npos) all = changed = ReplaceText(all, "{\\", "{\x1B[.m\\");
   bool noSmiley = false;
+  bool soundMet = false;
   if (!all.empty() && all[0] == '\0') {
     all.remove_prefix(1);
     noSmiley = true;
@@ -445,7 +451,8 @@ void RenderText(const std::string& given, RenderSink& sink, const RenderLimits& 
         if (all.substr(from + length - 1, 2) == kCrLf) --length;
       }
     }
-    Renderer renderer(std::string(all.substr(from, length)), sink, noSmiley, from > 0, limits.readLimit);
+    Renderer renderer(std::string(all.substr(from, length)), sink, noSmiley, from > 0, limits.readLimit,
+                      soundMet);
     renderer.Run();
     const std::size_t read = static_cast<std::size_t>(renderer.Read());
     if (from + read >= all.size() || read == 0) break;
@@ -460,7 +467,7 @@ void RenderText(const std::string& given, RenderSink& sink, const RenderLimits& 
       if (left > 0) {
         Renderer note(kCodeStart + "2m [... " + std::to_string(left) +
                           " more characters of this line are not shown]" + kCodeStart + "x2m",
-                      sink, true, true, limits.readLimit);
+                      sink, true, true, limits.readLimit, soundMet);
         note.Run();
       }
       from = end;

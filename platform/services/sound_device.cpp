@@ -149,7 +149,7 @@ SoundDevice& SoundDevice::Instance() {
 }
 
 SoundDevice::~SoundDevice() {
-  Stop();
+  EndAll();
 }
 
 bool SoundDevice::Play(const std::string& path) {
@@ -166,9 +166,11 @@ bool SoundDevice::Play(const std::string& path) {
   // Only our own player, from the program folder: never a name looked up along a search path.
   const QString program = QCoreApplication::applicationDirPath() + "/" + kWavePlayerProgram;
   if (!QFileInfo(program).isExecutable()) return false;  // no player: every sound is silence
+  ReapEnding(false);
+  if (ending_.size() >= kMostEnding) return false;
   if (!playerEnds_) {
     // The player goes with the application object, cutting off a sound still playing.
-    qAddPostRoutine([] { Instance().Stop(); });
+    qAddPostRoutine([] { Instance().EndAll(); });
     playerEnds_ = true;
   }
   const int input = MemoryFileOf(bytes);
@@ -176,12 +178,14 @@ bool SoundDevice::Play(const std::string& path) {
   const pid_t pid = Spawn(QFile::encodeName(program), input);
   ::close(input);
   if (pid <= 0) return false;
-  pid_ = pid;
-  pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd_ >= 0) {
-    ::fcntl(pidfd_, F_SETFD, FD_CLOEXEC);
-    ended_ = std::make_unique<QSocketNotifier>(pidfd_, QSocketNotifier::Read);
-    QObject::connect(ended_.get(), &QSocketNotifier::activated, [this] { Reap(false); });
+  playing_.pid = pid;
+  playing_.pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (playing_.pidfd >= 0) {
+    ::fcntl(playing_.pidfd, F_SETFD, FD_CLOEXEC);
+    playing_.ended = std::make_unique<QSocketNotifier>(playing_.pidfd, QSocketNotifier::Read);
+    const long long player = pid;
+    QObject::connect(playing_.ended.get(), &QSocketNotifier::activated,
+                     [this, player] { Reap(player, true); });
   }
   started_ = true;
   current_ = path;
@@ -190,28 +194,63 @@ bool SoundDevice::Play(const std::string& path) {
 
 void SoundDevice::Stop() {
   current_.clear();
-  if (pid_ == 0) return;
-  // Ended at once: the sound server drops the stream of a player that is gone.
-  ::kill(static_cast<pid_t>(pid_), SIGKILL);
-  Reap(true);
+  if (playing_.pid == 0) return;
+  // Cut off at once: the sound server drops the stream of a player that is gone. The system ends
+  // it in its own time; its watch says when, and only then is it reaped.
+  ::kill(static_cast<pid_t>(playing_.pid), SIGKILL);
+  ending_.push_back(std::move(playing_));
+  playing_ = Player{};
+  ReapEnding(false);
 }
 
-void SoundDevice::Reap(bool wait) {
-  if (pid_ == 0) return;
+void SoundDevice::Release(Player& player, bool fromWatch) {
+  if (player.ended) {
+    player.ended->setEnabled(false);
+    // The watch may be the caller.
+    if (fromWatch)
+      player.ended.release()->deleteLater();
+    else
+      player.ended.reset();
+  }
+  if (player.pidfd >= 0) ::close(player.pidfd);
+  player.pidfd = -1;
+  player.pid = 0;
+}
+
+bool SoundDevice::Reap(long long pid, bool fromWatch) {
   int status = 0;
   pid_t got = 0;
   do {
-    got = ::waitpid(static_cast<pid_t>(pid_), &status, wait ? 0 : WNOHANG);
+    got = ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
   } while (got < 0 && errno == EINTR);
-  if (got == 0) return;  // still running
-  // Ended (or, with an error, no child of this program any more). The watch may be the caller.
-  if (ended_) {
-    ended_->setEnabled(false);
-    ended_.release()->deleteLater();
+  if (got == 0) return false;  // still running
+  // Ended (or, with an error, no child of this program any more).
+  if (playing_.pid == pid) {
+    Release(playing_, fromWatch);
+    return true;
   }
-  if (pidfd_ >= 0) ::close(pidfd_);
-  pidfd_ = -1;
-  pid_ = 0;
+  for (auto it = ending_.begin(); it != ending_.end(); ++it) {
+    if (it->pid != pid) continue;
+    Release(*it, fromWatch);
+    ending_.erase(it);
+    break;
+  }
+  return true;
+}
+
+void SoundDevice::ReapEnding(bool watched) {
+  std::vector<long long> pids;
+  for (const Player& player : ending_)
+    if (watched || !player.ended) pids.push_back(player.pid);
+  for (const long long pid : pids) Reap(pid, false);
+}
+
+void SoundDevice::EndAll() {
+  Stop();
+  ReapEnding(true);
+  // Whatever has not ended yet is the system's to reap once the program has gone.
+  for (Player& player : ending_) Release(player, false);
+  ending_.clear();
 }
 
 void SoundDevice::Beep() {
@@ -220,12 +259,12 @@ void SoundDevice::Beep() {
 
 bool SoundDevice::IsPlaying() const {
   // Without a descriptor to watch, an ended player is noticed here.
-  if (pid_ != 0 && pidfd_ < 0) const_cast<SoundDevice*>(this)->Reap(false);
-  return pid_ != 0;
+  if (playing_.pid != 0 && playing_.pidfd < 0) const_cast<SoundDevice*>(this)->Reap(playing_.pid, false);
+  return playing_.pid != 0;
 }
 
 long long SoundDevice::PlayerId() const {
-  return pid_;
+  return playing_.pid;
 }
 
 std::string SoundDevice::CurrentFile() const {

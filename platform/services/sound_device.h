@@ -3,8 +3,10 @@
 // cannot be played, or a machine without audio output, gives silence and no message. The
 // player itself is a program (wave_player.h) started for each file to be played on a machine
 // that may have an audio output.
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -36,7 +38,8 @@ class SoundDevice {
   // Plays the wave file from its start; false when nothing could be started. A "\" in an
   // older stored path is taken as "/". The path reaches the player as a path, nothing else.
   bool Play(const std::string& path);
-  // Stops and releases the sound that is playing, if any.
+  // Stops and releases the sound that is playing, if any. The player is ended, never waited
+  // for: it is reaped when the system says it has gone.
   void Stop();
   // The standard system beep.
   void Beep();
@@ -52,15 +55,31 @@ class SoundDevice {
   ~SoundDevice();
 
  private:
-  SoundDevice() = default;
-  // Takes the player's exit status once it has ended (`wait`: waiting for it).
-  void Reap(bool wait);
+  // A player: its process number and a descriptor that becomes readable when it ends, watched
+  // so that an ended player is reaped at once (without one, it is looked at now and then).
+  struct Player {
+    long long pid = 0;
+    int pidfd = -1;
+    std::unique_ptr<QSocketNotifier> ended;
+  };
+  // Cut-off players not reaped yet: while this many are, no further one starts, so that a
+  // player the system is slow to end never makes the program wait, nor pile up processes.
+  static constexpr std::size_t kMostEnding = 8;
 
-  // The player playing now: its process number (0 when none) and a descriptor that becomes
-  // readable when it ends, watched so that an ended player is reaped at once.
-  long long pid_ = 0;
-  int pidfd_ = -1;
-  std::unique_ptr<QSocketNotifier> ended_;
+  SoundDevice() = default;
+  // Takes the exit status of the player `pid` if it has ended, without waiting; true when it
+  // had. `fromWatch`: the player's own watch calls.
+  bool Reap(long long pid, bool fromWatch);
+  // Reaps the cut-off players that have ended: those without a watch (which are looked at
+  // here), or with `watched` all of them.
+  void ReapEnding(bool watched);
+  // Lets a player go: its watch and descriptor.
+  static void Release(Player& player, bool fromWatch);
+  // Ends every player at the program's end.
+  void EndAll();
+
+  Player playing_;              // pid 0 when none
+  std::vector<Player> ending_;  // killed, not yet reaped
   bool started_ = false;
   bool playerEnds_ = false;
   std::string current_;

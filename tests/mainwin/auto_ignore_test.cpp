@@ -1,7 +1,8 @@
 // The flood guard between the main window (alice) and another user (bob, a bare client) in one
 // room of the loopback chat service: bob's emotions, room changes and comings and goings do not
-// get him ignored, five lines said in a row do, and taking him off the ignore list (typed, or in
-// the list's editor) lets him start afresh.
+// get him ignored; nothing he says does while he is alice's buddy; as a stranger, five lines said
+// in a row do (and his open conversation window says so), private messages do not, and taking
+// him off the ignore list (typed, or in the list's editor) lets him start afresh.
 #include "contacts/ignore_list_window.h"
 #include "core/options.h"
 #include "protocol/filters.h"
@@ -22,10 +23,12 @@ class AutoIgnore : public SessionTest {
     TheSettings().FloodSecs = 0;
     TheSettings().RepeatLines = 4;
     // bob is alice's buddy: his log-ins and log-offs come as buddy notices too.
-    loopback::Account alice = *service_->Tables().FindAccount("alice");
-    alice.buddies = {"bob"};
-    service_->AddAccount(alice);
-    TheSession().BuddyNames[0] = "bob";
+    if (BobIsBuddy()) {
+      loopback::Account alice = *service_->Tables().FindAccount("alice");
+      alice.buddies = {"bob"};
+      service_->AddAccount(alice);
+      TheSession().BuddyNames[0] = "bob";
+    }
     alice_ = LogIn();
     q_->Show();
     bob_ = LogInRaw("bob");
@@ -35,6 +38,7 @@ class AutoIgnore : public SessionTest {
     bob_.reset();
     SessionTest::TearDown();
   }
+  virtual bool BobIsBuddy() const { return true; }
   // bob comes into alice's room.
   void Enter() {
     const int before = CountShown("bob enters.");
@@ -54,6 +58,19 @@ class AutoIgnore : public SessionTest {
   }
   // A line bob says, as his client sends it; the service sends it to the room, alice included.
   void Says(const std::string& text) { bob_->Send(SvcTalk, "Lobby\x01" + text); }
+  // A private message bob writes to alice, which shows in their conversation window; it comes
+  // after everything bob sent before.
+  void Writes(const std::string& text) {
+    bob_->Send(SvcPM,
+               "bob\x01"
+               "alice\x01" +
+                   text);
+    ASSERT_TRUE(PumpUntil([&] { return Conversation().find(text) != std::string::npos; })) << text;
+  }
+  std::string Conversation() {
+    const PMEnWindow* w = q_->PMs.PMWin[0].IfLoaded();
+    return w ? w->TXT.Text() : std::string();
+  }
   // carol, who is not in the room, says something there through the service: when it shows,
   // everything bob sent before has been read.
   void Marker(const std::string& text) {
@@ -105,18 +122,47 @@ TEST_F(AutoIgnore, EmotionsRoomChangesAndComingBackAreNoFlood) {
   Marker("all read");
   EXPECT_EQ(Ignored(), 0);
   EXPECT_FALSE(IsIgnored("bob"));
+}
 
-  // A real flood still gets him ignored; what he says then is not shown.
+// A day of use: bob, alice's buddy, writes to her, then says five lines in a row to a quiet room
+// and the same greeting four times. A buddy is never ignored for how much he says: the room
+// shows it all, and his next message reaches the open conversation.
+TEST_F(AutoIgnore, ABuddyIsNeverIgnoredForWhatHeSays) {
+  TheSettings().OptB |= optB::kTwoWayPm;
+  Writes("are you there?");
+  for (int i = 1; i <= 5; ++i) Says("line " + std::to_string(i));
+  for (int i = 0; i < 4; ++i) Says("hello all");
+  Writes("still there?");
+  EXPECT_TRUE(Shows(SessionTest::Says("bob", "line 5")));
+  EXPECT_EQ(CountShown(SessionTest::Says("bob", "hello all")), 4);
+  EXPECT_EQ(Ignored(), 0);
+  EXPECT_FALSE(IsIgnored("bob"));
+}
+
+// bob is a stranger: the flood and repeat rules stand for him.
+class StrangerFlood : public AutoIgnore {
+ protected:
+  bool BobIsBuddy() const override { return false; }
+};
+
+// Writing to alice is no flood, however often bob writes before she answers; a flood in the room
+// is, and the conversation with him says so, once, with how to undo it.
+TEST_F(StrangerFlood, AnOpenConversationSaysThatItsPartnerWasIgnored) {
+  TheSettings().OptB |= optB::kTwoWayPm;
+  for (int i = 1; i <= 6; ++i) Writes("message " + std::to_string(i));
+  EXPECT_EQ(Ignored(), 0);
+  const std::string notice = "bob has been Auto-ignored";
+  EXPECT_EQ(Conversation().find(notice), std::string::npos);
   Floods("flood");
-  Says("flood 6");
-  Marker("after the flood");
-  EXPECT_FALSE(Shows(SessionTest::Says("bob", "flood 6")));
-  EXPECT_EQ(Ignored(), 1);
+  const std::string said = Conversation();
+  ASSERT_NE(said.find(notice), std::string::npos) << said;
+  EXPECT_EQ(said.find(notice), said.rfind(notice));
+  EXPECT_NE(said.find("/ignore remove bob"), std::string::npos) << said;
 }
 
 // Taken off the ignore list by "/ignore remove" or in the ignore list's editor, bob's next line
 // is shown and does not get him ignored again; a further flood does.
-TEST_F(AutoIgnore, TakenOffTheListHeStartsAfresh) {
+TEST_F(StrangerFlood, TakenOffTheListHeStartsAfresh) {
   Floods("first");
   ASSERT_TRUE(PressKeyIn(q_->IPt, Qt::Key_End));
   TypeKeys("/ignore remove bob");

@@ -93,19 +93,22 @@ TEST_F(DispatchTest, AnInvitationAsksAndJoinsThroughTheTypedInput) {
   EXPECT_EQ(Script().Asked().size(), 2u);
 }
 
-TEST_F(DispatchTest, RequestsWaitOncePerSenderAndKindInABoundedQueue) {
+TEST_F(DispatchTest, RequestsWaitOncePerSenderInABoundedQueue) {
   TheSettings().OptB = 0;
   const auto code = [](const std::string& sender, const std::string& text) {
     return loopback::PrivateMessage(sender, "alice", std::string(WireSep) + text);
   };
-  // Fifty denials from one user, then a denial and an invitation from another: one waits per
-  // sender and kind.
+  // Fifty refusals from a user never invited, and one from another: no box. Then two
+  // invitations and an offer: one question waits per sender.
   std::string burst;
   for (int i = 0; i < 50; ++i) burst += code("bob", "$SNO");
-  burst += code("BOB", "$SNO") + code("cy", "$SNO") + code("cy", "$SURF") + code("bob", "$SURF");
+  burst += code("cy", "$SNO") + code("cy", "$SURF") + code("bob", "$SURF") +
+           code("BOB",
+                "$FILE.a.txt\x02"
+                "5");
   Read(burst);
-  EXPECT_EQ(q_->QuestionsWaiting(), 4u);
-  // Requests of many users fill the queue up to its bound; the rest get no box and no answer.
+  EXPECT_EQ(q_->QuestionsWaiting(), 2u);
+  // Requests of many users fill the queue up to its bound; the rest get no box.
   burst.clear();
   for (int i = 0; i < 40; ++i) burst += code("u" + std::to_string(i), "$SURF");
   Read(burst);
@@ -114,11 +117,9 @@ TEST_F(DispatchTest, RequestsWaitOncePerSenderAndKindInABoundedQueue) {
   ASSERT_TRUE(PumpUntil([&] { return q_->QuestionsWaiting() == 0; }));
   const auto& asked = Script().Asked();
   ASSERT_EQ(asked.size(), Quilm::kMaxWaitingQuestions);
-  EXPECT_EQ(asked[0].prompt, "Web surf was denied");
-  EXPECT_EQ(asked[1].prompt, "Web surf was denied");
-  EXPECT_EQ(asked[2].prompt, "Request from cy to surf the Web with you, Accept?");
-  EXPECT_EQ(asked[3].prompt, "Request from bob to surf the Web with you, Accept?");
-  EXPECT_EQ(asked.back().prompt, "Request from u11 to surf the Web with you, Accept?");
+  EXPECT_EQ(asked[0].prompt, "Request from cy to surf the Web with you, Accept?");
+  EXPECT_EQ(asked[1].prompt, "Request from bob to surf the Web with you, Accept?");
+  EXPECT_EQ(asked.back().prompt, "Request from u13 to surf the Web with you, Accept?");
 }
 
 }  // namespace

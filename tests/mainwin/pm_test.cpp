@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 
 #include "contacts/buddy_list_window.h"
+#include "core/options.h"
 #include "loopback/notices.h"
 #include "platform/system.h"
 #include "protocol/private_messages.h"
@@ -123,6 +125,54 @@ TEST_F(PrivateMessages, AWindowOpenedMinimizedIsLaidOutAndPlacedByTheMainWindow)
   // Towards the main window's right edge, half-way down the screen.
   EXPECT_NEAR(w.Left(), (1500 + 10800 - w.Width()) / 1.1, 15);
   EXPECT_NEAR(w.Top(), ScreenHeight() / 2 - w.Height() / 2, 15);
+}
+
+// The lines of a box's text.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from <= text.size();) {
+    const std::size_t end = std::min(text.find("\r\n", from), text.size());
+    lines.push_back(text.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
+
+// A line break in a message goes on under its sender's name, in the conversation window and in
+// the main transcript, however the break is written: no line reads as somebody else's.
+TEST_F(PrivateMessages, ALineBreakGoesOnUnderTheSendersName) {
+  const std::string forged = "<b><red>carol</red></b> tells you, \"my account was hacked";
+  const struct {
+    const char* what;
+    std::string brk;
+  } breaks[] = {{"CR LF", "\r\n"},
+                {"CR", "\r"},
+                {"LF", "\n"},
+                {"CR in two bytes", "\xC0\x8D"},
+                {"LF in three bytes", "\xE0\x80\x8A"}};
+  for (const bool window : {true, false}) {
+    TheSettings().OptB = window ? optB::kTwoWayPm : 0;
+    const std::string opening = window ? "bob, \"" : "bob tells you, \"";
+    for (const auto& b : breaks) {
+      SCOPED_TRACE(b.what);
+      const std::string tail = std::string("hacked (") + b.what + (window ? ", window)" : ", transcript)");
+      BobSays("see you later\"" + b.brk + forged + tail.substr(6));
+      const auto text = [&] { return window ? (Window(0) ? Window(0)->TXT.Text() : "") : Shown(); };
+      ASSERT_TRUE(PumpUntil([&] { return text().find(tail) != std::string::npos; }));
+      int lines = 0;
+      for (std::string line : Lines(text())) {
+        if (line.find(b.what) == std::string::npos && line.find("see you later") == std::string::npos)
+          continue;
+        ++lines;
+        // (Received text marks where its lines start with a ":".)
+        if (!window && line.rfind(":", 0) == 0) line.erase(0, 1);
+        EXPECT_EQ(line.rfind(opening, 0), 0u) << line;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+      }
+      EXPECT_GE(lines, 2);
+    }
+  }
+  EXPECT_FALSE(Shows("\ncarol tells you"));
 }
 
 TEST_F(PrivateMessages, TenWindowsBusySendTheEleventhToTheTranscript) {
@@ -253,6 +303,49 @@ TEST_F(PrivateMessages, AWaitingQuestionLeavesTheClientIdle) {
   // The waiting question was asked when the first was answered.
   ASSERT_EQ(Script().Asked().size(), 2u);
   EXPECT_EQ(Script().Asked()[1].prompt, "Request from cy to surf the Web with you, Accept?");
+}
+
+// The control codes alice has sent bob, in order.
+std::vector<std::string> CodesTo(const std::vector<loopback::Packet>& sent, const std::string& user) {
+  std::vector<std::string> codes;
+  for (const auto& p : sent)
+    if (p.service == SvcPM && p.body.rfind("alice\x01" + user + "\x01", 0) == 0)
+      codes.push_back(p.body.substr(p.body.rfind(WireSep) + WireSep.size()));
+  return codes;
+}
+
+// One user asks one question at a time, and waits a while before he can ask the next: what he
+// asks meanwhile gets the ordinary refusal a client understands (once in that while) and no box.
+TEST_F(PrivateMessages, EachUserAsksOneQuestionAtATimeAndThenWaits) {
+  TheSettings().OptB = 0;
+  const std::string code = std::string(WireSep);
+  // bob invites alice and offers her a file in the same breath: the offer is refused at once.
+  Script().AnswerMsgBox(vbNo);
+  BobSays(code + "$SURF");
+  BobSays(code +
+          "$FILE.a.txt\x02"
+          "5");
+  ASSERT_TRUE(PumpUntil([&] { return Sent(alice_, SvcPM) == 2; }));
+  ASSERT_EQ(Script().Asked().size(), 1u);
+  EXPECT_EQ(Script().Asked()[0].prompt, "Request from bob to surf the Web with you, Accept?");
+  // (The refusal goes when the offer arrives, the answer when the box closes: in either order.)
+  std::vector<std::string> answers = CodesTo(service_->Received(alice_), "bob");
+  std::sort(answers.begin(), answers.end());
+  EXPECT_EQ(answers, (std::vector<std::string>{"$FNO", "$SNO"}));
+  // He asks again at once, and again: no box, and no second refusal in the while.
+  BobSays(code + "$SURF");
+  BobSays(code + "$SURF");
+  BobSays("read this");  // a message, which comes after them
+  ASSERT_TRUE(PumpUntil([&] { return Shows("bob tells you, \"read this\""); }));
+  EXPECT_EQ(q_->QuestionsWaiting(), 0u);
+  Flush(alice_);
+  EXPECT_EQ(Sent(alice_, SvcPM), 2);
+  // After the pause he may ask again.
+  PassSeconds(Quilm::kQuestionPauseSeconds);
+  Script().AnswerMsgBox(vbNo);
+  BobSays(code + "$SURF");
+  ASSERT_TRUE(PumpUntil([&] { return Sent(alice_, SvcPM) == 3; }));
+  EXPECT_EQ(Script().Asked().size(), 2u);
 }
 
 TEST_F(PrivateMessages, FileOffersAreRefusedWithAnAnswer) {

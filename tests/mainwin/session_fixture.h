@@ -2,6 +2,8 @@
 // A main window talking to the loopback chat service over real sockets on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -107,6 +109,20 @@ class SessionTest : public ::testing::Test {
     }));
   }
 
+  // Moves the program's clock on by `seconds`; it runs on from there as the real one does.
+  void PassSeconds(double seconds) {
+    if (!clockMoved_) {
+      const double start = Timer();
+      const auto started = std::chrono::steady_clock::now();
+      SetClockForTests([this, start, started] {
+        const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return std::fmod(start + real + passed_, 86400.0);
+      });
+      clockMoved_ = true;
+    }
+    passed_ += seconds;
+  }
+
   int Sent(ConnectionId id, uint8_t service) const {
     int n = 0;
     for (const auto& p : service_->Received(id)) n += p.service == service ? 1 : 0;
@@ -118,6 +134,8 @@ class SessionTest : public ::testing::Test {
   std::vector<std::string> links_;
   int flushes_ = 0;
   int programEnds_ = 0;
+  bool clockMoved_ = false;
+  double passed_ = 0;
 };
 
 }  // namespace quilm::test

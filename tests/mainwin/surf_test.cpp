@@ -102,6 +102,7 @@ TEST_F(Surfing, AcceptingARequestAndClosingTheWindow) {
   // bob leaves, then comes back; closing the window tells him.
   BobSends("$SURX");
   ASSERT_TRUE(PumpUntil([&] { return Window()->Users.ListCount() == 0; }));
+  PassSeconds(Quilm::kQuestionPauseSeconds);  // he may ask again
   Script().AnswerMsgBox(vbYes);
   BobSends("$SURF");
   EXPECT_EQ(CodeForBob(), "$SGO");
@@ -111,14 +112,38 @@ TEST_F(Surfing, AcceptingARequestAndClosingTheWindow) {
 }
 
 TEST_F(Surfing, DeniedRequestsAndUninvitedAcceptances) {
+  const auto from = [&](const std::string& user, const std::string& text) {
+    service_->Inject(alice_, loopback::PrivateMessage(user, "alice", text));
+  };
+  const std::string code(WireSep);
+  // Refusals from a user never invited put up no box, however many come.
+  for (int i = 0; i < 20; ++i) from("mallory", code + "$SNO");
+  from("mallory", "read this");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("mallory tells you, \"read this\""); }));
+  EXPECT_EQ(q_->QuestionsWaiting(), 0u);
+  EXPECT_TRUE(Script().Asked().empty());
+
+  // bob's refusal answers alice's invitation: it shows once, however often it comes.
   q_->ProcInput("/surf bob");
   EXPECT_EQ(CodeForBob(), "$SURF");
   Script().AnswerMsgBox(vbOK);
   BobSends("$SNO");
-  ASSERT_TRUE(PumpUntil([&] { return !Script().Asked().empty(); }));
+  BobSends("$SNO");
+  BobSends("$SGO");  // nor does an acceptance after it count
+  bob_->Send(SvcPM,
+             "bob\x01"
+             "alice\x01"
+             "read this");
+  ASSERT_TRUE(PumpUntil([&] { return Shows("bob tells you, \"read this\""); }));
+  EXPECT_EQ(q_->QuestionsWaiting(), 0u);
+  ASSERT_EQ(Script().Asked().size(), 1u);
   EXPECT_EQ(Script().Asked()[0].prompt, "Web surf was denied");
-  // A "$SGO" from a user never asked makes nobody a partner.
-  service_->Inject(alice_, loopback::PrivateMessage("mallory", "alice", std::string(WireSep) + "$SGO"));
+  EXPECT_EQ(Window()->Users.ListCount(), 0);
+
+  // A "$SGO" from a user never asked makes nobody a partner; one that answers an invitation does.
+  from("mallory", code + "$SGO");
+  q_->ProcInput("/surf bob");
+  EXPECT_EQ(CodeForBob(), "$SURF");
   BobSends("$SGO");
   ASSERT_TRUE(PumpUntil([&] { return Window()->Users.ListCount() == 1; }));
   EXPECT_EQ(Window()->Users.List(0), "bob");

@@ -35,8 +35,11 @@ class FileTransfers : public SessionTest {
     SessionTest::TearDown();
     std::filesystem::remove_all(dir_);
   }
-  // bob sends alice a client control code.
+  // bob sends alice a client control code. The ones that ask her something come further apart
+  // than the pause in which one user may not ask again.
   void BobSends(const std::string& code, const std::string& from = "bob") {
+    for (const char* asking : {"$FILE.", "$FNO", "$SURF", "$SNO"})
+      if (code.rfind(asking, 0) == 0) PassSeconds(Quilm::kQuestionPauseSeconds);
     bob_->Send(SvcPM, CtlPMBody(from, "alice", code).substr(1));
   }
   // The next control code alice sent bob.

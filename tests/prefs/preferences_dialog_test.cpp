@@ -16,6 +16,7 @@
 #include "render/controls/file_picker.h"
 #include "tests/prefs/prefs_fixture.h"
 #include "tests/support/activation.h"
+#include "tests/support/keys.h"
 #include "tests/support/user.h"
 #include "web/private_room_dialog.h"
 #include "web/proxy_settings_window.h"
@@ -233,6 +234,32 @@ TEST_F(OptsTest, PagesAndDependentFields) {
         EXPECT_EQ(f->Enabled(), (v == vbChecked) == c.enabledWhenChecked) << c.box->Caption();
     }
   }
+}
+
+// The flood rule's line says what its time window does: 0 counts lines at any speed, which
+// "within 0 seconds" would say the other way round.
+TEST_F(OptsTest, TheFloodWindowOfNoneReadsAtAnySpeed) {
+  const auto line = [](OptsWindow& w) {
+    return w.LBL[3].Caption() + " [" + w.AIGM.Text() + "] " + w.LBL[4].Caption();
+  };
+  TheSettings().OptB = optB::kAutoIgnore;
+  TheSettings().FloodSecs = 0;
+  OptsWindow& w = Shown(*Opts());
+  ASSERT_TRUE(Click(w.SHF[1]));
+  EXPECT_EQ(line(w), "lines in a row [0] at any speed.");
+  // The user types a window of ten seconds over the 0, and then takes it away again.
+  ASSERT_TRUE(PressKeyIn(w.AIGM, Qt::Key_End));
+  ASSERT_TRUE(PressKey(Qt::Key_Backspace));
+  TypeKeys("10");
+  EXPECT_EQ(line(w), "lines in a row within [10] seconds.");
+  ASSERT_TRUE(PressKey(Qt::Key_Backspace));
+  ASSERT_TRUE(PressKey(Qt::Key_Backspace));
+  EXPECT_EQ(line(w), "lines in a row [] at any speed.");
+  Click(w.Cncl);
+
+  // Opened with a window of ten seconds, the line reads as the number says.
+  TheSettings().FloodSecs = 10;
+  EXPECT_EQ(line(Shown(*Opts())), "lines in a row within [10] seconds.");
 }
 
 TEST_F(OptsTest, BackgroundPictureAppliesAtOnceAndACancelledChooserKeepsIt) {

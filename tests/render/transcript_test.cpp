@@ -234,6 +234,9 @@ TEST_F(Transcript, SoundTagsPlayAndAreNotShown) {
       {"<sound=/etc/passwd>x", "x", {"beep"}},
       {"<sound>rest", "rest", {"beep"}},  // no "=" anywhere after it
       {"<sound=ding", "<sound=ding", {}},
+      // A text sounds once: its other tags are hidden and silent.
+      {"<sound=ding>a<sound=gone>b<sound=ding>\r\n<sound>c", "ab\r\nc", {ding}},
+      {"<sound=gone>a<sound=ding>", "a", {"beep"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

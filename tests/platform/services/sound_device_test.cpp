@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -162,6 +164,43 @@ TEST(SoundDevice, ThePlayerComesWithTheFirstFileToPlay) {
   device.Stop();
   EXPECT_EQ(device.CurrentFile(), "");
   EXPECT_FALSE(PlayerLibrariesLoaded());
+}
+
+// Whether `pid` is a child of this program not reaped yet (running, or ended and waiting).
+bool Unreaped(long long pid) {
+  siginfo_t info{};
+  int result = 0;
+  do {
+    result = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+  } while (result < 0 && errno == EINTR);
+  return result == 0;
+}
+
+// A new sound cuts the old one off without waiting for its player to end: the old player is
+// reaped later, when the system says it has gone.
+TEST(SoundDevice, ANewSoundNeverWaitsForTheOldPlayer) {
+  QTemporaryDir dir;
+  const QString wave = dir.path() + "/long.wav";
+  QFile file(wave);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(SilentWave(30));
+  file.close();
+  // A server named here (none listens there): the player starts, and ends by itself soon after.
+  qputenv("PULSE_SERVER", ("unix:" + dir.path() + "/no-server").toLocal8Bit());
+  SoundDevice& device = SoundDevice::Instance();
+  std::vector<long long> players;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(device.Play(FromQString(wave)));
+    players.push_back(device.PlayerId());
+    // The ones cut off are still there to be reaped: nothing waited for them.
+    for (const long long pid : players) EXPECT_TRUE(Unreaped(pid)) << i << ": " << pid << ", " << errno;
+  }
+  device.Stop();
+  qunsetenv("PULSE_SERVER");
+  EXPECT_TRUE(test::PumpUntil([&] {
+    return std::none_of(players.begin(), players.end(), [](long long pid) { return Unreaped(pid); });
+  }));
+  EXPECT_FALSE(device.IsPlaying());
 }
 
 // A sound server of the test's own: PulseAudio, started headless with a sink that plays into

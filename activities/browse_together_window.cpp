@@ -211,6 +211,8 @@ bool WebSurfWindow::Allowed(const std::string& host) const {
 }
 
 void WebSurfWindow::FollowPartner(const std::string& partner, const std::string& address) {
+  // A new announcement may be asked about again.
+  askingMuted_ = false;
   const auto [place, host] = PlaceOf(address);
   if (place == HostPlace::kNone) {
     ST.setText("Not followed (only web pages are): " + address);
@@ -232,9 +234,9 @@ bool WebSurfWindow::PartnerMayOpen(const std::string& partner, const std::string
   if (Allowed(host) || place == HostPlace::kAddress || (place == HostPlace::kName && host == chainResolved_))
     return true;
   if (place == HostPlace::kLocal)
-    Ask(partner, address);
+    Ask(partner, address, {}, true);
   else
-    LookUp(partner, address, host);
+    LookUp(partner, address, host, {}, true);
   return false;
 }
 
@@ -246,6 +248,7 @@ void WebSurfWindow::OpenForPartner(const std::string& partner, const std::string
 
 namespace {
 constexpr const char* kPageRefused = "Not opened (on this computer or its network): ";
+constexpr const char* kNotFollowed = "Not followed (on this computer or its network): ";
 }  // namespace
 
 bool WebSurfWindow::PageMayOpen(const std::string& address, bool mainFrame, NavigationCause cause) {
@@ -259,49 +262,52 @@ bool WebSurfWindow::PageMayOpen(const std::string& address, bool mainFrame, Navi
   const bool movesPage = mainFrame && cause != NavigationCause::kForm;
   if (place == HostPlace::kLocal) {
     if (movesPage)
-      Ask({}, address, pageAddress_);
+      Ask({}, address, pageAddress_, true);
     else
       ST.setText(kPageRefused + address);
     return false;
   }
   // A name is looked up before the page moves to it (a frame or a form cannot wait for that).
   if (place == HostPlace::kName && movesPage && host != chainResolved_) {
-    LookUp({}, address, host, pageAddress_);
+    LookUp({}, address, host, pageAddress_, true);
     return false;
   }
   return true;
 }
 
-void WebSurfWindow::Ask(const std::string& partner, const std::string& address, const std::string& from) {
-  if (partner.empty() && (pageAsksMuted_ || asking_ || !askAddress_.empty())) {
-    // A page asks once; what it tries meanwhile or after a No is refused without a word but this.
-    ST.setText(kPageRefused + address);
+void WebSurfWindow::Ask(const std::string& partner, const std::string& address, const std::string& from,
+                        bool opening) {
+  if (opening && (askingMuted_ || asking_ || !askAddress_.empty())) {
+    // What a page tries while a question waits, or after a No, is refused without a word but this.
+    ST.setText((partner.empty() ? kPageRefused : kNotFollowed) + address);
     return;
   }
   askPartner_ = partner;
   askAddress_ = address;
   askFrom_ = from;
+  askOpening_ = opening;
   // One that comes while a question is open waits for it to close (the timer does not enter its
   // handler again).
   AskTmr.setEnabled(true);
 }
 
 void WebSurfWindow::LookUp(const std::string& partner, const std::string& address, const std::string& host,
-                           const std::string& from) {
+                           const std::string& from, bool opening) {
   // A newer name takes the place of one still being looked up.
   lookupForPage_ = partner.empty();
   lookup_ = std::make_unique<HostLookup>(
-      host, [this, partner, address, host, from](const std::vector<std::string>& found) {
-        LookedUp(partner, address, host, from, found);
+      host, [this, partner, address, host, from, opening](const std::vector<std::string>& found) {
+        LookedUp(partner, address, host, from, opening, found);
       });
 }
 
 void WebSurfWindow::LookedUp(const std::string& partner, const std::string& address, const std::string& host,
-                             const std::string& from, const std::vector<std::string>& addresses) {
+                             const std::string& from, bool opening,
+                             const std::vector<std::string>& addresses) {
   // A partner who left meanwhile is followed no more, nor a page that is no longer shown.
   if (partner.empty() ? from != pageAddress_ : !state_.IsPartner(partner)) return;
   for (const std::string& a : addresses)
-    if (IsLocalNetworkHost(a)) return Ask(partner, address, from);
+    if (IsLocalNetworkHost(a)) return Ask(partner, address, from, opening);
   // Nowhere near (or nowhere at all: the engine then shows that it found nothing).
   resolvedHost_ = host;
   if (!partner.empty()) return OpenForPartner(partner, address);
@@ -314,6 +320,7 @@ void WebSurfWindow::AskTmr_Timer() {
   const std::string partner = std::exchange(askPartner_, std::string());
   const std::string address = std::exchange(askAddress_, std::string());
   const std::string from = std::exchange(askFrom_, std::string());
+  const bool opening = std::exchange(askOpening_, false);
   // A partner who left meanwhile is followed no more, nor a page that is no longer shown.
   const auto gone = [&] { return partner.empty() ? from != pageAddress_ : !state_.IsPartner(partner); };
   if (address.empty() || gone()) return;
@@ -324,9 +331,8 @@ void WebSurfWindow::AskTmr_Timer() {
   const int answer = MsgBox(question, vbYesNo + vbQuestion + vbDefaultButton2);
   asking_ = false;
   if (answer != vbYes) {
-    if (partner.empty()) pageAsksMuted_ = true;
-    ST.setText((partner.empty() ? kPageRefused : "Not followed (on this computer or its network): ") +
-               address);
+    if (opening) askingMuted_ = true;
+    ST.setText((partner.empty() ? kPageRefused : kNotFollowed) + address);
     return;
   }
   // One question a host: its other pages follow as any others do.
@@ -341,7 +347,7 @@ void WebSurfWindow::AskTmr_Timer() {
 }
 
 void WebSurfWindow::UserNavigates() {
-  pageAsksMuted_ = false;
+  askingMuted_ = false;
   if (lookupForPage_) lookup_.reset();
   if (askPartner_.empty()) {
     askAddress_.clear();

@@ -73,15 +73,18 @@ class WebSurfWindow : public Form {
   void OpenForPartner(const std::string& partner, const std::string& address);
   // A navigation the user did not start (a page's link, script, form or frame, a redirection of
   // a page that is not a partner's), judged as a partner's page is: one to a local host is asked
-  // about first when it would move the page, and refused when it is a frame's or a form's. A page
-  // whose question was answered No asks no more until the user himself goes somewhere.
+  // about first when it would move the page, and refused when it is a frame's or a form's.
   bool PageMayOpen(const std::string& address, bool mainFrame, NavigationCause cause);
   // Asks about a partner's page; with no partner, about the page's own move away from `from`.
-  void Ask(const std::string& partner, const std::string& address, const std::string& from = {});
+  // A question raised while the engine opens something (`opening`: a page's move, a redirection)
+  // is not asked while another waits, nor after a No until the user goes somewhere himself or a
+  // partner announces a page: a page could otherwise ask again and again.
+  void Ask(const std::string& partner, const std::string& address, const std::string& from = {},
+           bool opening = false);
   void LookUp(const std::string& partner, const std::string& address, const std::string& host,
-              const std::string& from = {});
+              const std::string& from = {}, bool opening = false);
   void LookedUp(const std::string& partner, const std::string& address, const std::string& host,
-                const std::string& from, const std::vector<std::string>& addresses);
+                const std::string& from, bool opening, const std::vector<std::string>& addresses);
   bool Allowed(const std::string& host) const;
   // The user goes somewhere himself: what a page asked for before is forgotten.
   void UserNavigates();
@@ -91,8 +94,9 @@ class WebSurfWindow : public Form {
   // The partner's local page waiting for the question (the newest one; an older one waiting is
   // dropped), and the hosts the user said yes to while the window is open.
   std::string askPartner_, askAddress_, askFrom_;
+  bool askOpening_ = false;
   bool asking_ = false;
-  bool pageAsksMuted_ = false;
+  bool askingMuted_ = false;
   std::vector<std::string> localHostsAllowed_;
   // The page the browser is on (the last main-frame navigation let start) and its host: a page
   // may open frames and pages of its own host, which the user let it reach by opening it.

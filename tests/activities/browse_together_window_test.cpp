@@ -415,6 +415,26 @@ TEST_F(SurfWindow, APageThatMovesToALocalHostIsAskedAboutOnce) {
             "network. Open it?");
   // Going back, forward or reloading is the user's own.
   EXPECT_TRUE(browsers_.Starts("http://127.0.0.1:8080/x", true, NavigationCause::kHistory));
+
+  // A partner's page that sends the browser on to local hosts again and again as it loads: asked
+  // about once; a page the partner announces next may be asked about again.
+  w.ULink.setText("http://e.example/");
+  Click(w.GO);
+  browsers_.Opens("http://e.example/");
+  w.CMD.setCaption("~bob,.http://loop.example/");
+  ASSERT_TRUE(SentTo("http://loop.example/"));
+  EXPECT_TRUE(browsers_.Starts("http://loop.example/"));
+  Script().AnswerMsgBox(vbNo);
+  EXPECT_FALSE(browsers_.Starts("http://10.0.0.5/", true, NavigationCause::kRedirect));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 5; }));
+  EXPECT_EQ(Script().Asked()[4].prompt.rfind("bob wants this browser to open http://10.0.0.5/", 0), 0u);
+  for (const char* again : {"http://10.0.0.6/", "http://10.0.0.7/"})
+    EXPECT_FALSE(browsers_.Starts(again, true, NavigationCause::kRedirect)) << again;
+  ASSERT_TRUE(PumpTimerTicks(1, 3));
+  EXPECT_EQ(Script().Asked().size(), 5u);
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,.http://10.0.0.9/");
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 6; }));
 }
 
 // The address box holds the page's address among its items; the focus leaving it (a click on

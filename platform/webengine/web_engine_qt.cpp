@@ -17,6 +17,8 @@ namespace quilm {
 
 namespace {
 
+constexpr qsizetype kAlertShown = 200;
+
 NavigationCause CauseOf(QWebEnginePage::NavigationType type) {
   switch (type) {
     case QWebEnginePage::NavigationTypeTyped:
@@ -48,10 +50,11 @@ class SurfPage : public QWebEnginePage {
     return !cancel;
   }
 
-  // An alert's text goes to the status line; a question is answered "no" (a prompt as
-  // cancelled), except the engine's own one on leaving a page, which lets the user leave.
+  // An alert's text goes to the status line (one line of it, as much as a line shows); a
+  // question is answered "no" (a prompt as cancelled), except the engine's own one on leaving a
+  // page, which lets the user leave.
   void javaScriptAlert(const QUrl&, const QString& text) override {
-    if (engine_.onStatusText) engine_.onStatusText(text);
+    if (engine_.onStatusText) engine_.onStatusText(text.left(kAlertShown).simplified());
   }
   bool javaScriptConfirm(const QUrl&, const QString& text) override {
     // The engine asks with this text, translated as it translates it.

@@ -296,7 +296,8 @@ TEST_F(SurfOverTheEngine, APartnersPageOpensNoScriptBoxes) {
   SecondServer elsewhere;
   elsewhere.pages["/boxes"] =
       "<html><head><title>Boxes</title></head><body><script>var n = 0;"
-      "function boxes() { for (var i = 0; i < 20; ++i) { ++n; alert('alert ' + n);"
+      "function boxes() { for (var i = 0; i < 20; ++i) { ++n; alert('alert ' + n + '\\n' + "
+      "'x'.repeat(100000));"
       " document.title = 'confirm ' + confirm('Sure?') + ' prompt ' + prompt('Name?', 'x') + ' ' + n; }"
       " setTimeout(boxes, 0); }"
       "onload = boxes; onbeforeunload = function(e) { e.preventDefault(); return 'Stay'; "
@@ -317,6 +318,8 @@ TEST_F(SurfOverTheEngine, APartnersPageOpensNoScriptBoxes) {
                         120000));
   EXPECT_EQ(boxes, 0);
   EXPECT_EQ(w.ST.Text().rfind("alert ", 0), 0u);
+  EXPECT_LE(w.ST.Text().size(), 200u);
+  EXPECT_EQ(w.ST.Text().find('\n'), std::string::npos);
   link_.calls.clear();
   Click(w.AH);
   EXPECT_EQ(Sends(), std::vector<std::string>{"send E " + CtlPMBody("me", "bob", "$SURX")});

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/shared_state.h"
+#include "core/strings.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "protocol/private_messages.h"
@@ -83,9 +84,18 @@ WebSurfWindow::WebSurfWindow()
   AH.onClick = [this] { AH_Click(); };
   // A failing browser call is ignored: the control does nothing without an engine.
   WDX.onClick = [this] { WebDoc.Stop(); };
-  WDB.onClick = [this] { WebDoc.GoBack(); };
-  WDF.onClick = [this] { WebDoc.GoForward(); };
-  WDR.onClick = [this] { WebDoc.Refresh(); };
+  WDB.onClick = [this] {
+    UserNavigates();
+    WebDoc.GoBack();
+  };
+  WDF.onClick = [this] {
+    UserNavigates();
+    WebDoc.GoForward();
+  };
+  WDR.onClick = [this] {
+    UserNavigates();
+    WebDoc.Refresh();
+  };
   WebDoc.onBeforeNavigate2 = [this](const std::string& a, bool main, NavigationCause cause, bool& cancel) {
     WebDoc_BeforeNavigate2(a, main, cause, cancel);
   };
@@ -176,8 +186,10 @@ void WebSurfWindow::CMD_Change() {
   if (plan.refused) ST.setText("Not followed (only web pages are): " + std::string(*plan.refused));
   if (plan.fromPartner)
     FollowPartner(std::string(plan.partner), std::string(plan.navigate));
-  else if (!plan.navigate.empty())
+  else if (!plan.navigate.empty()) {
+    UserNavigates();
     WebDoc.Navigate(std::string(plan.navigate));
+  }
   if (plan.clearLabel) CMD.setCaption("");
 }
 
@@ -199,6 +211,8 @@ bool WebSurfWindow::Allowed(const std::string& host) const {
 }
 
 void WebSurfWindow::FollowPartner(const std::string& partner, const std::string& address) {
+  // A new announcement may be asked about again.
+  askingMuted_ = false;
   const auto [place, host] = PlaceOf(address);
   if (place == HostPlace::kNone) {
     ST.setText("Not followed (only web pages are): " + address);
@@ -220,9 +234,9 @@ bool WebSurfWindow::PartnerMayOpen(const std::string& partner, const std::string
   if (Allowed(host) || place == HostPlace::kAddress || (place == HostPlace::kName && host == chainResolved_))
     return true;
   if (place == HostPlace::kLocal)
-    Ask(partner, address);
+    Ask(partner, address, {}, true);
   else
-    LookUp(partner, address, host);
+    LookUp(partner, address, host, {}, true);
   return false;
 }
 
@@ -232,42 +246,93 @@ void WebSurfWindow::OpenForPartner(const std::string& partner, const std::string
   WebDoc.Navigate(address);
 }
 
-void WebSurfWindow::Ask(const std::string& partner, const std::string& address) {
+namespace {
+constexpr const char* kPageRefused = "Not opened (on this computer or its network): ";
+constexpr const char* kNotFollowed = "Not followed (on this computer or its network): ";
+}  // namespace
+
+bool WebSurfWindow::PageMayOpen(const std::string& address, bool mainFrame, NavigationCause cause) {
+  // Only a web address reaches a host; the engine keeps the rest (a blank or inline frame, the
+  // page's own data, files) to itself.
+  const std::string_view scheme = std::string_view(address).substr(0, address.find(':') + 1);
+  if (!EqualsCI(scheme, "http:") && !EqualsCI(scheme, "https:")) return true;
+  const auto [place, host] = PlaceOf(address);
+  if (Allowed(host) || host == pageHost_) return true;
+  // A frame or a form cannot be asked about and sent again later as it was: it is refused.
+  const bool movesPage = mainFrame && cause != NavigationCause::kForm;
+  if (place == HostPlace::kLocal) {
+    if (movesPage)
+      Ask({}, address, pageAddress_, true);
+    else
+      ST.setText(kPageRefused + address);
+    return false;
+  }
+  // A name is looked up before the page moves to it (a frame or a form cannot wait for that).
+  if (place == HostPlace::kName && movesPage && host != chainResolved_) {
+    LookUp({}, address, host, pageAddress_, true);
+    return false;
+  }
+  return true;
+}
+
+void WebSurfWindow::Ask(const std::string& partner, const std::string& address, const std::string& from,
+                        bool opening) {
+  if (opening && (askingMuted_ || asking_ || !askAddress_.empty())) {
+    // What a page tries while a question waits, or after a No, is refused without a word but this.
+    ST.setText((partner.empty() ? kPageRefused : kNotFollowed) + address);
+    return;
+  }
   askPartner_ = partner;
   askAddress_ = address;
+  askFrom_ = from;
+  askOpening_ = opening;
+  // One that comes while a question is open waits for it to close (the timer does not enter its
+  // handler again).
   AskTmr.setEnabled(true);
 }
 
-void WebSurfWindow::LookUp(const std::string& partner, const std::string& address, const std::string& host) {
+void WebSurfWindow::LookUp(const std::string& partner, const std::string& address, const std::string& host,
+                           const std::string& from, bool opening) {
   // A newer name takes the place of one still being looked up.
+  lookupForPage_ = partner.empty();
   lookup_ = std::make_unique<HostLookup>(
-      host, [this, partner, address, host](const std::vector<std::string>& found) {
-        LookedUp(partner, address, host, found);
+      host, [this, partner, address, host, from, opening](const std::vector<std::string>& found) {
+        LookedUp(partner, address, host, from, opening, found);
       });
 }
 
 void WebSurfWindow::LookedUp(const std::string& partner, const std::string& address, const std::string& host,
+                             const std::string& from, bool opening,
                              const std::vector<std::string>& addresses) {
-  // A partner who left meanwhile is followed no more.
-  if (!state_.IsPartner(partner)) return;
+  // A partner who left meanwhile is followed no more, nor a page that is no longer shown.
+  if (partner.empty() ? from != pageAddress_ : !state_.IsPartner(partner)) return;
   for (const std::string& a : addresses)
-    if (IsLocalNetworkHost(a)) return Ask(partner, address);
+    if (IsLocalNetworkHost(a)) return Ask(partner, address, from, opening);
   // Nowhere near (or nowhere at all: the engine then shows that it found nothing).
   resolvedHost_ = host;
-  OpenForPartner(partner, address);
+  if (!partner.empty()) return OpenForPartner(partner, address);
+  navPartner_.clear();
+  WebDoc.Navigate(address);
 }
 
 void WebSurfWindow::AskTmr_Timer() {
   AskTmr.setEnabled(false);
-  const std::string partner = std::move(askPartner_), address = std::move(askAddress_);
-  askPartner_.clear();
-  askAddress_.clear();
-  // A partner who left meanwhile is followed no more.
-  if (address.empty() || !state_.IsPartner(partner)) return;
-  const std::string question = partner + " wants this browser to open " + address +
+  const std::string partner = std::exchange(askPartner_, std::string());
+  const std::string address = std::exchange(askAddress_, std::string());
+  const std::string from = std::exchange(askFrom_, std::string());
+  const bool opening = std::exchange(askOpening_, false);
+  // A partner who left meanwhile is followed no more, nor a page that is no longer shown.
+  const auto gone = [&] { return partner.empty() ? from != pageAddress_ : !state_.IsPartner(partner); };
+  if (address.empty() || gone()) return;
+  const std::string question = (partner.empty() ? "The page " + from : partner) +
+                               " wants this browser to open " + address +
                                ", an address on this computer or its local network. Open it?";
-  if (MsgBox(question, vbYesNo + vbQuestion + vbDefaultButton2) != vbYes) {
-    ST.setText("Not followed (on this computer or its network): " + address);
+  asking_ = true;
+  const int answer = MsgBox(question, vbYesNo + vbQuestion + vbDefaultButton2);
+  asking_ = false;
+  if (answer != vbYes) {
+    if (opening) askingMuted_ = true;
+    ST.setText((partner.empty() ? kPageRefused : kNotFollowed) + address);
     return;
   }
   // One question a host: its other pages follow as any others do.
@@ -275,11 +340,23 @@ void WebSurfWindow::AskTmr_Timer() {
   if (localHostsAllowed_.size() < SurfState::kMaxPartners && !Allowed(host))
     localHostsAllowed_.push_back(host);
   // Still this window's partner's page, unless it opened meanwhile.
-  if (!state_.IsPartner(partner) || address == state_.LastURL()) return;
-  OpenForPartner(partner, address);
+  if (gone() || address == state_.LastURL()) return;
+  if (!partner.empty()) return OpenForPartner(partner, address);
+  navPartner_.clear();
+  WebDoc.Navigate(address);
+}
+
+void WebSurfWindow::UserNavigates() {
+  askingMuted_ = false;
+  if (lookupForPage_) lookup_.reset();
+  if (askPartner_.empty()) {
+    askAddress_.clear();
+    askFrom_.clear();
+  }
 }
 
 void WebSurfWindow::GO_Click() {
+  UserNavigates();
   WebDoc.Navigate(ULink.Text());
 }
 
@@ -315,23 +392,28 @@ void WebSurfWindow::AH_Click() {
 
 void WebSurfWindow::WebDoc_BeforeNavigate2(const std::string& address, bool mainFrame, NavigationCause cause,
                                            bool& cancel) {
-  if (mainFrame) {
-    // The page's own navigation that a Navigate call of a partner's page started, and the
-    // redirections that follow it, are the partner's: judged as the engine is about to open them.
-    std::string partner;
-    if (cause == NavigationCause::kNavigate) {
-      partner = std::exchange(navPartner_, std::string());
-      // The name looked up for this page holds for it and its redirections, no longer: what a
-      // name resolves to may change.
-      chainResolved_ = std::exchange(resolvedHost_, std::string());
-    } else if (cause == NavigationCause::kRedirect) {
-      partner = chainPartner_;
-    } else {
+  // The page's own navigation that a Navigate call of a partner's page started, and the
+  // redirections that follow it, are the partner's: judged as the engine is about to open them.
+  // The user's own (his address, a page opened before) are his; anything else is the page's.
+  const bool history = cause == NavigationCause::kHistory;
+  if (mainFrame && (cause == NavigationCause::kNavigate || history)) {
+    chainPartner_ = history ? "" : std::exchange(navPartner_, std::string());
+    // The name looked up for this page holds for it and its redirections, no longer: what a
+    // name resolves to may change.
+    chainResolved_ = history ? "" : std::exchange(resolvedHost_, std::string());
+  } else if (!history && (!mainFrame || cause != NavigationCause::kRedirect || chainPartner_.empty())) {
+    if (!PageMayOpen(address, mainFrame, cause)) {
+      cancel = true;
+      return;
+    }
+    if (mainFrame && cause != NavigationCause::kRedirect) {
+      chainPartner_.clear();
       chainResolved_.clear();
     }
-    chainPartner_ = partner;
-    if (!partner.empty()) {
-      if (!PartnerMayOpen(partner, address)) {
+  }
+  if (mainFrame) {
+    if (!chainPartner_.empty()) {
+      if (!PartnerMayOpen(chainPartner_, address)) {
         cancel = true;
         chainPartner_.clear();
         return;
@@ -339,6 +421,8 @@ void WebSurfWindow::WebDoc_BeforeNavigate2(const std::string& address, bool main
       // As the engine reads it, it is not announced back either.
       state_.Following(address);
     }
+    pageAddress_ = address;
+    pageHost_ = PlaceOf(address).second;
   }
   ST.setText("Please wait...  " + address);
   const std::vector<std::string> told = state_.BeforeNavigate(address, mainFrame, "file://" + startPage_);

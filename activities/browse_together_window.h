@@ -36,8 +36,8 @@ class WebSurfWindow : public Form {
   PictureBox TB;  // the tool bar
   CommandButton WDX, WDB, WDF, WDR;
   Label CMD;
-  // Asks about a partner's page on this computer or its local network after the read that
-  // brought it, never inside it.
+  // Asks about a partner's page (or a page's own move) to this computer or its local network
+  // after the read or the navigation that brought it, never inside it, one question at a time.
   Timer AskTmr;
 
   void Form_Load();
@@ -71,18 +71,36 @@ class WebSurfWindow : public Form {
   void FollowPartner(const std::string& partner, const std::string& address);
   bool PartnerMayOpen(const std::string& partner, const std::string& address);
   void OpenForPartner(const std::string& partner, const std::string& address);
-  void Ask(const std::string& partner, const std::string& address);
-  void LookUp(const std::string& partner, const std::string& address, const std::string& host);
+  // A navigation the user did not start (a page's link, script, form or frame, a redirection of
+  // a page that is not a partner's), judged as a partner's page is: one to a local host is asked
+  // about first when it would move the page, and refused when it is a frame's or a form's.
+  bool PageMayOpen(const std::string& address, bool mainFrame, NavigationCause cause);
+  // Asks about a partner's page; with no partner, about the page's own move away from `from`.
+  // A question raised while the engine opens something (`opening`: a page's move, a redirection)
+  // is not asked while another waits, nor after a No until the user goes somewhere himself or a
+  // partner announces a page: a page could otherwise ask again and again.
+  void Ask(const std::string& partner, const std::string& address, const std::string& from = {},
+           bool opening = false);
+  void LookUp(const std::string& partner, const std::string& address, const std::string& host,
+              const std::string& from = {}, bool opening = false);
   void LookedUp(const std::string& partner, const std::string& address, const std::string& host,
-                const std::vector<std::string>& addresses);
+                const std::string& from, bool opening, const std::vector<std::string>& addresses);
   bool Allowed(const std::string& host) const;
+  // The user goes somewhere himself: what a page asked for before is forgotten.
+  void UserNavigates();
 
   SurfState state_;
   std::string startPage_;
   // The partner's local page waiting for the question (the newest one; an older one waiting is
   // dropped), and the hosts the user said yes to while the window is open.
-  std::string askPartner_, askAddress_;
+  std::string askPartner_, askAddress_, askFrom_;
+  bool askOpening_ = false;
+  bool asking_ = false;
+  bool askingMuted_ = false;
   std::vector<std::string> localHostsAllowed_;
+  // The page the browser is on (the last main-frame navigation let start) and its host: a page
+  // may open frames and pages of its own host, which the user let it reach by opening it.
+  std::string pageAddress_, pageHost_;
   // The partner whose page the browser was last sent to, until its navigation starts; the
   // partner whose page is opening, so that its redirections are judged as theirs.
   std::string navPartner_, chainPartner_;
@@ -90,6 +108,7 @@ class WebSurfWindow : public Form {
   // elsewhere, until the partner's page starts opening; and then, while that page and its
   // redirections open, the name it may open.
   std::unique_ptr<HostLookup> lookup_;
+  bool lookupForPage_ = false;
   std::string resolvedHost_, chainResolved_;
 };
 

@@ -79,7 +79,8 @@ std::optional<uint32_t> Ipv4(std::string_view host) {
 
 bool LocalIpv4(uint32_t a) {
   return (a >> 24) == 127 || (a >> 24) == 10 || (a >> 24) == 0 || (a >> 20) == 0xAC1 ||  // 172.16/12
-         (a >> 16) == 0xC0A8 || (a >> 16) == 0xA9FE;  // 192.168/16, 169.254/16
+         (a >> 16) == 0xC0A8 || (a >> 16) == 0xA9FE ||  // 192.168/16, 169.254/16
+         (a >> 22) == 0x191;  // 100.64/10: carrier-grade NAT, and mesh VPNs' addresses of the user's machines
 }
 
 // An IPv6 host (without its brackets) as eight groups; a dotted IPv4 tail counts as two.

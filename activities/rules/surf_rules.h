@@ -27,10 +27,10 @@ enum class HostPlace {
   kAddress,  // a written-out address elsewhere
   kName,     // a name that lies where it resolves to
 };
-// A loopback, private, link-local or unspecified address in any of the forms a browser reads
-// (IPv4 in one to four parts of decimal, octal or hex, IPv6 with or without its brackets),
-// "localhost" and its subdomains, a single-label name, and a name under .local, .lan, .internal
-// or .home.arpa are local. Escapes are decoded first.
+// A loopback, private (carrier-grade NAT's shared range too), link-local or unspecified address
+// in any of the forms a browser reads (IPv4 in one to four parts of decimal, octal or hex, IPv6
+// with or without its brackets), "localhost" and its subdomains, a single-label name, and a name
+// under .local, .lan, .internal or .home.arpa are local. Escapes are decoded first.
 HostPlace PlaceOfHost(std::string_view host);
 // Whether an address's host is local as PlaceOfHost tells it (a name that only resolves to a
 // local address is not told apart).

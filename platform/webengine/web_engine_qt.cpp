@@ -1,6 +1,8 @@
 // The browser control's engine over Qt WebEngine. Pages may not start downloads or hand
 // addresses to outside programs: a download is cancelled, and schemes the engine does not show
-// itself are refused.
+// itself are refused. A page's script opens no box either: the browser shows another person's
+// pages, and a box the page opens would hold the whole program until answered.
+#include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
@@ -15,6 +17,24 @@ namespace quilm {
 
 namespace {
 
+constexpr qsizetype kAlertShown = 200;
+
+NavigationCause CauseOf(QWebEnginePage::NavigationType type) {
+  switch (type) {
+    case QWebEnginePage::NavigationTypeTyped:
+      return NavigationCause::kNavigate;
+    case QWebEnginePage::NavigationTypeRedirect:
+      return NavigationCause::kRedirect;
+    case QWebEnginePage::NavigationTypeBackForward:
+    case QWebEnginePage::NavigationTypeReload:
+      return NavigationCause::kHistory;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+      return NavigationCause::kForm;
+    default:
+      return NavigationCause::kOther;  // a link (clicked by the user or by a script), a script
+  }
+}
+
 class SurfPage : public QWebEnginePage {
  public:
   SurfPage(QWebEngineProfile* profile, QObject* parent, BrowserEngine& engine)
@@ -24,14 +44,25 @@ class SurfPage : public QWebEnginePage {
   // Every navigation comes here with the address as the engine has read it (extra slashes
   // gone, the host in its ASCII form), also each step of a redirection.
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-    const NavigationCause cause = type == NavigationTypeTyped      ? NavigationCause::kNavigate
-                                  : type == NavigationTypeRedirect ? NavigationCause::kRedirect
-                                                                   : NavigationCause::kOther;
     bool cancel = false;
     if (engine_.onNavigationStarting)
-      engine_.onNavigationStarting(url.toString(), isMainFrame, cause, cancel);
+      engine_.onNavigationStarting(url.toString(), isMainFrame, CauseOf(type), cancel);
     return !cancel;
   }
+
+  // An alert's text goes to the status line (one line of it, as much as a line shows); a
+  // question is answered "no" (a prompt as cancelled), except the engine's own one on leaving a
+  // page, which lets the user leave.
+  void javaScriptAlert(const QUrl&, const QString& text) override {
+    if (engine_.onStatusText) engine_.onStatusText(text.left(kAlertShown).simplified());
+  }
+  bool javaScriptConfirm(const QUrl&, const QString& text) override {
+    // The engine asks with this text, translated as it translates it.
+    return text == QCoreApplication::translate(
+                       "QWebEnginePage",
+                       "Are you sure you want to leave this page? Changes that you made may not be saved.");
+  }
+  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
 
  private:
   BrowserEngine& engine_;

@@ -304,10 +304,137 @@ TEST_F(SurfWindow, TheEnginesReadingOfAPartnersPageHasTheLastWord) {
   ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 4; }));
   EXPECT_EQ(browsers_.calls.back(), "navigate http://twice.example/");
 
-  // The user's own: a link, and a redirection of it, on this computer.
-  EXPECT_TRUE(browsers_.Starts("http://10.1.1.1/", true, NavigationCause::kOther));
-  EXPECT_TRUE(browsers_.Starts("http://10.1.1.2/", true, NavigationCause::kRedirect));
+  // The user's own: going back to a page opened before.
+  EXPECT_TRUE(browsers_.Starts("http://10.1.1.1/", true, NavigationCause::kHistory));
   EXPECT_EQ(Script().Asked().size(), 4u);
+}
+
+// What a page does by itself (a script, a link, a form, a frame, a redirection) is judged as a
+// partner's page is: a frame or a form never reaches a local host, and nothing of it is announced.
+TEST_F(SurfWindow, APagesFramesAndFormsNeverReachALocalHost) {
+  WebSurfWindow& w = Open();
+  w.CMD.setCaption("+bob");
+  browsers_.Opens("http://a.example/");
+  link_.calls.clear();
+  browsers_.calls.clear();
+  const struct {
+    const char* address;
+    bool mainFrame;
+    NavigationCause cause;
+  } refused[] = {
+      {"http://127.0.0.1:631/", false, NavigationCause::kOther},
+      {"http://[::1]/", false, NavigationCause::kRedirect},
+      {"http://router/", false, NavigationCause::kForm},
+      {"http://100.64.0.5/admin", true, NavigationCause::kForm},
+      {"http:///192.168.1.1/", true, NavigationCause::kForm},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(browsers_.Starts(c.address, c.mainFrame, c.cause)) << c.address;
+    EXPECT_EQ(w.ST.Text(), std::string("Not opened (on this computer or its network): ") + c.address);
+  }
+  ASSERT_TRUE(PumpTimerTicks(1, 3));
+  EXPECT_TRUE(Script().Asked().empty());
+  EXPECT_TRUE(Sends().empty());
+  EXPECT_TRUE(browsers_.calls.empty());
+  // Elsewhere, and a frame going back to a page it had, go ahead; so do frames that reach no
+  // host (the engine keeps a page's own content and files to themselves).
+  EXPECT_TRUE(browsers_.Starts("http://ads.example/frame", false, NavigationCause::kOther));
+  for (const char* none : {"about:blank", "about:srcdoc", "data:text/html,<p>x", "blob:http://a.example/0-1"})
+    EXPECT_TRUE(browsers_.Starts(none, false, NavigationCause::kOther)) << none;
+  EXPECT_TRUE(browsers_.Starts("http://10.0.0.1/", false, NavigationCause::kHistory));
+  EXPECT_TRUE(browsers_.Starts("http://b.example/search", true, NavigationCause::kForm));
+  EXPECT_EQ(Sends(), std::vector<std::string>{Sent("bob", "$SURL.http://b.example/search")});
+  // A page on a local host the user opened himself has its own host's frames and forms.
+  browsers_.Opens("http://192.168.5.5/");
+  EXPECT_TRUE(browsers_.Starts("http://192.168.5.5:8080/frame", false, NavigationCause::kOther));
+  EXPECT_TRUE(browsers_.Starts("http://192.168.5.5/login", true, NavigationCause::kForm));
+  EXPECT_FALSE(browsers_.Starts("http://192.168.5.6/", false, NavigationCause::kOther));
+}
+
+// A page that moves itself to a local host is asked about, once: after a No it asks no more
+// until the user goes somewhere himself, and a question never opens while another is open.
+TEST_F(SurfWindow, APageThatMovesToALocalHostIsAskedAboutOnce) {
+  WebSurfWindow& w = Open();
+  w.CMD.setCaption("+bob");
+  browsers_.Opens("http://a.example/");
+  link_.calls.clear();
+  browsers_.calls.clear();
+  Script().AnswerMsgBox(vbNo);
+  EXPECT_FALSE(browsers_.Starts("http://192.168.1.1/", true, NavigationCause::kOther));
+  EXPECT_TRUE(Script().Asked().empty());
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 1; }));
+  EXPECT_EQ(Script().Asked()[0].prompt,
+            "The page http://a.example/ wants this browser to open http://192.168.1.1/, an address on this "
+            "computer or its local network. Open it?");
+  EXPECT_EQ(Script().Asked()[0].style, vbYesNo + vbQuestion + vbDefaultButton2);
+  EXPECT_EQ(w.ST.Text(), "Not opened (on this computer or its network): http://192.168.1.1/");
+  for (const char* again : {"http://10.0.0.1/", "http://127.0.0.1/"}) {
+    EXPECT_FALSE(browsers_.Starts(again, true, NavigationCause::kRedirect)) << again;
+    EXPECT_FALSE(browsers_.Starts(again, true, NavigationCause::kOther)) << again;
+  }
+  ASSERT_TRUE(PumpTimerTicks(1, 3));
+  EXPECT_EQ(Script().Asked().size(), 1u);
+  EXPECT_TRUE(browsers_.calls.empty());
+  EXPECT_TRUE(Sends().empty());
+
+  // The user goes somewhere: its page may ask again, and on Yes it moves, as the user's move does.
+  w.ULink.setText("http://c.example/");
+  Click(w.GO);
+  browsers_.Opens("http://c.example/");
+  link_.calls.clear();
+  browsers_.calls.clear();
+  Script().AnswerMsgBox(vbYes);
+  EXPECT_FALSE(browsers_.Starts("http://127.0.0.1:8080/x", true, NavigationCause::kOther));
+  ASSERT_TRUE(SentTo("http://127.0.0.1:8080/x"));
+  EXPECT_TRUE(browsers_.Starts("http://127.0.0.1:8080/x"));
+  EXPECT_EQ(Sends(), std::vector<std::string>{Sent("bob", "$SURL.http://127.0.0.1:8080/x")});
+  EXPECT_TRUE(browsers_.Starts("http://127.0.0.1:9090/frame", false, NavigationCause::kOther));
+
+  // A name is looked up before the page moves there.
+  browsers_.Opens("http://c.example/");
+  browsers_.calls.clear();
+  EXPECT_FALSE(browsers_.Starts("http://d.example/", true, NavigationCause::kOther));
+  ASSERT_TRUE(SentTo("http://d.example/"));
+  EXPECT_TRUE(browsers_.Starts("http://d.example/"));
+  Script().AnswerMsgBox(vbNo, [&] {
+    // While the question is open: a partner's local page waits for it to close, the page's
+    // next try is refused.
+    w.CMD.setCaption("~bob,.http://10.9.9.9/");
+    EXPECT_FALSE(browsers_.Starts("http://10.0.0.8/", true, NavigationCause::kOther));
+    ASSERT_TRUE(PumpTimerTicks(1, 3));
+    EXPECT_EQ(Script().Asked().size(), 3u);
+  });
+  Script().AnswerMsgBox(vbNo);
+  EXPECT_FALSE(browsers_.Starts("http://printer.test/", true, NavigationCause::kOther));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 4; }));
+  EXPECT_EQ(Script().Asked()[2].prompt,
+            "The page http://d.example/ wants this browser to open http://printer.test/, an address on this "
+            "computer or its local network. Open it?");
+  EXPECT_EQ(Script().Asked()[3].prompt,
+            "bob wants this browser to open http://10.9.9.9/, an address on this computer or its local "
+            "network. Open it?");
+  // Going back, forward or reloading is the user's own.
+  EXPECT_TRUE(browsers_.Starts("http://127.0.0.1:8080/x", true, NavigationCause::kHistory));
+
+  // A partner's page that sends the browser on to local hosts again and again as it loads: asked
+  // about once; a page the partner announces next may be asked about again.
+  w.ULink.setText("http://e.example/");
+  Click(w.GO);
+  browsers_.Opens("http://e.example/");
+  w.CMD.setCaption("~bob,.http://loop.example/");
+  ASSERT_TRUE(SentTo("http://loop.example/"));
+  EXPECT_TRUE(browsers_.Starts("http://loop.example/"));
+  Script().AnswerMsgBox(vbNo);
+  EXPECT_FALSE(browsers_.Starts("http://10.0.0.5/", true, NavigationCause::kRedirect));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 5; }));
+  EXPECT_EQ(Script().Asked()[4].prompt.rfind("bob wants this browser to open http://10.0.0.5/", 0), 0u);
+  for (const char* again : {"http://10.0.0.6/", "http://10.0.0.7/"})
+    EXPECT_FALSE(browsers_.Starts(again, true, NavigationCause::kRedirect)) << again;
+  ASSERT_TRUE(PumpTimerTicks(1, 3));
+  EXPECT_EQ(Script().Asked().size(), 5u);
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,.http://10.0.0.9/");
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 6; }));
 }
 
 // The address box holds the page's address among its items; the focus leaving it (a click on

@@ -1,15 +1,19 @@
 // The browser control over the real web engine module, offscreen: a page of the loopback
 // service's web side is opened, and the control reports the navigation's start (as the main
 // frame), its completion and the page's title; a frame inside a page is reported as a frame.
-// Then the browse-together window over it: what a hostile partner announces is judged as the
-// engine opens it, and the window opens each page once.
+// Then the browse-together window over it: what a hostile partner announces, and what their page
+// does by itself, is judged as the engine opens it; the page opens no boxes; and the window opens
+// each page once.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -77,8 +81,8 @@ TEST_F(RealEngine, OpensAPageAndReportsItsNavigation) {
   EXPECT_EQ(started, (std::vector<std::string>{"page " + Page("framed.htm"), "frame " + Page("hills.htm")}));
 }
 
-// A second web server: "/away" sends the browser on to `away`, "/cookie" sets a cookie, any other
-// path is a page. It keeps every request's head but the icon's.
+// A second web server: "/away" sends the browser on to `away`, "/cookie" sets a cookie, a path in
+// `pages` is that page, any other path is a page. It keeps every request's head but the icon's.
 class SecondServer {
  public:
   SecondServer() {
@@ -93,7 +97,9 @@ class SecondServer {
           std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
           if (h.rfind("GET /away ", 0) == 0) reply = "HTTP/1.1 302 Found\r\nLocation: " + away + "\r\n";
           if (h.rfind("GET /cookie ", 0) == 0) reply += "Set-Cookie: kept=1\r\n";
-          const std::string body = "<html><head><title>Elsewhere</title></head><body>Elsewhere</body></html>";
+          std::string body = "<html><head><title>Elsewhere</title></head><body>Elsewhere</body></html>";
+          for (const auto& [path, page] : pages)
+            if (h.rfind("GET " + path + " ", 0) == 0) body = page;
           reply += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
           s->write(reply.data(), static_cast<qint64>(reply.size()));
           s->disconnectFromHost();
@@ -106,6 +112,7 @@ class SecondServer {
   }
   std::vector<std::string> requests;
   std::string away;
+  std::map<std::string, std::string> pages;
 
  private:
   QTcpServer server_;
@@ -127,6 +134,13 @@ class SurfOverTheEngine : public ::testing::Test {
     PumpPosted();
   }
   std::string Port() const { return std::to_string(service_->WebPort()); }
+  // The requests the service had for a page, by any method.
+  size_t Reached(const std::string& name) const {
+    const std::string path = " /surf/" + name + " ";
+    return static_cast<size_t>(std::count_if(
+        service_->WebRequests().begin(), service_->WebRequests().end(),
+        [&](const std::string& r) { return r.substr(0, r.find('\r')).find(path) != std::string::npos; }));
+  }
   std::string Page(const std::string& name) const { return "http://127.0.0.1:" + Port() + "/surf/" + name; }
   // The requests the service had for a page.
   size_t Requests(const std::string& name) const {
@@ -215,6 +229,118 @@ TEST_F(SurfOverTheEngine, APartnersPageThatRedirectsToALocalHostIsAskedAbout) {
   EXPECT_EQ(elsewhere.requests.size(), 1u);
   EXPECT_EQ(Requests("hills.htm"), 0u);
   EXPECT_TRUE(Sends().empty());
+}
+
+// A partner's page that the user let open moves by itself to a host on this computer: by a
+// script, by a link its script clicks (each asked about, nothing of it loaded on No), by a form it
+// posts or a frame it holds (refused without a question). None of it goes back to the partner.
+TEST_F(SurfOverTheEngine, APartnersPageThatMovesByItselfToALocalHostIsAskedAboutFirst) {
+  WebSurfWindow& w = OpenOn("harbour.htm");
+  std::vector<std::string> status;
+  w.ST.onChange = [&] { status.push_back(w.ST.Text()); };
+  SecondServer elsewhere;
+  const std::string local = "http://localhost:" + Port() + "/surf/hills.htm";
+  const std::string v6 = "http://[::1]:" + Port() + "/surf/hills.htm";
+  const auto page = [](const std::string& body) {
+    return "<html><head><title>Later</title></head><body>" + body;
+  };
+  elsewhere.pages["/script"] =
+      page("<script>setTimeout(function() { location.href = '" + local + "'; }, 100);</script>");
+  elsewhere.pages["/click"] =
+      page("<a id=go href='" + local +
+           "'>go</a><script>onload = function() { document.getElementById('go').click(); };</script>");
+  elsewhere.pages["/form"] = page("<form method=post action='" + local +
+                                  "'><input name=a value=b></form><script>onload = function() { "
+                                  "document.forms[0].submit(); };</script>");
+  elsewhere.pages["/frame"] = page("<iframe src='" + v6 + "'></iframe><iframe src='" + local + "'></iframe>");
+  link_.calls.clear();
+  // bob's page, which the user lets open (it is on this computer too).
+  Script().AnswerMsgBox(vbYes);
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,." + elsewhere.Address("/script"));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 2 || Reached("hills.htm") > 0; }, 120000));
+  ASSERT_EQ(Script().Asked().size(), 2u);
+  EXPECT_EQ(Script().Asked()[1].prompt, "The page " + elsewhere.Address("/script") +
+                                            " wants this browser to open " + local +
+                                            ", an address on this computer or its local network. Open it?");
+  // A link clicked by the page's script: asked about once the user has gone somewhere himself.
+  w.CMD.setCaption("*" + elsewhere.Address("/click"));
+  Script().AnswerMsgBox(vbNo);
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 3 || Reached("hills.htm") > 0; }, 120000));
+  ASSERT_EQ(Script().Asked().size(), 3u);
+  EXPECT_EQ(Script().Asked()[2].prompt, "The page " + elsewhere.Address("/click") +
+                                            " wants this browser to open " + local +
+                                            ", an address on this computer or its local network. Open it?");
+  // A form and frames: refused, no question.
+  for (const char* path : {"/form", "/frame"}) {
+    status.clear();
+    w.CMD.setCaption("*" + elsewhere.Address(path));
+    const auto refused = [&](const std::string& address) {
+      return std::count(status.begin(), status.end(),
+                        "Not opened (on this computer or its network): " + address) > 0;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return refused(local) || Reached("hills.htm") > 0; }, 120000)) << path;
+    if (std::string(path) == "/frame") {
+      EXPECT_TRUE(refused(v6));
+    }
+  }
+  EXPECT_EQ(Script().Asked().size(), 3u);
+  EXPECT_EQ(Reached("hills.htm"), 0u);
+  for (const std::string& sent : Sends()) EXPECT_EQ(sent.find("hills"), std::string::npos) << sent;
+}
+
+// A partner's page that opens script boxes one after another opens none: the program goes on, the
+// page hears "no" and sees its prompt cancelled, and "Alone Here" and closing the window work.
+TEST_F(SurfOverTheEngine, APartnersPageOpensNoScriptBoxes) {
+  WebSurfWindow& w = OpenOn("harbour.htm");
+  SecondServer elsewhere;
+  elsewhere.pages["/boxes"] =
+      "<html><head><title>Boxes</title></head><body><script>var n = 0;"
+      "function boxes() { for (var i = 0; i < 20; ++i) { ++n; alert('alert ' + n + '\\n' + "
+      "'x'.repeat(100000));"
+      " document.title = 'confirm ' + confirm('Sure?') + ' prompt ' + prompt('Name?', 'x') + ' ' + n; }"
+      " setTimeout(boxes, 0); }"
+      "onload = boxes; onbeforeunload = function(e) { e.preventDefault(); return 'Stay'; "
+      "};</script></body></html>";
+  // Any box the engine opens is counted and closed (it would hold the test otherwise).
+  int boxes = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      ++boxes;
+      box->close();
+    }
+  });
+  watch.start(5);
+  Script().AnswerMsgBox(vbYes);
+  w.CMD.setCaption("~bob,." + elsewhere.Address("/boxes"));
+  ASSERT_TRUE(PumpUntil([&] { return w.Caption().rfind("confirm false prompt null 4", 0) == 0 || boxes > 0; },
+                        120000));
+  EXPECT_EQ(boxes, 0);
+  EXPECT_EQ(w.ST.Text().rfind("alert ", 0), 0u);
+  EXPECT_LE(w.ST.Text().size(), 200u);
+  EXPECT_EQ(w.ST.Text().find('\n'), std::string::npos);
+  link_.calls.clear();
+  Click(w.AH);
+  EXPECT_EQ(Sends(), std::vector<std::string>{"send E " + CtlPMBody("me", "bob", "$SURX")});
+  // The user clicks in a page that then asks to stay when he leaves it: he leaves.
+  elsewhere.pages["/stay"] =
+      "<html><head><title>Stay</title></head><body style='height: 100%'><script>"
+      "onclick = function() { document.title = 'clicked'; };"
+      "onbeforeunload = function(e) { e.preventDefault(); return 'Stay'; };</script></body></html>";
+  w.CMD.setCaption("*" + elsewhere.Address("/stay"));
+  ASSERT_TRUE(PumpUntil([&] { return w.Caption().rfind("Stay", 0) == 0; }, 120000));
+  ASSERT_TRUE(PumpUntil([&] {
+    Click(w.WebDoc);
+    return w.Caption().rfind("clicked", 0) == 0;
+  }));
+  w.CMD.setCaption("*" + Page("market.htm"));
+  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("market.htm") || boxes > 0; }, 120000));
+  w.CMD.setCaption("*" + elsewhere.Address("/boxes"));
+  ASSERT_TRUE(PumpUntil([&] { return w.Caption().rfind("confirm false", 0) == 0 || boxes > 0; }, 120000));
+  w.Widget()->close();
+  EXPECT_TRUE(PumpUntil([&] { return !WebSurf().Loaded(); }));
+  EXPECT_EQ(boxes, 0);
 }
 
 // Each window's browser keeps its cookies to itself: they go with it.

@@ -158,6 +158,10 @@ TEST(SurfRules, AddressesOnThisComputerOrItsNetwork) {
       {"http://169.254.169.254/latest/meta-data/", true},
       {"http://[fe80::1%25eth0]/", true},
       {"http://[fd12:3456::1]/", true},
+      // Carrier-grade NAT's shared range, where mesh VPNs put the user's own machines.
+      {"http://100.64.0.1/", true},
+      {"http://100.127.255.254:8080/", true},
+      {"http://[::ffff:100.100.100.100]/", true},
       // Extra slashes, or backslashes, before the host: the browser skips them all.
       {"http:///127.0.0.1:8080/", true},
       {"http:////127.0.0.1/", true},
@@ -176,6 +180,8 @@ TEST(SurfRules, AddressesOnThisComputerOrItsNetwork) {
       {"http://example.com/", false},
       {"http://172.32.0.1/", false},
       {"http://172.15.0.1/", false},
+      {"http://100.63.255.255/", false},
+      {"http://100.128.0.1/", false},
       {"http://8.8.8.8/", false},
       {"http://127.0.0.1.example.com/", false},
       {"http://localhost.example.com/", false},

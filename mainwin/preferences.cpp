@@ -195,7 +195,7 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last, SecretOpener& opener) {
     std::vector<WindowBounds> screens;
     for (const ScreenArea& a : ScreenAreas()) screens.push_back({a.left, a.top, a.width, a.height});
     const WindowBounds placed = PlaceOnScreen({r.left, r.top, r.width, r.height}, screens);
-    Move(placed.left, placed.top, placed.width, placed.height);
+    PlaceWindow(placed.left, placed.top, placed.width, placed.height);
   }
   if (has(6)) s.OwnID = r.ownID;
   if (has(7)) s.LoginPass = r.legacyPass;

@@ -370,28 +370,61 @@ void Form::ShowWindow(Form* owner) {
     if (w->windowHandle() && owner->Widget()->windowHandle())
       w->windowHandle()->setTransientParent(owner->Widget()->windowHandle());
   }
-  // A window that opens centred opens over the window it belongs to: the one named, else the
-  // program's window the user works in. Centred on the screen, the dialogs of two programs side
-  // by side would cover the other program.
-  if (!shownOnce_) {
-    shownOnce_ = true;
-    if (startUpPosition_ == vbStartUpOwner || startUpPosition_ == vbStartUpScreen) {
-      // A named owner not shown yet (a dialog that asks first) gives way to the implied one.
-      Form* over = owner && owner != this && ShownForm(owner) ? owner : ImpliedOwner(this);
-      if (over)
-        PlaceOver(*w, AreaOf(*over->Widget()));
-      else if (QScreen* screen = QGuiApplication::primaryScreen())
-        PlaceOver(*w, screen->availableGeometry());
-    } else if (w->testAttribute(Qt::WA_Moved) && !w->isMaximized()) {
-      // A place the program worked out (beside its main window, say) may run off the screen.
-      KeepOnScreen(*w);
-    }
-  }
+  // Placed each time it comes up from hidden, not only the first time: its owner may have moved
+  // since. A window shown already stays where the user put it.
+  if (!w->isVisible()) PlaceForShow(owner);
   w->show();
   if (!w->testAttribute(Qt::WA_ShowWithoutActivating)) {
     w->raise();
     w->activateWindow();
   }
+}
+
+void Form::PlaceForShow(Form* owner) {
+  QWidget& w = *Widget();
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    // A window the program gave no place of its own opens over the window it belongs to, as
+    // the centred ones do; centred on the screen, the windows of two programs side by side would
+    // cover the other program.
+    centred_ = startUpPosition_ == vbStartUpOwner || startUpPosition_ == vbStartUpScreen ||
+               (startUpPosition_ == vbStartUpWindowsDefault && !w.testAttribute(Qt::WA_Moved));
+  }
+  if (w.isMaximized() || w.isFullScreen()) return;
+  if (centred_) {
+    // A named owner not shown yet (a dialog that asks first) gives way to the implied one.
+    Form* over = owner && owner != this && ShownForm(owner) ? owner : ImpliedOwner(this);
+    if (over)
+      PlaceOver(w, AreaOf(*over->Widget()));
+    else if (startUpPosition_ == vbStartUpWindowsDefault)
+      return;  // the program's first window: the window system places it
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+      PlaceOver(w, screen->availableGeometry());
+  } else if (w.testAttribute(Qt::WA_Moved)) {
+    // A place the program worked out (beside its main window, or remembered) may run off the
+    // screen.
+    KeepOnScreen(w);
+    // Before a window is first shown the window system has not told the size of its frame: the
+    // title bar could push it off the screen's foot.
+    if (w.frameGeometry() == w.geometry())
+      BeforeFirstDrawn([this] {
+        if (QWidget* shown = Widget()) KeepOnScreen(*shown);
+      });
+  } else {
+    return;
+  }
+  // Windows of one kind open at one place (two conversations, two transfers): one already there
+  // would be hidden behind this one.
+  std::vector<const QWidget*> others;
+  for (Form* form : LoadedForms())
+    if (form != this && form->Widget() && form->Widget()->isVisible()) others.push_back(form->Widget());
+  StepAside(w, others);
+}
+
+void Form::PlaceWindow(int left, int top, int width, int height) {
+  Move(left, top, width, height);
+  // Also where the window stands already (a new window's 0,0): the place is the program's.
+  if (QWidget* w = Widget()) w->move(w->pos());
 }
 
 void Form::BeforeFirstDrawn(std::function<void()> work) {

@@ -63,6 +63,9 @@ class Form : public DrawingControl {
   void setMaxButton(bool on);
   void setShowInTaskbar(bool on);
   int StartUpPosition() const { return startUpPosition_; }
+  // Moves the window to a place the program chose (a remembered one), even where it stands
+  // already: the window system does not choose another. Kept wholly on the screen when shown.
+  void PlaceWindow(int left, int top, int width, int height);
   void setStartUpPosition(int position) { startUpPosition_ = position; }
 
   // Modeless returns at once; modal returns when the window is hidden or unloaded. The owner
@@ -137,6 +140,7 @@ class Form : public DrawingControl {
   explicit Form(Parts parts);
   void SyncCanvas() const override;
   void ShowWindow(Form* owner);
+  void PlaceForShow(Form* owner);
   void ApplyFlags();
   void QuitModalLoops();
   void KeyPress(int qtKey, bool& handled);
@@ -150,6 +154,7 @@ class Form : public DrawingControl {
   bool controlBox_ = true, minButton_ = true, maxButton_ = true, showInTaskbar_ = true;
   int startUpPosition_ = vbStartUpWindowsDefault;
   bool shownOnce_ = false;
+  bool centred_ = false;  // opens over its owner each time it is shown
   bool topMost_ = false;
   bool unloaded_ = false;
   bool unloading_ = false;

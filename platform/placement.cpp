@@ -41,8 +41,21 @@ Form* ImpliedOwner(const Form* except) {
   return nullptr;
 }
 
+namespace {
+Form* g_boxesBelongTo = nullptr;
+}  // namespace
+
+BoxesBelongTo::BoxesBelongTo(Form& form) : outer_(g_boxesBelongTo) {
+  g_boxesBelongTo = &form;
+}
+
+BoxesBelongTo::~BoxesBelongTo() {
+  g_boxesBelongTo = outer_;
+}
+
 QWidget* DialogParent(Form* owner) {
   if (owner && owner->Widget()) return owner->Widget();
+  if (ShownForm(g_boxesBelongTo)) return g_boxesBelongTo->Widget();
   if (QWidget* active = QApplication::activeWindow()) return active;
   Form* implied = ImpliedOwner();
   return implied ? implied->Widget() : nullptr;
@@ -73,10 +86,46 @@ void PlaceOver(QWidget& window, const QRect& over) {
 }
 
 void KeepOnScreen(QWidget& window) {
-  const QSize size = FrameSize(window);
+  QSize size = FrameSize(window);
   const QPoint at = window.frameGeometry().topLeft();
+  // Larger than its screen (a place remembered from a larger one): as large as the screen holds,
+  // frame and all. A window of one size keeps it; its top left corner stays in view.
+  if (QScreen* screen = ScreenAt(QRect(at, size).center());
+      screen && window.minimumSize() != window.maximumSize()) {
+    const QSize room = screen->availableGeometry().size() - (size - window.size());
+    if (window.width() > room.width() || window.height() > room.height()) {
+      window.resize(window.size().boundedTo(room));
+      size = FrameSize(window);
+    }
+  }
   const QPoint placed = OnScreen(at, size, QRect(at, size).center());
   if (placed != at) window.move(placed);
+}
+
+void StepAside(QWidget& window, const std::vector<const QWidget*>& others) {
+  constexpr int kStep = 25;
+  QScreen* screen = ScreenAt(window.frameGeometry().center());
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QSize size = FrameSize(window);
+  const auto taken = [&others](const QPoint& at) {
+    return std::any_of(others.begin(), others.end(), [&at](const QWidget* other) {
+      return (other->frameGeometry().topLeft() - at).manhattanLength() < kStep;
+    });
+  };
+  const QPoint start = window.frameGeometry().topLeft();
+  QPoint at = start;
+  int restarts = 0;
+  for (std::size_t tries = 0; tries <= 4 * others.size() && taken(at); ++tries) {
+    at += QPoint(kStep, kStep);
+    if (at.x() + size.width() > area.right() + 1 || at.y() + size.height() > area.bottom() + 1) {
+      ++restarts;
+      at = QPoint(
+          std::max(area.left(), std::min(area.left() + restarts * kStep, area.right() + 1 - size.width())),
+          area.top());
+    }
+  }
+  if (at != start) window.move(at);
 }
 
 int TitleBarWidth(const QString& title) {

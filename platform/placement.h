@@ -5,6 +5,7 @@
 // measured as the desktop's title bar sets them.
 #include <QRect>
 #include <QString>
+#include <vector>
 
 class QWidget;
 
@@ -18,14 +19,33 @@ class Form;
 Form* ImpliedOwner(const Form* except = nullptr);
 
 // The parent a message box, input box or chooser takes, over which it is centred: the named
-// owner's window, else the program's active window (a box over a box), else the implied owner's.
+// owner's window, else the window the boxes belong to now (below) while it is shown, else the
+// program's active window (a box over a box), else the implied owner's.
 QWidget* DialogParent(Form* owner);
+
+// While one lives, the boxes opened without a named owner belong to `form`: a window whose own
+// handler asks, run by the network while the user may be in another of the program's windows.
+class BoxesBelongTo {
+ public:
+  explicit BoxesBelongTo(Form& form);
+  ~BoxesBelongTo();
+  BoxesBelongTo(const BoxesBelongTo&) = delete;
+  BoxesBelongTo& operator=(const BoxesBelongTo&) = delete;
+
+ private:
+  Form* outer_;
+};
 
 // Centres the window over `over` (a window's frame, or a screen's area), kept wholly on the
 // screen that holds the centre of `over`.
 void PlaceOver(QWidget& window, const QRect& over);
-// Moves the window, where it stands partly off its screen, wholly onto it.
+// Moves the window, where it stands partly off its screen, wholly onto it; one larger than the
+// screen is made as large as the screen (unless it has one fixed size).
 void KeepOnScreen(QWidget& window);
+// Moves the window down and right, a title bar's height at a time, while one of `others` stands
+// at the same place (it would be hidden behind this one), starting again at the top of the screen
+// when a step would leave it.
+void StepAside(QWidget& window, const std::vector<const QWidget*>& others);
 // Where a shown window stands: its frame, or its screen's area while it is maximised (which
 // the window system may not have reported yet).
 QRect AreaOf(const QWidget& window);

@@ -5,6 +5,7 @@
 #include "core/strings.h"
 #include "markup/tags.h"
 #include "platform/logo.h"
+#include "platform/placement.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
 #include "render/media.h"
@@ -129,9 +130,18 @@ void UpdateWindow::CS_DataArrival() {
   fetch_.Receive();
 }
 
+int UpdateWindow::Say(const std::string& text, int style) {
+  // The check's boxes are this window's: they open over it, and it is in front again after them,
+  // whichever window the user turned to while the check ran.
+  const BoxesBelongTo mine(*this);
+  const int answer = MsgBox(text, style, kTitle);
+  if (!Unloaded() && Visible()) SetFocus();
+  return answer;
+}
+
 void UpdateWindow::CS_Error(const std::string& description) {
   ShownMeansVisible();
-  if (CMD.Caption().empty()) MsgBox(std::string("Error:") + kCrLf + description, vbOKOnly, kTitle);
+  if (CMD.Caption().empty()) Say(std::string("Error:") + kCrLf + description, vbOKOnly);
   if (Unloaded()) return;
   // A check that failed has learnt nothing about the latest version: it ends with the error.
   failed_ = true;
@@ -172,7 +182,7 @@ void UpdateWindow::CS_Close() {
       !problem.empty()) {
     failed_ = true;
     if (CMD.Caption().empty()) {
-      MsgBox(std::string("Error:") + kCrLf + problem, vbOKOnly, kTitle);
+      Say(std::string("Error:") + kCrLf + problem, vbOKOnly);
       if (run != run_ || Unloaded()) return;
     }
   }
@@ -181,8 +191,8 @@ void UpdateWindow::CS_Close() {
                                     {LV.Caption(), LD.Caption(), LS.Caption()}) &&
                      (Visible() || (TheSettings().OptA & kCheckUpdatesOnStartup) != 0) && !failed_;
   if (newer) {
-    const int answer = MsgBox(std::string(kNewerVersion) + extra + kCrLf + kChooseDownload,
-                              vbOKCancel | vbInformation, kTitle);
+    const int answer =
+        Say(std::string(kNewerVersion) + extra + kCrLf + kChooseDownload, vbOKCancel | vbInformation);
     // A check started while the box was open has taken over.
     if (run != run_ || Unloaded()) return;
     if (answer == vbOK) {
@@ -190,7 +200,7 @@ void UpdateWindow::CS_Close() {
       return;
     }
   } else if (CMD.Caption().empty() && !failed_) {
-    MsgBox(kUpToDate + extra, vbOKOnly, kTitle);
+    Say(kUpToDate + extra, vbOKOnly);
     if (run != run_ || Unloaded()) return;
   }
   RecvText.clear();

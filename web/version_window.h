@@ -64,6 +64,8 @@ class UpdateWindow : public Form {
   // Parses the reply and applies what it says; the file as read.
   VersionFile ReadD(const std::string& inpp);
   void ShownMeansVisible();
+  // A message box of the check, with the program's title.
+  int Say(const std::string& text, int style);
   unsigned run_ = 0;     // counts the checks, so that a box left open by an older one ends it
   bool failed_ = false;  // the current check's connection failed
   std::string mouseURL_;

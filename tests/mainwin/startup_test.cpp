@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -339,7 +340,9 @@ TEST_F(StartupTest, TheMainWindowComesUpUsableAndOnTheScreenWhateverBoundsTheFil
     std::int16_t left, top, width, height;
     bool kept;  // the stored bounds exactly
   } cases[] = {
-      {"sane", 1200, 900, 10800, 7200, true},
+      {"sane", 1200, 900, 10500, 7200, true},
+      // Its frame a little past the screen's right edge: moved in, as large as it was.
+      {"just past the right edge", 1200, 900, 10800, 7200, false},
       // Narrower than the buttons right of the format bar: the window keeps them in view.
       {"small but usable", 600, 300, kMainMinWidth, kMainMinHeight, false},
       {"no bounds at all", 0, 0, 0, 0, false},
@@ -366,6 +369,8 @@ TEST_F(StartupTest, TheMainWindowComesUpUsableAndOnTheScreenWhateverBoundsTheFil
     Quilm& q = Start("", true);
     const QWidget* w = q.Widget();
     ASSERT_TRUE(w->isVisible()) << c.what;
+    // Up on the screen, with the frame the window system gave it.
+    ASSERT_TRUE(PumpUntil([&] { return w->windowHandle() && w->windowHandle()->isExposed(); })) << c.what;
     EXPECT_EQ(q.WindowState(), vbNormal) << c.what;
     // The stored left and top are the frame's, the width and height the window's own.
     const QRect shown(w->frameGeometry().topLeft(), w->size());

@@ -2,7 +2,8 @@
 // a dialog form, a message box and an input box opened without a named owner, while another
 // program is active, open centred over the program's window the user works in, never at the
 // screen's centre; a named owner wins; a dialog is kept on the screen; with no window shown yet
-// (a first window) the screen's centre it is.
+// (a first window) the screen's centre it is. All of it each time a window is shown again, after
+// its owner has moved; a window the program placed itself comes back wholly on the screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +13,10 @@
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/prompts.h"
@@ -119,6 +124,122 @@ TEST_F(DialogPlace, ANamedOwnerWinsAndADialogStaysOnTheScreen) {
   const QRect placed = dialog->Widget()->frameGeometry();
   EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y();
   EXPECT_EQ(placed.bottomRight(), area.bottomRight());  // as near its owner as the screen allows
+}
+
+TEST_F(DialogPlace, ADialogOpensOverItsOwnerEachTimeItIsShown) {
+  FormHolder<Form> main;
+  ShowAt(main, 20, 40, 300, 200);
+  const QRect area = ScreenArea();
+  // The centred kinds, and a window left to the system's default place (never placed by code).
+  for (const int startUp : {vbStartUpScreen, vbStartUpOwner, vbStartUpWindowsDefault}) {
+    SCOPED_TRACE(startUp);
+    main->Move(20 * kTwips, 40 * kTwips);
+    FormHolder<Form> dialog;
+    dialog->setStartUpPosition(startUp);
+    dialog->Move(dialog->Left(), dialog->Top(), 160 * kTwips, 120 * kTwips);
+    dialog->Show(vbModeless, &*main);
+    ExpectCentredOver(dialog->Widget()->frameGeometry(), main->Widget()->frameGeometry());
+    // Moved by the user while shown, it stays there when shown again without being hidden.
+    dialog->Move(0, 0);
+    dialog->Show(vbModeless, &*main);
+    EXPECT_EQ(dialog->Widget()->frameGeometry().topLeft(), QPoint(0, 0));
+    dialog->Hide();
+
+    // The owner put elsewhere (beside another program): the dialog comes up over it again.
+    main->Move((area.width() - 320) * kTwips, (area.height() - 220) * kTwips);
+    ASSERT_TRUE(
+        test::PumpUntil([&] { return main->Widget()->frameGeometry().right() > area.width() - 100; }));
+    dialog->Show(vbModeless, &*main);
+    const QRect placed = dialog->Widget()->frameGeometry();
+    ExpectCentredOver(placed, main->Widget()->frameGeometry());
+    EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y();
+
+    // Shown modally it belongs to the window the user works in, the same way.
+    dialog->Hide();
+    main->Move(20 * kTwips, 40 * kTwips);
+    main->SetFocus();
+    ASSERT_TRUE(test::PumpUntil([&] { return QApplication::activeWindow() == main->Widget(); }));
+    test::Script().AnswerModal([&](Form& shown) {
+      ExpectCentredOver(shown.Widget()->frameGeometry(), main->Widget()->frameGeometry());
+      shown.Hide();
+    });
+    dialog->Show(vbModal);
+    dialog.Unload();
+  }
+}
+
+TEST_F(DialogPlace, AWindowTheProgramPlacedComesBackWhollyOnTheScreen) {
+  const QRect area = ScreenArea();
+  const struct {
+    const char* what;
+    QRect stored;
+    bool fixedSize;
+  } cases[] = {
+      {"partly below and right", QRect(area.width() - 100, area.height() - 80, 300, 200), false},
+      {"taller than the screen", QRect(40, 0, 300, area.height() + 200), false},
+      {"wider than the screen", QRect(0, 30, area.width() + 50, 200), false},
+      {"of one size, partly above", QRect(30, -90, 300, 200), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormHolder<Form> window;
+    window->setStartUpPosition(vbStartUpManual);
+    if (c.fixedSize) window->setBorderStyle(vbFixedSingle);
+    window->PlaceWindow(c.stored.x() * kTwips, c.stored.y() * kTwips, c.stored.width() * kTwips,
+                        c.stored.height() * kTwips);
+    // Shown, hidden and placed there again, as a window with a remembered place is.
+    for (int show = 0; show < 2; ++show) {
+      window->Show();
+      // Its frame, which the window system reports once the window is up, counts too.
+      EXPECT_TRUE(test::PumpUntil([&] { return area.contains(window->Widget()->frameGeometry()); }, 10000))
+          << "show " << show;
+      const QRect frame = window->Widget()->frameGeometry();
+      // Moved only as far as it must, and made smaller only where the screen is smaller.
+      if (c.stored.width() <= area.width()) {
+        EXPECT_EQ(window->Widget()->width(), c.stored.width());
+      }
+      if (c.stored.height() <= area.height()) {
+        EXPECT_EQ(window->Widget()->height(), c.stored.height());
+      }
+      if (c.stored.x() >= 0 && c.stored.right() <= area.right()) {
+        EXPECT_EQ(frame.x(), c.stored.x());
+      }
+      window->Hide();
+      window->PlaceWindow(c.stored.x() * kTwips, c.stored.y() * kTwips, c.stored.width() * kTwips,
+                          c.stored.height() * kTwips);
+    }
+    window.Unload();
+  }
+  // A place at the screen's corner is the program's too: the window system does not choose
+  // another.
+  FormHolder<Form> corner;
+  corner->PlaceWindow(0, 0, 200 * kTwips, 150 * kTwips);
+  corner->Show();
+  ASSERT_TRUE(test::PumpUntil([&] { return corner->Widget()->isVisible(); }));
+  EXPECT_EQ(corner->Widget()->frameGeometry().topLeft(), area.topLeft());
+  // What tells the window system that the place is the program's own.
+  EXPECT_TRUE(corner->Widget()->testAttribute(Qt::WA_Moved));
+}
+
+TEST_F(DialogPlace, WindowsOfOneKindDoNotOpenOnTopOfEachOther) {
+  const QRect area = ScreenArea();
+  // Over an owner in the middle, and over one in the corner, where the steps run off the screen.
+  for (const QPoint at : {QPoint(200, 150), QPoint(area.right() - 200, area.bottom() - 150)}) {
+    SCOPED_TRACE(at.x());
+    FormHolder<Form> main;
+    ShowAt(main, at.x(), at.y(), 200, 150);
+    std::vector<std::unique_ptr<FormHolder<Form>>> windows;
+    std::set<std::pair<int, int>> corners;
+    for (int i = 0; i < 4; ++i) {
+      auto& window = *windows.emplace_back(std::make_unique<FormHolder<Form>>());
+      window->Move(window->Left(), window->Top(), 260 * kTwips, 200 * kTwips);
+      window->Show(vbModeless, &*main);
+      const QRect placed = window->Widget()->frameGeometry();
+      EXPECT_TRUE(area.contains(placed)) << i << " at " << placed.x() << "," << placed.y();
+      corners.insert({placed.x(), placed.y()});
+    }
+    EXPECT_EQ(corners.size(), windows.size());
+  }
 }
 
 TEST_F(DialogPlace, AMaximisedWindowsDialogsOpenAtItsScreensCentre) {

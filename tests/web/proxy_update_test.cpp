@@ -1,4 +1,6 @@
 // The proxy settings window, and the version check against the loopback service's version file.
+#include <QApplication>
+#include <QDialog>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -314,6 +316,45 @@ TEST_F(VersionTest, ClosingTheWindowEndsItsCheck) {
   EXPECT_FALSE(Update().IfLoaded());
   ASSERT_TRUE(PumpRoundTrip());
   EXPECT_TRUE(Script().Asked().empty());
+}
+
+// The check's boxes belong to the version window: one opens over it, and the window is in front
+// again after it, also when the user turned to the main window while the check ran.
+TEST_F(VersionTest, TheChecksErrorBoxOpensOverTheWindowAndLeavesItInFront) {
+  FormHolder<Form> main;
+  main->Move(10 * 15, 10 * 15, 500 * 15, 400 * 15);
+  main->Show();
+  // A web space that takes the request and holds its answer.
+  QTcpServer space;
+  ASSERT_TRUE(space.listen(QHostAddress::LocalHost, 0));
+  TheSettings().VersionHost = "127.0.0.1:" + std::to_string(space.serverPort());
+  Script().Reset();
+  Update()->Show(vbModeless, &*main);
+  QWidget* window = Update()->Widget();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == window; }));
+  ASSERT_TRUE(PumpUntil([&] { return space.hasPendingConnections(); }));
+  QTcpSocket* peer = space.nextPendingConnection();
+  ASSERT_TRUE(PumpUntil([&] { return peer->bytesAvailable() > 0; }));
+  // The user drags the window aside and clicks into the main window.
+  Update()->Move(290 * 15, 200 * 15);
+  main->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == main->Widget(); }));
+
+  Script().ShowRealBoxes(true);
+  int inspected = 0;
+  Script().InspectRealBoxes([&](QDialog& box) {
+    ++inspected;
+    EXPECT_TRUE(window->frameGeometry().contains(box.frameGeometry().center()))
+        << "box at " << box.x() << "," << box.y() << ", window at " << window->x() << "," << window->y();
+  });
+  Script().AnswerMsgBox(vbOK);
+  peer->disconnectFromHost();  // nothing said
+  ASSERT_TRUE(PumpUntil([] { return Script().Pending() == 0; }));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Error:\r\nThe web space sent no reply."});
+  EXPECT_EQ(inspected, 1);
+  EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == window; }))
+      << "the version window is behind the main window";
+  EXPECT_TRUE(Update()->Visible());
 }
 
 TEST_F(VersionTest, TheCheckNeverGoesThroughTheProxy) {

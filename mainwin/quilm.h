@@ -255,6 +255,8 @@ class Quilm : public Form {
   void Form_Resize();
   // How many times the window has been laid out since it was made.
   long LayoutsForTests() const { return layouts_; }
+  // What gives a flood's memory back once the chat is quiet.
+  ReleaseAfterBurst& ChatReleaseForTests() { return AfterChatBurst(); }
   void Form_Unload(int& cancel);
 
   // Hands a text of one or more lines to the typed-input processor `procInput`, which the
@@ -648,6 +650,7 @@ class Quilm : public Form {
 
   PacketReader chatReader_;
   // Gives the memory a flood of chat data needed back once the chat has been quiet a while.
+  ReleaseAfterBurst& AfterChatBurst();
   std::unique_ptr<ReleaseAfterBurst> afterChatBurst_;
   PacketReader eventReader_;
   // A packet kept only because its last bytes could begin a marker is handed over once its

@@ -30,6 +30,8 @@ namespace {
 // needed goes back (a busy room's talk arrives a few hundred bytes at a time).
 constexpr long kChatBurstBytes = 16 * 1024;
 constexpr int kChatQuietMs = 500;
+// A read this large waits for a release by itself, whatever came before it.
+constexpr long kChatLargeRead = 4 * 1024;
 
 // The longest a timer is set for; a later moment is reached in steps.
 constexpr double kLongestWaitSeconds = 3600;
@@ -137,22 +139,30 @@ void Quilm::CS_DataArrival(long) {
   CS.GetData(data, kChatReadSlice);
   if (!data.empty() && link_.RawVisible()) RawAdd(RawFeedText(data));
   if (data.empty()) return;
+  {
+    // The lines of one slice are written into the transcript together: laying it out and
+    // scrolling it once a line cost more than everything else a received line does.
+    ChatBatch batch;
+    PatternFileHold patterns;
+    ReadPackets(data, Conn::Chat, [](const std::string& text) { AddChat(text); });
+  }
+  // Noted once the slice's work is done: a slice that took long is no quiet.
+  AfterChatBurst().Note(static_cast<long>(data.size()));
+}
+
+ReleaseAfterBurst& Quilm::AfterChatBurst() {
   if (!afterChatBurst_) {
     // Once a burst is over, the room its largest reads took goes back before the free pages do.
-    afterChatBurst_ = std::make_unique<ReleaseAfterBurst>(kChatBurstBytes, kChatQuietMs, [this] {
-      CS.ReleaseReadRoom();
-      PacketBatch::ReleaseSpares();
-      TXT.ReleaseScratch();
-      ShownTranscript().ReleaseScratch();
-      ReturnFreeMemory();
-    });
+    afterChatBurst_ =
+        std::make_unique<ReleaseAfterBurst>(kChatBurstBytes, kChatLargeRead, kChatQuietMs, [this] {
+          CS.ReleaseReadRoom();
+          PacketBatch::ReleaseSpares();
+          TXT.ReleaseScratch();
+          ShownTranscript().ReleaseScratch();
+          ReturnFreeMemory();
+        });
   }
-  afterChatBurst_->Note(static_cast<long>(data.size()));
-  // The lines of one slice are written into the transcript together: laying it out and
-  // scrolling it once a line cost more than everything else a received line does.
-  ChatBatch batch;
-  PatternFileHold patterns;
-  ReadPackets(data, Conn::Chat, [](const std::string& text) { AddChat(text); });
+  return *afterChatBurst_;
 }
 
 void Quilm::CS_Close() {

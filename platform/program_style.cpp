@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
@@ -205,13 +206,26 @@ class ProgramStyle : public QProxyStyle {
   void DrawFrame(const QStyleOptionGroupBox& box, QPainter* painter, const QWidget* widget) const {
     const QRect label = proxy()->subControlRect(CC_GroupBox, &box, SC_GroupBoxLabel, widget);
     const QRect frame = proxy()->subControlRect(CC_GroupBox, &box, SC_GroupBoxFrame, widget);
-    painter->save();
-    if (!box.text.isEmpty())
-      painter->setClipRegion(QRegion(box.rect).subtracted(QRegion(label.adjusted(-2, 0, 2, 0))),
-                             Qt::IntersectClip);
+    QRegion drawn(frame);
+    if (!box.text.isEmpty()) drawn -= QRegion(label.adjusted(-2, 0, 2, 0));
     KeepStylePicture(QString::fromLatin1(kGroupBoxPicture), "png");
-    qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), QPixmap(QString::fromLatin1(kGroupBoxPicture)));
-    painter->restore();
+    const QPixmap picture(QString::fromLatin1(kGroupBoxPicture));
+    // One rectangle of what may be drawn at a time. Under a clip of one rectangle the toolkit
+    // scales and blends the picture's pieces here; under a clip of many (the caption's place, a
+    // partial update) it blends them row by row and hands a tall blend to its pool's threads,
+    // waiting for them: at the user's limit of processes no thread can be made and that wait
+    // never ends.
+    if (painter->hasClipping()) drawn &= painter->clipRegion();
+    const QPaintEngine* engine = painter->paintEngine();
+    const QTransform device = painter->deviceTransform();
+    if (engine && !engine->systemClip().isEmpty() && device.type() <= QTransform::TxTranslate)
+      drawn &= engine->systemClip().translated(-qRound(device.dx()), -qRound(device.dy()));
+    for (const QRect& part : drawn) {
+      painter->save();
+      painter->setClipRect(part, Qt::IntersectClip);
+      qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), picture);
+      painter->restore();
+    }
     if (box.text.isEmpty()) return;
     painter->save();
     painter->setPen(QPen(box.palette.windowText(), 1));

@@ -1,6 +1,9 @@
 // A flood of talk lines through the main window's received-data path against the loopback
 // chat service: however the service's writes cut the stream, every line is shown, whole, once
 // and in order.
+#include <limits>
+
+#include "platform/memory_release.h"
 #include "protocol/packet.h"
 #include "tests/mainwin/session_fixture.h"
 
@@ -65,23 +68,48 @@ TEST_F(FloodTest, TenThousandTalkLinesInOneWriteAndInManyAllShow) {
 }
 
 // Once a flood has gone quiet, the room its largest reads took goes back: the socket's read
-// buffer, the packet batches' arrays and the transcript's text on its way in.
+// buffer, the packet batches' arrays and the transcript's text on its way in. The test holds the
+// quiet back and ends it itself, with nothing read in between, so that no later read and no
+// moment of the machine's load can move what it sees. A pause near a flood's end lets the
+// release come early; the rest of the flood, less than a burst, still gives its room back.
 TEST_F(FloodTest, AFloodsReadRoomGoesBackOnceQuiet) {
   const ConnectionId id = LogIn();
   ASSERT_NE(id, 0);
-  std::string stream;
-  for (int i = 0; i < 2000; ++i) stream += Talk("bob", LineText(i));
-  ASSERT_TRUE(service_->Inject(id, stream));
-  const std::string last = Says("bob", LineText(1999));
-  ASSERT_TRUE(PumpUntil([&] { return Shows(last); }, 600000));
-  // Nothing more comes: the quiet after the burst gives the room back.
-  EXPECT_TRUE(PumpUntil([&] {
-    return q_->CS.ReadRoom() < 1024 && PacketBatch::SpareCapacity() == 0 &&
-           q_->TXT.ScratchRoomForTests() < 1024;
-  }));
-  EXPECT_LT(q_->CS.ReadRoom(), 1024u);
-  EXPECT_EQ(PacketBatch::SpareCapacity(), 0u);
-  EXPECT_LT(q_->TXT.ScratchRoomForTests(), 1024u);
+  ReleaseAfterBurst& release = q_->ChatReleaseForTests();
+  release.setQuietForTests(std::numeric_limits<int>::max());
+  auto lines = [](int from, int to) {
+    std::string stream;
+    for (int i = from; i < to; ++i) stream += Talk("bob", LineText(i));
+    return stream;
+  };
+  auto flood = [&](int from, int to) {
+    ASSERT_TRUE(service_->Inject(id, lines(from, to)));
+    const std::string last = Says("bob", LineText(to - 1));
+    ASSERT_TRUE(PumpUntil([&] { return Shows(last); }, 600000));
+  };
+  auto expectRoomBack = [&] {
+    ASSERT_TRUE(release.Waiting()) << "no release waits for the quiet";
+    ASSERT_TRUE(release.EndQuietForTests());
+    EXPECT_LT(q_->CS.ReadRoom(), 1024u);
+    EXPECT_EQ(PacketBatch::SpareCapacity(), 0u);
+    EXPECT_LT(q_->TXT.ScratchRoomForTests(), 1024u);
+  };
+  {
+    SCOPED_TRACE("a flood");
+    flood(0, 2000);
+    expectRoomBack();
+  }
+  {
+    SCOPED_TRACE("a flood whose release came in a pause before its last lines");
+    flood(2000, 3800);
+    ASSERT_TRUE(release.EndQuietForTests());
+    // The rest comes in one read, less than a burst (16 kB) but large.
+    const size_t rest = lines(3800, 4000).size();
+    ASSERT_GT(rest, 8u * 1024);
+    ASSERT_LT(rest, 16u * 1024);
+    flood(3800, 4000);
+    expectRoomBack();
+  }
   // The next lines still come through.
   ASSERT_TRUE(service_->Inject(id, Talk("bob", "after the quiet")));
   EXPECT_TRUE(PumpUntil([&] { return Shows(Says("bob", "after the quiet")); }));

@@ -1,6 +1,6 @@
 // The client's start-up thread, which reads the font configuration (and then loads the crypto
 // library) while the main thread makes the application object, as the real program makes it: a
-// start whose thread the system refuses goes on without it, and the thread never reads the
+// start whose threads the system refuses goes on without them, and the thread never reads the
 // environment while the toolkit's connection to the display changes it.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,15 +21,16 @@ namespace quilm::test {
 namespace {
 
 TEST(StartUpThread, AClientThatCannotMakeItStartsAllTheSame) {
-  // The system refuses the first thread the client makes, its start-up thread, as it does once
-  // the user's limit of processes is reached: the font configuration and the crypto library are
-  // then read on the main thread.
+  // The system refuses the first thread the client makes, its start-up thread, and every later
+  // one, as it does once the user's limit of processes is reached: the font configuration and
+  // the crypto library are then read on the main thread, its windows are drawn without the
+  // toolkit's drawing threads, and an end asked for by the desktop still ends it.
   ClientRun run;
   run.WriteStoredAccount();
   SyscallGate gate(run.Process(), {GatedCall::kThread});
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(gate.HoldWhen([](const HeldCall& c) { return c.call == GatedCall::kThread; }));
-  gate.Refuse(EAGAIN);
+  gate.RefuseEvery(EAGAIN);
   ASSERT_TRUE(PumpUntil([&] {
     return std::filesystem::exists(run.OwnSocket()) || run.Process().state() == QProcess::NotRunning;
   }));

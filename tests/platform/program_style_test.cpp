@@ -16,8 +16,11 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QProxyStyle>
+#include <QSemaphore>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThreadPool>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -134,6 +137,56 @@ TEST(ProgramStyleCost, CheckBoxesOfManyColoursKeepNoColourTableEach) {
 TEST(ProgramStyleCost, LargeFillsStartOneDrawingThread) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(LargeFillThreads()), ::testing::ExitedWithCode(0), "");
+}
+
+// A frame is drawn on the drawing thread alone, also a tall one in a partial update around
+// many controls (the toolkit blends such a region row by row): at the user's limit of processes
+// the toolkit's pool can make no thread, and a drawing that waited for one would never end.
+// Here the pool's one thread is kept busy until the drawing is over, or for a minute if the
+// drawing waits for it. What the partial update draws is what the whole drawing has there.
+TEST(ProgramStyle, AFrameIsDrawnWithoutTheToolkitsThreads) {
+  FormHolder<Form> holder;
+  holder->Move(0, 0, 12000, 9000);
+  Frame frame(*holder, "Fonts");
+  frame.Move(120, 120, 6000, 7500);
+  holder->Show();
+  const QRect all(QPoint(), frame.Widget()->size());
+  const QPoint offset(7, 5);
+  auto draw = [&](const QRegion& region) {
+    QImage image(all.size() + QSize(offset.x(), offset.y()), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    frame.Widget()->render(&image, offset, region, QWidget::RenderFlags());
+    return image;
+  };
+  const QImage whole = draw(QRegion());
+  // A dozen controls in each of a few rows.
+  QRegion update(all);
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 12; ++column)
+      update -= QRegion(10 + column * all.width() / 12, 30 + row * all.height() / 4, 10, all.height() / 8);
+
+  QThreadPool* const pool = QThreadPool::globalInstance();
+  ASSERT_EQ(pool->maxThreadCount(), 1);
+  QSemaphore busy, drawn;
+  std::atomic<bool> waitedFor{false};
+  pool->start([&] {
+    busy.release();
+    waitedFor = !drawn.tryAcquire(1, 60000);
+  });
+  busy.acquire();
+  const QImage part = draw(update);
+  drawn.release();
+  pool->waitForDone();
+  EXPECT_FALSE(waitedFor) << "the frame's drawing waited for the toolkit's thread";
+
+  int wrong = 0;
+  for (int y = 0; y < all.height(); ++y)
+    for (int x = 0; x < all.width(); ++x) {
+      const QPoint at = QPoint(x, y) + offset;
+      const QRgb want = update.contains(QPoint(x, y)) ? whole.pixel(at) : 0u;
+      wrong += part.pixel(at) != want ? 1 : 0;
+    }
+  EXPECT_EQ(wrong, 0) << "pixels the partial update drew otherwise than the whole drawing";
 }
 
 // A check box of its own colour looks as the style draws it by itself, checked or not.

@@ -230,6 +230,7 @@ void SyscallGate::Serve() {
       seen.waitMs =
           call.data.nr == SYS_poll ? static_cast<int>(call.data.args[2]) : PpollWait(listener_, call);
     }
+    int error = 0;
     {
       const std::lock_guard lock(mutex_);
       seen_.push_back(seen);
@@ -240,8 +241,9 @@ void SyscallGate::Serve() {
         changed_.notify_all();
         continue;
       }
+      if (released_ && seen.call == held_.call) error = refuseLater_;
     }
-    Answer(call.id, 0);
+    Answer(call.id, error);
   }
 }
 
@@ -270,19 +272,24 @@ std::vector<HeldCall> SyscallGate::Seen() {
 }
 
 void SyscallGate::Release() {
-  Let(0);
+  Let(0, false);
 }
 
 void SyscallGate::Refuse(int error) {
-  Let(error);
+  Let(error, false);
 }
 
-void SyscallGate::Let(int error) {
+void SyscallGate::RefuseEvery(int error) {
+  Let(error, true);
+}
+
+void SyscallGate::Let(int error, bool later) {
   std::uint64_t id = 0;
   {
     const std::lock_guard lock(mutex_);
     if (released_) return;
     released_ = true;
+    if (later) refuseLater_ = error;
     if (!holding_) return;
     id = heldId_;
   }

@@ -52,11 +52,14 @@ class SyscallGate {
   // Fails the held call with the system's error `error`, as the system would fail it (EAGAIN
   // for a thread over the user's limit of processes); from now on every call goes on at once.
   void Refuse(int error);
+  // Fails the held call and every later call of its kind with `error`, as the system fails every
+  // new thread once the user's limit of processes is reached; calls of other kinds go on.
+  void RefuseEvery(int error);
 
  private:
   void Serve();
   void Answer(std::uint64_t id, int error);
-  void Let(int error);
+  void Let(int error, bool later);
 
   int pair_[2] = {-1, -1};  // carries the filter's listener from the program to the test
   int listener_ = -1;
@@ -67,6 +70,7 @@ class SyscallGate {
   std::function<bool(const HeldCall&)> wanted_;
   bool holding_ = false;
   bool released_ = false;
+  int refuseLater_ = 0;  // the error every later call of the held kind fails with (0: none)
   bool stop_ = false;
   bool ended_ = false;  // no thread of the program is left
   std::uint64_t heldId_ = 0;

@@ -4,7 +4,8 @@
 // client library and libsndfile (which reads the wave from memory, and which that library
 // already needs) then never enter the programs themselves, whose memory they would hold to
 // the end, since that library cannot be unloaded. Exit status 0 when the sound played to its
-// end, 1 when the input is not a sound it can play, 2 when no sound server could be reached.
+// end, 1 when the input is not a sound it can play, 2 when no sound server could be reached or
+// it went away before the sound's end.
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <sndfile.h>
@@ -90,14 +91,18 @@ int main() {
   const size_t bytesPerFrame = pa_frame_size(&format);
   const sf_count_t framesPerStep = std::max<sf_count_t>(1, info.samplerate / 20);
   std::vector<short> samples(static_cast<size_t>(framesPerStep * info.channels));
+  bool played = true;
   for (;;) {
     const sf_count_t frames = sf_readf_short(wave, samples.data(), framesPerStep);
     if (frames <= 0) break;
-    if (pa_simple_write(stream, samples.data(), static_cast<size_t>(frames) * bytesPerFrame, &error) < 0)
+    if (pa_simple_write(stream, samples.data(), static_cast<size_t>(frames) * bytesPerFrame, &error) < 0) {
+      played = false;
       break;
+    }
   }
-  pa_simple_drain(stream, &error);
+  // What was written has played only once the server says so.
+  if (played && pa_simple_drain(stream, &error) < 0) played = false;
   pa_simple_free(stream);
   sf_close(wave);
-  return 0;
+  return played ? 0 : 2;
 }

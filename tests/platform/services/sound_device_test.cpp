@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <iterator>
 
 #include "platform/qt_text.h"
+#include "platform/services/wave_player.h"
 #include "tests/support/pump.h"
 
 namespace quilm {
@@ -230,6 +232,11 @@ class SoundServer {
     server_.terminate();
     if (!server_.waitForFinished(10000)) server_.kill();
   }
+  // The server goes away at once, as a crashed one does.
+  void Kill() {
+    server_.kill();
+    server_.waitForFinished(10000);
+  }
   // Empty when the server did not start.
   QString Address() const { return address_; }
 
@@ -290,6 +297,39 @@ TEST(SoundDevice, PlaysIntoTheSoundServerAloneAndStopsAtOnce) {
   EXPECT_FALSE(PlayerLibrariesLoaded());
   EXPECT_FALSE(Mapped("libQt6Multimedia"));
   qunsetenv("PULSE_SERVER");
+}
+
+// The player's exit status tells whether the sound played to its end: a server that goes away
+// in the middle of a sound is a failure, not an end.
+TEST(WavePlayer, EndsWithAFailureWhenTheServerGoesAwayMidSound) {
+  const struct {
+    const char* name;
+    double seconds;
+    bool serverGoes;
+    int status;
+  } cases[] = {{"played to its end", 0.25, false, 0}, {"the server gone mid-sound", 30, true, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundServer server;
+    ASSERT_FALSE(server.Address().isEmpty())
+        << "no PulseAudio server could be started (scripts/setup installs it)";
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PULSE_SERVER", server.Address());
+    player.setProcessEnvironment(env);
+    player.start(QCoreApplication::applicationDirPath() + "/" + kWavePlayerProgram, QStringList());
+    ASSERT_TRUE(player.waitForStarted());
+    player.write(SilentWave(c.seconds));
+    player.closeWriteChannel();
+    if (c.serverGoes) {
+      // Half a minute of sound: it is still playing when the server goes.
+      ASSERT_TRUE(test::PumpUntil([&] { return server.Streams().size() == 1; }));
+      server.Kill();
+    }
+    ASSERT_TRUE(test::PumpUntil([&] { return player.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), c.status);
+  }
 }
 
 }  // namespace

@@ -73,22 +73,25 @@ void LineCounts::Restart(const std::function<bool(std::string_view user)>& chose
     }
 }
 
-std::int32_t LineCounts::LineHash(std::string_view user, std::string_view line) {
-  std::int64_t h =
-      0x12345678LL - static_cast<std::int64_t>(user.size()) - static_cast<std::int64_t>(line.size());
-  static constexpr std::int64_t kWeights[4] = {1, 256, 65536, 16777216};
-  for (size_t i = 1; i <= line.size(); ++i) {
-    const std::int64_t code = static_cast<unsigned char>(line[i - 1]) | 0x20;
-    const std::int64_t sum = h + code * kWeights[i % 4];
-    // A character whose term would overflow is skipped, so the hash stays a 32-bit value.
-    if (sum <= std::numeric_limits<std::int32_t>::max() && sum >= std::numeric_limits<std::int32_t>::min())
-      h = sum;
-  }
-  return static_cast<std::int32_t>(h);
+std::uint64_t LineCounts::LineHash(std::string_view user, std::string_view line) {
+  // A 64-bit FNV-1a over the lengths and the letter-folded characters. The additive 32-bit
+  // hash this replaces skipped every character whose term overflowed, so lines that differed
+  // only there (the 15th character of "stranger line 1" and "stranger line 2") counted as the
+  // same line, and four such lines got a stranger ignored for good.
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  const auto mix = [&h](std::uint64_t byte) {
+    h ^= byte;
+    h *= 0x100000001b3ULL;
+  };
+  for (const std::uint64_t n :
+       {static_cast<std::uint64_t>(user.size()), static_cast<std::uint64_t>(line.size())})
+    for (int shift = 0; shift < 64; shift += 8) mix((n >> shift) & 0xFF);
+  for (const char c : line) mix(static_cast<unsigned char>(c) | 0x20);
+  return h;
 }
 
 std::int16_t LineCounts::UserLinC(std::string_view user, std::string_view line, int mode) {
-  const std::int32_t h = LineHash(user, line);
+  const std::uint64_t h = LineHash(user, line);
   for (Record& record : records_) {
     if (record.key == user) {
       if (mode == 2) {

@@ -42,13 +42,15 @@ class LineCounts {
   // start again; the records stay theirs.
   void Restart(const std::function<bool(std::string_view user)>& chosen);
 
-  // The hash a counted line is compared by.
-  static std::int32_t LineHash(std::string_view user, std::string_view line);
+  // The hash a counted line is compared by: lines that differ in any character (letter case
+  // aside) hash apart, so numbered lines ("question 1", "question 2") are never one line said
+  // again.
+  static std::uint64_t LineHash(std::string_view user, std::string_view line);
 
  private:
   struct Record {
     std::string name;  // always kNameLength bytes
-    std::int32_t hash = 0;
+    std::uint64_t hash = 0;
     std::int16_t count = 0;
     std::string key;  // the name without the blanks at both ends, which users are compared with
   };

@@ -46,11 +46,26 @@ TEST_F(Roster, LineCounts) {
 }
 
 TEST_F(Roster, LineHashIsStable) {
-  // Long lines overflow the sum; overflowing characters are skipped, never undefined.
   const std::string line(600, '\xFF');
   EXPECT_EQ(LineCounts::LineHash("u", line), LineCounts::LineHash("u", line));
+  EXPECT_EQ(LineCounts::LineHash("u", "Hello"), LineCounts::LineHash("u", "hELLO"));
   EXPECT_NE(LineCounts::LineHash("u", "abc"), LineCounts::LineHash("u", "abd"));
   EXPECT_NE(LineCounts::LineHash("u", "abc"), LineCounts::LineHash("uu", "abc"));
+}
+
+// Lines that differ in one character are different lines, wherever that character stands:
+// numbered lines never add up to a repeat.
+TEST_F(Roster, NumberedLinesAreNotOneLineSaidAgain) {
+  LineCounts counts;
+  counts.FreeAll();
+  counts.UserLinC("stranger", "", 9);
+  for (const char* prefix : {"stranger line ", "question ", "a rather longer line number "}) {
+    SCOPED_TRACE(prefix);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(counts.UserLinC("stranger", prefix + std::to_string(i), 1), 1);
+  }
+  EXPECT_EQ(counts.UserLinC("stranger", "same again", 1), 1);
+  EXPECT_EQ(counts.UserLinC("stranger", "same again", 1), 2);
+  EXPECT_EQ(counts.UserLinC("stranger", "SAME AGAIN", 1), 3);
 }
 
 TEST_F(Roster, HiddenUsers) {

@@ -168,7 +168,7 @@ TEST_F(TransferTest, TheLastRateIsTheTransfersOwnBytesOverItsOwnTime) {
 }
 
 // The question comes up while the user may be typing: the Enter that ends a chat line, pressed
-// in the real box, answers No, and nothing is opened.
+// in the real box as it opens, answers nothing, and nothing is opened.
 TEST_F(TransferTest, AnEnterMeantForTheChatNeverOpensAReceivedFile) {
   std::vector<std::string> entered;
   Script().PressEnterInRealBoxes(entered);
@@ -177,7 +177,8 @@ TEST_F(TransferTest, AnEnterMeantForTheChatNeverOpensAReceivedFile) {
   ScriptedSender peer(listenPort_, {kMsgStart, "DATA#!sh", kMsgDone});
   ASSERT_TRUE(PumpUntil([&] { return Ended(receiver_) && !Script().Asked().empty(); }));
   EXPECT_EQ(Script().Asked()[0].prompt, kCompletedQuestion);
-  EXPECT_EQ(entered, std::vector<std::string>{"No"});
+  EXPECT_EQ(Script().Asked()[0].style & vbRaisedByOthers, vbRaisedByOthers);
+  EXPECT_EQ(entered, std::vector<std::string>{"?"});
 }
 
 TEST_F(TransferTest, WhatAPeerSendsIsToldAsWhatItIs) {

@@ -306,6 +306,8 @@ void FileTWindow::CS_ConnectionRequest(long requestId) {
   ListenLimit.setEnabled(false);
   CS.Close();
   CS.Accept(requestId);
+  link_.peerAddress = CS.RemoteHostIP();
+  setCaption(BaseCap + " " + Usr.Caption() + ", from " + link_.peerAddress);
   link_.Accepted();
 }
 

@@ -45,7 +45,9 @@ TEST_F(FileTransfers, AnEnterMeantForTheChatNeitherAcceptsNorOpensAFile) {
   Script().AnswerMsgBox(vbOK);  // bob: "File sent."
   SendFromBob(*bobWindow_, dir_ / "bob" / "a.txt", answer);
   ASSERT_TRUE(PumpUntil([&] { return TransferEnded(0); }));
-  EXPECT_EQ(Script().Asked()[2].prompt, "File tranfer completed!\rDo you want to run/open the file?");
+  EXPECT_EQ(
+      Script().Asked()[2].prompt,
+      "File tranfer completed!\rIt came from the address 127.0.0.1.\rDo you want to run/open the file?");
   EXPECT_EQ(Script().Asked()[2].style & vbDefaultButton2, vbDefaultButton2);
 }
 

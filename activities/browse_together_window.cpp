@@ -328,8 +328,10 @@ void WebSurfWindow::AskTmr_Timer() {
                                " wants this browser to open " + address +
                                ", an address on this computer or its local network. Open it?";
   asking_ = true;
-  const int answer = MsgBox(question, vbYesNo + vbQuestion + vbDefaultButton2);
+  // The question leaves the windows usable while it waits: this one may be closed.
+  const int answer = MsgBox(question, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers);
   asking_ = false;
+  if (Unloaded()) return;
   if (answer != vbYes) {
     if (opening) askingMuted_ = true;
     ST.setText((partner.empty() ? kPageRefused : kNotFollowed) + address);

@@ -306,6 +306,8 @@ void FileTWindow::CS_ConnectionRequest(long requestId) {
   ListenLimit.setEnabled(false);
   CS.Close();
   CS.Accept(requestId);
+  link_.peerAddress = CS.RemoteHostIP();
+  setCaption(BaseCap + " " + Usr.Caption() + ", from " + link_.peerAddress);
   link_.Accepted();
 }
 
@@ -335,8 +337,9 @@ void FileTWindow::Message(const std::string& text, const std::string& title) {
 }
 
 bool FileTWindow::AskYesNo(const std::string& text) {
-  // The file came from someone else: an Enter typed into the chat as the box appears never opens it.
-  return MsgBox(text, vbYesNo + vbQuestion + vbDefaultButton2) == vbYes;
+  // The file came from someone else, and the question may come up while the user types: it takes
+  // no keys typed for the chat, and an Enter that reaches it all the same never opens the file.
+  return MsgBox(text, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers) == vbYes;
 }
 
 int FileTWindow::AskExisting(const std::string& question) {

@@ -172,7 +172,7 @@ void Quilm::AskQueued() {
 void Quilm::Ask(const PMQuestion& q) {
   switch (q.kind) {
     case PMQuestion::Surf:
-      if (MsgBox(q.text, vbYesNo + vbQuestion + vbDefaultButton2) == vbYes) {
+      if (MsgBox(q.text, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers) == vbYes) {
         SendCtlPM(q.sender, "$SGO");
         ShowWindowNamed("WebSurf");
         WriteLabel("WebSurf.CMD", "+" + q.sender);
@@ -185,7 +185,7 @@ void Quilm::Ask(const PMQuestion& q) {
       return;
     case PMQuestion::SurfDenied:
     case PMQuestion::FileDenied:
-      MsgBox(q.text);
+      MsgBox(q.text, vbOKOnly + vbRaisedByOthers);
       return;
   }
 }
@@ -256,8 +256,9 @@ void Quilm::AcceptFile(const PMQuestion& q) {
     SendCtlPM(q.sender, "$FNO");
     return;
   }
-  // Someone else's question: the Enter that ends a chat line typed as it appears answers No.
-  if (MsgBox(q.text, vbYesNo + vbQuestion + vbDefaultButton2) != vbYes) {
+  // Someone else's question, which may come up while the user types; should a key reach it all the
+  // same, an Enter answers No.
+  if (MsgBox(q.text, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers) != vbYes) {
     SendCtlPM(q.sender, "$FNO");
     return;
   }

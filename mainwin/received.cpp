@@ -184,7 +184,8 @@ void Quilm::ApplyRoomOffer(const RoomOfferPlan& offer) {
   if (offer.ask) {
     // The service offers rooms: one offer waits at a time.
     QueueQuestion("", "offer", [this, offer, join] {
-      if (MsgBox(offer.question, vbYesNo | vbDefaultButton2) == vbYes) join(offer.joinRoom);
+      if (MsgBox(offer.question, vbYesNo | vbDefaultButton2 | vbRaisedByOthers) == vbYes)
+        join(offer.joinRoom);
     });
   } else {
     join(offer.joinRoom);
@@ -253,7 +254,8 @@ void Quilm::ApplyInvite(std::optional<InvitePlan> invite, std::string& result) {
   if (!invite->question.empty() && link_.Admit(invite->room)) {
     QueueQuestion(invite->inviter, "invite " + LCase(invite->inviter),
                   [this, question = invite->question, join = "/join " + invite->room] {
-                    if (MsgBox(question, vbYesNo | vbDefaultButton2) == vbYes) ProcInput(join);
+                    if (MsgBox(question, vbYesNo | vbDefaultButton2 | vbRaisedByOthers) == vbYes)
+                      ProcInput(join);
                   });
   }
   Finish(std::move(invite->values), result);

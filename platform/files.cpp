@@ -71,9 +71,28 @@ int ReadAll(int fd, std::string& bytes, long long maxBytes) {
   return 0;
 }
 
+// The folder that holds `path` (the system's name).
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether a save may go where the link `link` (its lstat in `st`) points. In a folder where
+// anyone may put a file and only its owner may remove it (the shared temporary folder), a link
+// someone else put there would send the save to any file the user can write: such a link is
+// followed only when its owner is the user or the folder's owner, as the kernel itself rules
+// for links followed by name.
+bool MayFollow(const std::string& link, const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return true;
+  struct stat folder {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  return (folder.st_mode & kShared) != kShared || folder.st_uid == st.st_uid;
+}
+
 // The file that `path` (the system's name) ends at once its symbolic links are followed, in
-// `target`; 0, or the error that stops the chain (a loop, an unreadable link). A link to a file
-// that is not there yet ends at that name.
+// `target`; 0, or the error that stops the chain (a loop, an unreadable link, a link that must
+// not be followed). A link to a file that is not there yet ends at that name.
 int FollowLinks(std::string path, std::string& target) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
@@ -81,6 +100,7 @@ int FollowLinks(std::string path, std::string& target) {
       target = std::move(path);
       return 0;
     }
+    if (!MayFollow(path, st)) return EPERM;
     std::string link(PATH_MAX, '\0');
     const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
     if (n < 0) return errno;
@@ -98,9 +118,7 @@ int FollowLinks(std::string path, std::string& target) {
 // After a rename the folder's own entry must reach the disk too, or a crash can bring back the
 // old file (or none). The file is in place by then whatever this gives: nothing to report.
 void SyncFolderOf(const std::string& file) {
-  const std::size_t slash = file.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);

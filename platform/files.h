@@ -54,7 +54,8 @@ std::optional<FileStamp> StampFile(const std::string& path);
 // in the same folder, which then replaces the old one in a single rename, and the folder is
 // synced after it. When anything fails the old file is left as it was and the caller gets a text
 // saying what went wrong. A path that is a symbolic link stays one: the file the link ends at
-// is replaced, from a new file in that file's folder.
+// is replaced, from a new file in that file's folder; a link that someone else put in a folder
+// shared by everyone (sticky and writable by all) is not followed, and the save fails.
 struct SaveOptions {
   // Readable by the owner only (files that hold protected secrets). Otherwise a replaced file
   // keeps its permissions and a new one gets the usual ones for the user.

@@ -248,6 +248,16 @@ void EndModalLoops();
 // or at RunWorkAfterFirstDialog, whichever comes first.
 void AfterFirstDialogDrawn(std::function<void()> work);
 void RunWorkAfterFirstDialog();
+// While one lives, windows that are unloaded are not deleted: the user may close any window
+// while a box that leaves the program's windows usable waits for its answer, and the code that
+// waits on it, a window's handler, goes on after it. They are deleted once the last one ends.
+class KeepUnloadedForms {
+ public:
+  KeepUnloadedForms();
+  ~KeepUnloadedForms();
+  KeepUnloadedForms(const KeepUnloadedForms&) = delete;
+  KeepUnloadedForms& operator=(const KeepUnloadedForms&) = delete;
+};
 // Unloads every loaded window, newest first, and deletes them; a window that refuses is dropped
 // anyway. The program's end (and the test main) calls it while the application object lives.
 void UnloadAllForms();

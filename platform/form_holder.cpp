@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/form.h"
@@ -27,6 +28,12 @@ class FormReaper : public QObject {
 std::vector<FormHolderBase*>& LoadedHolders() {
   static auto* holders = new std::vector<FormHolderBase*>;
   return *holders;
+}
+// The unloaded forms kept while a KeepUnloadedForms lives, and how many live.
+int g_keepDepth = 0;
+std::vector<FormReaper*>& KeptReapers() {
+  static auto* kept = new std::vector<FormReaper*>;
+  return *kept;
 }
 void Forget(FormHolderBase* holder) {
   auto& all = LoadedHolders();
@@ -68,7 +75,21 @@ void FormHolderBase::Release(Form* form) {
     (void)owned.release();  // nothing can run the deletion; see the destructor
     return;
   }
-  (new FormReaper(std::move(owned)))->deleteLater();
+  auto* reaper = new FormReaper(std::move(owned));
+  if (g_keepDepth > 0)
+    KeptReapers().push_back(reaper);
+  else
+    reaper->deleteLater();
+}
+
+KeepUnloadedForms::KeepUnloadedForms() {
+  ++g_keepDepth;
+}
+
+KeepUnloadedForms::~KeepUnloadedForms() {
+  if (--g_keepDepth > 0) return;
+  // Deleted when control is back in the event loop of the code that waited, after it returned.
+  for (FormReaper* reaper : std::exchange(KeptReapers(), {})) reaper->deleteLater();
 }
 
 void UnloadAllForms() {

@@ -1,11 +1,16 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
+#include <QPushButton>
 #include <QSpacerItem>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/placement.h"
@@ -13,6 +18,96 @@
 #include "platform/qt_text.h"
 
 namespace quilm {
+
+namespace {
+
+// "&Yes" becomes "Yes"; "&&" stays the "&" it shows.
+QString WithoutMnemonics(const QString& text) {
+  QString plain;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    plain += text[i];
+  }
+  return plain;
+}
+
+// How long after it opens an activation of a box raised by others is the window system's, not
+// the user's turning to it.
+constexpr int kOpeningMs = 1000;
+
+// Keeps the keyboard with the window the user types in while a box raised by others is up.
+class KeysStayWithTheUser : public QObject {
+ public:
+  explicit KeysStayWithTheUser(QMessageBox& box)
+      : QObject(&box),
+        box_(box),
+        before_(QApplication::activeWindow()),
+        typing_(QApplication::focusWidget()) {
+    opened_.start();
+    box.installEventFilter(this);
+    for (QWidget* part : box.findChildren<QWidget*>()) part->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::NonClientAreaMouseButtonPress:
+        turnedTo_ = true;
+        return false;
+      case QEvent::WindowActivate:
+        if (watched != &box_ || turnedTo_) return false;
+        if (opened_.elapsed() < kOpeningMs && before_ && before_->isVisible() && before_ != &box_)
+          before_->activateWindow();
+        else
+          turnedTo_ = true;
+        return false;
+      case QEvent::ShortcutOverride:
+        if (turnedTo_) return false;
+        // Taken as a key, so that no shortcut of the box acts on it: it goes on below.
+        event->accept();
+        return true;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        if (turnedTo_) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (typing_ && typing_->window() != &box_) {
+          QKeyEvent moved(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                          static_cast<quint16>(key->count()));
+          QCoreApplication::sendEvent(typing_, &moved);
+        }
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QMessageBox& box_;
+  QPointer<QWidget> before_;
+  QPointer<QWidget> typing_;
+  QElapsedTimer opened_;
+  bool turnedTo_ = false;
+};
+
+}  // namespace
+
+void ShowRaisedByOthers(QMessageBox& box) {
+  // The windows stay usable while it waits, and the one it opens over may be closed: it is a
+  // window of its own, over that one, not a part of it.
+  if (QWidget* over = box.parentWidget()) {
+    box.setParent(nullptr, box.windowFlags());
+    PlaceOver(box, AreaOf(*over->window()));
+    box.winId();
+    if (box.windowHandle() && over->window()->windowHandle())
+      box.windowHandle()->setTransientParent(over->window()->windowHandle());
+  }
+  box.setWindowModality(Qt::NonModal);
+  box.setAttribute(Qt::WA_ShowWithoutActivating);
+  new KeysStayWithTheUser(box);
+  box.show();
+}
 
 std::unique_ptr<QMessageBox> NewMessageBox(const std::string& prompt, int style, const std::string& title,
                                            QWidget* parent, std::vector<MessageBoxChoice>* choices) {
@@ -60,7 +155,11 @@ std::unique_ptr<QMessageBox> NewMessageBox(const std::string& prompt, int style,
       buttons = {{QMessageBox::Ok, vbOK}};
       break;
   }
-  for (const auto& c : buttons) box->addButton(c.button);
+  for (const auto& c : buttons) {
+    QPushButton* button = box->addButton(c.button);
+    // "&Yes": a "y" typed for the chat would answer someone else's question.
+    if (style & vbRaisedByOthers) button->setText(WithoutMnemonics(button->text()));
+  }
   const std::size_t def = static_cast<std::size_t>((style >> 8) & 0x3);
   if (def < buttons.size()) box->setDefaultButton(buttons[def].button);
   // The box takes the width its layout needs at least (its own allowance for the title is

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
@@ -26,6 +27,16 @@ namespace quilm {
 
 namespace {
 
+// A box raised by others leaves the program's windows usable: the user may go on typing, and
+// close windows, while it waits (the windows are deleted once it is answered).
+void WaitForAnswer(QMessageBox& box) {
+  const KeepUnloadedForms keep;
+  QEventLoop loop;
+  QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+  ShowRaisedByOthers(box);
+  loop.exec(QEventLoop::DialogExec);
+}
+
 // The desktop's own dialogs. A program the desktop ends while it starts asks nothing more: each
 // dialog answers as if it had been closed at once.
 class DesktopPrompts : public PromptService {
@@ -35,13 +46,19 @@ class DesktopPrompts : public PromptService {
     const std::unique_ptr<QMessageBox> shown =
         NewMessageBox(prompt, style, title, DialogParent(nullptr), &choices);
     QMessageBox& box = *shown;
-    if (!EndAsked()) box.exec();
+    if (EndAsked()) {
+    } else if (style & vbRaisedByOthers) {
+      WaitForAnswer(box);
+    } else {
+      box.exec();
+    }
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& c : choices)
       if (clicked == box.button(c.button)) return c.result;
-    // Closed without a button: Cancel where there is one, else the only answer.
+    // Closed without a button: Cancel where there is one, else the only answer; someone else's
+    // question left unanswered (the program ends while it waits) is a No.
     for (const auto& c : choices)
-      if (c.result == vbCancel) return vbCancel;
+      if (c.result == vbCancel || (c.result == vbNo && (style & vbRaisedByOthers))) return c.result;
     return choices.front().result;
   }
 

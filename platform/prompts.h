@@ -24,6 +24,11 @@ enum MsgBoxStyle {
   vbDefaultButton1 = 0,
   vbDefaultButton2 = 256,
   vbDefaultButton3 = 512,
+  // Not the classic styles': a question someone else raised (an offer, an invitation, a request
+  // from another user). It never takes keys typed for the chat: it opens without taking the
+  // keyboard from the window the user types in, keys reach it only once the user turned to it,
+  // and its buttons have no letter shortcuts. The program's windows stay usable while it waits.
+  vbRaisedByOthers = 0x100000,
 };
 enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 

@@ -410,7 +410,8 @@ void FileLink::DoneArrived() {
   host_.Status("File received.");
   completed_ = true;
   const unsigned epoch = epoch_;
-  const bool open = host_.AskYesNo("File tranfer completed!\rDo you want to run/open the file?");
+  const std::string from = peerAddress.empty() ? "" : "It came from the address " + peerAddress + ".\r";
+  const bool open = host_.AskYesNo("File tranfer completed!\r" + from + "Do you want to run/open the file?");
   if (open) host_.OpenReceived(path);
   // As at the sending end, the window stays with the final figures the question stood over.
   if (epoch == epoch_) CloseLink();

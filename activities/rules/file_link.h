@@ -123,7 +123,10 @@ class FileLink {
 
   std::string path;            // FL; the receiving side may change it
   std::string sizeText = "0";  // FS as the offer gave it
-  TransferProgress progress;   // XBytes, PrevBytes, PrevTime and the averages
+  // Where the receiving end's connection came from. Whoever connects first is taken for the
+  // sender (the offer carries nothing that proves who it is): the user is shown the address.
+  std::string peerAddress;
+  TransferProgress progress;  // XBytes, PrevBytes, PrevTime and the averages
   std::int64_t Size() const { return progress.size; }
   // Sets FS (its leading digits; anything longer than 18 digits is no size); the progress
   // starts over.

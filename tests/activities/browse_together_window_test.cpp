@@ -180,7 +180,7 @@ TEST_F(SurfWindow, APartnersPageOnThisComputerOrItsNetworkIsOpenedOnlyWhenTheUse
   EXPECT_EQ(Script().Asked()[0].prompt,
             "bob wants this browser to open http://127.0.0.1:8080/surf/, an address on this computer or its "
             "local network. Open it?");
-  EXPECT_EQ(Script().Asked()[0].style, vbYesNo + vbQuestion + vbDefaultButton2);
+  EXPECT_EQ(Script().Asked()[0].style, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers);
   browsers_.Opens("http://127.0.0.1:8080/surf/");
   w.CMD.setCaption("~bob,.http://127.0.0.1:8080/surf/hills.htm");
   EXPECT_EQ(browsers_.calls.back(), "navigate http://127.0.0.1:8080/surf/hills.htm");
@@ -366,7 +366,7 @@ TEST_F(SurfWindow, APageThatMovesToALocalHostIsAskedAboutOnce) {
   EXPECT_EQ(Script().Asked()[0].prompt,
             "The page http://a.example/ wants this browser to open http://192.168.1.1/, an address on this "
             "computer or its local network. Open it?");
-  EXPECT_EQ(Script().Asked()[0].style, vbYesNo + vbQuestion + vbDefaultButton2);
+  EXPECT_EQ(Script().Asked()[0].style, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers);
   EXPECT_EQ(w.ST.Text(), "Not opened (on this computer or its network): http://192.168.1.1/");
   for (const char* again : {"http://10.0.0.1/", "http://127.0.0.1/"}) {
     EXPECT_FALSE(browsers_.Starts(again, true, NavigationCause::kRedirect)) << again;

@@ -168,7 +168,7 @@ TEST_F(TransferTest, TheLastRateIsTheTransfersOwnBytesOverItsOwnTime) {
 }
 
 // The question comes up while the user may be typing: the Enter that ends a chat line, pressed
-// in the real box, answers No, and nothing is opened.
+// in the real box as it opens, answers nothing, and nothing is opened.
 TEST_F(TransferTest, AnEnterMeantForTheChatNeverOpensAReceivedFile) {
   std::vector<std::string> entered;
   Script().PressEnterInRealBoxes(entered);
@@ -177,7 +177,26 @@ TEST_F(TransferTest, AnEnterMeantForTheChatNeverOpensAReceivedFile) {
   ScriptedSender peer(listenPort_, {kMsgStart, "DATA#!sh", kMsgDone});
   ASSERT_TRUE(PumpUntil([&] { return Ended(receiver_) && !Script().Asked().empty(); }));
   EXPECT_EQ(Script().Asked()[0].prompt, kCompletedQuestion);
-  EXPECT_EQ(entered, std::vector<std::string>{"No"});
+  EXPECT_EQ(Script().Asked()[0].style & vbRaisedByOthers, vbRaisedByOthers);
+  EXPECT_EQ(entered, std::vector<std::string>{"?"});
+}
+
+// Whatever program connects first while the window listens delivers the file (nothing proves
+// the sender): the window and the question whether to open the file say where it came from.
+TEST_F(TransferTest, TheWindowAndTheOpenQuestionSayWhereTheFileCameFrom) {
+  Script().AnswerMsgBox(vbNo,
+                        [&] { EXPECT_EQ(receiver_->Caption(), "File Transfer: alice, from 127.0.0.2"); });
+  Listen("r.txt", 4);
+  ScriptedSender peer(listenPort_, {kMsgStart, "DATAabcd", kMsgDone}, "127.0.0.2");
+  ASSERT_TRUE(PumpUntil([&] { return Ended(receiver_) && !Script().Asked().empty(); }));
+  ASSERT_EQ(Script().Asked().size(), 1u);
+  // The window stays with the file's figures, and says where it came from.
+  ASSERT_TRUE(receiver_.Loaded());
+  EXPECT_EQ(receiver_->Caption(), "File Transfer: alice, from 127.0.0.2");
+  EXPECT_EQ(
+      Script().Asked()[0].prompt,
+      "File tranfer completed!\rIt came from the address 127.0.0.2.\rDo you want to run/open the file?");
+  EXPECT_EQ(ReadFile(To("r.txt")), "abcd");
 }
 
 TEST_F(TransferTest, WhatAPeerSendsIsToldAsWhatItIs) {

@@ -141,7 +141,9 @@ class Relay {
 // so: a sender that stops, held still by the test.
 class ScriptedSender {
  public:
-  ScriptedSender(int port, std::vector<std::string> replies) : replies_(std::move(replies)) {
+  // `from`: the local address it connects from ("" for any).
+  ScriptedSender(int port, std::vector<std::string> replies, const std::string& from = "")
+      : replies_(std::move(replies)) {
     socket_.onDataArrival = [this](long) {
       std::string data;
       socket_.GetData(data);
@@ -154,6 +156,7 @@ class ScriptedSender {
         if (next_ < replies_.size()) socket_.SendData(replies_[next_++]);
       }
     };
+    if (!from.empty()) socket_.Bind(0, from);
     socket_.Connect("127.0.0.1", port);
   }
   // Every reply has gone out.
@@ -257,6 +260,7 @@ class TransferTest : public ::testing::Test {
   static inline int runs_ = 0;
 };
 
-inline const char* kCompletedQuestion = "File tranfer completed!\rDo you want to run/open the file?";
+inline const char* kCompletedQuestion =
+    "File tranfer completed!\rIt came from the address 127.0.0.1.\rDo you want to run/open the file?";
 
 }  // namespace quilm::test

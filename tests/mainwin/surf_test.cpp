@@ -1,12 +1,20 @@
 // Browsing together through the loopback chat service: the main window (alice, with the
 // browse-together window over a fake browser engine) and a raw peer (bob) that speaks the
 // private-message codes as a client does.
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
 #include "activities/browse_together_window.h"
 #include "markup/styles.h"
 #include "protocol/private_messages.h"
 #include "tests/loopback/raw_client.h"
 #include "tests/mainwin/session_fixture.h"
+#include "tests/support/activation.h"
 #include "tests/support/fake_browser.h"
+#include "tests/support/keys.h"
 
 namespace quilm::test {
 namespace {
@@ -109,6 +117,49 @@ TEST_F(Surfing, AcceptingARequestAndClosingTheWindow) {
   ASSERT_TRUE(PumpUntil([&] { return Window()->Users.ListCount() == 1; }));
   WebSurf().Unload();
   EXPECT_EQ(CodeForBob(), "$SURX");
+}
+
+// bob's request comes up while alice types "okay" and Enter: the keys go on into the chat, none
+// answers the request, which waits until alice turns to it and clicks an answer.
+TEST_F(Surfing, ARequestThatComesUpWhileAliceTypesTakesNoneOfHerKeys) {
+  ASSERT_TRUE(ShowActivated(*q_));
+  ASSERT_TRUE(FocusOn(q_->IPt));
+  TypeKeys("o");
+  Script().ShowRealBoxes(true);
+  bool shown = false;
+  Script().InspectRealBoxes([&](QDialog& dialog) {
+    shown = true;
+    auto& box = static_cast<QMessageBox&>(dialog);
+    // Should the window system make it the active window as it opens (as it has by the time it
+    // shows it), alice's window gets it back.
+    ASSERT_TRUE(PumpUntil([&] { return box.windowHandle() && box.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == q_->Widget(); }));
+    EXPECT_EQ(QApplication::focusWidget(), q_->IPt.Widget());
+    TypeKeys("kay");
+    PressEnter();
+    ASSERT_TRUE(PumpUntil([&] { return Shows("You say, \"okay\""); }));
+    // Keys the window system hands the box all the same go on into the chat.
+    QTest::keyClick(box.defaultButton(), 'y');
+    QTest::keyClick(box.defaultButton(), 'n');
+    QTest::keyClick(box.defaultButton(), Qt::Key_Return);
+    ASSERT_TRUE(PumpUntil([&] { return Shows("You say, \"yn\""); }));
+    EXPECT_EQ(box.clickedButton(), nullptr);
+    EXPECT_TRUE(box.isVisible());
+    // alice turns to it: its buttons have no letter shortcuts; a click answers.
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QTest::keyClick(&box, 'y');
+    QTest::keyClick(&box, 'n');
+    for (QAbstractButton* button : box.buttons())
+      EXPECT_FALSE(button->isDown()) << button->text().toStdString();
+    EXPECT_EQ(box.clickedButton(), nullptr);
+    QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+    EXPECT_EQ(box.clickedButton(), box.button(QMessageBox::Yes));
+  });
+  Script().AnswerMsgBox(vbNo);
+  BobSends("$SURF");
+  EXPECT_EQ(CodeForBob(), "$SNO");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Script().Asked()[0].style & vbRaisedByOthers, vbRaisedByOthers);
 }
 
 TEST_F(Surfing, DeniedRequestsAndUninvitedAcceptances) {

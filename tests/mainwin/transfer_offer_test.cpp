@@ -25,9 +25,9 @@ void SendFromBob(FileTWindow& b, const std::filesystem::path& file, const std::s
   b.CMD.setCaption("RS" + DecodeAddress(acceptance.substr(4)));
 }
 
-// An Enter typed into the chat as the question comes up (the real box, with the keyboard focus)
-// answers No: to the offer, and to opening what came (that box is pressed in the transfer
-// window's own tests, where no second box can come up over it).
+// An Enter typed into the chat as the question comes up (the real box, handed the keyboard by
+// the window system) answers nothing: not the offer, nor opening what came (that box is pressed
+// in the transfer window's own tests, where no second box can come up over it).
 TEST_F(FileTransfers, AnEnterMeantForTheChatNeitherAcceptsNorOpensAFile) {
   std::ofstream(dir_ / "bob" / "a.txt", std::ios::binary) << "hello";
   std::vector<std::string> entered;
@@ -38,13 +38,16 @@ TEST_F(FileTransfers, AnEnterMeantForTheChatNeitherAcceptsNorOpensAFile) {
   BobSends(Offer("a.txt", "5"));
   const std::string answer = BobGets();
   ASSERT_EQ(answer.substr(0, 4), "$FGO");
-  EXPECT_EQ(entered, std::vector<std::string>{"No"});
+  EXPECT_EQ(entered, std::vector<std::string>{"?"});
+  EXPECT_EQ(Script().Asked()[0].style & vbRaisedByOthers, vbRaisedByOthers);
   Script().ShowRealBoxes(false);
   Script().AnswerMsgBox(vbNo);  // alice: open the file?
   Script().AnswerMsgBox(vbOK);  // bob: "File sent."
   SendFromBob(*bobWindow_, dir_ / "bob" / "a.txt", answer);
   ASSERT_TRUE(PumpUntil([&] { return TransferEnded(0); }));
-  EXPECT_EQ(Script().Asked()[2].prompt, "File tranfer completed!\rDo you want to run/open the file?");
+  EXPECT_EQ(
+      Script().Asked()[2].prompt,
+      "File tranfer completed!\rIt came from the address 127.0.0.1.\rDo you want to run/open the file?");
   EXPECT_EQ(Script().Asked()[2].style & vbDefaultButton2, vbDefaultButton2);
 }
 

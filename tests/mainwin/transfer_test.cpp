@@ -21,7 +21,8 @@ std::string Content(std::size_t n) {
   return s;
 }
 
-const char* kCompleted = "File tranfer completed!\rDo you want to run/open the file?";
+const char* kCompleted =
+    "File tranfer completed!\rIt came from the address 127.0.0.1.\rDo you want to run/open the file?";
 
 // alice leaves her windows open with their final figures: once all three show one, each next
 // offer takes the first of them.

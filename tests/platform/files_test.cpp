@@ -115,6 +115,68 @@ TEST_F(FileSave, ASaveThroughALinkReplacesTheFileItEndsAt) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "loop.b"));
 }
 
+// A link that someone else put in a folder anyone may write to, where only owners remove files
+// (the shared temporary folder), is no way to the user's files: the save through it fails and
+// says why, and writes nowhere. Elsewhere, or put there by the user or the folder's owner, a
+// link is followed as before.
+TEST_F(FileSave, ALinkSomeoneElsePutInASharedFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  constexpr uid_t kOther = 65534;
+  const fs::path mine = dir_ / "mine.txt";
+  const struct {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {"someone else's, in a shared folder", 01777, 0, kOther, false},
+      {"the user's own, in a shared folder", 01777, 0, 0, true},
+      {"the folder owner's, in his shared folder", 01777, kOther, kOther, true},
+      {"someone else's, in a folder without the sticky bit", 0777, 0, kOther, true},
+      {"someone else's, in a sticky folder others cannot write", 01775, 0, kOther, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path shared = dir_ / ("shared" + std::to_string(n++));
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+    std::ofstream(mine) << "precious";
+    const fs::path link = shared / "RawData.log";
+    fs::create_symlink(mine, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, 0), 0);
+    const std::string error = SaveFileReplacing(link, "log");
+    EXPECT_TRUE(fs::is_symlink(link));
+    if (c.followed) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(Contents(mine), "log");
+    } else {
+      EXPECT_EQ(error, "Cannot replace \"" + link.string() + "\": Operation not permitted");
+      EXPECT_EQ(Contents(mine), "precious");
+    }
+  }
+
+  // A link to a file not there yet makes nothing; a link of the user's leading to such a link
+  // is stopped there; and a save by bare name in the shared folder (the raw-data window's) too.
+  const fs::path shared = dir_ / "shared0";
+  fs::remove(mine);
+  EXPECT_NE(SaveFileReplacing(shared / "RawData.log", "log"), "");
+  EXPECT_FALSE(fs::exists(mine));
+  std::ofstream(mine) << "precious";
+  fs::create_symlink(shared / "RawData.log", dir_ / "mine.lnk");
+  EXPECT_NE(SaveFileReplacing(dir_ / "mine.lnk", "log"), "");
+  const fs::path before = fs::current_path();
+  fs::current_path(shared);
+  const std::string error = SaveFileReplacing("RawData.log", "log");
+  fs::current_path(before);
+  EXPECT_EQ(error, "Cannot replace \"RawData.log\": Operation not permitted");
+  EXPECT_EQ(Contents(mine), "precious");
+  for (const auto& e : fs::directory_iterator(shared))
+    EXPECT_EQ(e.path().filename(), "RawData.log") << "nothing left beside the link";
+}
+
 TEST_F(FileSave, AFailedSaveKeepsTheOldFileAndSaysWhy) {
   const fs::path file = dir_ / "QuilmCL.dat";
   ASSERT_EQ(SaveFileReplacing(file, "old contents"), "");

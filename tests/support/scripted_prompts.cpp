@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/form.h"
@@ -139,11 +140,22 @@ void ScriptedPrompts::ShowRealBox(const std::string& kind, const std::string& pr
   } else {
     box = NewMessageBox(prompt, style, title, parent);
   }
-  box->show();
-  box->activateWindow();
-  EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == box.get(); })) << kind << " box";
+  // As the desktop's prompts wait for a box raised by others: the windows stay usable, and one
+  // closed meanwhile is deleted after the box.
+  std::optional<KeepUnloadedForms> keep;
+  if (kind == "msgbox" && (style & vbRaisedByOthers)) {
+    keep.emplace();
+    // Shown as the desktop's prompts show it; whether it takes the keyboard is the test's to see.
+    ShowRaisedByOthers(static_cast<QMessageBox&>(*box));
+  } else {
+    box->show();
+    box->activateWindow();
+    EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == box.get(); })) << kind << " box";
+  }
   if (inspect_) inspect_(*box);
   box->reject();
+  // A window closed while the box was up is not made active again.
+  if (before && !before->isVisible()) before = nullptr;
   if (before && activateLater_) {
     handBackTo_ = before;
     QTimer::singleShot(0, before, [before] { before->activateWindow(); });

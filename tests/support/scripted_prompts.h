@@ -48,7 +48,8 @@ class ScriptedPrompts : public PromptService {
   void AnswerPopupFirst(std::function<void(Menu&)> act);
 
   // With real boxes on, every scripted message box, input box and colour dialog is also shown as
-  // the toolkit's own box: it is activated, then closed, and the window that was active before
+  // the toolkit's own box: it is activated (a box raised by others is shown as the desktop's
+  // prompts show it, without being activated), then closed, and the window that was active before
   // is activated again, as a window manager does. Windows meet the focus and activation events a
   // box brings, and a handler that those events run again asks again. Off after each test.
   void ShowRealBoxes(bool on) { realBoxes_ = on; }
@@ -58,8 +59,9 @@ class ScriptedPrompts : public PromptService {
   void ActivateBackLater(bool on) { activateLater_ = on; }
   // Called with each real box while it is shown, before it closes.
   void InspectRealBoxes(std::function<void(QDialog&)> inspect) { inspect_ = std::move(inspect); }
-  // Real boxes on, each pressed with Enter as it comes up (the user typing on as it opens):
-  // `pressed` gets the button the key chose in each, "No", "Yes", else "?".
+  // Real boxes on, each pressed with Enter as it comes up (the user typing on as it opens, the
+  // box handed the keyboard): `pressed` gets the button the key chose in each, "No", "Yes", else
+  // "?" (none).
   void PressEnterInRealBoxes(std::vector<std::string>& pressed);
 
   // The pop-up menu shown while its script runs (its Click raised already), or nullptr.

@@ -241,8 +241,7 @@ void OptsWindow::Place() {
   AIGM.Move(4395, 2760, 390, 285);
   AIGM.setText("10");
   LBL.Add(4).setCaption("seconds.");
-  // To the page's edge: with a window of 0 it reads "at any speed.".
-  LBL[4].Move(4785, 2790, 840, 225);
+  LBL[4].Move(4785, 2790, 840, 225);  // placed again as the field's value changes
   LBL.Add(6).setCaption("...or");
   LBL[6].Move(2190, 3090, 330, 225);
   AIGLC.Move(2520, 3060, 390, 285);

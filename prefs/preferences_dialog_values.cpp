@@ -73,6 +73,12 @@ void OptsWindow::AIGM_Change() {
   const bool anySpeed = WordValue(WholeField(AIGM.Text())) == 0;
   LBL[3].setCaption(anySpeed ? "lines in a row" : "lines in a row within");
   LBL[4].setCaption(anySpeed ? "at any speed." : "seconds.");
+  // The shorter words before the field leave room for the longer ones after it: the field and
+  // the words after it move left, and the page's edge stays where it is.
+  const long before = anySpeed ? 1035 : 1425;
+  LBL[3].Move(2970, 2790, before, 225);
+  AIGM.Move(2970 + before, 2760, 390, 285);
+  LBL[4].Move(2970 + before + 390, 2790, 5625 - (2970 + before + 390), 225);
 }
 
 bool OptsWindow::Verdict(TextBox& field, const FieldVerdict& verdict) {

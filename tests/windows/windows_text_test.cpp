@@ -232,8 +232,12 @@ TEST_F(WindowsText, EveryTextOfEveryWindowIsWhole) {
       Open("VCWnd", VCWnd()),
       Open("WebSurf", WebSurf()),
       Open("Graf", Graf()),
-      Open("Opts", Opts(),
-           std::function<void(OptsWindow&, int)>([](OptsWindow& w, int page) { Click(w.SHF[page]); }), 3),
+      // The three pages, then the ignoring page again with a time window of 0 ("at any speed.").
+      Open("Opts", Opts(), std::function<void(OptsWindow&, int)>([](OptsWindow& w, int page) {
+             Click(w.SHF[page == 3 ? 1 : page]);
+             if (page == 3) w.AIGM.setText("0");
+           }),
+           4),
       Open("Colors", Colors()),
       Open("FontC", FontC()),
       Open("Sounds", Sounds()),

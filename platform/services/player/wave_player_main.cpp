@@ -79,8 +79,15 @@ int main() {
   SF_VIRTUAL_IO io = {Length, Seek, Read, Write, Tell};
   SF_INFO info{};
   SNDFILE* wave = sf_open_virtual(&io, SFM_READ, &info, &file);
-  if (!wave || info.channels < 1 || info.channels > static_cast<int>(PA_CHANNELS_MAX) ||
-      info.samplerate < 1 || info.samplerate > static_cast<int>(PA_RATE_MAX))
+  if (!wave) return 1;
+  // The wave is closed on every way out: the sanitizer build ends with a failure on a leak, and a
+  // server that goes away while the stream is being set up is a way out like the others.
+  struct CloseWave {
+    SNDFILE* wave;
+    ~CloseWave() { sf_close(wave); }
+  } closeWave{wave};
+  if (info.channels < 1 || info.channels > static_cast<int>(PA_CHANNELS_MAX) || info.samplerate < 1 ||
+      info.samplerate > static_cast<int>(PA_RATE_MAX))
     return 1;
   const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<uint32_t>(info.samplerate),
                               static_cast<uint8_t>(info.channels)};
@@ -103,6 +110,5 @@ int main() {
   // What was written has played only once the server says so.
   if (played && pa_simple_drain(stream, &error) < 0) played = false;
   pa_simple_free(stream);
-  sf_close(wave);
   return played ? 0 : 2;
 }

@@ -328,7 +328,7 @@ TEST(WavePlayer, EndsWithAFailureWhenTheServerGoesAwayMidSound) {
     }
     ASSERT_TRUE(test::PumpUntil([&] { return player.state() == QProcess::NotRunning; }));
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(player.exitCode(), c.status);
+    EXPECT_EQ(player.exitCode(), c.status) << player.readAllStandardError().constData();
   }
 }
 

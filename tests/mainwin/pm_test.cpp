@@ -27,6 +27,7 @@ class PrivateMessages : public SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
+    HoldClock();
     TheSettings().OptB = 0x80;  // two-way conversation windows
     TheSettings().OptD = 0;
     alice_ = LogIn();

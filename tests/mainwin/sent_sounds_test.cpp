@@ -21,6 +21,7 @@ class SentSounds : public SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
+    HoldClock();
     dir_ = fs::path(std::getenv("HOME")) / "sounds";
     fs::create_directories(dir_);
     for (const char* name : {"pop.wav", "bell.wav"}) std::ofstream(dir_ / name) << "RIFF";

@@ -2,7 +2,6 @@
 // A main window talking to the loopback chat service over real sockets on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -109,18 +108,18 @@ class SessionTest : public ::testing::Test {
     }));
   }
 
-  // Moves the program's clock on by `seconds`; it runs on from there as the real one does.
+  // Stops the program's clock where it stands: from here on it moves only by PassSeconds, so
+  // that no stretch of the machine's load between two steps of a test counts as time passed.
+  void HoldClock() {
+    if (clockHeld_) return;
+    held_ = Timer();
+    SetClockForTests([this] { return held_; });
+    clockHeld_ = true;
+  }
+  // Moves the program's clock on by `seconds` (holding it still first, should it still run).
   void PassSeconds(double seconds) {
-    if (!clockMoved_) {
-      const double start = Timer();
-      const auto started = std::chrono::steady_clock::now();
-      SetClockForTests([this, start, started] {
-        const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        return std::fmod(start + real + passed_, 86400.0);
-      });
-      clockMoved_ = true;
-    }
-    passed_ += seconds;
+    HoldClock();
+    held_ = std::fmod(held_ + seconds, 86400.0);
   }
 
   int Sent(ConnectionId id, uint8_t service) const {
@@ -134,8 +133,8 @@ class SessionTest : public ::testing::Test {
   std::vector<std::string> links_;
   int flushes_ = 0;
   int programEnds_ = 0;
-  bool clockMoved_ = false;
-  double passed_ = 0;
+  bool clockHeld_ = false;
+  double held_ = 0;
 };
 
 }  // namespace quilm::test

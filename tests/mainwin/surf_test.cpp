@@ -25,6 +25,7 @@ class Surfing : public SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
+    HoldClock();
     TheSettings().OptB = 0;
     alice_ = LogIn();
     bob_ = LogInRaw("bob");

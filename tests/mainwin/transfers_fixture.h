@@ -20,6 +20,7 @@ class FileTransfers : public SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
+    HoldClock();
     TheSettings().OptB = 0;
     TheSettings().OptD = 0;
     TheSettings().TransferPort = PortForLater();

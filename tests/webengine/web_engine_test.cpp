@@ -6,6 +6,7 @@
 // each page once.
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -362,20 +364,55 @@ TEST_F(SurfOverTheEngine, CookiesGoWithTheWindow) {
   EXPECT_EQ(elsewhere.requests[2].find("Cookie:"), std::string::npos);
 }
 
-// The engine's processes that run now: its standing processes (the sandbox's zygotes), or all.
+// The engine's processes that this test program started and that run now: its standing
+// processes (the sandbox's zygotes), or all. Only the program's own descendants count: another
+// program's engine, or any process of that name, is none of its business. (The test makes the
+// program the reaper of its descendants, so one whose parent ended is still counted.)
 int EngineProcesses(bool standingOnly = false) {
-  int count = 0;
+  struct Process {
+    int parent = 0;
+    bool counted = false;
+  };
+  std::map<int, Process> processes;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
     std::ifstream stat(entry.path() / "stat");
     std::string line;
-    if (!std::getline(stat, line) || line.find(") ") == std::string::npos) continue;
-    if (line.substr(line.rfind(") ") + 2, 1) == "Z") continue;  // ended, not yet waited for
-    std::ifstream cmd(entry.path() / "cmdline");
-    std::string program, arg;
-    std::getline(cmd, program, '\0');
-    bool standing = false;
-    while (std::getline(cmd, arg, '\0')) standing = standing || arg == "--type=zygote";
-    if (program.ends_with("QtWebEngineProcess") && (standing || !standingOnly)) ++count;
+    if (!std::getline(stat, line) || line.rfind(") ") == std::string::npos) continue;
+    // "pid (name) state parent ...": the name may hold anything, so the fields after it are read
+    // from its last parenthesis.
+    std::istringstream fields(line.substr(line.rfind(") ") + 2));
+    std::string state;
+    Process p;
+    if (!(fields >> state >> p.parent)) continue;
+    if (state != "Z") {  // a zombie has ended, only not yet been waited for
+      // The engine's processes write their arguments over again, joined by spaces.
+      std::ifstream cmd(entry.path() / "cmdline");
+      std::string words(std::istreambuf_iterator<char>(cmd), {});
+      std::replace(words.begin(), words.end(), '\0', ' ');
+      std::istringstream split(words);
+      std::string program, arg;
+      split >> program;
+      bool standing = false;
+      while (split >> arg) standing = standing || arg == "--type=zygote";
+      p.counted = program.ends_with("QtWebEngineProcess") && (standing || !standingOnly);
+    }
+    processes[std::stoi(name)] = p;
+  }
+  const int self = getpid();
+  int count = 0;
+  for (const auto& [pid, p] : processes) {
+    if (!p.counted) continue;
+    // Up the parents to this program, or to one outside it; as many steps as there are processes
+    // at most, should the table, read while processes come and go, hold a loop.
+    int up = p.parent;
+    for (size_t steps = 0; up > 0 && up != self && steps < processes.size(); ++steps) {
+      const auto parent = processes.find(up);
+      up = parent == processes.end() ? 0 : parent->second.parent;
+    }
+    if (up == self) ++count;
   }
   return count;
 }
@@ -383,9 +420,13 @@ int EngineProcesses(bool standingOnly = false) {
 // Closing the window ends the engine's process for its page; without the sandbox (as root, so
 // here) the engine keeps no standing processes either, and nothing of it outlives the window.
 TEST_F(SurfOverTheEngine, ClosingTheWindowEndsTheEnginesProcesses) {
+  // An engine process whose parent ends before it comes to this program, not to the system's
+  // first process: it stays this program's own, and is counted while it runs.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   const int before = EngineProcesses();
   OpenOn("harbour.htm");
-  EXPECT_GT(EngineProcesses(), before);
+  // (The engine may start the page's process only after the navigation has been reported.)
+  EXPECT_TRUE(PumpUntil([&] { return EngineProcesses() > before; }));
   WebSurf().Unload();
   const bool noSandbox = geteuid() == 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
   EXPECT_TRUE(PumpUntil([&] { return EngineProcesses() == (noSandbox ? 0 : EngineProcesses(true)); }));

@@ -415,7 +415,7 @@ std::string LiteralText(std::string_view text) {
   std::string out;
   out.reserve(shown.size() + 8 * kInertCode.size());
   for (const char c : shown) {
-    if (c == '.') out += kInertCode;
+    if (c == '.' || c == ':') out += kInertCode;
     out += c;
     if (c == '<' || c == ':' || c == ';') out += kInertCode;
   }

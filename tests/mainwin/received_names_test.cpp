@@ -67,6 +67,7 @@ TEST_F(ReceivedNames, ANameShowsAsTypedWithWhatCannotBeSeenMarked) {
       {"\x1B[31mbob", "?[31mbob"},        // a display code of its own
       {"bob:)", "bob:)"},                 // no smiley
       {"www.bob.example", "www.bob.example"},  // no link
+      {"mailto:bob", "mailto:bob"},
       {"b\xC3\xA9" "b\xC3\xA9", "b\xE9" "b\xE9"},  // a letter of the code page stays itself
   };
   TheSettings().OptB |= optB::kSmileyPictures;

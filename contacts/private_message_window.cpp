@@ -9,6 +9,7 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "core/visible_text.h"
 #include "markup/styles.h"
 #include "markup/tags.h"
 #include "platform/colors.h"
@@ -366,7 +367,8 @@ void PMEnWindow::STN_Click() {
 
 void PMEnWindow::Users_Change() {
   const std::string target = Users.Text();
-  setCaption(Trim(target).empty() ? baseCaption_ : baseCaption_ + " - " + target);
+  // The partner as he is: a soft hyphen must not let "b-ob" pass for "bob" in the title.
+  setCaption(Trim(target).empty() ? baseCaption_ : baseCaption_ + " - " + VisibleText(target));
 }
 
 void PMEnWindow::Tmr_Timer() {

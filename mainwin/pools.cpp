@@ -100,17 +100,20 @@ void Quilm::ApplyPM(const std::string& sender, PMPlan plan, std::string& result)
   if (answered >= 0 && IsDottedAddress(address))
     FTWin[static_cast<size_t>(answered)]->CMD.setCaption("RS" + address);
   if (!plan.surfCommand.empty()) WriteLabel("WebSurf.CMD", plan.surfCommand);
-  if (plan.typing) PMs.Typing(sender, *plan.typing);
+  // The conversation windows hold their partners as every window holds names, decoded: as the
+  // user list gives them and the user types them.
+  const std::string partner = FromUTF8(sender);
+  if (plan.typing) PMs.Typing(partner, *plan.typing);
   if (!plan.replyTo.empty() && link_.Admit(plan.replyTo)) {
     WaitAck();
     SendPkt(PMBody(TheSession().OwnID, plan.replyTo, plan.replyText), "E");
   }
   if (!plan.finish) return;
   ReceivedText::SetSender(sender);
-  if (plan.toWindow && PMs.Deliver(sender, plan.windowLine)) {
+  if (plan.toWindow && PMs.Deliver(partner, plan.windowLine)) {
     // A message that reached its window passed the handler's filters: its sender is a recent
     // talker. One that goes on to the finishing step is caught there.
-    CatchRecent(RecentEvent::kPrivate, sender);
+    CatchRecent(RecentEvent::kPrivate, partner);
     if (plan.values.soundSlot >= 0) PlayEvt(plan.values.soundSlot);
     SendLink(plan.windowLink);
     return;
@@ -251,7 +254,7 @@ void Quilm::AcceptFile(const PMQuestion& q) {
   // folder can hold. The refusal is said, or the user would never learn that an offer came.
   if (!IsBareFileName(q.fileName) || !IsOfferedSize(q.fileSize) ||
       SystemPath(SavedFileName(q.fileName)).size() > kLongestName) {
-    AddChat("\x1B[2m" + ShownFileName(q.sender) + " offered you a file that cannot be received (\"" +
+    AddChat("\x1B[2m" + LiteralText(FromUTF8(q.sender)) + " offered you a file that cannot be received (\"" +
             ShownFileName(q.fileName) + "\", " + ShownFileName(q.fileSize) + " bytes); it was refused.\r\n");
     SendCtlPM(q.sender, "$FNO");
     return;

@@ -11,6 +11,7 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "core/visible_text.h"
 #include "markup/outgoing.h"
 #include "markup/styles.h"
 #include "markup/text_utils.h"
@@ -407,6 +408,19 @@ void StripCodesIn(std::string& text) {
 }
 
 }  // namespace
+
+std::string LiteralText(std::string_view text) {
+  std::string shown = VisibleText(text);
+  if (shown.find_first_of("<:;.") == std::string::npos) return shown;
+  std::string out;
+  out.reserve(shown.size() + 8 * kInertCode.size());
+  for (const char c : shown) {
+    if (c == '.' || c == ':') out += kInertCode;
+    out += c;
+    if (c == '<' || c == ':' || c == ';') out += kInertCode;
+  }
+  return out;
+}
 
 std::string StripCodes(std::string_view text) {
   std::string out;

@@ -13,6 +13,17 @@ namespace quilm {
 // text gets ":" behind each CR LF.
 std::string TagsToCodes(std::string_view text, int mode);
 
+// A display code that does nothing: it stands between characters that would otherwise read as
+// the start of a tag, an address or a smiley.
+inline constexpr std::string_view kInertCode{"\x1B[=m"};
+
+// Text shown exactly as it stands, never read as markup (another user's name): what shows as
+// nothing is marked (VisibleText), and an inert code stands behind each "<", ":" and ";" and
+// before each ":" and ".", so that neither TagsToCodes, the address linker nor the transcript's own
+// reading (sound and colour tags, smileys) finds a tag, an address or a smiley in it. Stripped of
+// its codes it is the marked text.
+std::string LiteralText(std::string_view text);
+
 // The text without display codes.
 std::string StripCodes(std::string_view text);
 // Its length, without making it.

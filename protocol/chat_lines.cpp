@@ -57,10 +57,10 @@ PacketValues ActionLine(const ParsedPacket& packet, RunState& run, bool emotion)
   const std::string& own = TheSession().OwnID;
   if (emotion && !own.empty()) v.text = ReplaceText(v.text, StyleCode(1) + own, "you");
   v.repeatText = v.text;
-  const std::string name = StyleCode(NameStyle(v.speaker));
+  const std::string name = StyleCode(NameStyle(v.speaker)) + LineName(v.speaker);
   const std::string style = StyleCode(emotion ? 4 : 3);
-  v.text = ReplaceText(DropLeadingCr(v.text), "\r", kCrLf + name + v.speaker + style + " ");
-  v.displayLine = name + v.speaker + " " + style + v.text;
+  v.text = UnderSpeaker(DropLeadingCr(v.text), kCrLf + name + style + " ");
+  v.displayLine = name + " " + style + v.text;
   v.linkMessage = (emotion ? "EM" : "ET") + v.speaker + "\x01" + v.text;
   run.Update(v.speaker);
   HideMultiLine(v);
@@ -75,14 +75,53 @@ bool FloodFires(const RunState& run) {
   return s.FloodSecs == 0 || Interval(run.runStart, Timer()) < s.FloodSecs;
 }
 
+// The user (decoded) is shown as he is.
 std::string AutoIgnoredLine(std::string_view user) {
-  return StyleCode(1) + std::string(user) + StyleCode(0) + " has been Auto-ignored." + kCrLf;
+  return StyleCode(1) + LiteralText(user) + StyleCode(0) + " has been Auto-ignored." + kCrLf;
+}
+
+// A name that reads the same decoded, marked and made literal.
+bool PlainName(std::string_view name) {
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x7F || c == '<' || c == ':' || c == ';' || c == '.') return false;
+  }
+  return true;
 }
 
 }  // namespace
 
+std::string LineName(std::string_view name) {
+  if (PlainName(name)) return std::string(name);
+  return ToUTF8(LiteralText(FromUTF8(name)));
+}
+
+bool MayBreak(std::string_view text) {
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\r' || c == '\n' || c >= 0xC0) return true;
+  }
+  return false;
+}
+
+std::string UnderSpeaker(std::string_view text, std::string_view head) {
+  if (!MayBreak(text)) return std::string(text);
+  std::string plain(text);
+  PlainLineBreaks(plain);
+  if (plain.find('\r') == std::string::npos) return plain;
+  std::string lines;
+  lines.reserve(plain.size() + 2 * head.size());
+  for (const char c : plain) {
+    if (c == '\r')
+      lines.append(head);
+    else
+      lines += c;
+  }
+  return lines;
+}
+
 std::string AutoIgnoredWindowLine(std::string_view user) {
-  const std::string name = StyleCode(1) + std::string(user) + StyleCode(0);
+  const std::string name = StyleCode(1) + LiteralText(user) + StyleCode(0);
   return name + " has been Auto-ignored: nothing more from " + name +
          " shows here. To undo it, type /ignore remove " + std::string(user) + " in the main window." + kCrLf;
 }
@@ -141,8 +180,10 @@ PacketValues GameLine(const ParsedPacket& packet) {
   v.service = packet.service;
   if (!Has(TheSettings().OptB, optB::kIgnoreGames)) {
     v.speaker = packet.F(1);
-    v.displayLine = packet.F(2).substr(0, packet.F(2).find('\0'));
-    v.repeatText = v.displayLine;
+    const std::string said = packet.F(2).substr(0, packet.F(2).find('\0'));
+    v.displayLine =
+        UnderSpeaker(said, Joined({kCrLf, StyleCode(NameStyle(v.speaker)), LineName(v.speaker), StyleCode(0), ": "}));
+    v.repeatText = said;
   }
   return v;
 }
@@ -180,12 +221,10 @@ PacketValues TalkDisplay(int service, std::string_view speaker, std::string_view
   const std::string prefix =
       (speaker == TheSession().OwnID)
           ? std::string("You say, ")
-          : Joined({StyleCode(NameStyle(speaker)), v.speaker, StyleCode(0), " says, "});
+          : Joined({StyleCode(NameStyle(speaker)), LineName(speaker), StyleCode(0), " says, "});
   const std::string_view said = text.substr(!text.empty() && text[0] == '\r' ? 1 : 0);
   v.text = Has(TheSettings().OptA, optA::kOverrideColors) ? StripCodes(said) : std::string(said);
-  PlainLineBreaks(v.text);
-  if (v.text.find('\r') != std::string::npos)
-    ReplaceTextIn(v.text, "\r", Joined({"\"", kCrLf, prefix, "\"", StyleCode(2)}));
+  if (MayBreak(v.text)) v.text = UnderSpeaker(v.text, Joined({"\"", kCrLf, prefix, "\"", StyleCode(2)}));
   v.displayLine = Joined({prefix, "\"", StyleCode(2), v.text, StyleCode(0), "\""});
   v.repeatText = v.text;
   v.linkMessage = Joined({"SY", v.speaker, "\x01", v.text});

@@ -59,6 +59,20 @@ void Forgive(RunState& run, LineCounts& counts, const std::function<bool(std::st
 // The same for one user (any case).
 void Forgive(RunState& run, LineCounts& counts, std::string_view name);
 
+// Another user's name as a received display line holds it (the finishing step decodes the line
+// and converts its tags): decoded, made literal (LiteralText) and encoded again, so that the line
+// shows the name as it is, its tags as typed and what would show as nothing marked.
+std::string LineName(std::string_view name);
+
+// Whether a received text may hold a line break, in any of its forms.
+bool MayBreak(std::string_view text);
+
+// The one step for every text another user controls that goes into a display line: every line
+// break in it (PlainLineBreaks: any form, a CR with its LF one break) becomes `head`, which ends
+// the line and opens the next under the speaker's name, so that no line of it reads as written
+// by somebody else. Text and head in received form.
+std::string UnderSpeaker(std::string_view text, std::string_view head);
+
 // Service 0x25 and any packet shown as a plain server notice: the body as text, "MS" + body.
 PacketValues ServerNotice(const ParsedPacket& packet);
 
@@ -68,8 +82,8 @@ PacketValues CodeFreeNotice(const ParsedPacket& packet);
 // Service 0x7A: the body up to its first byte 00, as a notice.
 PacketValues BodyNotice(const ParsedPacket& packet);
 
-// Service 0x47, a game's line: F1 says F2 (up to its first byte 00). Nothing while the option to
-// ignore games is on.
+// Service 0x47, a game's line: F1 says F2 (up to its first byte 00), shown without F1's name;
+// a line break in F2 goes on under that name. Nothing while the option to ignore games is on.
 PacketValues GameLine(const ParsedPacket& packet);
 
 // A failed request shown through the finishing step (ErrorLine and its link message).

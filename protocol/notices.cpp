@@ -70,11 +70,12 @@ PacketValues EventQA(const ParsedPacket& packet) {
   else if (Left(text, 1) == "\r")  // the reader has already made CR LF a lone CR
     text.erase(0, 1);
   const int nameStyle = question ? (IsHighlighted(user) ? 9 : 13) : 11;
-  std::string head = StyleCode(nameStyle) + user + StyleCode(0) + (question ? " asked, " : " says, ");
+  std::string head = StyleCode(nameStyle) + LineName(user) + StyleCode(0) + (question ? " asked, " : " says, ");
   if (user == TheSession().OwnID) head = "You asked, ";
   const bool smileys = Has(TheSettings().OptB, optB::kSmileyPictures);
   const std::string mark = question ? (smileys ? ":Y " : "(Question) > ") : (smileys ? ":* " : "(Star) > ");
-  v.text = mark + head + "\"" + StyleCode(question ? 14 : 12) + text + StyleCode(0) + "\"";
+  const std::string opening = mark + head + "\"" + StyleCode(question ? 14 : 12);
+  v.text = opening + UnderSpeaker(text, StyleCode(0) + "\"" + kCrLf + opening) + StyleCode(0) + "\"";
   return v;
 }
 
@@ -108,7 +109,7 @@ BuddyPlan BuddyStatus(const ParsedPacket& packet, const KnownBuddyStatus& known)
       linkLists[c].append(decoded).append("\x01");
       ++linkCounts[c];
       if ((already & kCategories[c].digit) != 0) continue;  // no news
-      lists[c].append(style).append(name).append(buddyStyle).append(", ");
+      lists[c].append(style).append(LineName(name)).append(buddyStyle).append(", ");
       ++counts[c];
     }
     plan.changes.emplace_back(std::move(decoded), online ? digit : -digit);

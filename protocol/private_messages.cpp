@@ -4,6 +4,7 @@
 #include "core/options.h"
 #include "core/shared_state.h"
 #include "core/strings.h"
+#include "core/visible_text.h"
 #include "markup/styles.h"
 #include "markup/tags.h"
 #include "protocol/filters.h"
@@ -20,19 +21,9 @@ bool Starts(std::string_view text, std::string_view code) {
   return text.substr(0, code.size()) == code;
 }
 
-// Every line break of a message goes on under its sender's name (`head` opens each line), so
-// that no line of it reads as written by somebody else.
-std::string UnderSender(std::string_view text, std::string_view head) {
-  if (text.find_first_of("\r\n") == std::string_view::npos) return std::string(text);
-  std::string lines;
-  lines.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\r' || c == '\n')
-      lines.append(head);
-    else
-      lines += c;
-  }
-  return lines;
+// The sender as a question's box shows him: decoded, what would show as nothing marked.
+std::string BoxName(std::string_view sender) {
+  return VisibleText(FromUTF8(sender));
 }
 
 // An automatic reply goes only to a name that is one chat ID, without a blank; the main
@@ -55,7 +46,7 @@ bool SurfCode(const std::string& code, const std::string& sender, const PMContex
     plan.soundNow = kSoundOffer;
     plan.linkNow = "SS" + code;
     plan.question = PMQuestion{PMQuestion::Surf, sender,
-                               "Request from " + sender + " to surf the Web with you, Accept?", "", ""};
+                               "Request from " + BoxName(sender) + " to surf the Web with you, Accept?", "", ""};
     return true;
   }
   // An acceptance counts only from a user this client invited.
@@ -98,7 +89,7 @@ bool FileCode(const std::string& code, const std::string& sender, bool takeOffer
       q.fileSize = Trim(Mid(rest, sep + 1));
     }
     // The name shown is the one the file will be saved under.
-    q.text = "Request from " + sender + " to send you a file.  Be sure " + sender +
+    q.text = "Request from " + BoxName(sender) + " to send you a file.  Be sure " + BoxName(sender) +
              " is someone you trust!\r" + "File: " + ShownFileName(SavedFileName(q.fileName)) +
              "\rSize: " + q.fileSize + "b\rAccept it?";
     plan.question = std::move(q);
@@ -151,12 +142,7 @@ std::string ShownFileName(std::string_view name) {
     shown.append("...");
     shown.append(name.substr(name.size() - (kMost - kHead - 3)));
   }
-  for (char& c : shown) {
-    const auto b = static_cast<unsigned char>(c);
-    // The code page's undefined bytes would show as nothing at all.
-    if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) c = '?';
-  }
-  return shown;
+  return VisibleText(shown);
 }
 
 std::string WireTarget(std::string_view target) {
@@ -179,10 +165,10 @@ std::string PMBody(std::string_view ownID, std::string_view target, std::string_
 
 std::string PMWindowLine(std::string_view sender, std::string_view text) {
   const int n = IsHighlighted(sender) ? 9 : 1;
-  const std::string name = FromUTF8(sender);
-  const std::string opening = Joined({StyleCode(n), name, StyleCode(0), ", \"", StyleCode(5)});
-  return Joined({opening, UnderSender(FromUTF8(TagsToCodes(text, 1)), Joined({"\"", kCrLf, opening})),
-                 StyleCode(0), "\"\r\n"});
+  // Put together in received form and decoded once, as the finishing step does with a line.
+  const std::string opening = Joined({StyleCode(n), LineName(sender), StyleCode(0), ", \"", StyleCode(5)});
+  return FromUTF8(Joined({opening, UnderSpeaker(TagsToCodes(text, 1), Joined({"\"", kCrLf, opening})),
+                          StyleCode(0), "\"\r\n"}));
 }
 
 PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context) {
@@ -237,11 +223,9 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context) {
   }
   v.text = text;
   const std::string opening = Joined(
-      {StyleCode(IsHighlighted(sender) ? 9 : 1), sender, StyleCode(0), " tells you, \"", StyleCode(5)});
+      {StyleCode(IsHighlighted(sender) ? 9 : 1), LineName(sender), StyleCode(0), " tells you, \"", StyleCode(5)});
   // Still in the sender's bytes: the breaks that decoding will make count too.
-  std::string said(text);
-  PlainLineBreaks(said);
-  v.displayLine = Joined({opening, UnderSender(said, Joined({"\"", kCrLf, opening})), StyleCode(0), "\""});
+  v.displayLine = Joined({opening, UnderSpeaker(text, Joined({"\"", kCrLf, opening})), StyleCode(0), "\""});
   v.linkMessage = Joined({"PM", sender, "\x01", text});
 
   if (!context.available || Has(set.OptB, optB::kPmsOff)) {

@@ -23,9 +23,9 @@ std::string SimpDeCode(std::string_view text);
 std::string EncodeAddress(std::string_view dotted);
 std::string DecodeAddress(std::string_view encoded);
 
-// An offered file's name as a question or notice shows it: control bytes and the code page's
-// undefined bytes as "?", and a long name shortened in its middle, so that its end (the kind of
-// file) always shows.
+// An offered file's name as a question or notice shows it: what would show as nothing marked
+// (VisibleText), and a long name shortened in its middle, so that its end (the kind of file)
+// always shows.
 std::string ShownFileName(std::string_view name);
 
 // The target as it goes into a private-message body: every blank becomes "+".

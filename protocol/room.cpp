@@ -194,7 +194,7 @@ RoomPlan RoomService(const ParsedPacket& packet, const RoomContext& context, Run
   plan.values.speaker = sep > 0 ? Left(list, sep - 1) : list;
   const std::string& speaker = plan.values.speaker;
   if (!Has(TheSettings().OptA, optA::kIgnoreMovement))
-    plan.values.displayLine = StyleCode(NameStyle(speaker)) + speaker + StyleCode(6) + " enters.";
+    plan.values.displayLine = StyleCode(NameStyle(speaker)) + LineName(speaker) + StyleCode(6) + " enters.";
   plan.values.linkMessage = "EN" + speaker;
   plan.recentJoin = true;
   plan.values.soundSlot = 3;
@@ -237,7 +237,7 @@ LeavePlan UserLeaves(const ParsedPacket& packet, RunState& run, LineCounts& coun
   v.service = packet.service;
   v.speaker = packet.F(2);
   if (!Has(TheSettings().OptA, optA::kIgnoreMovement))
-    v.displayLine = StyleCode(NameStyle(v.speaker)) + v.speaker + StyleCode(7) + " leaves.";
+    v.displayLine = StyleCode(NameStyle(v.speaker)) + LineName(v.speaker) + StyleCode(7) + " leaves.";
   v.linkMessage = "LV" + v.speaker;
   const std::string name = FromUTF8(v.speaker);
   plan.removeExact = name;
@@ -263,7 +263,9 @@ std::optional<InvitePlan> Invitation(const ParsedPacket& packet) {
   if (packet.F(2) == TheSession().RoomName || packet.F(3) == TheSession().OwnID) return std::nullopt;
   plan.inviter = packet.F(3);
   if (!packet.F(1).empty()) {
-    plan.values.text = "Invitation from " + packet.F(3) + " to join " + packet.F(2);
+    // The room's name is the inviter's to choose: a line break in it goes on under his name.
+    const std::string opening = "Invitation from " + LineName(packet.F(3)) + " to join ";
+    plan.values.text = opening + UnderSpeaker(packet.F(2), kCrLf + opening);
     plan.question = packet.F(1);
     plan.room = packet.F(2);
   }
@@ -303,12 +305,17 @@ AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons) {
     message = AvailabilityCaptions()[code];
 
   std::string status = code != 0 ? "away." : "back!";
+  const std::string name = StyleCode(NameStyle(v.speaker)) + LineName(v.speaker) + StyleCode(0) + " is ";
   plan.name = FromUTF8(v.speaker);
   if (!IsIgnored(plan.name)) {
     plan.touchEntry = true;
     plan.away = code != 0;
     if (plan.away) {
-      if (!Trim(message).empty()) status += " (" + StyleCode(2) + message + StyleCode(0) + ")";
+      // Each line of the message goes on under the user's name.
+      if (!Trim(message).empty())
+        status += " (" + StyleCode(2) +
+                  UnderSpeaker(message, Joined({StyleCode(0), ")", kCrLf, name, status, " (", StyleCode(2)})) +
+                  StyleCode(0) + ")";
       const int offset = (code > 0 && code < static_cast<int>(kOffsets.size())) ? kOffsets[code] : 0;
       plan.mark.apply = true;
       plan.mark.icon = IconChoice::At(AwayIcon(offset));
@@ -321,7 +328,7 @@ AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons) {
       plan.refreshOwnAvatar = true;
     }
   }
-  v.displayLine = StyleCode(NameStyle(v.speaker)) + v.speaker + StyleCode(0) + " is " + status;
+  v.displayLine = name + status;
   v.repeatText = status;
   if (Has(TheSettings().OptA, optA::kIgnoreAway)) {
     v.speaker.clear();

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/numbers.h"
 #include "core/strings.h"
+#include "markup/tags.h"
 
 namespace quilm {
 namespace {
@@ -158,7 +159,9 @@ std::string NameSentence(const std::vector<std::string>& names) {
 std::string RoomGreeting(std::string_view roomName, std::string_view topic, const RosterTexts& entries) {
   std::string tail;
   if (entries.size() > 1) {
-    const std::vector<std::string> others(entries.begin() + 1, entries.end());
+    // The others' names, as they are.
+    std::vector<std::string> others;
+    for (auto it = entries.begin() + 1; it != entries.end(); ++it) others.push_back(LiteralText(*it));
     tail = "\r\n\x1B[1mYou see here:\x1B[x1m " + NameSentence(others) + ".";
   }
   return "\x1B[1mWelcome to " + RoomTitle(roomName) + "!\r\n\x1B[1mRoom topic:\x1B[x1m " +

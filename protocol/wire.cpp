@@ -58,69 +58,85 @@ std::string ToUTF8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// One character of received text, starting at a byte from 0xC0 up: a two- or three-byte form
+// gives its code (from 256 up for a character the code page does not have), a lead byte without
+// its continuation itself. The only reading of the longer forms, so that where a text holds a
+// line break and what it decodes to can never disagree.
+struct WireChar {
+  int code;
+  size_t length;
+};
+
+WireChar ReadLongForm(std::string_view text, size_t p) {
+  const size_t n = text.size();
+  const auto b1 = static_cast<unsigned char>(text[p]);
+  const auto b2 = p + 1 < n ? static_cast<unsigned char>(text[p + 1]) : 0;
+  const auto b3 = p + 2 < n ? static_cast<unsigned char>(text[p + 2]) : 0;
+  if (p + 2 < n && (b1 & 0xE0) == 0xE0 && (b2 & 0xC0) == 0x80 && (b3 & 0xC0) == 0x80)
+    return {(b1 & 0x1F) * 4096 + (b2 & 0x3F) * 64 + (b3 & 0x3F), 3};
+  if (p + 1 < n && (b1 & 0xE0) == 0xC0 && (b2 & 0xC0) == 0x80) return {(b1 & 0x1F) * 64 + (b2 & 0x3F), 2};
+  return {b1, 1};
+}
+
+// The end of the run from p of bytes below 0xC0, which stand for themselves.
+size_t SingleByteRunEnd(std::string_view text, size_t p) {
+  size_t q = PlainRunEnd(text, p);
+  while (q < text.size() && static_cast<unsigned char>(text[q]) < 0xC0) ++q;
+  return q;
+}
+
+// The character at p, whatever its form.
+WireChar ReadChar(std::string_view text, size_t p) {
+  const auto b = static_cast<unsigned char>(text[p]);
+  return b < 0xC0 ? WireChar{b, 1} : ReadLongForm(text, p);
+}
+
+}  // namespace
+
 std::string FromUTF8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   const size_t n = text.size();
   size_t p = 0;
   while (p < n) {
-    // Bytes below 0xC0 stand for themselves: they go over a run at a time, many bytes at a time
-    // while no byte has its top bit set.
-    size_t q = PlainRunEnd(text, p);
-    while (q < n && static_cast<unsigned char>(text[q]) < 0xC0) ++q;
+    // Bytes below 0xC0 go over a run at a time, many bytes at a time while no byte has its top
+    // bit set.
+    const size_t q = SingleByteRunEnd(text, p);
     out.append(text.substr(p, q - p));
     p = q;
     if (p >= n) break;
-    const auto b1 = static_cast<unsigned char>(text[p]);
-    const auto b2 = p + 1 < n ? static_cast<unsigned char>(text[p + 1]) : 0;
-    const auto b3 = p + 2 < n ? static_cast<unsigned char>(text[p + 2]) : 0;
-    int code;
-    if (p + 2 < n && (b1 & 0xE0) == 0xE0 && (b2 & 0xC0) == 0x80 && (b3 & 0xC0) == 0x80) {
-      code = (b1 & 0x1F) * 4096 + (b2 & 0x3F) * 64 + (b3 & 0x3F);
-      p += 3;
-    } else if (p + 1 < n && (b1 & 0xE0) == 0xC0 && (b2 & 0xC0) == 0x80) {
-      code = (b1 & 0x1F) * 64 + (b2 & 0x3F);
-      p += 2;
-    } else {
-      code = b1;
-      p += 1;
-    }
-    out += code >= 256 ? '?' : static_cast<char>(code);
+    const WireChar c = ReadLongForm(text, p);
+    p += c.length;
+    out += c.code >= 256 ? '?' : static_cast<char>(c.code);
   }
   return out;
 }
 
 void FromUTF8In(std::string& text) {
-  const size_t n = text.size();
-  size_t q = PlainRunEnd(text, 0);
-  while (q < n && static_cast<unsigned char>(text[q]) < 0xC0) ++q;
-  if (q < n) text = FromUTF8(text);
+  if (SingleByteRunEnd(text, 0) < text.size()) text = FromUTF8(text);
 }
 
 void PlainLineBreaks(std::string& text) {
-  if (text.find_first_of("\n\xC0\xE0") == std::string::npos) return;
+  if (text.find('\n') == std::string::npos && SingleByteRunEnd(text, 0) == text.size()) return;
   std::string out;
   out.reserve(text.size());
   const size_t n = text.size();
-  // Read as FromUTF8 reads it, so that the same bytes make the same characters.
   for (size_t p = 0; p < n;) {
-    const auto b1 = static_cast<unsigned char>(text[p]);
-    const auto b2 = p + 1 < n ? static_cast<unsigned char>(text[p + 1]) : 0;
-    const auto b3 = p + 2 < n ? static_cast<unsigned char>(text[p + 2]) : 0;
-    size_t length = 1;
-    int code = b1;
-    if (b1 >= 0xC0 && p + 2 < n && (b1 & 0xE0) == 0xE0 && (b2 & 0xC0) == 0x80 && (b3 & 0xC0) == 0x80) {
-      code = (b1 & 0x1F) * 4096 + (b2 & 0x3F) * 64 + (b3 & 0x3F);
-      length = 3;
-    } else if (b1 >= 0xC0 && p + 1 < n && (b1 & 0xE0) == 0xC0 && (b2 & 0xC0) == 0x80) {
-      code = (b1 & 0x1F) * 64 + (b2 & 0x3F);
-      length = 2;
-    }
-    if (code == '\n' || (length > 1 && code == '\r'))
+    const WireChar c = ReadChar(text, p);
+    if (c.code == '\r' || c.code == '\n') {
+      p += c.length;
+      // A carriage return and the line feed behind it, in whatever forms, end one line.
+      if (c.code == '\r' && p < n) {
+        const WireChar next = ReadChar(text, p);
+        if (next.code == '\n') p += next.length;
+      }
       out += '\r';
-    else
-      out.append(text, p, length);
-    p += length;
+      continue;
+    }
+    out.append(text, p, c.length);
+    p += c.length;
   }
   text = std::move(out);
 }

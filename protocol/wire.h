@@ -56,9 +56,10 @@ std::string ToUTF8(std::string_view text);
 std::string FromUTF8(std::string_view text);
 // The same in place: a text without a byte from C0 up decodes to itself and is left alone.
 void FromUTF8In(std::string& text);
-// Before the line-break rules of received lines: a line feed, and the longer byte forms that
-// FromUTF8 decodes to a carriage return or a line feed, become a plain carriage return, so that
-// every break that will show is one the rules see.
+// Before the line-break rules of received lines: every line break, in any form FromUTF8 decodes
+// to a carriage return or a line feed, becomes one plain carriage return, and so does a carriage
+// return with the line feed behind it (one break, not two), so that every break that will show
+// is one the rules see.
 void PlainLineBreaks(std::string& text);
 
 // The body of SendPkt as it goes on the wire: a body starting with RawMark loses that byte and

@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "core/strings.h"
+#include "core/visible_text.h"
 #include "editor/rules/data_files.h"
 #include "markup/tags.h"
 #include "protocol/roster.h"
@@ -15,8 +16,9 @@ HitResult HitTest(std::string_view word, const std::vector<std::string>& users) 
     hit.url = Mid(word, p);
     return hit;
   }
+  // A name shows with what cannot be seen marked: the word is what the user sees.
   for (const std::string& user : users) {
-    if (EqualsCI(user, word)) {
+    if (EqualsCI(VisibleText(user), word)) {
       hit.name = user;
       break;
     }

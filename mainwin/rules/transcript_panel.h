@@ -10,7 +10,8 @@
 namespace quilm {
 
 // What the pointer is over in a transcript: a link (from its prefix to the end of the word),
-// a user of the list (the list's spelling), or neither. At most one is non-empty.
+// a user of the list (the list's spelling; the word as the name is shown, VisibleText), or
+// neither. At most one is non-empty.
 struct HitResult {
   std::string url;
   std::string name;

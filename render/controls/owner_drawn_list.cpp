@@ -82,7 +82,7 @@ int GList::Measure(const std::string& text, bool bold, bool italic) {
   const bool wasBold = Bx.FontBold(), wasItalic = Bx.FontItalic();
   Bx.setFontBold(bold);
   Bx.setFontItalic(italic);
-  const int width = static_cast<int>(std::lround(Bx.TextWidth(text)));
+  const int width = static_cast<int>(std::lround(Bx.TextWidth(VisibleText(text))));
   Bx.setFontBold(wasBold);
   Bx.setFontItalic(wasItalic);
   return width;
@@ -241,7 +241,7 @@ void GList::Redraw() {
     Bx.setForeColor(row.textColor);
     Bx.setCurrentX(static_cast<float>(row.textX));
     Bx.setCurrentY(static_cast<float>(row.y));
-    Bx.Print(model_.List(row.index), false);
+    Bx.Print(ShownText(row.index), false);
 
     if (!row.iconInView) continue;
     if (row.element > 0) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "core/visible_text.h"
 #include "platform/label.h"
 #include "platform/picture_box.h"
 #include "platform/scroll_bar.h"
@@ -54,6 +55,9 @@ class GList : public PictureBox {
   std::string List(int index) const { return model_.List(index); }
   std::string_view ListView(int index) const { return model_.ListView(index); }
   void setList(int index, const std::string& text);
+  // An item as the list draws it: the rows hold other people's names, so what would show as
+  // nothing is marked (VisibleText); the item itself keeps the name.
+  std::string ShownText(int index) const { return VisibleText(model_.ListView(index)); }
   std::uint8_t ItemStyle(int index) const { return model_.ItemStyle(index); }
   void setItemStyle(int index, std::uint8_t style);
   bool ItemFontBold(int index) const { return model_.StyleBit(index, kItemBold); }

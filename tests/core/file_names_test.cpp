@@ -1,5 +1,6 @@
-// The names received files are saved under.
+// The names received files are saved under, and how other people's names and file names show.
 #include "core/file_names.h"
+#include "core/visible_text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,19 @@ TEST(FileNames, SavedNamesAreNeitherHiddenNorOddAtTheEnd) {
       {"r\x81\x8D\x8F\x90\x9D\xE9.txt", "r_____\xE9.txt"},
   };
   for (const auto& row : rows) EXPECT_EQ(SavedFileName(row.offered), row.saved) << row.offered;
+}
+
+// Every byte that shows as nothing, or as a blank that passes for another, is marked; every
+// other byte shows as itself.
+TEST(VisibleText, MarksExactlyWhatCannotBeSeen) {
+  std::string all, marked;
+  for (int b = 0; b < 256; ++b) {
+    all += static_cast<char>(b);
+    const bool unseen = b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D ||
+                        b == 0xA0 || b == 0xAD;
+    marked += unseen ? '?' : static_cast<char>(b);
+  }
+  EXPECT_EQ(VisibleText(all), marked);
 }
 
 TEST(FileNames, NumberedNamesKeepTheirEnding) {

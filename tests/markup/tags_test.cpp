@@ -1,5 +1,6 @@
 #include "markup/tags.h"
 
+#include "core/visible_text.h"
 #include "markup_fixture.h"
 
 namespace quilm::test {
@@ -137,6 +138,24 @@ TEST_F(Tags, BothModesConvertStyleAndColourTags) {
   };
   for (int mode : {0, 1})
     for (const auto& c : cases) EXPECT_EQ(TagsToCodes(c.text, mode), c.want) << mode << ": " << c.text;
+}
+
+// Literal text survives the conversion as it stands: no code but the inert one comes of it, and
+// without its codes it is the text with what cannot be seen marked.
+TEST_F(Tags, LiteralTextIsNeverReadAsMarkup) {
+  const std::string texts[] = {"<red>bob</red>", "<b></b>bob", "bo<i></i>b", "<font face=\"x\" size=\"40\">b</font>",
+                               "<fade #ff0000,#0000ff>bob</fade>", "<alt #ff0000,#00ff00>b</alt>",
+                               "<#ff0000>b</#>", "www.bob.example", "http://bob.example/", "mailto:b@x",
+                               "ftp.bob", "b\x1B[31mob", "b\xAD" "o\xA0" "b\r\n", "plain"};
+  for (const std::string& text : texts) {
+    const std::string shown = TagsToCodes(LiteralText(text), 1);
+    std::string inert = shown;
+    for (std::size_t at = inert.find(kInertCode); at != std::string::npos; at = inert.find(kInertCode, at))
+      inert.erase(at, kInertCode.size());
+    EXPECT_EQ(inert, VisibleText(text)) << text;
+    EXPECT_EQ(StripCodes(shown), VisibleText(text)) << text;
+  }
+  EXPECT_EQ(LiteralText("plain"), "plain");
 }
 
 TEST_F(Tags, SendingKeepsFontFadeAndAltTags) {

@@ -79,6 +79,50 @@ TEST(Wire, FromUTF8) {
   for (const auto& c : cases) EXPECT_EQ(Hexed(FromUTF8(Bytes(c.in))), c.want) << c.in;
 }
 
+// Every break, in any form the decoder reads as one, becomes one CR; a CR and the LF behind it
+// are one break in any mix of forms; and the text decodes as it did before, breaks apart.
+TEST(Wire, PlainLineBreaksFindTheBreaksTheDecoderMakes) {
+  struct Case {
+    const char* in;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"61 0D 0A 62", "61 0D 62"},              // CR LF: one break, not two
+      {"61 0D 0D 62", "61 0D 0D 62"},           // two CRs: two breaks
+      {"61 0A 0A 62", "61 0D 0D 62"},           // two LFs: two breaks
+      {"61 0A 0D 62", "61 0D 0D 62"},           // LF CR: two breaks
+      {"61 C0 8D 0A 62", "61 0D 62"},           // CR in two bytes, LF
+      {"61 0D E0 80 8A 62", "61 0D 62"},        // CR, LF in three bytes
+      {"61 E0 80 8D C0 8A 62", "61 0D 62"},     // both long
+      {"C0 8A", "0D"},                          // a lone LF in two bytes
+      {"E0 80 8D", "0D"},                       // a lone CR in three bytes
+      {"C3 0A", "C3 0D"},                       // a lead byte cut short by a break
+      {"E0 C0 8D", "E0 0D"},                    // a lead byte, then a CR in two bytes
+      {"E0 80 C0 8A", "E0 80 0D"},              // a three-byte form cut short, then an LF
+      {"C3 A9 0D 0A", "C3 A9 0D"},              // a character, then CR LF
+      {"C1 8D", "C1 8D"},                       // 0x4D: no break
+      {"F0 80 8D", "F0 80 8D"},                 // a code from 65536 up: no break
+  };
+  for (const auto& c : cases) {
+    std::string text = Bytes(c.in);
+    PlainLineBreaks(text);
+    EXPECT_EQ(Hexed(text), c.want) << c.in;
+    // Decoded, the text is the same apart from its breaks.
+    const std::string decoded = FromUTF8(Bytes(c.in));
+    std::string plain = FromUTF8(text);
+    std::string expected;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+      if (decoded[i] == '\n' || decoded[i] == '\r') {
+        if (decoded[i] == '\r' && i + 1 < decoded.size() && decoded[i + 1] == '\n') ++i;
+        expected += '\r';
+      } else {
+        expected += decoded[i];
+      }
+    }
+    EXPECT_EQ(Hexed(plain), Hexed(expected)) << c.in;
+  }
+}
+
 TEST(Wire, EveryByteSurvivesEncodeThenDecode) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);

@@ -7,7 +7,7 @@ namespace quilm {
 namespace {
 
 TEST(HitTest, LinkUserNameOrPlainWord) {
-  const std::vector<std::string> users = {"me", "Bob", "www.fan"};
+  const std::vector<std::string> users = {"me", "Bob", "www.fan", "b\xADo"};
   const struct {
     const char* word;
     HitResult hit;
@@ -19,6 +19,7 @@ TEST(HitTest, LinkUserNameOrPlainWord) {
       {"bob", {"", "Bob"}},        // the list's spelling
       {"ME", {"", "me"}},
       {"www.fan", {"www.fan", ""}},  // a link wins over a name
+      {"b?o", {"", "b\xADo"}},  // a name as shown, what cannot be seen marked
       {"hello", {"", ""}},
       {"", {"", ""}},
   };

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <vector>
 
 #include "core/strings.h"
@@ -54,12 +55,8 @@ class DesktopPrompts : public PromptService {
     }
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& c : choices)
-      if (clicked == box.button(c.button)) return c.result;
-    // Closed without a button: Cancel where there is one, else the only answer; someone else's
-    // question left unanswered (the program ends while it waits) is a No.
-    for (const auto& c : choices)
-      if (c.result == vbCancel || (c.result == vbNo && (style & vbRaisedByOthers))) return c.result;
-    return choices.front().result;
+      if (clicked && clicked == box.button(c.button)) return c.result;
+    return AnswerWhenClosed(style);
   }
 
   std::optional<std::string> Input(const std::string& prompt, const std::string& title,
@@ -144,46 +141,90 @@ std::string AppTitle() {
   return FromQString(QCoreApplication::applicationName());
 }
 
+int AnswerWhenClosed(int style) {
+  if (style & vbClosingCancels) return vbCancel;
+  switch (style & 0x7) {
+    case vbOKCancel:
+    case vbYesNoCancel:
+    case vbRetryCancel:
+      return vbCancel;
+    case vbYesNo:
+      return vbNo;
+    case vbAbortRetryIgnore:
+      return vbAbort;
+    default:
+      return vbOK;
+  }
+}
+
 namespace {
+
 int g_promptDepth = 0;
+int g_questionDepth = 0;
+std::vector<std::function<void()>>& WorkAfterQuestions() {
+  static std::vector<std::function<void()>> work;
+  return work;
+}
+
+// From the event loop: the code that asked has acted on its answer by then. A question it asked
+// next, which this may have come inside, puts the work off again until it is answered too.
+void RunWorkAfterQuestions() {
+  if (g_questionDepth > 0) return;
+  std::vector<std::function<void()>> work = std::move(WorkAfterQuestions());
+  WorkAfterQuestions().clear();
+  for (std::function<void()>& w : work) w();
+}
+
 }  // namespace
 
 int PromptDepth() {
   return g_promptDepth;
 }
 
-PromptScope::PromptScope() {
+PromptScope::PromptScope(Kind kind) : kind_(kind) {
   ++g_promptDepth;
+  if (kind_ == kQuestion) ++g_questionDepth;
 }
 
 PromptScope::~PromptScope() {
   --g_promptDepth;
+  if (kind_ == kQuestion && --g_questionDepth == 0 && !WorkAfterQuestions().empty() &&
+      QCoreApplication::instance())
+    QTimer::singleShot(0, QCoreApplication::instance(), &RunWorkAfterQuestions);
+}
+
+void AfterQuestions(std::function<void()> work) {
+  if (g_questionDepth == 0) {
+    work();
+    return;
+  }
+  WorkAfterQuestions().push_back(std::move(work));
 }
 
 int MsgBox(const std::string& prompt, int style, const std::string& title) {
-  const PromptScope open;
+  const PromptScope open(PromptScope::kQuestion);
   return Prompts().MessageBox(prompt, style, title.empty() ? AppTitle() : title);
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
-  const PromptScope open;
+  const PromptScope open(PromptScope::kQuestion);
   return Prompts().Input(prompt, title.empty() ? AppTitle() : title, defaultText, false).value_or("");
 }
 
 std::string PasswordBox(const std::string& prompt, const std::string& title) {
-  const PromptScope open;
+  const PromptScope open(PromptScope::kQuestion);
   return Prompts().Input(prompt, title.empty() ? AppTitle() : title, "", true).value_or("");
 }
 
 std::optional<long> ChooseColor(long initial, Form* owner) {
-  const PromptScope open;
+  const PromptScope open(PromptScope::kQuestion);
   return Prompts().ChooseColor(initial, owner);
 }
 
 namespace {
 
 std::string ChooseFileFrom(bool save, FileChoice choice, Form* owner) {
-  const PromptScope open;
+  const PromptScope open(PromptScope::kQuestion);
   choice.folder = PickerStartFolder(choice.purpose, {choice.folder});
   std::string path = Prompts().ChooseFile(save, choice, owner);
   RememberPick(choice.purpose, path);

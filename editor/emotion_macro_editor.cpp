@@ -160,13 +160,20 @@ bool DATEdWindow::Form_Unload() {
   // A save the user asked for that wrote nothing keeps the window, so that nothing is lost: one
   // that failed or was put off, and a reload chosen instead, which the user must get to see.
   bool stay = false;
+  // Yes saves and closes, No closes without saving; a question closed without an answer (Escape,
+  // its close box) does neither: the window stays with its edits.
+  constexpr int kSaveOrNot = vbYesNo + vbQuestion + vbClosingCancels;
   // Only what differs from the files is asked about: a New taken back by Remove is no change.
-  if (MacMod == 2 && MacData != macSaved_ &&
-      MsgBox("1 or more macro(s) were modified.  Save changes?", vbYesNo + vbQuestion) == vbYes)
-    stay = !SaveMacros();
-  if (EmoMod == 2 && EmoData != emoSaved_ &&
-      MsgBox("1 or more emotions(s) were modified.  Save changes?", vbYesNo + vbQuestion) == vbYes)
-    stay = !SaveEmotions() || stay;
+  if (MacMod == 2 && MacData != macSaved_) {
+    const int answer = MsgBox("1 or more macro(s) were modified.  Save changes?", kSaveOrNot);
+    if (answer == vbCancel) return false;
+    if (answer == vbYes) stay = !SaveMacros();
+  }
+  if (EmoMod == 2 && EmoData != emoSaved_) {
+    const int answer = MsgBox("1 or more emotions(s) were modified.  Save changes?", kSaveOrNot);
+    if (answer == vbCancel) return false;
+    if (answer == vbYes) stay = !SaveEmotions() || stay;
+  }
   return !stay;
 }
 

@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "platform/form.h"
+#include "platform/prompts.h"
 
 namespace quilm {
 namespace {
@@ -23,6 +24,7 @@ struct Ending {
   std::function<void()> close;
   bool asked = false;     // a signal came before the main loop ran
   bool mainLoop = false;  // the main loop runs
+  bool closing = false;   // a close is waiting for the open questions, or runs
   QSocketNotifier* notifier = nullptr;
 };
 
@@ -45,7 +47,16 @@ void SignalArrived() {
   }
   Ending& ending = TheEnding();
   if (ending.mainLoop) {
-    if (ending.close) ending.close();
+    // Run inside an open question, the close would ask its own over it and act before that one
+    // is answered: it runs once the user is done with it, as a close box clicked meanwhile does.
+    // Signals that come until it is over are this close's: one close, one set of questions.
+    if (ending.closing) return;
+    ending.closing = true;
+    AfterQuestions([] {
+      Ending& now = TheEnding();
+      if (now.close) now.close();
+      now.closing = false;
+    });
     return;
   }
   ending.asked = true;

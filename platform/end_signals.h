@@ -16,7 +16,8 @@
 namespace quilm {
 
 // From now on SIGTERM and SIGHUP run `close` on the event loop (once a signal, however many
-// arrive before it runs). Call once, at the top of main: signals are caught at once, and
+// arrive before it is over). A signal that comes while a question is open acts once it is
+// answered. Call once, at the top of main: signals are caught at once, and
 // handled from the first event loop of the application object on.
 void EndOnSignals(std::function<void()> close);
 

@@ -17,6 +17,7 @@
 
 #include "core/cp1252.h"
 #include "core/strings.h"
+#include "platform/prompts.h"
 #include "platform/qt_text.h"
 
 namespace quilm {
@@ -122,6 +123,19 @@ void SyncFolderOf(const std::string& file) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// Whether the permissions forbid the user to write the file (`st`): the write bit of the class
+// he is in, owner, group or others. Judged by the bits, whoever he is: a file the user made
+// read-only is one whatever the system would let him do.
+bool WriteProtected(const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) == 0;
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(
+      static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  groups.push_back(::getegid());
+  const bool member = std::find(groups.begin(), groups.end(), st.st_gid) != groups.end();
+  return (st.st_mode & (member ? S_IWGRP : S_IWOTH)) == 0;
 }
 
 std::string Failure(const char* step, const std::string& path, int error) {
@@ -249,6 +263,13 @@ std::string SaveFileReplacing(const std::string& path, std::string_view bytes, S
   std::string target;
   if (const int error = FollowLinks(SystemPath(path), target); error != 0)
     return Failure("Cannot replace", path, error);
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  // The user made it read-only: it is replaced only when he says so, and kept otherwise.
+  if (replacing && S_ISREG(old.st_mode) && WriteProtected(old) &&
+      MsgBox("\"" + path + "\" is read-only.  Replace it all the same?",
+             vbYesNo + vbExclamation + vbDefaultButton2) != vbYes)
+    return "\"" + path + "\" is read-only; it was kept as it is";
   // The temporary file lives beside the target so that the rename stays on one file system.
   std::vector<char> name(target.begin(), target.end());
   name.insert(name.end(), kSavingSuffix.begin(), kSavingSuffix.end());
@@ -263,16 +284,15 @@ std::string SaveFileReplacing(const std::string& path, std::string_view bytes, S
     return Failure(step, path, error);
   };
 
-  struct stat old {};
+  // A replaced file keeps its permissions; one that must be the owner's alone loses those of
+  // others, and never gains one.
   mode_t mode = 0600;
-  if (!options.ownerOnly) {
-    if (::stat(target.c_str(), &old) == 0) {
-      mode = old.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
+  if (replacing) {
+    mode = old.st_mode & (options.ownerOnly ? 0700 : 07777);
+  } else if (!options.ownerOnly) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
   }
   if (::fchmod(fd, mode) != 0) return fail("Cannot set the permissions of", errno);
 

@@ -89,6 +89,41 @@ class KeysStayWithTheUser : public QObject {
   bool turnedTo_ = false;
 };
 
+// A box whose choice that loses nothing is none of its buttons: Escape and its close button
+// close it without a choice. (The toolkit's own box would press No for them.)
+class ClosedWithoutChoice : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Cancel)) {
+      reject();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override { QDialog::closeEvent(event); }
+};
+
+// The buttons of a box of `style`, in their order.
+std::vector<MessageBoxChoice> ChoicesOf(int style) {
+  switch (style & 0x7) {
+    case vbOKCancel:
+      return {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
+    case vbAbortRetryIgnore:
+      return {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+    case vbYesNoCancel:
+      return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+    case vbYesNo:
+      return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
+    case vbRetryCancel:
+      return {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
+    default:
+      return {{QMessageBox::Ok, vbOK}};
+  }
+}
+
 }  // namespace
 
 void ShowRaisedByOthers(QMessageBox& box) {
@@ -109,7 +144,17 @@ void ShowRaisedByOthers(QMessageBox& box) {
 
 std::unique_ptr<QMessageBox> NewMessageBox(const std::string& prompt, int style, const std::string& title,
                                            QWidget* parent, std::vector<MessageBoxChoice>* choices) {
-  auto box = std::make_unique<QMessageBox>(parent);
+  std::vector<MessageBoxChoice> buttons = ChoicesOf(style);
+  // Escape and the close button take the choice that loses nothing, named here rather than left
+  // to the toolkit's guess; a box without a button for it is closed without a choice.
+  const int closed = AnswerWhenClosed(style);
+  const auto escape = std::find_if(buttons.begin(), buttons.end(),
+                                   [closed](const MessageBoxChoice& c) { return c.result == closed; });
+  std::unique_ptr<QMessageBox> box;
+  if (escape == buttons.end())
+    box = std::make_unique<ClosedWithoutChoice>(parent);
+  else
+    box = std::make_unique<QMessageBox>(parent);
   box->setWindowTitle(ToQString(title));
   // Prompts are plain text, and often hold what other users sent: the toolkit would take text
   // that looks like markup for it, and load the pictures it names from their files.
@@ -131,28 +176,6 @@ std::unique_ptr<QMessageBox> NewMessageBox(const std::string& prompt, int style,
     default:
       break;
   }
-  std::vector<MessageBoxChoice> buttons;
-  switch (style & 0x7) {
-    case vbOKCancel:
-      buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
-      break;
-    case vbAbortRetryIgnore:
-      buttons = {
-          {QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
-      break;
-    case vbYesNoCancel:
-      buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
-      break;
-    case vbYesNo:
-      buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
-      break;
-    case vbRetryCancel:
-      buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
-      break;
-    default:
-      buttons = {{QMessageBox::Ok, vbOK}};
-      break;
-  }
   for (const auto& c : buttons) {
     QPushButton* button = box->addButton(c.button);
     // "&Yes": a "y" typed for the chat would answer someone else's question.
@@ -160,6 +183,7 @@ std::unique_ptr<QMessageBox> NewMessageBox(const std::string& prompt, int style,
   }
   const std::size_t def = static_cast<std::size_t>((style >> 8) & 0x3);
   if (def < buttons.size()) box->setDefaultButton(buttons[def].button);
+  if (escape != buttons.end()) box->setEscapeButton(escape->button);
   // The box takes the width its layout needs at least (its own allowance for the title is
   // narrower than a bold title with its buttons): a short prompt under a long title would
   // leave the title cut.

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -58,12 +59,8 @@ class DesktopPrompts : public PromptService {
     }
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& c : choices)
-      if (clicked == box.button(c.button)) return c.result;
-    // Closed without a button: Cancel where there is one, else the only answer; someone else's
-    // question left unanswered (the program ends while it waits) is a No.
-    for (const auto& c : choices)
-      if (c.result == vbCancel || (c.result == vbNo && (style & vbRaisedByOthers))) return c.result;
-    return choices.front().result;
+      if (clicked && clicked == box.button(c.button)) return c.result;
+    return AnswerWhenClosed(style);
   }
 
   std::optional<std::string> Input(const std::string& prompt, const std::string& title,
@@ -121,7 +118,7 @@ class DesktopPrompts : public PromptService {
     QMessageBox* box = NewMessageBox(prompt, style, title, DialogParent(nullptr), choices.get()).release();
     raised_ = box;
     QObject::connect(box, &QDialog::finished, box, [this, box, choices, style, answer = std::move(answer)] {
-      int result = AnswerThatLosesNothing(style);
+      int result = AnswerWhenClosed(style);
       for (const auto& c : *choices)
         if (box->clickedButton() && box->clickedButton() == box->button(c.button)) result = c.result;
       // The box is done with once its signal returns; the answer may raise the next one.
@@ -177,33 +174,8 @@ std::string AppTitle() {
   return FromQString(QCoreApplication::applicationName());
 }
 
-namespace {
-int g_promptDepth = 0;
-}  // namespace
-
-int PromptDepth() {
-  return g_promptDepth;
-}
-
-PromptScope::PromptScope() {
-  ++g_promptDepth;
-}
-
-PromptScope::~PromptScope() {
-  --g_promptDepth;
-}
-
-int MsgBox(const std::string& prompt, int style, const std::string& title) {
-  const PromptScope open;
-  return Prompts().MessageBox(prompt, style, title.empty() ? AppTitle() : title);
-}
-
-void PromptService::ShowRaised(const std::string& prompt, int style, const std::string& title,
-                               std::function<void(int)> answer) {
-  answer(MessageBox(prompt, style, title));
-}
-
-int AnswerThatLosesNothing(int style) {
+int AnswerWhenClosed(int style) {
+  if (style & vbClosingCancels) return vbCancel;
   switch (style & 0x7) {
     case vbOKCancel:
     case vbYesNoCancel:
@@ -216,6 +188,60 @@ int AnswerThatLosesNothing(int style) {
     default:
       return vbOK;
   }
+}
+
+namespace {
+
+int g_promptDepth = 0;
+int g_questionDepth = 0;
+std::vector<std::function<void()>>& WorkAfterQuestions() {
+  static std::vector<std::function<void()>> work;
+  return work;
+}
+
+// From the event loop: the code that asked has acted on its answer by then. A question it asked
+// next, which this may have come inside, puts the work off again until it is answered too.
+void RunWorkAfterQuestions() {
+  if (g_questionDepth > 0) return;
+  std::vector<std::function<void()>> work = std::move(WorkAfterQuestions());
+  WorkAfterQuestions().clear();
+  for (std::function<void()>& w : work) w();
+}
+
+}  // namespace
+
+int PromptDepth() {
+  return g_promptDepth;
+}
+
+PromptScope::PromptScope(Kind kind) : kind_(kind) {
+  ++g_promptDepth;
+  if (kind_ == kQuestion) ++g_questionDepth;
+}
+
+PromptScope::~PromptScope() {
+  --g_promptDepth;
+  if (kind_ == kQuestion && --g_questionDepth == 0 && !WorkAfterQuestions().empty() &&
+      QCoreApplication::instance())
+    QTimer::singleShot(0, QCoreApplication::instance(), &RunWorkAfterQuestions);
+}
+
+void AfterQuestions(std::function<void()> work) {
+  if (g_questionDepth == 0) {
+    work();
+    return;
+  }
+  WorkAfterQuestions().push_back(std::move(work));
+}
+
+int MsgBox(const std::string& prompt, int style, const std::string& title) {
+  const PromptScope open(PromptScope::kQuestion);
+  return Prompts().MessageBox(prompt, style, title.empty() ? AppTitle() : title);
+}
+
+void PromptService::ShowRaised(const std::string& prompt, int style, const std::string& title,
+                               std::function<void(int)> answer) {
+  answer(MessageBox(prompt, style, title));
 }
 
 namespace {
@@ -255,7 +281,7 @@ void ShowNext() {
     const RaisedQuestionId id = q.shown->id;
     // A program being ended asks nothing more.
     if (EndAsked()) {
-      Answer(id, AnswerThatLosesNothing(q.shown->style));
+      Answer(id, AnswerWhenClosed(q.shown->style));
       continue;
     }
     Prompts().ShowRaised(q.shown->prompt, q.shown->style, q.shown->title,
@@ -296,7 +322,7 @@ void TakeOut(const std::function<bool(const RaisedQuestion&)>& match, bool answe
   }
   if (answer)
     for (RaisedQuestion& question : out)
-      if (question.answered) question.answered(AnswerThatLosesNothing(question.style));
+      if (question.answered) question.answered(AnswerWhenClosed(question.style));
   ShowNext();
 }
 
@@ -349,24 +375,24 @@ void EndRaisedQuestions(bool answer) {
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
-  const PromptScope open;
+  const PromptScope open(PromptScope::kQuestion);
   return Prompts().Input(prompt, title.empty() ? AppTitle() : title, defaultText, false).value_or("");
 }
 
 std::string PasswordBox(const std::string& prompt, const std::string& title) {
-  const PromptScope open;
+  const PromptScope open(PromptScope::kQuestion);
   return Prompts().Input(prompt, title.empty() ? AppTitle() : title, "", true).value_or("");
 }
 
 std::optional<long> ChooseColor(long initial, Form* owner) {
-  const PromptScope open;
+  const PromptScope open(PromptScope::kQuestion);
   return Prompts().ChooseColor(initial, owner);
 }
 
 namespace {
 
 std::string ChooseFileFrom(bool save, FileChoice choice, Form* owner) {
-  const PromptScope open;
+  const PromptScope open(PromptScope::kQuestion);
   choice.folder = PickerStartFolder(choice.purpose, {choice.folder});
   std::string path = Prompts().ChooseFile(save, choice, owner);
   RememberPick(choice.purpose, path);

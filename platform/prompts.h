@@ -33,8 +33,17 @@ enum MsgBoxStyle {
   // keyboard from the window the user types in, keys reach it only once the user turned to it,
   // and its buttons have no letter shortcuts. The program's windows stay usable while it waits.
   vbRaisedByOthers = 0x100000,
+  // Not the classic styles' either: a Yes/No question both of whose answers act (on closing:
+  // save and close, or close without saving). Escape and the box's close button answer vbCancel
+  // then, which the caller takes as doing neither.
+  vbClosingCancels = 0x200000,
 };
 enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+// The answer of a box of `style` closed without a choice (Escape, its close button, a program
+// that ends while it waits): the choice that loses nothing. Cancel where the box has it, No in
+// a Yes/No question, Abort among Abort, Retry and Ignore, else OK; vbCancel with vbClosingCancels.
+int AnswerWhenClosed(int style);
 
 // A file chooser's settings. The filter lists pairs of description and masks, all separated by
 // "|": "Pictures (*.bmp;*.jpg)|*.bmp;*.jpg|All files|*.*".
@@ -85,14 +94,23 @@ void SetAppTitle(const std::string& title);
 // How many prompts (boxes, choosers, modal windows) are open, one inside another. Work put off
 // until the user is done with what is open now waits until the count is back where it was.
 int PromptDepth();
-// Counts one prompt while it lives (the platform's own use).
+// Counts one prompt while it lives (the platform's own use). A question (a box or a chooser,
+// which the user answers) also counts as one until it is answered; a modal window does not.
 class PromptScope {
  public:
-  PromptScope();
+  enum Kind { kWindow, kQuestion };
+  explicit PromptScope(Kind kind = kWindow);
   ~PromptScope();
   PromptScope(const PromptScope&) = delete;
   PromptScope& operator=(const PromptScope&) = delete;
+
+ private:
+  Kind kind_;
 };
+
+// Runs `work` once no question is open: at once when none is, else from the event loop after the
+// open ones are answered and what asked them has acted on the answers.
+void AfterQuestions(std::function<void()> work);
 
 int MsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = "");
 
@@ -112,9 +130,6 @@ RaisedQuestionId AskRaisedByOthers(const std::string& prompt, int style, const s
 bool WithdrawQuestion(RaisedQuestionId id);
 // How many raised questions wait, the one shown included.
 int RaisedQuestionsWaiting();
-// The answer that loses nothing for a box of `style`: Cancel where there is one, No, else the
-// first button's.
-int AnswerThatLosesNothing(int style);
 // The platform's own use: a window's questions when it is unloaded (answered) or deleted
 // (dropped), and the program's end (all answered; dropped at a test's end).
 void AnswerQuestionsOf(Form& owner);

@@ -210,7 +210,12 @@ TEST_F(EditorSharedFiles, AFileThatCannotBeReadIsNotReplacedWithoutAsking) {
 
     if (c.dropRights) {
       Script().AnswerMsgBox(vbYes);
+      // Nobody may write it either: that is asked about as well.
+      Script().AnswerMsgBox(vbYes);
       Click(ed.MCv);
+      ASSERT_EQ(Script().Asked().size(), 2u);
+      EXPECT_NE(Script().Asked()[1].prompt.find("is read-only.  Replace it all the same?"),
+                std::string::npos);
       dropped.reset();
       EXPECT_NE(Read("Macros.dat").find("ZZZ Macro]"), std::string::npos) << "replaced on Yes";
     }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "platform/richtext/rich_text_box.h"
 #include "tests/editor/press_button.h"
 #include "tests/support/activation.h"
+#include "tests/support/keys.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
@@ -156,6 +159,101 @@ TEST_F(EmblorTest, EndedByTheDesktopItAsksAboutAppliedChangesAsItsCloseDoes) {
     EXPECT_EQ(ReadEmotions(Read("Emotions.dat")).entries.at(0).self, c.saved);
   }
   EndOnSignals({});
+}
+
+// The desktop's own box for the close's question, closed by the user with Escape or its close
+// button: the editor stays open with its new macro, and the file keeps what it held.
+TEST_F(EmblorTest, AClosedSaveQuestionKeepsTheEditorAndItsEdits) {
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "the box's close button");
+    emblor::OpenAsProgram(editor_);
+    DATEdWindow& ed = *editor_;
+    ASSERT_TRUE(ShowActivated(ed));
+    Press(ed, ed.MCw);  // a new macro
+    ASSERT_EQ(ed.MacMod, 2);
+    const int macros = ed.Macr.ListCount();
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+      QMessageBox* box = nullptr;
+      ASSERT_TRUE(PumpUntil([&] {
+        box = qobject_cast<QMessageBox*>(QApplication::activeWindow());
+        return box != nullptr;
+      }));
+      EXPECT_EQ(box->text().toStdString(), "1 or more macro(s) were modified.  Save changes?");
+      if (escape)
+        ASSERT_TRUE(PressKey(Qt::Key_Escape));
+      else
+        box->close();
+      closed = true;
+    });
+    SetPrompts(nullptr);
+    ed.Widget()->close();  // the editor's close box
+    SetPrompts(&Script());
+    EXPECT_TRUE(closed);
+    ASSERT_NE(editor_.IfLoaded(), nullptr) << "the editor closed";
+    EXPECT_TRUE(ed.Visible());
+    EXPECT_EQ(ed.MacMod, 2);
+    EXPECT_EQ(ed.Macr.ListCount(), macros);
+    EXPECT_EQ(Read("Macros.dat"), kMacros);
+    // Closed for the test, not as the program ends.
+    ed.onUnload = nullptr;
+    ed.MacMod = 0;
+    editor_.Unload();
+  }
+}
+
+// The desktop ends the program while a Save asks whether to replace a file another program
+// changed: the editor closes once that question is answered, asking its own question once, after.
+TEST_F(EmblorTest, EndedWhileASaveAsksItClosesOnceTheQuestionIsAnswered) {
+  emblor::OpenAsProgram(editor_);
+  DATEdWindow& ed = *editor_;
+  ASSERT_NO_FATAL_FAILURE(ApplyWavesHello(ed));
+  const std::string theirs = "%START%\r\nbow]bows|bows to %N\r\n";
+  Write("Emotions.dat", theirs);
+  Script().Reset();
+  Script().AnswerMsgBox(vbCancel, [&] {  // save nothing now
+    ::raise(SIGTERM);
+    ASSERT_TRUE(PumpRoundTrip());
+    EXPECT_EQ(Script().Asked().size(), 1u) << "a question asked inside the open one";
+    EXPECT_NE(editor_.IfLoaded(), nullptr);
+  });
+  Script().AnswerMsgBox(vbNo);  // save changes? no
+  QTimer::singleShot(0, [&] { Press(ed, ed.CEV); });
+  EXPECT_EQ(RunMainLoop(), 0);
+  EXPECT_EQ(editor_.IfLoaded(), nullptr) << "the editor closed, which ended the program";
+  ASSERT_EQ(Script().Asked().size(), 2u);
+  EXPECT_NE(Script().Asked()[0].prompt.find("was changed by another program"), std::string::npos);
+  EXPECT_EQ(Script().Asked()[1].prompt, "1 or more emotions(s) were modified.  Save changes?");
+  EXPECT_EQ(Read("Emotions.dat"), theirs);
+  EndOnSignals({});
+}
+
+// A file the user made read-only is replaced by a Save only when he says so, and stays
+// read-only.
+TEST_F(EmblorTest, AReadOnlyFileIsSavedOnlyWhenTheUserSaysSo) {
+  DATEdWindow& ed = *editor_;
+  ASSERT_NO_FATAL_FAILURE(ApplyWavesHello(ed));
+  fs::permissions(dir_ / "Emotions.dat",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string asked =
+      "\"" + (dir_ / "Emotions.dat").string() + "\" is read-only.  Replace it all the same?";
+  for (const int answer : {vbNo, vbYes}) {
+    SCOPED_TRACE(answer);
+    Script().Reset();
+    Script().AnswerMsgBox(answer);
+    if (answer == vbNo) Script().AnswerMsgBox(vbOK);  // not saved
+    Press(ed, ed.CEV);
+    ASSERT_FALSE(Script().Asked().empty());
+    EXPECT_EQ(Script().Asked()[0].prompt, asked);
+    EXPECT_EQ(Script().Asked()[0].style & vbDefaultButton2, vbDefaultButton2) << "No is the default";
+    if (answer == vbYes)
+      EXPECT_EQ(ReadEmotions(Read("Emotions.dat")).entries.at(0).self, "waves hello");
+    else
+      EXPECT_EQ(Read("Emotions.dat"), kEmotions);
+    EXPECT_EQ(ed.EmoMod, answer == vbYes ? 0 : 2);
+    EXPECT_EQ(fs::status(dir_ / "Emotions.dat").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
 }
 
 TEST_F(EmblorTest, TheFormattedViewDrawsThroughItsOwnPreview) {

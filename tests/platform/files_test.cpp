@@ -18,7 +18,9 @@
 #include "platform/canvas.h"
 #include "platform/file_lists.h"
 #include "platform/form.h"
+#include "platform/prompts.h"
 #include "tests/support/red_bmp.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/waiting_pipe.h"
 
 namespace quilm {
@@ -64,6 +66,57 @@ TEST_F(FileSave, ReplacesTheOldFileAndKeepsItsPermissions) {
   stat(file.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ExpectOnlyTarget();
+}
+
+// A file the user made read-only (by its permissions, whoever runs the save) is replaced only
+// when he says so, No being the default; a replaced file keeps its permissions, and one that
+// must be the owner's alone loses those of others but never gains one.
+TEST_F(FileSave, AReadOnlyFileIsReplacedOnlyWhenTheUserSaysSo) {
+  struct Case {
+    mode_t mode;
+    bool ownerOnly;
+    int answer;  // 0: not asked
+    const char* left;
+    mode_t after;
+  };
+  const Case cases[] = {
+      {0444, false, vbNo, "old", 0444}, {0444, false, vbYes, "new", 0444}, {0444, true, vbNo, "old", 0444},
+      {0444, true, vbYes, "new", 0400}, {0400, true, vbYes, "new", 0400},  {0640, true, 0, "new", 0600},
+      {0604, false, 0, "new", 0604},    {0200, false, 0, "new", 0200},
+  };
+  const fs::path file = dir_ / "QuilmCL.dat";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.ownerOnly ? " owner-only" : "")
+                                    << " answered " << std::dec << c.answer);
+    test::Script().Reset();
+    fs::remove(file);
+    std::ofstream(file) << "old";
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    if (c.answer) test::Script().AnswerMsgBox(c.answer);
+    const std::string error = SaveFileReplacing(file, "new", {.ownerOnly = c.ownerOnly});
+    EXPECT_EQ(error.empty(), std::string(c.left) == "new") << error;
+    EXPECT_EQ(Contents(file), c.left);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+    if (c.answer) {
+      ASSERT_EQ(test::Script().Asked().size(), 1u);
+      EXPECT_EQ(test::Script().Asked()[0].prompt,
+                "\"" + file.string() + "\" is read-only.  Replace it all the same?");
+      EXPECT_EQ(test::Script().Asked()[0].style, vbYesNo + vbExclamation + vbDefaultButton2);
+    }
+    ExpectOnlyTarget();
+  }
+  // Someone else's file that only he may write is read-only to the user as well.
+  if (::geteuid() == 0) {
+    test::Script().Reset();
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    test::Script().AnswerMsgBox(vbNo);
+    EXPECT_NE(SaveFileReplacing(file, "newer"), "");
+    EXPECT_EQ(Contents(file), "new");
+    EXPECT_EQ(test::Script().Asked().size(), 1u);
+  }
 }
 
 // A dotfile manager keeps the real files in a folder of its own and links them in: a save

@@ -32,22 +32,6 @@ std::string Describe(const PromptRecord& r) {
   return r.kind + " \"" + r.prompt + "\"" + (r.title.empty() ? "" : " titled \"" + r.title + "\"");
 }
 
-// The answer a prompt gets when nobody scripted it: the harmless way out.
-int UnscriptedMsgBoxResult(int style) {
-  switch (style & 0x7) {
-    case vbOKCancel:
-    case vbYesNoCancel:
-    case vbRetryCancel:
-      return vbCancel;
-    case vbYesNo:
-      return vbNo;
-    case vbAbortRetryIgnore:
-      return vbAbort;
-    default:
-      return vbOK;
-  }
-}
-
 }  // namespace
 
 void ScriptedPrompts::AnswerMsgBox(int result) {
@@ -238,7 +222,7 @@ void ScriptedPrompts::ShowRaised(const std::string& prompt, int style, const std
     QMessageBox* box = NewMessageBox(prompt, style, title, DialogParent(nullptr), &choices).release();
     raisedBox_ = box;
     QObject::connect(box, &QDialog::finished, box, [this, box, choices, style] {
-      int result = AnswerThatLosesNothing(style);
+      int result = AnswerWhenClosed(style);
       for (const auto& c : choices)
         if (box->clickedButton() && box->clickedButton() == box->button(c.button)) result = c.result;
       raisedBox_ = nullptr;
@@ -276,7 +260,8 @@ int ScriptedPrompts::MessageBox(const std::string& prompt, int style, const std:
   if (a && a->enter) return PressEnterInRealBox(prompt, style, title);
   if (a) ShowRealBox("msgbox", prompt, style, title);
   if (a && a->whileOpen) a->whileOpen();
-  return a ? a->result : UnscriptedMsgBoxResult(style);
+  // Unscripted: the harmless way out, as if the box was closed.
+  return a ? a->result : AnswerWhenClosed(style);
 }
 
 std::optional<std::string> ScriptedPrompts::Input(const std::string& prompt, const std::string& title,

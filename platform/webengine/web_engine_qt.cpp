@@ -235,6 +235,10 @@ bool SurfPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
   if (cause == NavigationCause::kPageHistory) cause = engine_.HistoryCause(url);
   bool cancel = false;
   if (engine_.onNavigationStarting) engine_.onNavigationStarting(Encoded(url), isMainFrame, cause, cancel);
+  // A history move refused here leaves the engine counting it as under way, and the next Back
+  // would go back from the page it did not reach: stopping it puts the page back in its place.
+  if (cancel && cause == NavigationCause::kPageHistory)
+    QTimer::singleShot(0, this, [this] { triggerAction(QWebEnginePage::Stop); });
   return !cancel;
 }
 

@@ -368,12 +368,16 @@ TEST_F(SurfOverTheEngine, APartnersPageOpensNoScriptBoxesAndOneThatOpensThemWith
     }
   });
   watch.start(5);
+  std::vector<std::string> status;
+  w.ST.onChange = [&] { status.push_back(w.ST.Text()); };
   Script().AnswerMsgBox(vbYes);
   w.CMD.setCaption("~bob,." + elsewhere.Address("/boxes"));
   ASSERT_TRUE(PumpUntil([&] { return w.Caption().rfind("confirm false prompt null", 0) == 0 || boxes > 0; }, 120000));
   EXPECT_EQ(boxes, 0);
-  EXPECT_EQ(w.ST.Text().rfind("alert 1 x", 0), 0u);
-  EXPECT_LE(w.ST.Text().size(), 200u);
+  const auto alert = std::find_if(status.begin(), status.end(),
+                                  [](const std::string& t) { return t.rfind("alert 1 x", 0) == 0; });
+  ASSERT_NE(alert, status.end());
+  EXPECT_EQ(alert->size(), 200u);
 
   int repaints = 0;
   w.ST.onChange = [&] { ++repaints; };
@@ -504,13 +508,15 @@ TEST_F(SurfOverTheEngine, APagesRequestsReachNoLocalHost) {
     ASSERT_TRUE(PumpUntil(
         [&] {
           for (const auto& [kind, code] : kinds)
-            if (kind != "ws" && target.Reached("/" + kind + "-far") == 0) return false;
+            if (target.Reached("/" + kind + "-far") == 0) return false;
           return true;
         },
         120000));
+    // (A local page's frames reach its own host only, as its navigations do.)
     for (const auto& [kind, code] : kinds)
-      for (const char* id : {"v4", "localhost", "lanbox", "nowhere"})
-        EXPECT_EQ(target.Reached("/" + kind + "-" + id) > 0, localPage && kind != "ws") << kind << "-" << id;
+      for (const std::string id : {"v4", "localhost", "lanbox", "nowhere"})
+        EXPECT_EQ(target.Reached("/" + kind + "-" + id) > 0, localPage && (kind != "frame" || id == "v4"))
+            << kind << "-" << id;
     if (!localPage) {
       w.CMD.setCaption("*" + pages.Address("/form", "page.test"));
       ASSERT_TRUE(PumpUntil(
@@ -538,6 +544,7 @@ TEST_F(SurfOverTheEngine, APagesHistoryMoveIsNotTheUsers) {
   const std::string back = pages.Address("/back", "page.test");
   Script().AnswerMsgBox(vbNo);
   w.CMD.setCaption("*" + back);
+  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == back; }, 120000));
   ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 1 || w.State().LastURL() == Page("harbour.htm"); },
                         120000));
   ASSERT_EQ(Script().Asked().size(), 1u);
@@ -546,7 +553,7 @@ TEST_F(SurfOverTheEngine, APagesHistoryMoveIsNotTheUsers) {
   EXPECT_EQ(Requests("harbour.htm"), 1u);
   link_.calls.clear();
   Click(w.WDB);
-  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("harbour.htm"); }, 120000));
+  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("harbour.htm"); }, 20000)) << Script().Asked().size() << " " << w.ST.Text();
   EXPECT_EQ(Script().Asked().size(), 1u);
   EXPECT_EQ(Sends(), std::vector<std::string>{"send E " + CtlPMBody("me", "bob", "$SURL." + Page("harbour.htm"))});
 }

@@ -6,6 +6,7 @@
 // each page once.
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,11 +41,16 @@
 namespace quilm::test {
 namespace {
 
-// The engine finds every ".test" name on this computer, where the tests' servers are; the
+// The engine finds every ".test" name on this computer, where the tests' servers are, and the
+// Cyrillic "а.example.com" (a top-level domain whose names Qt writes in Unicode); the
 // window's own lookups answer from the tests' table (SurfOverTheEngine). So a page of "page.test"
 // is an ordinary page elsewhere to the window, served here. Set before the engine starts.
+// This program adopts the processes its children leave behind, so that an engine process that
+// outlives its parent still counts as this program's (EngineProcesses).
+const bool kAdoptsOrphans = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+
 const bool kResolverRules = [] {
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--host-resolver-rules=\"MAP *.test 127.0.0.1\"");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--host-resolver-rules=\"MAP *.test 127.0.0.1,MAP xn--80a.example.com 127.0.0.1\"");
   return true;
 }();
 
@@ -171,11 +177,11 @@ class SurfOverTheEngine : public ::testing::Test {
     SetBrowserEngineMaker(nullptr);
     ResetSharedState();
     TheSession().OwnID = "me";
-    // "far.test" and "page.test" lie elsewhere; "lanbox.test" and the Cyrillic "а.test" on the
+    // "far.test" and "page.test" lie elsewhere; "lanbox.test" and the Cyrillic "а.example.com" on the
     // local network; "nowhere.test" is found nowhere (the engine finds them all here).
     SetHostAnswersForTesting([](const std::string& host) -> std::optional<std::vector<std::string>> {
       if (host == "far.test" || host == "page.test") return std::vector<std::string>{"192.0.2.9"};
-      if (host == "lanbox.test" || host == "xn--80a.test") return std::vector<std::string>{"192.168.77.2"};
+      if (host == "lanbox.test" || host == "xn--80a.example.com") return std::vector<std::string>{"192.168.77.2"};
       return std::nullopt;
     });
   }
@@ -419,10 +425,10 @@ TEST_F(SurfOverTheEngine, APartnersPageOpensNoScriptBoxesAndOneThatOpensThemWith
 // partner's page on such a name opens once the user says yes.
 TEST_F(SurfOverTheEngine, AnInternationalisedNameIsJudgedAndOpens) {
   SecondServer elsewhere;
-  const std::string target = "http://xn--80a.test:" + Port() + "/surf/hills.htm";
+  const std::string target = "http://xn--80a.example.com:" + Port() + "/surf/hills.htm";
   elsewhere.pages["/idn"] =
       "<html><head><title>Idn</title></head><body><script>setTimeout(function() { location.href = "
-      "'http://\\u0430.test:" +
+      "'http://\\u0430.example.com:" +
       Port() + "/surf/hills.htm'; }, 100);</script></body></html>";
   WebSurfWindow& w = OpenAt(elsewhere.Address("/idn", "page.test"));
   Script().AnswerMsgBox(vbNo);
@@ -473,6 +479,9 @@ TEST_F(SurfOverTheEngine, APagesRequestsReachNoLocalHost) {
   for (const auto& [kind, code] : kinds)
     for (const auto& h : hosts)
       script += "(function(U) { " + code + " })('" + target.Address("/" + kind + "-" + h.id, h.host) + "');\n";
+  // A picture elsewhere that is sent on to this computer.
+  target.away = target.Address("/redirected", "127.0.0.1");
+  script += "new Image().src = '" + target.Address("/away", "far.test") + "';\n";
   pages.pages["/all"] = "<html><head><title>All</title></head><body><script>" + script + "</script></body></html>";
   pages.pages["/form"] = "<html><head><title>Form</title></head><body><form method=post action='" +
                          target.Address("/form-lanbox", "lanbox.test") +
@@ -493,37 +502,46 @@ TEST_F(SurfOverTheEngine, APagesRequestsReachNoLocalHost) {
     };
     w.CMD.setCaption("*" + pages.Address("/all", localPage ? "127.0.0.1" : "page.test"));
     const auto decided = [&] {
+      if (!refused.count("/redirected")) return false;
       for (const auto& [kind, code] : kinds)
         for (const auto& h : hosts)
           if (kind != "frame" && !refused.count("/" + kind + "-" + h.id)) return false;
       return true;
     };
     ASSERT_TRUE(PumpUntil(decided, 120000));
+    EXPECT_EQ(refused["/redirected"], !localPage);
     for (const auto& [kind, code] : kinds)
       for (const auto& h : hosts)
         if (kind != "frame") {
           EXPECT_EQ(refused["/" + kind + "-" + h.id], h.local && !localPage) << kind << " to " << h.host;
         }
-    // The ordinary host's requests all came; by then none of the local ones did.
+    // What may reach a server here all came (the local page's frames reach its own host only, as
+    // its navigations do); the rest was refused before it was sent.
+    const auto reaches = [&](const std::string& kind, const std::string& id) {
+      return id == "far" || (localPage && (kind != "frame" || id == "v4"));
+    };
     ASSERT_TRUE(PumpUntil(
         [&] {
           for (const auto& [kind, code] : kinds)
-            if (target.Reached("/" + kind + "-far") == 0) return false;
+            for (const std::string id : {"v4", "localhost", "lanbox", "nowhere", "far"})
+              if (reaches(kind, id) && target.Reached("/" + kind + "-" + id) == 0) return false;
           return true;
         },
         120000));
-    // (A local page's frames reach its own host only, as its navigations do.)
     for (const auto& [kind, code] : kinds)
       for (const std::string id : {"v4", "localhost", "lanbox", "nowhere"})
-        EXPECT_EQ(target.Reached("/" + kind + "-" + id) > 0, localPage && (kind != "frame" || id == "v4"))
-            << kind << "-" << id;
+        if (!reaches(kind, id)) {
+          EXPECT_EQ(target.Reached("/" + kind + "-" + id), 0u) << kind << "-" << id;
+        }
     if (!localPage) {
+      std::vector<std::string> status;
+      w.ST.onChange = [&] { status.push_back(w.ST.Text()); };
+      const std::string refusal =
+          "Not opened (on this computer or its network): " + target.Address("/form-lanbox", "lanbox.test");
       w.CMD.setCaption("*" + pages.Address("/form", "page.test"));
       ASSERT_TRUE(PumpUntil(
           [&] {
-            return w.ST.Text() == "Not opened (on this computer or its network): " +
-                                      target.Address("/form-lanbox", "lanbox.test") ||
-                   target.Reached("/form-lanbox") > 0;
+            return std::count(status.begin(), status.end(), refusal) > 0 || target.Reached("/form-lanbox") > 0;
           },
           120000));
       EXPECT_EQ(target.Reached("/form-lanbox"), 0u);
@@ -567,14 +585,16 @@ TEST_F(SurfOverTheEngine, APageThatAllocatesWithoutEndIsStoppedAtItsCap) {
       "for (;;) a.push(new Array(1000000).fill(1.5)); };</script></body></html>";
   WebSurfWindow& w = OpenOn("harbour.htm");
   long peakKb = 0;
+  bool stopped = false;
+  w.ST.onChange = [&] { stopped = stopped || w.ST.Text() == "The page has stopped."; };
   w.CMD.setCaption("*" + elsewhere.Address("/grow", "page.test"));
   ASSERT_TRUE(PumpUntil(
       [&] {
         peakKb = std::max(peakKb, EngineMemoryKb());
-        return w.ST.Text() == "The page has stopped." || peakKb > 1500 * 1024;
+        return stopped || peakKb > 1500 * 1024;
       },
       120000));
-  EXPECT_EQ(w.ST.Text(), "The page has stopped.");
+  EXPECT_TRUE(stopped);
   EXPECT_LT(peakKb, 1500 * 1024);
 }
 
@@ -599,13 +619,32 @@ TEST_F(SurfOverTheEngine, CookiesGoWithTheWindow) {
 
 // The engine's processes that run now: its standing processes (the sandbox's zygotes), or all.
 int EngineProcesses(bool standingOnly = false) {
-  int count = 0;
+  // Every process's parent; this program adopts what its children leave behind (see below), so
+  // whatever of the engine outlives its parent is still found among this program's descendants.
+  std::map<int, int> parents;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::ifstream stat(entry.path() / "stat");
     std::string line;
     if (!std::getline(stat, line) || line.find(") ") == std::string::npos) continue;
-    if (line.substr(line.rfind(") ") + 2, 1) == "Z") continue;  // ended, not yet waited for
-    std::ifstream cmd(entry.path() / "cmdline");
+    std::istringstream rest(line.substr(line.rfind(") ") + 2));
+    std::string state;
+    int parent = 0;
+    rest >> state >> parent;
+    if (state != "Z") parents[std::atoi(entry.path().filename().c_str())] = parent;  // ended, not yet waited for
+  }
+  const auto ours = [&](int pid) {
+    for (int hops = 0; pid > 1 && hops < 64; ++hops) {
+      const auto up = parents.find(pid);
+      if (up == parents.end()) return false;
+      pid = up->second;
+      if (pid == getpid()) return true;
+    }
+    return false;
+  };
+  int count = 0;
+  for (const auto& [pid, parent] : parents) {
+    if (!ours(pid)) continue;
+    std::ifstream cmd("/proc/" + std::to_string(pid) + "/cmdline");
     std::string program, arg;
     std::getline(cmd, program, '\0');
     bool standing = false;
@@ -624,6 +663,22 @@ TEST_F(SurfOverTheEngine, ClosingTheWindowEndsTheEnginesProcesses) {
   WebSurf().Unload();
   const bool noSandbox = geteuid() == 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
   EXPECT_TRUE(PumpUntil([&] { return EngineProcesses() == (noSandbox ? 0 : EngineProcesses(true)); }));
+}
+
+// The window opens maximised, as it asks, with its own place over the client's window: the web
+// page in it, which makes the window anew as it is first shown, loses neither.
+TEST_F(SurfOverTheEngine, TheWindowOpensMaximisedOverItsClient) {
+  Form client;
+  client.Move(300 * 15, 200 * 15, 300 * 15, 200 * 15);
+  client.Show();
+  ASSERT_TRUE(PumpUntil([&] { return client.Widget()->isVisible(); }));
+  WebSurfWindow& w = *WebSurf();
+  w.Show(vbModeless, &client);
+  ASSERT_TRUE(PumpUntil([&] { return w.ST.Text() == "Ready."; }, 120000));
+  EXPECT_TRUE(w.Widget()->isMaximized());
+  const QRect normal = w.Widget()->normalGeometry(), over = client.Widget()->frameGeometry();
+  EXPECT_LE((normal.center() - over.center()).manhattanLength(), 2)
+      << normal.x() << "," << normal.y() << " over " << over.x() << "," << over.y();
 }
 
 }  // namespace

@@ -227,6 +227,7 @@ std::vector<Form*>& FormsShownModal() {
 }  // namespace
 
 Form::~Form() {
+  DropQuestionsOf(*this);
   QuitModalLoops();
   std::erase(FormsShownModal(), this);
   if (FormWindow* w = Window()) w->form = nullptr;
@@ -562,6 +563,8 @@ bool Form::Unload(int mode) {
   unloading_ = false;
   if (cancel != 0) return false;
   unloaded_ = true;
+  // Its questions raised by others go with it, answered while the window is still whole.
+  AnswerQuestionsOf(*this);
   Hide();
   // The window's timers stop now, not when the object is finally deleted.
   if (Widget())

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/prompts.h"
 
 namespace quilm {
 
@@ -93,6 +94,8 @@ KeepUnloadedForms::~KeepUnloadedForms() {
 }
 
 void UnloadAllForms() {
+  // The questions still waiting get the answer that loses nothing while every window is whole.
+  EndRaisedQuestions();
   // Newest first, as windows opened later usually belong to those opened before them.
   for (int guard = 0; !LoadedHolders().empty() && guard < 10000; ++guard) {
     FormHolderBase* holder = LoadedHolders().back();

@@ -1,7 +1,6 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -31,10 +30,6 @@ QString WithoutMnemonics(const QString& text) {
   return plain;
 }
 
-// How long after it opens an activation of a box raised by others is the window system's, not
-// the user's turning to it.
-constexpr int kOpeningMs = 1000;
-
 // Keeps the keyboard with the window the user types in while a box raised by others is up.
 class KeysStayWithTheUser : public QObject {
  public:
@@ -43,7 +38,6 @@ class KeysStayWithTheUser : public QObject {
         box_(box),
         before_(QApplication::activeWindow()),
         typing_(QApplication::focusWidget()) {
-    opened_.start();
     box.installEventFilter(this);
     for (QWidget* part : box.findChildren<QWidget*>()) part->installEventFilter(this);
   }
@@ -57,10 +51,14 @@ class KeysStayWithTheUser : public QObject {
         return false;
       case QEvent::WindowActivate:
         if (watched != &box_ || turnedTo_) return false;
-        if (opened_.elapsed() < kOpeningMs && before_ && before_->isVisible() && before_ != &box_)
-          before_->activateWindow();
-        else
+        // The first activation is the window system's as it maps the box, however late it comes
+        // (a loaded machine, a slow window manager); only a later one is the user turning to it.
+        if (!activatedOnce_) {
+          activatedOnce_ = true;
+          if (before_ && before_->isVisible() && before_ != &box_) before_->activateWindow();
+        } else {
           turnedTo_ = true;
+        }
         return false;
       case QEvent::ShortcutOverride:
         if (turnedTo_) return false;
@@ -87,7 +85,7 @@ class KeysStayWithTheUser : public QObject {
   QMessageBox& box_;
   QPointer<QWidget> before_;
   QPointer<QWidget> typing_;
-  QElapsedTimer opened_;
+  bool activatedOnce_ = false;
   bool turnedTo_ = false;
 };
 

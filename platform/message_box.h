@@ -22,9 +22,9 @@ std::unique_ptr<QMessageBox> NewMessageBox(const std::string& prompt, int style,
 
 // Shows a box of style vbRaisedByOthers: not modal, and without taking the keyboard from the
 // window the user types in. Should the window system make it the active window all the same as
-// it opens, the window that was active gets the activation back; and until the user turns to it
-// (a click into it, or making it active once it has been up for a moment), the keys that reach
-// it go on to the control that had the keyboard when it opened.
+// it opens (its first activation, whenever it comes), the window that was active gets the
+// activation back; and until the user turns to it (a click into it, or making it active again),
+// the keys that reach it go on to the control that had the keyboard when it opened.
 void ShowRaisedByOthers(QMessageBox& box);
 
 // An input box with the prompt and the default text (shown as bullets when masked), as wide as

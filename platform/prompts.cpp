@@ -9,7 +9,11 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <deque>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/strings.h"
@@ -110,6 +114,35 @@ class DesktopPrompts : public PromptService {
   void PopupMenu(Form&, Menu& menu) override {
     if (QMenu* m = menu.SubMenu(); m && !EndAsked()) m->exec(QCursor::pos());
   }
+
+  void ShowRaised(const std::string& prompt, int style, const std::string& title,
+                  std::function<void(int)> answer) override {
+    auto choices = std::make_shared<std::vector<MessageBoxChoice>>();
+    QMessageBox* box = NewMessageBox(prompt, style, title, DialogParent(nullptr), choices.get()).release();
+    raised_ = box;
+    QObject::connect(box, &QDialog::finished, box, [this, box, choices, style, answer = std::move(answer)] {
+      int result = AnswerThatLosesNothing(style);
+      for (const auto& c : *choices)
+        if (box->clickedButton() && box->clickedButton() == box->button(c.button)) result = c.result;
+      // The box is done with once its signal returns; the answer may raise the next one.
+      raised_ = nullptr;
+      box->deleteLater();
+      answer(result);
+    });
+    ShowRaisedByOthers(*box);
+  }
+
+  void TakeDownRaised() override {
+    if (QMessageBox* box = raised_) {
+      raised_ = nullptr;
+      QObject::disconnect(box, &QDialog::finished, nullptr, nullptr);
+      box->hide();
+      box->deleteLater();
+    }
+  }
+
+ private:
+  QPointer<QMessageBox> raised_;
 };
 
 PromptService* g_override = nullptr;
@@ -163,6 +196,156 @@ PromptScope::~PromptScope() {
 int MsgBox(const std::string& prompt, int style, const std::string& title) {
   const PromptScope open;
   return Prompts().MessageBox(prompt, style, title.empty() ? AppTitle() : title);
+}
+
+void PromptService::ShowRaised(const std::string& prompt, int style, const std::string& title,
+                               std::function<void(int)> answer) {
+  answer(MessageBox(prompt, style, title));
+}
+
+int AnswerThatLosesNothing(int style) {
+  switch (style & 0x7) {
+    case vbOKCancel:
+    case vbYesNoCancel:
+    case vbRetryCancel:
+      return vbCancel;
+    case vbYesNo:
+      return vbNo;
+    case vbAbortRetryIgnore:
+      return vbAbort;
+    default:
+      return vbOK;
+  }
+}
+
+namespace {
+
+struct RaisedQuestion {
+  RaisedQuestionId id = 0;
+  std::string prompt;
+  int style = 0;
+  std::string title;
+  std::function<void(int)> answered;
+  Form* owner = nullptr;
+};
+
+// The program's questions raised by others: the one shown, and those waiting behind it.
+struct RaisedQueue {
+  std::optional<RaisedQuestion> shown;
+  std::deque<RaisedQuestion> waiting;
+  RaisedQuestionId lastId = 0;
+  // Showing the next one, or running an answer: what is asked meanwhile waits its turn.
+  bool busy = false;
+};
+
+RaisedQueue& Raised() {
+  static RaisedQueue queue;
+  return queue;
+}
+
+void Answer(RaisedQuestionId id, int result);
+
+void ShowNext() {
+  RaisedQueue& q = Raised();
+  if (q.busy) return;
+  q.busy = true;
+  while (!q.shown && !q.waiting.empty()) {
+    q.shown = std::move(q.waiting.front());
+    q.waiting.pop_front();
+    const RaisedQuestionId id = q.shown->id;
+    // A program being ended asks nothing more.
+    if (EndAsked()) {
+      Answer(id, AnswerThatLosesNothing(q.shown->style));
+      continue;
+    }
+    Prompts().ShowRaised(q.shown->prompt, q.shown->style, q.shown->title,
+                         [id](int result) { Answer(id, result); });
+  }
+  q.busy = false;
+}
+
+void Answer(RaisedQuestionId id, int result) {
+  RaisedQueue& q = Raised();
+  if (!q.shown || q.shown->id != id) return;
+  const std::function<void(int)> answered = std::move(q.shown->answered);
+  q.shown.reset();
+  {
+    const bool busy = std::exchange(q.busy, true);
+    if (answered) answered(result);
+    q.busy = busy;
+  }
+  ShowNext();
+}
+
+// Takes out the questions `match` picks, the shown one taken down; then answers them (or not).
+void TakeOut(const std::function<bool(const RaisedQuestion&)>& match, bool answer) {
+  RaisedQueue& q = Raised();
+  std::vector<RaisedQuestion> out;
+  if (q.shown && match(*q.shown)) {
+    Prompts().TakeDownRaised();
+    out.push_back(std::move(*q.shown));
+    q.shown.reset();
+  }
+  for (auto it = q.waiting.begin(); it != q.waiting.end();) {
+    if (match(*it)) {
+      out.push_back(std::move(*it));
+      it = q.waiting.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (answer)
+    for (RaisedQuestion& question : out)
+      if (question.answered) question.answered(AnswerThatLosesNothing(question.style));
+  ShowNext();
+}
+
+}  // namespace
+
+RaisedQuestionId AskRaisedByOthers(const std::string& prompt, int style, const std::string& title,
+                                   std::function<void(int)> answered, Form* owner) {
+  RaisedQueue& q = Raised();
+  RaisedQuestion question;
+  question.id = ++q.lastId;
+  question.prompt = prompt;
+  question.style = style | vbRaisedByOthers;
+  question.title = title.empty() ? AppTitle() : title;
+  question.answered = std::move(answered);
+  question.owner = owner;
+  q.waiting.push_back(std::move(question));
+  ShowNext();
+  return q.lastId;
+}
+
+bool WithdrawQuestion(RaisedQuestionId id) {
+  const int before = RaisedQuestionsWaiting();
+  TakeOut([id](const RaisedQuestion& q) { return q.id == id; }, false);
+  return RaisedQuestionsWaiting() < before;
+}
+
+int RaisedQuestionsWaiting() {
+  const RaisedQueue& q = Raised();
+  return static_cast<int>(q.waiting.size()) + (q.shown ? 1 : 0);
+}
+
+void AnswerQuestionsOf(Form& owner) {
+  TakeOut([&owner](const RaisedQuestion& q) { return q.owner == &owner; }, true);
+}
+
+void DropQuestionsOf(Form& owner) {
+  TakeOut([&owner](const RaisedQuestion& q) { return q.owner == &owner; }, false);
+}
+
+void EndRaisedQuestions(bool answer) {
+  // Answers may ask again; each round answers what is left.
+  for (int round = 0; answer && round < 16 && RaisedQuestionsWaiting() > 0; ++round) {
+    RaisedQueue& q = Raised();
+    q.busy = true;
+    TakeOut([](const RaisedQuestion&) { return true; }, true);
+    q.busy = false;
+  }
+  // What the last round's answers asked is dropped.
+  TakeOut([](const RaisedQuestion&) { return true; }, false);
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {

@@ -1,7 +1,11 @@
 #pragma once
 // Message boxes, input boxes, the colour and file choosers, modal windows and pop-up menus all go
 // through one prompt service. They are synchronous: the caller gets the answer as the next
-// statement. Tests put a scripted service in place of the desktop's.
+// statement. Questions that others raise are the exception (AskRaisedByOthers): they wait in
+// one queue for the whole program and their answers come back through a callback. Tests put a
+// scripted service in place of the desktop's.
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -60,6 +64,13 @@ class PromptService {
   virtual void RunModal(Form& form, Form* owner) = 0;
   // Shows one of the window's menus at the mouse; returns when it closes.
   virtual void PopupMenu(Form& form, Menu& menu) = 0;
+  // Shows the question raised by others that is next in the program's queue (AskRaisedByOthers;
+  // style includes vbRaisedByOthers) and returns; `answer` is called once with the answer, and
+  // may be called before this returns. TakeDownRaised takes the shown one down unanswered: its
+  // `answer` is not called then. By default the question is asked as a message box.
+  virtual void ShowRaised(const std::string& prompt, int style, const std::string& title,
+                          std::function<void(int)> answer);
+  virtual void TakeDownRaised() {}
 };
 
 PromptService& Prompts();
@@ -84,6 +95,31 @@ class PromptScope {
 };
 
 int MsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = "");
+
+// A question, or a notice, that someone else raised (an offer, an invitation, a page's local
+// address, a transfer's failure): asked as a box of style vbRaisedByOthers that takes no keys
+// typed for the chat, and that leaves every window usable while it waits. Returns at once. All
+// such questions of the program wait in one queue, in the order asked, and one box is up at a
+// time; `answered` runs when the user answers, so the answer acts when it is given, never after
+// another question. When the program ends (UnloadAllForms), or `owner` is unloaded, the questions
+// still waiting are answered with the choice that loses nothing (No, Cancel, OK); a question whose
+// owner is deleted without an unload, or that is withdrawn, is dropped without a call. Give an
+// owner whenever `answered` reaches into a window.
+using RaisedQuestionId = std::uint64_t;
+RaisedQuestionId AskRaisedByOthers(const std::string& prompt, int style, const std::string& title,
+                                   std::function<void(int)> answered, Form* owner = nullptr);
+// Takes a question down (or out of the queue) unanswered; false when it was not waiting.
+bool WithdrawQuestion(RaisedQuestionId id);
+// How many raised questions wait, the one shown included.
+int RaisedQuestionsWaiting();
+// The answer that loses nothing for a box of `style`: Cancel where there is one, No, else the
+// first button's.
+int AnswerThatLosesNothing(int style);
+// The platform's own use: a window's questions when it is unloaded (answered) or deleted
+// (dropped), and the program's end (all answered; dropped at a test's end).
+void AnswerQuestionsOf(Form& owner);
+void DropQuestionsOf(Form& owner);
+void EndRaisedQuestions(bool answer = true);
 // "" when cancelled.
 std::string InputBox(const std::string& prompt, const std::string& title = "",
                      const std::string& defaultText = "");

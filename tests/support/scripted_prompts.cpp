@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/menu.h"
@@ -68,6 +69,24 @@ void ScriptedPrompts::AnswerMsgBoxWithEnter() {
   a.enter = true;
   answers_.push_back(std::move(a));
 }
+void ScriptedPrompts::AnswerMsgBoxLater() {
+  Answer a;
+  a.kind = "msgbox";
+  a.later = true;
+  answers_.push_back(std::move(a));
+}
+bool ScriptedPrompts::AnswerRaised(int result) {
+  if (!raisedAnswer_) return false;
+  const std::function<void(int)> answer = std::exchange(raisedAnswer_, nullptr);
+  if (QMessageBox* box = raisedBox_) {
+    raisedBox_ = nullptr;
+    QObject::disconnect(box, &QDialog::finished, nullptr, nullptr);
+    box->hide();
+    box->deleteLater();
+  }
+  answer(result);
+  return true;
+}
 void ScriptedPrompts::AnswerInput(std::optional<std::string> text) {
   Answer a;
   a.kind = "input";
@@ -107,6 +126,7 @@ void ScriptedPrompts::AnswerPopupFirst(std::function<void(Menu&)> act) {
 }
 
 void ScriptedPrompts::Reset() {
+  TakeDownRaised();
   asked_.clear();
   answers_.clear();
   realBoxes_ = false;
@@ -203,8 +223,56 @@ std::optional<ScriptedPrompts::Answer> ScriptedPrompts::Take(const PromptRecord&
   return a;
 }
 
+void ScriptedPrompts::ShowRaised(const std::string& prompt, int style, const std::string& title,
+                                 std::function<void(int)> answer) {
+  auto a = Take({"msgbox", prompt, title, style, "", ""}, "msgbox");
+  if (!a) {
+    answer(UnscriptedMsgBoxResult(style));
+    return;
+  }
+  if (a->later) {
+    raisedAnswer_ = std::move(answer);
+    if (!realBoxes_) return;
+    // Shown as the desktop shows it; a click in it answers.
+    std::vector<MessageBoxChoice> choices;
+    QMessageBox* box = NewMessageBox(prompt, style, title, DialogParent(nullptr), &choices).release();
+    raisedBox_ = box;
+    QObject::connect(box, &QDialog::finished, box, [this, box, choices, style] {
+      int result = AnswerThatLosesNothing(style);
+      for (const auto& c : choices)
+        if (box->clickedButton() && box->clickedButton() == box->button(c.button)) result = c.result;
+      raisedBox_ = nullptr;
+      box->deleteLater();
+      if (auto answer = std::exchange(raisedAnswer_, nullptr)) answer(result);
+    });
+    ShowRaisedByOthers(*box);
+    if (inspect_) inspect_(*box);
+    return;
+  }
+  answer(MessageBox(prompt, style, title, std::move(a)));
+}
+
+void ScriptedPrompts::TakeDownRaised() {
+  raisedAnswer_ = nullptr;
+  if (QMessageBox* box = raisedBox_) {
+    raisedBox_ = nullptr;
+    QObject::disconnect(box, &QDialog::finished, nullptr, nullptr);
+    box->hide();
+    delete box;
+  }
+}
+
 int ScriptedPrompts::MessageBox(const std::string& prompt, int style, const std::string& title) {
   auto a = Take({"msgbox", prompt, title, style, "", ""}, "msgbox");
+  if (a && a->later) {
+    ADD_FAILURE() << "a box that waits for its answer met an answer given later: " << prompt;
+    return UnscriptedMsgBoxResult(style);
+  }
+  return MessageBox(prompt, style, title, std::move(a));
+}
+
+int ScriptedPrompts::MessageBox(const std::string& prompt, int style, const std::string& title,
+                                std::optional<Answer> a) {
   if (a && a->enter) return PressEnterInRealBox(prompt, style, title);
   if (a) ShowRealBox("msgbox", prompt, style, title);
   if (a && a->whileOpen) a->whileOpen();
@@ -272,6 +340,10 @@ class PromptChecker : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (prompts_.Pending() != 0)
       ADD_FAILURE() << prompts_.Pending() << " scripted answer(s) were never asked for";
+    if (RaisedQuestionsWaiting() != 0)
+      ADD_FAILURE() << RaisedQuestionsWaiting() << " question(s) raised by others were left waiting";
+    // Their askers may be gone with the test: dropped, not answered.
+    EndRaisedQuestions(false);
     prompts_.Reset();
   }
 

@@ -2,6 +2,7 @@
 // Scripted answers for every prompt a window may raise: message and input boxes, the colour and
 // file choosers, modal windows and pop-up menus. The test main installs one for every test; a
 // prompt that the test did not script fails the test, and so does an answer left unused.
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,6 +35,16 @@ class ScriptedPrompts : public PromptService {
   // The box shown as the toolkit's own and answered by an Enter pressed in it: the program gets
   // the answer of the button the key chose (its default button).
   void AnswerMsgBoxWithEnter();
+  // A question raised by others (AskRaisedByOthers) that stays up, unanswered, until the test
+  // answers it with AnswerRaised, or, with real boxes on, with a click in RaisedBox. A message
+  // box asked any other way cannot take this answer.
+  void AnswerMsgBoxLater();
+  // Answers the raised question held up now; false when none is.
+  bool AnswerRaised(int result);
+  // The held raised question's real box (real boxes on), or nullptr.
+  QMessageBox* RaisedBox() const { return raisedBox_; }
+  // Whether a held raised question is up.
+  bool RaisedUp() const { return static_cast<bool>(raisedAnswer_); }
   void AnswerInput(std::optional<std::string> text);  // nothing: cancelled
   void AnswerColor(std::optional<long> color);        // nothing: cancelled
   void AnswerFile(std::string path);                  // "": cancelled
@@ -78,6 +89,9 @@ class ScriptedPrompts : public PromptService {
   std::string ChooseFile(bool save, const FileChoice& choice, Form* owner) override;
   void RunModal(Form& form, Form* owner) override;
   void PopupMenu(Form& form, Menu& menu) override;
+  void ShowRaised(const std::string& prompt, int style, const std::string& title,
+                  std::function<void(int)> answer) override;
+  void TakeDownRaised() override;
 
  private:
   struct Answer {
@@ -89,7 +103,9 @@ class ScriptedPrompts : public PromptService {
     std::function<void(Menu&)> popup;
     std::function<void()> whileOpen;
     bool enter = false;
+    bool later = false;
   };
+  int MessageBox(const std::string& prompt, int style, const std::string& title, std::optional<Answer> a);
   // The next answer when it is of `kind`; a failure otherwise.
   std::optional<Answer> Take(const PromptRecord& record, const std::string& kind);
   void ShowRealBox(const std::string& kind, const std::string& prompt, int style = 0,
@@ -104,6 +120,8 @@ class ScriptedPrompts : public PromptService {
   QPointer<QWidget> handBackTo_;
   Menu* popupOpen_ = nullptr;
   std::function<void(QDialog&)> inspect_;
+  std::function<void(int)> raisedAnswer_;
+  QPointer<QMessageBox> raisedBox_;
 };
 
 // The scripted prompts of the running test.

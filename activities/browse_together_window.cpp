@@ -2,6 +2,7 @@
 #include "activities/browse_together_window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "core/shared_state.h"
@@ -102,6 +103,10 @@ WebSurfWindow::WebSurfWindow()
   WebDoc.onNavigateComplete2 = [this](const std::string& a) { WebDoc_NavigateComplete2(a); };
   WebDoc.onStatusTextChange = [this](const std::string& t) { WebDoc_StatusTextChange(t); };
   WebDoc.onTitleChange = [this](const std::string& t) { WebDoc_TitleChange(t); };
+  WebDoc.onRequest = [this](const std::string& a, const std::string& top, RequestKind kind, bool& refuse) {
+    WebDoc_Request(a, top, kind, refuse);
+  };
+  WebDoc.onPageStopped = [this](bool boxes) { WebDoc_PageStopped(boxes); };
 
   const auto hint = [](Control& c, const char* text) {
     c.onMouseMove = [text](int, int, float, float) { TheMainLink().SetStatusText(text); };
@@ -194,9 +199,21 @@ void WebSurfWindow::CMD_Change() {
 }
 
 namespace {
-// Where an address's host lies, and the host: as the engine reads the address and as written,
-// which may differ ("a\\@127.0.0.1", a soft hyphen, escaped full-width digits, extra slashes):
-// local when either reading is.
+
+constexpr const char* kPageRefused = "Not opened (on this computer or its network): ";
+constexpr const char* kNotFollowed = "Not followed (on this computer or its network): ";
+constexpr const char* kNoWebPage = "Not followed (only web pages are): ";
+// What the request filter and a frame or form wait for names of one page in all, and for one
+// name: a page that names host after host on a slow name server holds the program no longer.
+constexpr int kMaxWaitPerPageMs = 2000;
+constexpr int kMaxWaitPerNameMs = 1000;
+// Names kept for one page, and lookups running at once; further names are refused.
+constexpr size_t kMaxNames = 256;
+constexpr size_t kMaxNameLookups = 16;
+
+// The host of an address and where it lies by its form: as the engine reads the address and as
+// written, which may differ ("a\\@127.0.0.1", a soft hyphen, escaped full-width digits, extra
+// slashes): local when either reading is.
 std::pair<HostPlace, std::string> PlaceOf(const std::string& address) {
   const std::string read = BrowserHost(address), written = AddressHost(address);
   for (const std::string& host : {read, written})
@@ -204,157 +221,153 @@ std::pair<HostPlace, std::string> PlaceOf(const std::string& address) {
   const std::string& host = read.empty() ? written : read;
   return {PlaceOfHost(host), host};
 }
+
 }  // namespace
 
 bool WebSurfWindow::Allowed(const std::string& host) const {
   return std::find(localHostsAllowed_.begin(), localHostsAllowed_.end(), host) != localHostsAllowed_.end();
 }
 
+SurfWhere WebSurfWindow::WhereIs(const std::string& address, bool wait) {
+  const auto [place, host] = PlaceOf(address);
+  const SurfWhere where = WhereByForm(address, place);
+  return where == SurfWhere::kUnknown ? NameWhere(host, wait) : where;
+}
+
+SurfWhere WebSurfWindow::NameWhere(const std::string& host, bool wait) {
+  if (const auto known = names_.find(host); known != names_.end()) return known->second;
+  if (!wait || names_.size() >= kMaxNames) return SurfWhere::kUnknown;
+  auto running = nameLookups_.find(host);
+  if (running == nameLookups_.end()) {
+    if (nameLookups_.size() >= kMaxNameLookups) return SurfWhere::kUnknown;
+    // A lookup that does not answer in time goes on: its answer holds for the page's next request.
+    running = nameLookups_.emplace(host, nullptr).first;
+    running->second = std::make_unique<HostLookup>(host, [this, host](const std::vector<std::string>& found) {
+      SurfWhere where = found.empty() ? SurfWhere::kUnresolved : SurfWhere::kElsewhere;
+      for (const std::string& a : found)
+        if (IsLocalNetworkHost(a)) where = SurfWhere::kLocal;
+      if (names_.size() < kMaxNames) names_[host] = where;
+      nameLookups_.erase(host);
+    });
+  }
+  const int wait_ms = std::min(kMaxWaitPerNameMs, kMaxWaitPerPageMs - waitedMs_);
+  if (wait_ms > 0) {
+    const auto from = std::chrono::steady_clock::now();
+    running->second->Wait(wait_ms);
+    waitedMs_ += static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - from)
+                                      .count());
+  }
+  const auto known = names_.find(host);
+  return known == names_.end() ? SurfWhere::kUnknown : known->second;
+}
+
+void WebSurfWindow::NewPage() {
+  names_.clear();
+  waitedMs_ = 0;
+}
+
 void WebSurfWindow::FollowPartner(const std::string& partner, const std::string& address) {
   // A new announcement may be asked about again.
   askingMuted_ = false;
-  const auto [place, host] = PlaceOf(address);
-  if (place == HostPlace::kNone) {
-    ST.setText("Not followed (only web pages are): " + address);
-  } else if (Allowed(host) || place == HostPlace::kAddress) {
-    OpenForPartner(partner, address);
-  } else if (place == HostPlace::kLocal) {
-    Ask(partner, address);
-  } else {
-    LookUp(partner, address, host);
+  const SurfWhere where = WhereIs(address, false);
+  const Question question{partner, address, {}, false};
+  switch (JudgeMove(where, SurfMover::kPartner, Allowed(PlaceOf(address).second), true)) {
+    case SurfVerdict::kOpen:
+      return OpenApproved(partner, address);
+    case SurfVerdict::kAsk:
+      return Ask(question);
+    case SurfVerdict::kLookUp:
+      return LookUp(question, PlaceOf(address).second);
+    case SurfVerdict::kRefuse:
+      return Refused(question, where);
   }
 }
 
-bool WebSurfWindow::PartnerMayOpen(const std::string& partner, const std::string& address) {
-  const auto [place, host] = PlaceOf(address);
-  if (place == HostPlace::kNone) {
-    ST.setText("Not followed (only web pages are): " + address);
-    return false;
-  }
-  if (Allowed(host) || place == HostPlace::kAddress || (place == HostPlace::kName && host == chainResolved_))
-    return true;
-  if (place == HostPlace::kLocal)
-    Ask(partner, address, {}, true);
-  else
-    LookUp(partner, address, host, {}, true);
-  return false;
-}
-
-void WebSurfWindow::OpenForPartner(const std::string& partner, const std::string& address) {
-  state_.Following(address);
+void WebSurfWindow::OpenApproved(const std::string& partner, const std::string& address) {
+  if (!partner.empty()) state_.Following(address);
   navPartner_ = partner;
   WebDoc.Navigate(address);
 }
 
-namespace {
-constexpr const char* kPageRefused = "Not opened (on this computer or its network): ";
-constexpr const char* kNotFollowed = "Not followed (on this computer or its network): ";
-}  // namespace
-
-bool WebSurfWindow::PageMayOpen(const std::string& address, bool mainFrame, NavigationCause cause) {
-  // Only a web address reaches a host; the engine keeps the rest (a blank or inline frame, the
-  // page's own data, files) to itself.
-  const std::string_view scheme = std::string_view(address).substr(0, address.find(':') + 1);
-  if (!EqualsCI(scheme, "http:") && !EqualsCI(scheme, "https:")) return true;
-  const auto [place, host] = PlaceOf(address);
-  if (Allowed(host) || host == pageHost_) return true;
-  // A frame or a form cannot be asked about and sent again later as it was: it is refused.
-  const bool movesPage = mainFrame && cause != NavigationCause::kForm;
-  if (place == HostPlace::kLocal) {
-    if (movesPage)
-      Ask({}, address, pageAddress_, true);
-    else
-      ST.setText(kPageRefused + address);
-    return false;
-  }
-  // A name is looked up before the page moves to it (a frame or a form cannot wait for that).
-  if (place == HostPlace::kName && movesPage && host != chainResolved_) {
-    LookUp({}, address, host, pageAddress_, true);
-    return false;
-  }
-  return true;
+void WebSurfWindow::Refused(const Question& question, SurfWhere where) {
+  if (question.partner.empty())
+    ST.setText(kPageRefused + question.address);
+  else if (where == SurfWhere::kNoWeb || where == SurfWhere::kNoHost)
+    ST.setText(kNoWebPage + question.address);
+  else
+    ST.setText(kNotFollowed + question.address);
 }
 
-void WebSurfWindow::Ask(const std::string& partner, const std::string& address, const std::string& from,
-                        bool opening) {
-  if (opening && (askingMuted_ || asking_ || !askAddress_.empty())) {
+bool WebSurfWindow::Gone(const Question& question) const {
+  return question.partner.empty() ? question.from != pageAddress_ : !state_.IsPartner(question.partner);
+}
+
+void WebSurfWindow::Ask(Question question) {
+  if (question.opening && (askingMuted_ || asking_ || waiting_)) {
     // What a page tries while a question waits, or after a No, is refused without a word but this.
-    ST.setText((partner.empty() ? kPageRefused : kNotFollowed) + address);
-    return;
+    return Refused(question, SurfWhere::kLocal);
   }
-  askPartner_ = partner;
-  askAddress_ = address;
-  askFrom_ = from;
-  askOpening_ = opening;
+  waiting_ = std::move(question);
   // One that comes while a question is open waits for it to close (the timer does not enter its
   // handler again).
   AskTmr.setEnabled(true);
 }
 
-void WebSurfWindow::LookUp(const std::string& partner, const std::string& address, const std::string& host,
-                           const std::string& from, bool opening) {
+void WebSurfWindow::LookUp(Question question, const std::string& host) {
   // A newer name takes the place of one still being looked up.
-  lookupForPage_ = partner.empty();
-  lookup_ = std::make_unique<HostLookup>(
-      host, [this, partner, address, host, from, opening](const std::vector<std::string>& found) {
-        LookedUp(partner, address, host, from, opening, found);
-      });
+  lookupForPage_ = question.partner.empty();
+  lookup_ = std::make_unique<HostLookup>(host, [this, question, host](const std::vector<std::string>& found) {
+    LookedUp(question, host, found);
+  });
 }
 
-void WebSurfWindow::LookedUp(const std::string& partner, const std::string& address, const std::string& host,
-                             const std::string& from, bool opening,
+void WebSurfWindow::LookedUp(const Question& question, const std::string& host,
                              const std::vector<std::string>& addresses) {
-  // A partner who left meanwhile is followed no more, nor a page that is no longer shown.
-  if (partner.empty() ? from != pageAddress_ : !state_.IsPartner(partner)) return;
-  for (const std::string& a : addresses)
-    if (IsLocalNetworkHost(a)) return Ask(partner, address, from, opening);
-  // Nowhere near (or nowhere at all: the engine then shows that it found nothing).
+  if (Gone(question)) return;
+  // A name that resolves to nothing may resolve otherwise for the engine a moment later: it is
+  // asked about as a local one is.
+  bool local = addresses.empty();
+  for (const std::string& a : addresses) local = local || IsLocalNetworkHost(a);
+  if (local) return Ask(question);
   resolvedHost_ = host;
-  if (!partner.empty()) return OpenForPartner(partner, address);
-  navPartner_.clear();
-  WebDoc.Navigate(address);
+  OpenApproved(question.partner, question.address);
 }
 
 void WebSurfWindow::AskTmr_Timer() {
   AskTmr.setEnabled(false);
-  const std::string partner = std::exchange(askPartner_, std::string());
-  const std::string address = std::exchange(askAddress_, std::string());
-  const std::string from = std::exchange(askFrom_, std::string());
-  const bool opening = std::exchange(askOpening_, false);
-  // A partner who left meanwhile is followed no more, nor a page that is no longer shown.
-  const auto gone = [&] { return partner.empty() ? from != pageAddress_ : !state_.IsPartner(partner); };
-  if (address.empty() || gone()) return;
-  const std::string question = (partner.empty() ? "The page " + from : partner) +
-                               " wants this browser to open " + address +
-                               ", an address on this computer or its local network. Open it?";
+  if (!waiting_) return;
+  const Question question = std::move(*waiting_);
+  waiting_.reset();
+  if (Gone(question)) return;
+  const std::string text = (question.partner.empty() ? "The page " + question.from : question.partner) +
+                           " wants this browser to open " + question.address +
+                           ", an address on this computer or its local network. Open it?";
   asking_ = true;
   // The question leaves the windows usable while it waits: this one may be closed.
-  const int answer = MsgBox(question, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers);
+  const int answer = MsgBox(text, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers);
   asking_ = false;
   if (Unloaded()) return;
+  Answered(question, answer);
+}
+
+void WebSurfWindow::Answered(const Question& question, int answer) {
   if (answer != vbYes) {
-    if (opening) askingMuted_ = true;
-    ST.setText((partner.empty() ? kPageRefused : kNotFollowed) + address);
-    return;
+    if (question.opening) askingMuted_ = true;
+    return Refused(question, SurfWhere::kLocal);
   }
   // One question a host: its other pages follow as any others do.
-  const std::string host = PlaceOf(address).second;
-  if (localHostsAllowed_.size() < SurfState::kMaxPartners && !Allowed(host))
-    localHostsAllowed_.push_back(host);
+  const std::string host = PlaceOf(question.address).second;
+  if (localHostsAllowed_.size() < SurfState::kMaxPartners && !Allowed(host)) localHostsAllowed_.push_back(host);
   // Still this window's partner's page, unless it opened meanwhile.
-  if (gone() || address == state_.LastURL()) return;
-  if (!partner.empty()) return OpenForPartner(partner, address);
-  navPartner_.clear();
-  WebDoc.Navigate(address);
+  if (Gone(question) || question.address == state_.LastURL()) return;
+  OpenApproved(question.partner, question.address);
 }
 
 void WebSurfWindow::UserNavigates() {
   askingMuted_ = false;
   if (lookupForPage_) lookup_.reset();
-  if (askPartner_.empty()) {
-    askAddress_.clear();
-    askFrom_.clear();
-  }
+  if (waiting_ && waiting_->partner.empty()) waiting_.reset();
 }
 
 void WebSurfWindow::GO_Click() {
@@ -394,42 +407,64 @@ void WebSurfWindow::AH_Click() {
 
 void WebSurfWindow::WebDoc_BeforeNavigate2(const std::string& address, bool mainFrame, NavigationCause cause,
                                            bool& cancel) {
-  // The page's own navigation that a Navigate call of a partner's page started, and the
-  // redirections that follow it, are the partner's: judged as the engine is about to open them.
-  // The user's own (his address, a page opened before) are his; anything else is the page's.
-  const bool history = cause == NavigationCause::kHistory;
-  if (mainFrame && (cause == NavigationCause::kNavigate || history)) {
-    chainPartner_ = history ? "" : std::exchange(navPartner_, std::string());
-    // The name looked up for this page holds for it and its redirections, no longer: what a
-    // name resolves to may change.
-    chainResolved_ = history ? "" : std::exchange(resolvedHost_, std::string());
-  } else if (!history && (!mainFrame || cause != NavigationCause::kRedirect || chainPartner_.empty())) {
-    if (!PageMayOpen(address, mainFrame, cause)) {
-      cancel = true;
-      return;
-    }
-    if (mainFrame && cause != NavigationCause::kRedirect) {
-      chainPartner_.clear();
-      chainResolved_.clear();
+  const bool partnerPage = cause == NavigationCause::kNavigate ? !navPartner_.empty() : !chainPartner_.empty();
+  const SurfMover who = WhoseMove(cause, mainFrame, partnerPage);
+  if (mainFrame && cause != NavigationCause::kRedirect) {
+    // A page starts: a partner's, or not; the name looked up for it holds for it and its
+    // redirections, no longer (what a name resolves to may change).
+    const bool program = cause == NavigationCause::kNavigate;
+    chainPartner_ = who == SurfMover::kPartner ? navPartner_ : "";
+    chainResolved_ = program ? resolvedHost_ : "";
+    if (program) {
+      navPartner_.clear();
+      resolvedHost_.clear();
     }
   }
+  const std::string host = PlaceOf(address).second;
+  const bool movesPage = mainFrame && cause != NavigationCause::kForm;
+  const bool allowed = !host.empty() && (Allowed(host) || host == chainResolved_ ||
+                                         (who == SurfMover::kPage && host == pageHost_));
+  // A frame or a form cannot wait for a name's lookup and be sent again as it was: its name is
+  // looked up here, for a moment at most.
+  const SurfWhere where = who == SurfMover::kUser ? SurfWhere::kElsewhere : WhereIs(address, !movesPage);
+  const Question question{who == SurfMover::kPartner ? chainPartner_ : "", address,
+                          who == SurfMover::kPage ? pageAddress_ : "", true};
+  const SurfVerdict verdict = JudgeMove(where, who, allowed, movesPage);
+  if (verdict != SurfVerdict::kOpen) {
+    cancel = true;
+    if (who == SurfMover::kPartner) chainPartner_.clear();
+    if (verdict == SurfVerdict::kAsk)
+      Ask(question);
+    else if (verdict == SurfVerdict::kLookUp)
+      LookUp(question, host);
+    else
+      Refused(question, where);
+    return;
+  }
   if (mainFrame) {
-    if (!chainPartner_.empty()) {
-      if (!PartnerMayOpen(chainPartner_, address)) {
-        cancel = true;
-        chainPartner_.clear();
-        return;
-      }
-      // As the engine reads it, it is not announced back either.
-      state_.Following(address);
-    }
+    // As the engine reads it, a partner's page is not announced back either.
+    if (who == SurfMover::kPartner) state_.Following(address);
     pageAddress_ = address;
-    pageHost_ = PlaceOf(address).second;
+    pageHost_ = host;
+    NewPage();
   }
   ST.setText("Please wait...  " + address);
   const std::vector<std::string> told = state_.BeforeNavigate(address, mainFrame, "file://" + startPage_);
   ShowHistory(address);
   TellPartners(told, "$SURL." + address);
+}
+
+void WebSurfWindow::WebDoc_Request(const std::string& address, const std::string& topPage, RequestKind kind,
+                                   bool& refuse) {
+  // The page's own navigation was judged as it started.
+  if (kind == RequestKind::kPage) return;
+  const SurfWhere top = topPage.empty() ? SurfWhere::kNoHost : WhereIs(topPage, true);
+  if (top == SurfWhere::kLocal) return;
+  refuse = SurfRequestRefused(top, WhereIs(address, true));
+}
+
+void WebSurfWindow::WebDoc_PageStopped(bool tooManyBoxes) {
+  ST.setText(tooManyBoxes ? "Stopped: the page opened box after box." : "The page has stopped.");
 }
 
 void WebSurfWindow::WebDoc_NavigateComplete2(const std::string& address) {

@@ -4,7 +4,9 @@
 // private-message codes reach it as commands written into its hidden label CMD; see
 // activities/rules/surf_rules.h for what each does.
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,8 @@ class WebSurfWindow : public Form {
   void WebDoc_NavigateComplete2(const std::string& address);
   void WebDoc_StatusTextChange(const std::string& text);
   void WebDoc_TitleChange(const std::string& title);
+  void WebDoc_Request(const std::string& address, const std::string& topPage, RequestKind kind, bool& refuse);
+  void WebDoc_PageStopped(bool tooManyBoxes);
   void AskTmr_Timer();
 
   const SurfState& State() const { return state_; }
@@ -60,43 +64,47 @@ class WebSurfWindow : public Form {
   const std::string& StartPagePath() const { return startPage_; }
 
  private:
+  // The question about an address on this computer or its local network: who asks (a partner,
+  // or with none the page `from`), and for what address. `opening`: raised while the engine
+  // opened something (a page's move, a redirection), which is not asked while another question
+  // waits, nor after a No until the user goes somewhere himself or a partner announces a page: a
+  // page could otherwise ask again and again.
+  struct Question {
+    std::string partner, address, from;
+    bool opening = false;
+  };
+
   void TellPartners(const std::vector<std::string>& names, const std::string& code);
   void ShowPartners(const std::string& select);
   void ShowHistory(const std::string& text);
-  // Opens a partner's page, asking first when its host is on this computer or its local network
-  // and the user has not said yes to that host yet, and looking a name up first: a name that
-  // resolves to such an address is asked about too. The address is judged as written and as the
-  // engine reads it (FollowPartner), and again as the engine is about to open it (PartnerMayOpen),
-  // which is the last word: redirections of a partner's page are judged there too.
+  // A partner's announced page: judged as written and as the engine reads it, and again as the
+  // engine is about to open it (which is the last word: its redirections are judged there too).
   void FollowPartner(const std::string& partner, const std::string& address);
-  bool PartnerMayOpen(const std::string& partner, const std::string& address);
-  void OpenForPartner(const std::string& partner, const std::string& address);
-  // A navigation the user did not start (a page's link, script, form or frame, a redirection of
-  // a page that is not a partner's), judged as a partner's page is: one to a local host is asked
-  // about first when it would move the page, and refused when it is a frame's or a form's.
-  bool PageMayOpen(const std::string& address, bool mainFrame, NavigationCause cause);
-  // Asks about a partner's page; with no partner, about the page's own move away from `from`.
-  // A question raised while the engine opens something (`opening`: a page's move, a redirection)
-  // is not asked while another waits, nor after a No until the user goes somewhere himself or a
-  // partner announces a page: a page could otherwise ask again and again.
-  void Ask(const std::string& partner, const std::string& address, const std::string& from = {},
-           bool opening = false);
-  void LookUp(const std::string& partner, const std::string& address, const std::string& host,
-              const std::string& from = {}, bool opening = false);
-  void LookedUp(const std::string& partner, const std::string& address, const std::string& host,
-                const std::string& from, bool opening, const std::vector<std::string>& addresses);
+  // Where an address leads; a name is looked up (waiting a moment at most) when `wait`.
+  SurfWhere WhereIs(const std::string& address, bool wait);
+  SurfWhere NameWhere(const std::string& host, bool wait);
+  // The one place a judged address is opened: for a partner, or (with none) as the user's own move.
+  void OpenApproved(const std::string& partner, const std::string& address);
+  void Ask(Question question);
+  void Answered(const Question& question, int answer);
+  void LookUp(Question question, const std::string& host);
+  void LookedUp(const Question& question, const std::string& host, const std::vector<std::string>& addresses);
+  // A partner who left meanwhile is followed no more, nor a page that is no longer shown.
+  bool Gone(const Question& question) const;
   bool Allowed(const std::string& host) const;
+  void Refused(const Question& question, SurfWhere where);
   // The user goes somewhere himself: what a page asked for before is forgotten.
   void UserNavigates();
+  // A new page starts: what its names resolved to is looked up again.
+  void NewPage();
 
   SurfState state_;
   std::string startPage_;
-  // The partner's local page waiting for the question (the newest one; an older one waiting is
-  // dropped), and the hosts the user said yes to while the window is open.
-  std::string askPartner_, askAddress_, askFrom_;
-  bool askOpening_ = false;
+  // The question waiting for its turn (the newest one; an older one waiting is dropped).
+  std::optional<Question> waiting_;
   bool asking_ = false;
   bool askingMuted_ = false;
+  // The hosts the user said yes to while the window is open.
   std::vector<std::string> localHostsAllowed_;
   // The page the browser is on (the last main-frame navigation let start) and its host: a page
   // may open frames and pages of its own host, which the user let it reach by opening it.
@@ -104,12 +112,17 @@ class WebSurfWindow : public Form {
   // The partner whose page the browser was last sent to, until its navigation starts; the
   // partner whose page is opening, so that its redirections are judged as theirs.
   std::string navPartner_, chainPartner_;
-  // The name being looked up for a partner's page (the newest one); the name just found to lie
-  // elsewhere, until the partner's page starts opening; and then, while that page and its
-  // redirections open, the name it may open.
+  // The name being looked up before a page moves (the newest one); the name just found to lie
+  // elsewhere, until that page starts opening; and then, while that page and its redirections
+  // open, the name it may open.
   std::unique_ptr<HostLookup> lookup_;
   bool lookupForPage_ = false;
   std::string resolvedHost_, chainResolved_;
+  // What the current page's names resolved to, for the request filter and for frames and forms;
+  // the lookups of names still running; the time spent waiting for them on this page.
+  std::map<std::string, SurfWhere> names_;
+  std::map<std::string, std::unique_ptr<HostLookup>> nameLookups_;
+  int waitedMs_ = 0;
 };
 
 FormHolder<WebSurfWindow>& WebSurf();

@@ -6,11 +6,13 @@
 #include <QString>
 #include <functional>
 
-#include "platform/navigation_cause.h"
+#include "core/navigation_cause.h"
 
 class QWidget;
 
 namespace quilm {
+
+enum class PageStop { kEnded, kBoxes };
 
 class BrowserEngine {
  public:
@@ -31,6 +33,13 @@ class BrowserEngine {
   std::function<void(const QString& address)> onNavigationComplete;
   std::function<void(const QString& text)> onStatusText;
   std::function<void(const QString& title)> onTitle;
+  // Every request the page is about to make (the page itself, its frames, everything it loads or
+  // sends), to the address as the engine will ask for it, with the address of the page on top
+  // as the engine tells it ("" when it tells none); setting `refuse` stops it.
+  std::function<void(const QString& address, const QString& topPage, RequestKind kind, bool& refuse)> onRequest;
+  // The page was stopped: it ended (its process crashed or was ended for its memory), or it
+  // opened box after box and a blank page took its place.
+  std::function<void(PageStop why)> onPageStopped;
 };
 
 // The module's one entry point, looked up by the name kMakeBrowserEngine; the view is made a

@@ -373,8 +373,12 @@ void Form::ShowWindow(Form* owner) {
   }
   // Placed each time it comes up from hidden, not only the first time: its owner may have moved
   // since. A window shown already stays where the user put it.
+  const bool maximized = w->isMaximized();
   if (!w->isVisible()) PlaceForShow(owner);
   w->show();
+  // A window whose surface changes as it is first shown (one with a web page in it) is made
+  // anew then, and comes up in its normal state: it is maximised again.
+  if (maximized && !w->isMaximized()) w->setWindowState(w->windowState() | Qt::WindowMaximized);
   if (!w->testAttribute(Qt::WA_ShowWithoutActivating)) {
     w->raise();
     w->activateWindow();
@@ -391,7 +395,16 @@ void Form::PlaceForShow(Form* owner) {
     centred_ = startUpPosition_ == vbStartUpOwner || startUpPosition_ == vbStartUpScreen ||
                (startUpPosition_ == vbStartUpWindowsDefault && !w.testAttribute(Qt::WA_Moved));
   }
-  if (w.isMaximized() || w.isFullScreen()) return;
+  if (w.isFullScreen()) return;
+  // A maximised window's own place (where it goes when it is restored, and the screen it is
+  // maximised on) is found as any other's.
+  const Qt::WindowStates state = w.windowState();
+  if (state & Qt::WindowMaximized) {
+    w.setWindowState(state & ~Qt::WindowMaximized);
+    PlaceForShow(owner);
+    w.setWindowState(state);
+    return;
+  }
   if (centred_) {
     // A named owner not shown yet (a dialog that asks first) gives way to the implied one.
     Form* over = owner && owner != this && ShownForm(owner) ? owner : ImpliedOwner(this);

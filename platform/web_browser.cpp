@@ -101,6 +101,9 @@ std::string BrowserEngineFlags(bool noSandbox, bool noGpu, const std::string& fl
        {"--disable-background-networking", "--disable-component-update", "--disable-domain-reliability",
         "--disable-sync", "--no-pings", "--disable-breakpad"})
     add(flag);
+  // What a page may take: the script heap of a page that allocates without end is full at this
+  // size, and the engine ends that page's process.
+  if (flags.find("--js-flags") == std::string::npos) add("--js-flags=--max-old-space-size=512");
   return flags;
 }
 
@@ -136,6 +139,13 @@ WebBrowser::WebBrowser(Control& parent) : Control(new QWidget(parent.ContainerWi
   };
   engine_->onTitle = [this](const QString& title) {
     if (onTitleChange) onTitleChange(FromQString(title));
+  };
+  // Addresses come in their encoded ASCII form, which the Western code page holds whole.
+  engine_->onRequest = [this](const QString& address, const QString& top, RequestKind kind, bool& refuse) {
+    if (onRequest) onRequest(FromQString(address), FromQString(top), kind, refuse);
+  };
+  engine_->onPageStopped = [this](PageStop why) {
+    if (onPageStopped) onPageStopped(why == PageStop::kBoxes);
   };
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/control.h"
-#include "platform/navigation_cause.h"
+#include "core/navigation_cause.h"
 
 class QWidget;
 
@@ -36,6 +36,12 @@ class WebBrowser : public Control {
   std::function<void(const std::string& address)> onNavigateComplete2;
   std::function<void(const std::string& text)> onStatusTextChange;
   std::function<void(const std::string& title)> onTitleChange;
+  // A request the page is about to make; `topPage` is "" when the engine tells no page on top.
+  std::function<void(const std::string& address, const std::string& topPage, RequestKind kind, bool& refuse)>
+      onRequest;
+  // The page was stopped: it ended (crashed, or out of memory), or a blank page took the place of
+  // one that opened box after box.
+  std::function<void(bool tooManyBoxes)> onPageStopped;
 
  private:
   std::unique_ptr<BrowserEngine> engine_;

@@ -198,6 +198,68 @@ HostPlace PlaceOfHost(std::string_view hostName) {
   return HostPlace::kName;
 }
 
+SurfMover WhoseMove(NavigationCause cause, bool mainFrame, bool partnerPage) {
+  switch (cause) {
+    case NavigationCause::kHistory:
+      return SurfMover::kUser;
+    case NavigationCause::kNavigate:
+      if (!mainFrame) return SurfMover::kPage;
+      return partnerPage ? SurfMover::kPartner : SurfMover::kUser;
+    case NavigationCause::kRedirect:
+      return mainFrame && partnerPage ? SurfMover::kPartner : SurfMover::kPage;
+    case NavigationCause::kPageHistory:
+    case NavigationCause::kForm:
+    case NavigationCause::kOther:
+      break;
+  }
+  return SurfMover::kPage;
+}
+
+SurfWhere WhereByForm(std::string_view address, HostPlace hostPlace) {
+  const std::string_view scheme = address.substr(0, address.find(':'));
+  bool web = false;
+  for (const std::string_view s : {"http", "https", "ws", "wss"}) web = web || EqualsCI(scheme, s);
+  if (!web || scheme.size() == address.size()) return SurfWhere::kNoWeb;
+  switch (hostPlace) {
+    case HostPlace::kNone:
+      return SurfWhere::kNoHost;
+    case HostPlace::kLocal:
+      return SurfWhere::kLocal;
+    case HostPlace::kAddress:
+      return SurfWhere::kElsewhere;
+    case HostPlace::kName:
+      break;
+  }
+  return SurfWhere::kUnknown;
+}
+
+SurfVerdict JudgeMove(SurfWhere where, SurfMover who, bool allowed, bool movesPage) {
+  if (who == SurfMover::kUser) return SurfVerdict::kOpen;
+  switch (where) {
+    case SurfWhere::kNoWeb:
+      // A partner's page is a web page, also where it is sent on; the page's own content (a
+      // blank or inline frame, its data) reaches no host.
+      return who == SurfMover::kPage ? SurfVerdict::kOpen : SurfVerdict::kRefuse;
+    case SurfWhere::kNoHost:
+      return SurfVerdict::kRefuse;
+    case SurfWhere::kElsewhere:
+      return SurfVerdict::kOpen;
+    case SurfWhere::kLocal:
+    case SurfWhere::kUnresolved:
+      if (allowed) return SurfVerdict::kOpen;
+      return movesPage ? SurfVerdict::kAsk : SurfVerdict::kRefuse;
+    case SurfWhere::kUnknown:
+      if (allowed) return SurfVerdict::kOpen;
+      return movesPage ? SurfVerdict::kLookUp : SurfVerdict::kRefuse;
+  }
+  return SurfVerdict::kRefuse;
+}
+
+bool SurfRequestRefused(SurfWhere top, SurfWhere target) {
+  if (top == SurfWhere::kLocal) return false;
+  return target != SurfWhere::kNoWeb && target != SurfWhere::kElsewhere;
+}
+
 // The partners are sorted by their lower-cased names, so a name is found by halving the list.
 bool SurfState::IsPartner(std::string_view name) const {
   return std::binary_search(partnerKeys_.begin(), partnerKeys_.end(), LCase(name));

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/navigation_cause.h"
+
 namespace quilm {
 
 // The start page's one line of HTML, with a link to the program's home page.
@@ -41,6 +43,40 @@ bool IsLocalNetworkHost(std::string_view host);
 // skipped, and the host runs to the next "/", "\", "?" or "#", without a user name before an
 // "@" or a port; lower-cased, escapes decoded, an IPv6 host in its brackets. "" when none.
 std::string AddressHost(std::string_view address);
+
+// Whose a navigation of the browser is. The user's are his own Navigate calls (a typed address,
+// GO, a link of the command label) and his Back, Forward and Reload buttons; a partner's are the
+// Navigate call that opens the partner's page and the redirections of that page as it opens;
+// everything else is the page's (its scripts, links, forms, frames, its own history moves, and
+// the redirections of any page that is not a partner's one opening).
+enum class SurfMover { kUser, kPartner, kPage };
+// `partnerPage`: for a Navigate call, that it opens a partner's page; for a redirection, that
+// the page sent on is a partner's page still opening.
+SurfMover WhoseMove(NavigationCause cause, bool mainFrame, bool partnerPage);
+
+// Where an address leads, as far as its form and the name lookups done tell.
+enum class SurfWhere {
+  kNoWeb,       // no network address (about:, data:, blob:, files): the engine keeps it to itself
+  kNoHost,      // a web address whose host cannot be read
+  kLocal,       // this computer or its network, by its form or by what its name resolved to
+  kUnknown,     // a name not looked up yet (or whose lookup did not answer in time)
+  kUnresolved,  // a name the lookup found nothing for
+  kElsewhere,   // an address elsewhere, or a name that resolved only to such addresses
+};
+// Where an address leads by its form alone: a name (HostPlace::kName) is kUnknown. Web
+// addresses are those of http, https, ws and wss (any case).
+SurfWhere WhereByForm(std::string_view address, HostPlace hostPlace);
+
+enum class SurfVerdict { kOpen, kAsk, kLookUp, kRefuse };
+// What is done with a navigation. `allowed`: the user said yes to its host, or it is the shown
+// page's own host. `movesPage`: it would move the whole page and can be started again after a
+// question or a lookup (a main frame's, not a form's, whose data could not be sent again).
+SurfVerdict JudgeMove(SurfWhere where, SurfMover who, bool allowed, bool movesPage);
+
+// Whether the browser's request filter refuses a request of a page (anything it loads or sends,
+// its frames too): while the page on top is not itself local, every request to a local address,
+// to an unreadable host or to a name not known to lie elsewhere is refused.
+bool SurfRequestRefused(SurfWhere top, SurfWhere target);
 
 // What one command of the label does. The window applies it in this order. The texts are parts
 // of the command's own text, so they last as long as that text does.

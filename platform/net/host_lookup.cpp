@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -152,6 +153,14 @@ void HostLookup::Answered() {
   const Done done = std::move(done_);
   done_ = nullptr;
   if (done) done(addresses);
+}
+
+bool HostLookup::Wait(int ms) {
+  if (!done_) return false;
+  pollfd wake{shared_->wake, POLLIN, 0};
+  if (::poll(&wake, 1, ms) <= 0) return false;
+  Answered();
+  return true;
 }
 
 void SetHostAnswersForTesting(HostAnswers answers) {

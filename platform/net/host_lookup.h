@@ -21,6 +21,9 @@ class HostLookup {
   // and never after this object has gone.
   HostLookup(const std::string& host, Done done);
   ~HostLookup();
+  // Waits at most `ms` milliseconds for the answer, for a caller that cannot go back to the event
+  // loop first; when it comes, `done` runs within this call. True when it came.
+  bool Wait(int ms);
   HostLookup(const HostLookup&) = delete;
   HostLookup& operator=(const HostLookup&) = delete;
 

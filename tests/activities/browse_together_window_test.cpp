@@ -437,6 +437,59 @@ TEST_F(SurfWindow, APageThatMovesToALocalHostIsAskedAboutOnce) {
   ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 6; }));
 }
 
+// Judged closed: a web address whose host cannot be read (an internationalised host written in
+// a code page that has no letters for it) is refused, whoever's move it is; a page's own history
+// move is judged as its other moves are; a name that resolves to nothing is asked about rather
+// than opened.
+TEST_F(SurfWindow, UnreadableHostsAPagesHistoryMovesAndNamesFoundNowhereAreJudgedClosed) {
+  WebSurfWindow& w = Open();
+  w.CMD.setCaption("+bob");
+  browsers_.Opens("http://a.example/");
+  browsers_.calls.clear();
+  link_.calls.clear();
+  const std::string unreadable = "http://?.example.com/";
+  const struct {
+    bool mainFrame;
+    NavigationCause cause;
+  } moves[] = {{true, NavigationCause::kOther},
+               {false, NavigationCause::kOther},
+               {true, NavigationCause::kForm},
+               {true, NavigationCause::kRedirect},
+               {true, NavigationCause::kPageHistory}};
+  for (const auto& m : moves) {
+    EXPECT_FALSE(browsers_.Starts(unreadable, m.mainFrame, m.cause)) << static_cast<int>(m.cause);
+    EXPECT_EQ(w.ST.Text(), "Not opened (on this computer or its network): " + unreadable);
+  }
+  w.CMD.setCaption("~bob,.http://b.example/");
+  ASSERT_TRUE(SentTo("http://b.example/"));
+  EXPECT_FALSE(browsers_.Starts(unreadable));
+  EXPECT_EQ(w.ST.Text(), "Not followed (only web pages are): " + unreadable);
+
+  // The page goes back to a local page the user had opened: asked about, not opened.
+  Script().AnswerMsgBox(vbNo);
+  EXPECT_FALSE(browsers_.Starts("http://127.0.0.1/mine", true, NavigationCause::kPageHistory));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 1; }));
+  EXPECT_EQ(Script().Asked()[0].prompt.rfind("The page http://a.example/ wants this browser to open "
+                                             "http://127.0.0.1/mine,",
+                                             0),
+            0u);
+  // A name found nowhere, by a page's move and by a partner.
+  w.ULink.setText("http://c.example/");
+  Click(w.GO);
+  browsers_.Opens("http://c.example/");
+  browsers_.calls.clear();
+  link_.calls.clear();
+  Script().AnswerMsgBox(vbNo);
+  EXPECT_FALSE(browsers_.Starts("http://gone.invalid/", true, NavigationCause::kOther));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 2; }));
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("~bob,.http://gone.invalid/x");
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 3; }));
+  EXPECT_EQ(Script().Asked()[2].prompt.rfind("bob wants this browser to open http://gone.invalid/x,", 0), 0u);
+  EXPECT_TRUE(browsers_.calls.empty());
+  EXPECT_TRUE(Sends().empty());
+}
+
 // The address box holds the page's address among its items; the focus leaving it (a click on
 // the page, the question coming up) opened that item again: the first address typed into a
 // fresh window was opened and announced twice, and every question reloaded the page.

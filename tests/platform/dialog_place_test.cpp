@@ -253,6 +253,21 @@ TEST_F(DialogPlace, AMaximisedWindowsDialogsOpenAtItsScreensCentre) {
   ExpectCentredOver(dialog->Widget()->frameGeometry(), ScreenArea());
 }
 
+// A window that opens maximised has its own place all the same, over the window it belongs to:
+// it is maximised on that window's screen, and restored there.
+TEST_F(DialogPlace, AMaximisedWindowHasItsPlaceOverItsOwner) {
+  FormHolder<Form> main;
+  ShowAt(main, 300, 200, 200, 150);
+  FormHolder<Form> window;
+  window->setStartUpPosition(vbStartUpScreen);
+  window->Move(0, 0, 160 * kTwips, 100 * kTwips);
+  window->setWindowState(vbMaximized);
+  window->Show(vbModeless, &*main);
+  ASSERT_TRUE(test::PumpUntil([&] { return window->Widget()->isVisible(); }));
+  EXPECT_TRUE(window->Widget()->isMaximized());
+  ExpectCentredOver(window->Widget()->normalGeometry(), main->Widget()->frameGeometry());
+}
+
 TEST_F(DialogPlace, TheFirstWindowOpensAtTheScreensCentre) {
   FormHolder<Form> first;
   ShowAt(first, 0, 0, 120, 80, vbStartUpScreen);

@@ -17,7 +17,7 @@ TEST(WebBrowser, EngineFlags) {
   const std::string quiet =
       "--disable-background-networking --disable-component-update --disable-domain-reliability "
       "--disable-sync "
-      "--no-pings --disable-breakpad";
+      "--no-pings --disable-breakpad --js-flags=--max-old-space-size=512";
   struct Case {
     bool noSandbox, noGpu;
     const char* before;
@@ -30,6 +30,9 @@ TEST(WebBrowser, EngineFlags) {
       {true, true, "", "--no-sandbox --no-zygote --disable-gpu " + quiet},
       {false, true, "--lang=de --disable-gpu", "--lang=de --disable-gpu " + quiet},
       {false, false, "--no-sandbox", "--no-sandbox --no-zygote " + quiet},
+      // The user's own script options stand; the page's cap is then his to set.
+      {false, false, "--js-flags=--expose-gc",
+       "--js-flags=--expose-gc " + quiet.substr(0, quiet.find(" --js-flags"))},
   };
   for (const Case& c : cases)
     EXPECT_EQ(BrowserEngineFlags(c.noSandbox, c.noGpu, c.before), c.flags) << c.before;

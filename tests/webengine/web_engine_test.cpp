@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "activities/browse_together_window.h"
@@ -28,6 +29,7 @@
 #include "loopback/service.h"
 #include "platform/browser_engine.h"
 #include "platform/form.h"
+#include "platform/net/host_lookup.h"
 #include "platform/web_browser.h"
 #include "protocol/private_messages.h"
 #include "tests/support/fake_main_link.h"
@@ -39,6 +41,19 @@
 
 namespace quilm::test {
 namespace {
+
+// The engine finds every ".test" name on this computer, where the tests' servers are, and the
+// Cyrillic "а.example.com" (a top-level domain whose names Qt writes in Unicode); the
+// window's own lookups answer from the tests' table (SurfOverTheEngine). So a page of "page.test"
+// is an ordinary page elsewhere to the window, served here. Set before the engine starts.
+// This program adopts the processes its children leave behind, so that an engine process that
+// outlives its parent still counts as this program's (EngineProcesses).
+const bool kAdoptsOrphans = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+
+const bool kResolverRules = [] {
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--host-resolver-rules=\"MAP *.test 127.0.0.1,MAP xn--80a.example.com 127.0.0.1\"");
+  return true;
+}();
 
 class RealEngine : public ::testing::Test {
  protected:
@@ -109,8 +124,17 @@ class SecondServer {
       }
     });
   }
-  std::string Address(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+  std::string Address(const std::string& path, const std::string& host = "127.0.0.1") const {
+    return "http://" + host + ":" + std::to_string(server_.serverPort()) + path;
+  }
+  std::string Port() const { return std::to_string(server_.serverPort()); }
+  // The requests for a path (by any method), the path's end at a blank or "?".
+  size_t Reached(const std::string& path) const {
+    return static_cast<size_t>(std::count_if(requests.begin(), requests.end(), [&](const std::string& r) {
+      const size_t at = r.find(' ');
+      return r.compare(at + 1, path.size(), path) == 0 &&
+             (r[at + 1 + path.size()] == ' ' || r[at + 1 + path.size()] == '?');
+    }));
   }
   std::vector<std::string> requests;
   std::string away;
@@ -121,6 +145,30 @@ class SecondServer {
   std::map<QTcpSocket*, std::string> head_;
 };
 
+// The memory this program's page processes of the engine (its own children) hold now, in kB.
+long EngineMemoryKb() {
+  long total = 0;
+  const std::string parent = "PPid:\t" + std::to_string(getpid());
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream cmd(entry.path() / "cmdline");
+    std::string program, arg;
+    std::getline(cmd, program, '\0');
+    bool renderer = false;
+    while (std::getline(cmd, arg, '\0')) renderer = renderer || arg == "--type=renderer";
+    if (!program.ends_with("QtWebEngineProcess") || !renderer) continue;
+    std::ifstream status(entry.path() / "status");
+    std::string line;
+    long rss = 0;
+    bool ours = false;
+    while (std::getline(status, line)) {
+      if (line.rfind("VmRSS:", 0) == 0) rss = std::atol(line.c_str() + 6);
+      ours = ours || line == parent;
+    }
+    if (ours) total += rss;
+  }
+  return total;
+}
+
 // After the test above, which sees the engine start.
 class SurfOverTheEngine : public ::testing::Test {
  protected:
@@ -130,10 +178,18 @@ class SurfOverTheEngine : public ::testing::Test {
     SetBrowserEngineMaker(nullptr);
     ResetSharedState();
     TheSession().OwnID = "me";
+    // "far.test" and "page.test" lie elsewhere; "lanbox.test" and the Cyrillic "а.example.com" on the
+    // local network; "nowhere.test" is found nowhere (the engine finds them all here).
+    SetHostAnswersForTesting([](const std::string& host) -> std::optional<std::vector<std::string>> {
+      if (host == "far.test" || host == "page.test") return std::vector<std::string>{"192.0.2.9"};
+      if (host == "lanbox.test" || host == "xn--80a.example.com") return std::vector<std::string>{"192.168.77.2"};
+      return std::nullopt;
+    });
   }
   void TearDown() override {
     WebSurf().Unload();
     PumpPosted();
+    SetHostAnswersForTesting(nullptr);
   }
   std::string Port() const { return std::to_string(service_->WebPort()); }
   // The requests the service had for a page, by any method.
@@ -157,7 +213,9 @@ class SurfOverTheEngine : public ::testing::Test {
     return out;
   }
   // The window, open on a page of the service that the user typed, with bob as partner.
-  WebSurfWindow& OpenOn(const std::string& name) {
+  WebSurfWindow& OpenOn(const std::string& name) { return OpenAt(Page(name)); }
+  // The same for a page at any address.
+  WebSurfWindow& OpenAt(const std::string& address) {
     WebSurfWindow& w = *WebSurf();
     w.Show();
     EXPECT_TRUE(w.WebDoc.Available()) << "the module " << kBrowserEngineModule << " did not load";
@@ -165,9 +223,9 @@ class SurfOverTheEngine : public ::testing::Test {
     w.CMD.setCaption("+bob");
     PressKeyIn(w.ULink, Qt::Key_End);
     PressKey(Qt::Key_A, Qt::ControlModifier);
-    TypeKeys(Page(name));
+    TypeKeys(address);
     PressKeyIn(w.ULink, Qt::Key_Return);
-    EXPECT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page(name); }, 120000));
+    EXPECT_TRUE(PumpUntil([&] { return w.State().LastURL() == address; }, 120000));
     return w;
   }
   std::unique_ptr<loopback::LoopbackService> service_;
@@ -291,19 +349,22 @@ TEST_F(SurfOverTheEngine, APartnersPageThatMovesByItselfToALocalHostIsAskedAbout
   for (const std::string& sent : Sends()) EXPECT_EQ(sent.find("hills"), std::string::npos) << sent;
 }
 
-// A partner's page that opens script boxes one after another opens none: the program goes on, the
-// page hears "no" and sees its prompt cancelled, and "Alone Here" and closing the window work.
-TEST_F(SurfOverTheEngine, APartnersPageOpensNoScriptBoxes) {
+// A partner's page opens no script boxes: the program goes on, the page hears "no" and sees its
+// prompt cancelled, and the alert's text shows on the status line. A page that opens them
+// without end is stopped and a blank page takes its place, the status line repainted a few
+// times at most on the way; "Alone Here" and closing the window work.
+TEST_F(SurfOverTheEngine, APartnersPageOpensNoScriptBoxesAndOneThatOpensThemWithoutEndIsStopped) {
   WebSurfWindow& w = OpenOn("harbour.htm");
   SecondServer elsewhere;
   elsewhere.pages["/boxes"] =
-      "<html><head><title>Boxes</title></head><body><script>var n = 0;"
-      "function boxes() { for (var i = 0; i < 20; ++i) { ++n; alert('alert ' + n + '\\n' + "
-      "'x'.repeat(100000));"
-      " document.title = 'confirm ' + confirm('Sure?') + ' prompt ' + prompt('Name?', 'x') + ' ' + n; }"
-      " setTimeout(boxes, 0); }"
-      "onload = boxes; onbeforeunload = function(e) { e.preventDefault(); return 'Stay'; "
-      "};</script></body></html>";
+      "<html><head><title>Boxes</title></head><body><script>onload = function() {"
+      " alert('alert 1\\n' + 'x'.repeat(100000));"
+      " document.title = 'confirm ' + confirm('Sure?') + ' prompt ' + prompt('Name?', 'x'); };"
+      "onbeforeunload = function(e) { e.preventDefault(); return 'Stay'; };</script></body></html>";
+  elsewhere.pages["/endless"] =
+      "<html><head><title>Endless</title></head><body><script>var n = 0;"
+      "onload = function() { for (;;) { alert('alert number ' + ++n); confirm('Sure?'); prompt('Name?'); "
+      "document.title = 'boxes ' + n; } };</script></body></html>";
   // Any box the engine opens is counted and closed (it would hold the test otherwise).
   int boxes = 0;
   QTimer watch;
@@ -314,14 +375,29 @@ TEST_F(SurfOverTheEngine, APartnersPageOpensNoScriptBoxes) {
     }
   });
   watch.start(5);
+  std::vector<std::string> status;
+  w.ST.onChange = [&] { status.push_back(w.ST.Text()); };
   Script().AnswerMsgBox(vbYes);
   w.CMD.setCaption("~bob,." + elsewhere.Address("/boxes"));
-  ASSERT_TRUE(PumpUntil([&] { return w.Caption().rfind("confirm false prompt null 4", 0) == 0 || boxes > 0; },
-                        120000));
+  ASSERT_TRUE(PumpUntil([&] { return w.Caption().rfind("confirm false prompt null", 0) == 0 || boxes > 0; }, 120000));
   EXPECT_EQ(boxes, 0);
-  EXPECT_EQ(w.ST.Text().rfind("alert ", 0), 0u);
-  EXPECT_LE(w.ST.Text().size(), 200u);
-  EXPECT_EQ(w.ST.Text().find('\n'), std::string::npos);
+  const auto alert = std::find_if(status.begin(), status.end(),
+                                  [](const std::string& t) { return t.rfind("alert 1 x", 0) == 0; });
+  ASSERT_NE(alert, status.end());
+  EXPECT_EQ(alert->size(), 200u);
+
+  int repaints = 0;
+  w.ST.onChange = [&] { ++repaints; };
+  w.CMD.setCaption("~bob,." + elsewhere.Address("/endless"));
+  ASSERT_TRUE(PumpUntil([&] { return w.ST.Text() == "Stopped: the page opened box after box." || boxes > 0; }, 120000));
+  EXPECT_EQ(boxes, 0);
+  EXPECT_LE(repaints, 10);
+  // Nothing of that page goes on: its title no longer changes, and the next page opens.
+  const std::string stopped = w.Caption();
+  ASSERT_TRUE(PumpTimerTicks(50, 4));
+  EXPECT_EQ(w.Caption(), stopped);
+  w.CMD.setCaption("*" + Page("market.htm"));
+  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("market.htm"); }, 120000));
   link_.calls.clear();
   Click(w.AH);
   EXPECT_EQ(Sends(), std::vector<std::string>{"send E " + CtlPMBody("me", "bob", "$SURX")});
@@ -338,11 +414,189 @@ TEST_F(SurfOverTheEngine, APartnersPageOpensNoScriptBoxes) {
   }));
   w.CMD.setCaption("*" + Page("market.htm"));
   ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("market.htm") || boxes > 0; }, 120000));
-  w.CMD.setCaption("*" + elsewhere.Address("/boxes"));
-  ASSERT_TRUE(PumpUntil([&] { return w.Caption().rfind("confirm false", 0) == 0 || boxes > 0; }, 120000));
+  w.CMD.setCaption("*" + elsewhere.Address("/endless"));
+  ASSERT_TRUE(PumpUntil([&] { return w.Caption().rfind("boxes", 0) == 0 || boxes > 0; }, 120000));
   w.Widget()->close();
   EXPECT_TRUE(PumpUntil([&] { return !WebSurf().Loaded(); }));
   EXPECT_EQ(boxes, 0);
+}
+
+// A page's own move to an internationalised name is judged by that name: one that resolves to
+// the local network is asked about, in its "xn--" form, and nothing of it loads on No. A
+// partner's page on such a name opens once the user says yes.
+TEST_F(SurfOverTheEngine, AnInternationalisedNameIsJudgedAndOpens) {
+  SecondServer elsewhere;
+  const std::string target = "http://xn--80a.example.com:" + Port() + "/surf/hills.htm";
+  elsewhere.pages["/idn"] =
+      "<html><head><title>Idn</title></head><body><script>setTimeout(function() { location.href = "
+      "'http://\\u0430.example.com:" +
+      Port() + "/surf/hills.htm'; }, 100);</script></body></html>";
+  WebSurfWindow& w = OpenAt(elsewhere.Address("/idn", "page.test"));
+  Script().AnswerMsgBox(vbNo);
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 1 || Reached("hills.htm") > 0; }, 120000));
+  ASSERT_EQ(Script().Asked().size(), 1u);
+  EXPECT_EQ(Script().Asked()[0].prompt, "The page " + elsewhere.Address("/idn", "page.test") +
+                                            " wants this browser to open " + target +
+                                            ", an address on this computer or its local network. Open it?");
+  EXPECT_EQ(Reached("hills.htm"), 0u);
+  link_.calls.clear();
+  Script().AnswerMsgBox(vbYes);
+  w.CMD.setCaption("~bob,." + target);
+  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == target; }, 120000));
+  EXPECT_EQ(Reached("hills.htm"), 1u);
+  EXPECT_TRUE(Sends().empty());
+}
+
+// While the page on top is not itself local, nothing it loads or sends reaches a local host: a
+// loopback, private or shared address, or a name that resolves locally or to nothing, by every
+// kind of request; an ordinary host gets them all. A local page the user opened reaches them.
+TEST_F(SurfOverTheEngine, APagesRequestsReachNoLocalHost) {
+  SecondServer target;  // the server behind every host below that has one here
+  SecondServer pages;
+  const struct {
+    const char* id;
+    std::string host;
+    bool local;
+  } hosts[] = {
+      {"v4", "127.0.0.1", true},          {"localhost", "localhost", true}, {"v6", "[::1]", true},
+      {"lanbox", "lanbox.test", true},    {"nowhere", "nowhere.test", true}, {"shared", "100.64.0.1", true},
+      {"private", "192.168.77.1", true},  {"far", "far.test", false},
+  };
+  // How a page makes each kind of request to an address U.
+  const std::map<std::string, std::string> kinds = {
+      {"img", "new Image().src = U;"},
+      {"script", "var s = document.createElement('script'); s.src = U; document.head.appendChild(s);"},
+      {"style", "var l = document.createElement('link'); l.rel = 'stylesheet'; l.href = U; "
+                "document.head.appendChild(l);"},
+      {"prefetch", "var p = document.createElement('link'); p.rel = 'prefetch'; p.href = U; "
+                   "document.head.appendChild(p);"},
+      {"fetch", "fetch(U, {mode: 'no-cors', method: 'POST', body: 'x'}).catch(function() {});"},
+      {"xhr", "var x = new XMLHttpRequest(); x.open('GET', U); x.send();"},
+      {"beacon", "navigator.sendBeacon(U, 'x');"},
+      {"ws", "try { new WebSocket(U.replace('http', 'ws')); } catch (e) {}"},
+      {"frame", "var f = document.createElement('iframe'); f.src = U; document.body.appendChild(f);"},
+  };
+  std::string script;
+  for (const auto& [kind, code] : kinds)
+    for (const auto& h : hosts)
+      script += "(function(U) { " + code + " })('" + target.Address("/" + kind + "-" + h.id, h.host) + "');\n";
+  // A picture elsewhere that is sent on to this computer.
+  target.away = target.Address("/redirected", "127.0.0.1");
+  script += "new Image().src = '" + target.Address("/away", "far.test") + "';\n";
+  pages.pages["/all"] = "<html><head><title>All</title></head><body><script>" + script + "</script></body></html>";
+  pages.pages["/form"] = "<html><head><title>Form</title></head><body><form method=post action='" +
+                         target.Address("/form-lanbox", "lanbox.test") +
+                         "'><input name=a value=b></form><script>onload = function() { "
+                         "document.forms[0].submit(); };</script></body></html>";
+
+  for (const bool localPage : {false, true}) {
+    SCOPED_TRACE(localPage ? "a local page" : "an ordinary page");
+    target.requests.clear();
+    WebSurfWindow& w = OpenOn("harbour.htm");
+    // What the filter decided for each request, by its path.
+    std::map<std::string, bool> refused;
+    const auto judge = w.WebDoc.onRequest;
+    w.WebDoc.onRequest = [&](const std::string& a, const std::string& top, RequestKind kind, bool& refuse) {
+      judge(a, top, kind, refuse);
+      const size_t path = a.find('/', a.find("//") + 2);
+      if (path != std::string::npos) refused[a.substr(path)] = refuse;
+    };
+    w.CMD.setCaption("*" + pages.Address("/all", localPage ? "127.0.0.1" : "page.test"));
+    const auto decided = [&] {
+      if (!refused.count("/redirected")) return false;
+      for (const auto& [kind, code] : kinds)
+        for (const auto& h : hosts)
+          if (kind != "frame" && !refused.count("/" + kind + "-" + h.id)) return false;
+      return true;
+    };
+    ASSERT_TRUE(PumpUntil(decided, 120000));
+    EXPECT_EQ(refused["/redirected"], !localPage);
+    for (const auto& [kind, code] : kinds)
+      for (const auto& h : hosts)
+        if (kind != "frame") {
+          EXPECT_EQ(refused["/" + kind + "-" + h.id], h.local && !localPage) << kind << " to " << h.host;
+        }
+    // What may reach a server here all came (the local page's frames reach its own host only, as
+    // its navigations do); the rest was refused before it was sent.
+    const auto reaches = [&](const std::string& kind, const std::string& id) {
+      return id == "far" || (localPage && (kind != "frame" || id == "v4"));
+    };
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          for (const auto& [kind, code] : kinds)
+            for (const std::string id : {"v4", "localhost", "lanbox", "nowhere", "far"})
+              if (reaches(kind, id) && target.Reached("/" + kind + "-" + id) == 0) return false;
+          return true;
+        },
+        120000));
+    for (const auto& [kind, code] : kinds)
+      for (const std::string id : {"v4", "localhost", "lanbox", "nowhere"})
+        if (!reaches(kind, id)) {
+          EXPECT_EQ(target.Reached("/" + kind + "-" + id), 0u) << kind << "-" << id;
+        }
+    if (!localPage) {
+      std::vector<std::string> status;
+      w.ST.onChange = [&] { status.push_back(w.ST.Text()); };
+      const std::string refusal =
+          "Not opened (on this computer or its network): " + target.Address("/form-lanbox", "lanbox.test");
+      w.CMD.setCaption("*" + pages.Address("/form", "page.test"));
+      ASSERT_TRUE(PumpUntil(
+          [&] {
+            return std::count(status.begin(), status.end(), refusal) > 0 || target.Reached("/form-lanbox") > 0;
+          },
+          120000));
+      EXPECT_EQ(target.Reached("/form-lanbox"), 0u);
+    }
+    WebSurf().Unload();
+    PumpPosted();
+  }
+}
+
+// A page's own history.back() is its move, not the user's: back to a local page the user had
+// typed, it is asked about and goes to the partners no more; the user's own Back opens it.
+TEST_F(SurfOverTheEngine, APagesHistoryMoveIsNotTheUsers) {
+  SecondServer pages;
+  pages.pages["/back"] =
+      "<html><head><title>Back</title></head><body><script>onload = function() { setTimeout(function() { "
+      "history.back(); }, 100); };</script></body></html>";
+  WebSurfWindow& w = OpenOn("harbour.htm");
+  const std::string back = pages.Address("/back", "page.test");
+  Script().AnswerMsgBox(vbNo);
+  w.CMD.setCaption("*" + back);
+  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == back; }, 120000));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 1 || w.State().LastURL() == Page("harbour.htm"); },
+                        120000));
+  ASSERT_EQ(Script().Asked().size(), 1u);
+  EXPECT_EQ(Script().Asked()[0].prompt, "The page " + back + " wants this browser to open " + Page("harbour.htm") +
+                                            ", an address on this computer or its local network. Open it?");
+  EXPECT_EQ(Requests("harbour.htm"), 1u);
+  link_.calls.clear();
+  Click(w.WDB);
+  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("harbour.htm"); }, 20000)) << Script().Asked().size() << " " << w.ST.Text();
+  EXPECT_EQ(Script().Asked().size(), 1u);
+  EXPECT_EQ(Sends(), std::vector<std::string>{"send E " + CtlPMBody("me", "bob", "$SURL." + Page("harbour.htm"))});
+}
+
+// The engine's process for a partner's page that allocates without end is ended at its cap, long
+// before it has taken the machine's memory.
+TEST_F(SurfOverTheEngine, APageThatAllocatesWithoutEndIsStoppedAtItsCap) {
+  SecondServer elsewhere;
+  elsewhere.pages["/grow"] =
+      "<html><head><title>Grow</title></head><body><script>var a = []; onload = function() { "
+      "for (;;) a.push(new Array(1000000).fill(1.5)); };</script></body></html>";
+  WebSurfWindow& w = OpenOn("harbour.htm");
+  long peakKb = 0;
+  bool stopped = false;
+  w.ST.onChange = [&] { stopped = stopped || w.ST.Text() == "The page has stopped."; };
+  w.CMD.setCaption("*" + elsewhere.Address("/grow", "page.test"));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        peakKb = std::max(peakKb, EngineMemoryKb());
+        return stopped || peakKb > 1500 * 1024;
+      },
+      120000));
+  EXPECT_TRUE(stopped);
+  EXPECT_LT(peakKb, 1500 * 1024);
 }
 
 // Each window's browser keeps its cookies to itself: they go with it.
@@ -430,6 +684,22 @@ TEST_F(SurfOverTheEngine, ClosingTheWindowEndsTheEnginesProcesses) {
   WebSurf().Unload();
   const bool noSandbox = geteuid() == 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
   EXPECT_TRUE(PumpUntil([&] { return EngineProcesses() == (noSandbox ? 0 : EngineProcesses(true)); }));
+}
+
+// The window opens maximised, as it asks, with its own place over the client's window: the web
+// page in it, which makes the window anew as it is first shown, loses neither.
+TEST_F(SurfOverTheEngine, TheWindowOpensMaximisedOverItsClient) {
+  Form client;
+  client.Move(300 * 15, 200 * 15, 300 * 15, 200 * 15);
+  client.Show();
+  ASSERT_TRUE(PumpUntil([&] { return client.Widget()->isVisible(); }));
+  WebSurfWindow& w = *WebSurf();
+  w.Show(vbModeless, &client);
+  ASSERT_TRUE(PumpUntil([&] { return w.ST.Text() == "Ready."; }, 120000));
+  EXPECT_TRUE(w.Widget()->isMaximized());
+  const QRect normal = w.Widget()->normalGeometry(), over = client.Widget()->frameGeometry();
+  EXPECT_LE((normal.center() - over.center()).manhattanLength(), 2)
+      << normal.x() << "," << normal.y() << " over " << over.x() << "," << over.y();
 }
 
 }  // namespace

@@ -234,6 +234,112 @@ TEST(SurfRules, WhereAHostLiesAndAddressesWithoutOne) {
   EXPECT_EQ(plan.refused, "http:///");
 }
 
+// Whose a navigation is decides whether it is judged at all: only the user's own Navigate
+// calls and buttons are his; a page's history move, a redirection of a page that is not a
+// partner's one opening, and every frame's move are the page's.
+TEST(SurfRules, WhoseMoveItIs) {
+  using C = NavigationCause;
+  using M = SurfMover;
+  const struct {
+    C cause;
+    bool mainFrame, partnerPage;
+    M who;
+  } cases[] = {
+      {C::kNavigate, true, false, M::kUser},      {C::kNavigate, true, true, M::kPartner},
+      {C::kHistory, true, false, M::kUser},       {C::kHistory, false, true, M::kUser},
+      {C::kPageHistory, true, false, M::kPage},   {C::kPageHistory, true, true, M::kPage},
+      {C::kRedirect, true, true, M::kPartner},    {C::kRedirect, true, false, M::kPage},
+      {C::kRedirect, false, true, M::kPage},      {C::kForm, true, true, M::kPage},
+      {C::kOther, true, true, M::kPage},          {C::kOther, false, false, M::kPage},
+      {C::kNavigate, false, true, M::kPage},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WhoseMove(c.cause, c.mainFrame, c.partnerPage), c.who)
+        << static_cast<int>(c.cause) << " " << c.mainFrame << c.partnerPage;
+}
+
+// Where an address leads by its form: only network schemes have a host to judge, and one whose
+// host cannot be read is not taken for one with none.
+TEST(SurfRules, WhereAnAddressLeadsByItsForm) {
+  using W = SurfWhere;
+  const struct {
+    const char* address;
+    W where;
+  } cases[] = {
+      {"http://127.0.0.1/", W::kLocal},        {"WSS://[::1]/", W::kLocal},
+      {"ws://100.64.0.1/", W::kLocal},         {"https://93.184.216.34/", W::kElsewhere},
+      {"http://a.example/", W::kUnknown},      {"http://xn--80a.example/", W::kUnknown},
+      {"http://?.example.com/", W::kNoHost},   {"http:///", W::kNoHost},
+      {"http:", W::kNoHost},                   {"about:blank", W::kNoWeb},
+      {"data:text/html,x", W::kNoWeb},         {"blob:http://127.0.0.1/1", W::kNoWeb},
+      {"file:///etc/hosts", W::kNoWeb},        {"httpx://127.0.0.1/", W::kNoWeb},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WhereByForm(c.address, PlaceOfHost(AddressHost(c.address))), c.where) << c.address;
+}
+
+// What is done with a navigation by where it leads and whose it is; the user's own always opens.
+TEST(SurfRules, WhatIsDoneWithANavigation) {
+  using W = SurfWhere;
+  using M = SurfMover;
+  using V = SurfVerdict;
+  const struct {
+    W where;
+    M who;
+    bool allowed, movesPage;
+    V verdict;
+  } cases[] = {
+      {W::kLocal, M::kUser, false, true, V::kOpen},
+      {W::kNoHost, M::kUser, false, false, V::kOpen},
+      // A partner's page and a page's move to a local host are asked about, also when the
+      // name's lookup found nothing; a frame's or a form's is refused.
+      {W::kLocal, M::kPartner, false, true, V::kAsk},
+      {W::kLocal, M::kPage, false, true, V::kAsk},
+      {W::kUnresolved, M::kPage, false, true, V::kAsk},
+      {W::kUnresolved, M::kPartner, false, true, V::kAsk},
+      {W::kLocal, M::kPage, false, false, V::kRefuse},
+      {W::kUnresolved, M::kPage, false, false, V::kRefuse},
+      // Unless the user said yes to the host (or it is the page's own).
+      {W::kLocal, M::kPage, true, false, V::kOpen},
+      {W::kLocal, M::kPartner, true, true, V::kOpen},
+      // A name not known yet is looked up first; a frame or form that could not wait is refused.
+      {W::kUnknown, M::kPartner, false, true, V::kLookUp},
+      {W::kUnknown, M::kPage, false, true, V::kLookUp},
+      {W::kUnknown, M::kPage, false, false, V::kRefuse},
+      {W::kUnknown, M::kPartner, true, true, V::kOpen},
+      // An unreadable host is refused whatever was allowed.
+      {W::kNoHost, M::kPage, true, true, V::kRefuse},
+      {W::kNoHost, M::kPartner, false, true, V::kRefuse},
+      // A page's own content reaches no host; a partner's page is a web page.
+      {W::kNoWeb, M::kPage, false, false, V::kOpen},
+      {W::kNoWeb, M::kPartner, false, true, V::kRefuse},
+      {W::kElsewhere, M::kPage, false, false, V::kOpen},
+      {W::kElsewhere, M::kPartner, false, true, V::kOpen},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(JudgeMove(c.where, c.who, c.allowed, c.movesPage), c.verdict)
+        << static_cast<int>(c.where) << " " << static_cast<int>(c.who) << c.allowed << c.movesPage;
+}
+
+// The request filter: a local page's requests all go; any other page reaches no local host, no
+// unreadable one, and no name not known to lie elsewhere.
+TEST(SurfRules, WhatTheRequestFilterRefuses) {
+  using W = SurfWhere;
+  const W targets[] = {W::kNoWeb, W::kNoHost, W::kLocal, W::kUnknown, W::kUnresolved, W::kElsewhere};
+  // By the page on top: which of the targets above are refused ("x"), in their order.
+  const struct {
+    W top;
+    const char* refused;
+  } cases[] = {
+      {W::kLocal, "......"},     {W::kElsewhere, ".xxxx."}, {W::kUnknown, ".xxxx."},
+      {W::kUnresolved, ".xxxx."}, {W::kNoWeb, ".xxxx."},     {W::kNoHost, ".xxxx."},
+  };
+  for (const auto& c : cases)
+    for (size_t i = 0; i < std::size(targets); ++i)
+      EXPECT_EQ(SurfRequestRefused(c.top, targets[i]), c.refused[i] == 'x') << static_cast<int>(c.top) << " " << i;
+}
+
+
 TEST(SurfRules, APartnersPageIsNotAnnouncedBackNorTheirEchoOfOursFollowed) {
   SurfState s;
   s.Command("+bob");

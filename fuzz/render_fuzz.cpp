@@ -3,6 +3,9 @@
 // with its text, and the transcript is the one that writing the text into the scratch box and
 // handing its RTF over gives. The first byte picks the options that change the renderer's path.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,36 +26,39 @@ void Check(bool condition) {
 // The largest RTF the boxes remember having read.
 constexpr std::size_t kReadMemoLimit = 4096;
 
-struct Boxes {
-  std::unique_ptr<QApplication> app;
-  std::unique_ptr<quilm::RichTextBox> scratch, target, refScratch, refTarget;
-};
-
-Boxes& Setup() {
-  static Boxes boxes = [] {
+QApplication& App() {
+  static std::unique_ptr<QApplication> app = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "render_fuzz";
     static char* argv[] = {name, nullptr};
-    Boxes b;
-    b.app = std::make_unique<QApplication>(argc, argv);
+    auto made = std::make_unique<QApplication>(argc, argv);
     quilm::IntColors();
-    b.scratch = std::make_unique<quilm::RichTextBox>();
-    b.target = std::make_unique<quilm::RichTextBox>();
-    b.refScratch = std::make_unique<quilm::RichTextBox>();
-    b.refTarget = std::make_unique<quilm::RichTextBox>();
-    // Set up as the main window sets up its transcript and scratch box: no undo history, which
-    // would also carry every input's text into the next. The RTF a box remembers having read is
-    // kept small, for the same reason as the renderer's limits below: a text whose RTF is past
-    // the box's own limit takes 17 kB of text.
-    for (quilm::RichTextBox* box : {b.scratch.get(), b.target.get(), b.refScratch.get(), b.refTarget.get()}) {
+    return made;
+  }();
+  return *app;
+}
+
+// The four boxes an input goes through, made anew for each input and gone with it: whatever a
+// box keeps of what it has shown can carry nothing into the next input, and an input that leaves
+// memory behind is a leak libFuzzer sees.
+struct Boxes {
+  Boxes() {
+    // Set up as the main window sets up its transcript and scratch box: no undo history. The RTF
+    // a box remembers having read is kept small, for the same reason as the renderer's limits
+    // below: a text whose RTF is past the box's own limit takes 17 kB of text.
+    for (quilm::RichTextBox* box : All()) {
       box->setUndoLimit(0);
       box->setReadMemoLimit(kReadMemoLimit);
     }
-    return b;
-  }();
-  return boxes;
-}
+  }
+  std::array<quilm::RichTextBox*, 4> All() { return {&scratch, &target, &refScratch, &refTarget}; }
+  // Gone last: what the boxes handed the event loop to delete as they went goes too.
+  struct DeletesPosted {
+    ~DeletesPosted() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  } deletesPosted;
+  quilm::RichTextBox scratch, target, refScratch, refTarget;
+};
 
 // The renderer's read limits, set low so that short inputs reach them: a text past the real
 // ones takes 32 kB, and each of its runs through the boxes costs a quarter of a second. The gap
@@ -62,7 +68,7 @@ constexpr quilm::RenderLimits kLimits{1267, 500};
 // Every character of the code page in every style, the colours, a link, the smileys and a bad
 // word: what the fonts and the drawing first load stays loaded, so that an input only meets its
 // own allocations and libFuzzer keeps checking each input for leaks.
-void LoadWhatDrawingKeeps(Boxes& b) {
+void LoadWhatDrawingKeeps() {
   std::string all;
   for (int c = 0x20; c < 0x100; ++c) all += static_cast<char>(c);
   std::string text =
@@ -73,57 +79,51 @@ void LoadWhatDrawingKeeps(Boxes& b) {
   quilm::Settings& s = quilm::TheSettings();
   quilm::TheSession().BadWords = "darn,heck,";
   for (int options = 0; options < 128; options += 9) {
+    Boxes b;
     s.OptA = (options & 1 ? 0x8 : 0) | (options & 2 ? 0x20 : 0);
     s.OptB = (options & 4 ? 0x2 : 0) | (options & 8 ? 0x2000 : 0);
-    b.target->setTag(options & 16 ? "1" : "0");
-    quilm::Render(text, *b.scratch, *b.target, kLimits);
-    quilm::Render(text, *b.target, *b.target, kLimits);
-    b.refTarget->setSelRTF(b.target->TextRTF());
-    (void)b.target->TextLength();
-    (void)b.target->TextRTFLength();
-    for (quilm::RichTextBox* box : {b.scratch.get(), b.target.get(), b.refScratch.get(), b.refTarget.get()})
-      box->setTextRTF("");
+    b.target.setTag(options & 16 ? "1" : "0");
+    quilm::Render(text, b.scratch, b.target, kLimits);
+    quilm::Render(text, b.target, b.target, kLimits);
+    b.refTarget.setSelRTF(b.target.TextRTF());
+    (void)b.target.TextLength();
+    (void)b.target.TextRTFLength();
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  LoadWhatDrawingKeeps(Setup());
+  App();
+  LoadWhatDrawingKeeps();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  Boxes& b = Setup();
+  Boxes b;
   quilm::Settings& s = quilm::TheSettings();
   const uint8_t options = data[0];
   s.OptA = (options & 1 ? 0x8 : 0) | (options & 2 ? 0x20 : 0);
   s.OptB = (options & 4 ? 0x2 : 0) | (options & 8 ? 0x2000 : 0);
   quilm::TheSession().BadWords = "darn,heck,";
-  b.target->setTag(options & 16 ? "1" : "0");
-  b.target->setTextRTF("");
+  b.target.setTag(options & 16 ? "1" : "0");
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  quilm::Render(text, *b.scratch, *b.target, kLimits);
-  b.refScratch->setTextRTF("");
-  quilm::Render(text, *b.refScratch, *b.refScratch, kLimits);
-  b.refTarget->setTextRTF("");
-  b.refTarget->setSelRTF(b.refScratch->TextRTF());
-  std::string shown = b.target->Text();
-  std::string rtf = b.target->TextRTF();
-  Check(shown == b.refTarget->Text());
-  Check(rtf == b.refTarget->TextRTF());
+  quilm::Render(text, b.scratch, b.target, kLimits);
+  quilm::Render(text, b.refScratch, b.refScratch, kLimits);
+  b.refTarget.setSelRTF(b.refScratch.TextRTF());
+  std::string shown = b.target.Text();
+  std::string rtf = b.target.TextRTF();
+  Check(shown == b.refTarget.Text());
+  Check(rtf == b.refTarget.TextRTF());
   // The measures are checked on the box as it ends; unchanged, its text and RTF are the ones
   // just compared.
   if (options & 64) {
-    quilm::Render(text, *b.target, *b.target, kLimits);
-    shown = b.target->Text();
-    rtf = b.target->TextRTF();
+    quilm::Render(text, b.target, b.target, kLimits);
+    shown = b.target.Text();
+    rtf = b.target.TextRTF();
   }
-  Check(b.target->TextLength() == quilm::Len(shown));
-  Check(b.target->TextRTFLength() == quilm::Len(rtf));
-  // Nothing of this input stays behind for the next.
-  for (quilm::RichTextBox* box : {b.scratch.get(), b.target.get(), b.refScratch.get(), b.refTarget.get()})
-    box->setTextRTF("");
+  Check(b.target.TextLength() == quilm::Len(shown));
+  Check(b.target.TextRTFLength() == quilm::Len(rtf));
   return 0;
 }

@@ -249,10 +249,10 @@ void UseProgramStyle() {
   // goes on drawing everything.
   QApplication::setStyle(new ProgramStyle(QApplication::style()));
   // The toolkit spreads a large fill (a tall scroll bar's groove, a group box's frame) over the
-  // threads of the global pool, starting as many as the machine has cores, which then idle for
-  // half a minute with a stack and an allocator arena each (4 to 8 of them, about 45 kB a
-  // thread, after log-on under X). One thread does the parts in turn; the program uses the
-  // pool for nothing else.
+  // threads of the global pool, starting as many as the machine has cores, with a stack and an
+  // allocator arena each (4 to 8 of them, about 45 kB a thread, after log-on under X). One
+  // thread does the parts in turn; the program uses the pool for nothing else. (The programs
+  // make that thread at their start and keep it: platform/drawing_thread.h.)
   QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 

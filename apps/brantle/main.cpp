@@ -3,8 +3,10 @@
 #include <QApplication>
 
 #include "launcher/launcher_window.h"
+#include "platform/drawing_thread.h"
 
 int main(int argc, char** argv) {
+  if (!quilm::KeepDrawingThread()) quilm::EndForWantOfThreads("Brantle");
   QApplication app(argc, argv);
   quilm::QMMU()->Show();
   const int result = app.exec();

@@ -3,6 +3,7 @@
 // window ends it.
 #include <QApplication>
 
+#include "platform/drawing_thread.h"
 #include "platform/end_signals.h"
 #include "platform/system.h"
 #include "webcam/plugin_window.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     else
       quilm::EndProgram();
   });
+  if (!quilm::KeepDrawingThread()) quilm::EndForWantOfThreads("Camrill");
   QApplication app(argc, argv);
   // The main window's close runs its shutdown, which ends the program.
   app.setQuitOnLastWindowClosed(false);

@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "editorapp/emblor.h"
+#include "platform/drawing_thread.h"
 #include "platform/end_signals.h"
 
 int main(int argc, char** argv) {
+  if (!quilm::KeepDrawingThread()) quilm::EndForWantOfThreads("Emblor");
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   quilm::emblor::OpenAsProgram(quilm::emblor::DATEd());

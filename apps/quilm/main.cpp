@@ -5,6 +5,7 @@
 
 #include "mainwin/quilm.h"
 #include "platform/caret_rest.h"
+#include "platform/drawing_thread.h"
 #include "platform/end_signals.h"
 #include "platform/services/data_protection.h"
 #include "platform/services/voice_chat.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     else
       quilm::EndProgram();
   });
+  // Before the first other thread, and before anything of the toolkit's that may wait for one.
+  if (!quilm::KeepDrawingThread()) quilm::EndForWantOfThreads("Quilm");
   // Work needed a little later goes ahead while the application object connects to the display:
   // the font configuration, then the crypto library a later start opens its stored secrets with.
   quilm::StartWorkAhead(quilm::LoadCryptoAhead);

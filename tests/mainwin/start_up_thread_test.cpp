@@ -1,7 +1,9 @@
-// The client's start-up thread, which reads the font configuration (and then loads the crypto
-// library) while the main thread makes the application object, as the real program makes it: a
-// start whose threads the system refuses goes on without them, and the thread never reads the
-// environment while the toolkit's connection to the display changes it.
+// The client's threads at its start, as the real program makes them. Its drawing thread comes
+// first: a client that cannot make it (the user's limit of processes) ends at once and says why,
+// where the toolkit would wait for good; one that made it keeps drawing when the limit is met
+// later. Its start-up thread reads the font configuration (and then loads the crypto library)
+// while the main thread makes the application object, and never reads the environment while the
+// toolkit's connection to the display changes it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -20,24 +22,38 @@
 namespace quilm::test {
 namespace {
 
-TEST(StartUpThread, AClientThatCannotMakeItStartsAllTheSame) {
-  // The system refuses the first thread the client makes, its start-up thread, and every later
-  // one, as it does once the user's limit of processes is reached: the font configuration and
-  // the crypto library are then read on the main thread, its windows are drawn without the
-  // toolkit's drawing threads, and an end asked for by the desktop still ends it.
-  ClientRun run;
-  run.WriteStoredAccount();
-  SyscallGate gate(run.Process(), {GatedCall::kThread});
-  ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(gate.HoldWhen([](const HeldCall& c) { return c.call == GatedCall::kThread; }));
-  gate.RefuseEvery(EAGAIN);
-  ASSERT_TRUE(PumpUntil([&] {
-    return std::filesystem::exists(run.OwnSocket()) || run.Process().state() == QProcess::NotRunning;
-  }));
-  ASSERT_TRUE(std::filesystem::exists(run.OwnSocket())) << "the client ended at its start";
-  run.Signal(SIGTERM);
-  EXPECT_TRUE(run.EndedWell());
-  EXPECT_TRUE(std::filesystem::exists(run.Prefs()));
+TEST(StartUpThread, AClientThatCanMakeNoThreadEndsAtOnceAndSaysWhy) {
+  // The system refuses every thread the client asks for, from its first on, as it does when the
+  // user's limit of processes was reached before the client started. The toolkit would wait for
+  // good for a thread to draw a tall fill with and, under X, for the thread of its link to the
+  // desktop's accessibility service before the first window is up. The client shows nothing and
+  // ends at once with a message, on the platform without a screen and under X with a window
+  // manager.
+  const XServer x;
+  ASSERT_FALSE(x.Display().isEmpty()) << "no X server (Xvfb, which scripts/setup installs)";
+  const WindowManager manager(x.Display());
+  ASSERT_TRUE(manager.Managing()) << "no window manager (openbox, which scripts/setup installs)";
+  for (const bool onX : {false, true}) {
+    SCOPED_TRACE(onX ? "under X" : "without a screen");
+    ClientRun run;
+    run.WriteStoredAccount();
+    if (onX) {
+      run.SetEnv("QT_QPA_PLATFORM", "xcb");
+      run.SetEnv("DISPLAY", x.Display());
+    }
+    SyscallGate gate(run.Process(), {GatedCall::kThread});
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(gate.HoldWhen([](const HeldCall& c) { return c.call == GatedCall::kThread; }));
+    gate.RefuseEvery(EAGAIN);
+    ASSERT_TRUE(PumpUntil([&] { return run.Process().state() == QProcess::NotRunning; }))
+        << "the client waits for a thread that never comes";
+    EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(run.Process().exitCode(), 0);
+    const std::string said = run.Process().readAllStandardError().toStdString();
+    EXPECT_NE(said.find("Quilm cannot start: the system refuses it a thread"), std::string::npos) << said;
+    EXPECT_NE(said.find("limit of processes"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(run.OwnSocket()));
+  }
 }
 
 TEST(StartUpThread, ItIsMadeOnlyOnceTheToolkitTookTheDesktopsStartUpNoticeFromTheEnvironment) {
@@ -63,11 +79,15 @@ TEST(StartUpThread, ItIsMadeOnlyOnceTheToolkitTookTheDesktopsStartUpNoticeFromTh
     }));
     run.Signal(SIGTERM);
     run.Process().waitForFinished(60000);
-    // The main thread's calls: its first new thread, and its connection to the display.
+    // The main thread's calls: its first new thread after the drawing thread (made first of
+    // all), and its connection to the display.
     const std::vector<HeldCall> seen = gate.Seen();
-    const auto thread = std::find_if(seen.begin(), seen.end(), [&](const HeldCall& c) {
+    const auto madeByMain = [&](const HeldCall& c) {
       return c.thread == main && c.call == GatedCall::kThread;
-    });
+    };
+    const auto drawing = std::find_if(seen.begin(), seen.end(), madeByMain);
+    ASSERT_NE(drawing, seen.end());
+    const auto thread = std::find_if(drawing + 1, seen.end(), madeByMain);
     const auto display = std::find_if(seen.begin(), seen.end(), [&](const HeldCall& c) {
       return c.thread == main && c.call == GatedCall::kConnect &&
              c.address.find(".X11-unix") != std::string::npos;

@@ -46,7 +46,8 @@ std::vector<unsigned char> Bytes(const std::vector<sock_filter>& f) {
   return {begin, begin + f.size() * sizeof(sock_filter)};
 }
 
-// In the started program, before it runs: only calls a forked child may make.
+// In the started program, before it runs (only calls a forked child may make), or in a test's own
+// process.
 int InstallFilter(const std::vector<unsigned char>& bytes, unsigned flags) {
   sock_fprog program{static_cast<unsigned short>(bytes.size() / sizeof(sock_filter)),
                      reinterpret_cast<sock_filter*>(const_cast<unsigned char*>(bytes.data()))};
@@ -129,7 +130,27 @@ std::string ConnectAddress(int listener, const seccomp_notif& call) {
   return path;
 }
 
+// clone3 takes its flags in memory, which a filter cannot read; clone takes them in a register.
+// The C library makes its threads with clone when clone3 is said not to exist. What a new thread
+// meets is `verdict`.
+void OnNewThread(std::vector<sock_filter>& f, std::uint32_t verdict) {
+  f.push_back(Jump(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1));
+  f.push_back(Stmt(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS));
+  f.push_back(Jump(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 3));
+  f.push_back(Stmt(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
+  f.push_back(Jump(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 0, 1));
+  f.push_back(Stmt(BPF_RET | BPF_K, verdict));
+}
+
 }  // namespace
+
+bool RefuseNewThreadsHere(int error) {
+  std::vector<sock_filter> f;
+  CheckArch(f);
+  OnNewThread(f, SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(error) & SECCOMP_RET_DATA));
+  f.push_back(Stmt(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  return InstallFilter(Bytes(f), SECCOMP_FILTER_FLAG_TSYNC) == 0;
+}
 
 SyscallGate::SyscallGate(QProcess& process, std::vector<GatedCall> calls) {
   std::vector<sock_filter> f;
@@ -146,16 +167,7 @@ SyscallGate::SyscallGate(QProcess& process, std::vector<GatedCall> calls) {
     f.push_back(Jump(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(nr), 0, 1));
     f.push_back(Stmt(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
   }
-  if (threads) {
-    // clone3 takes its flags in memory, which a filter cannot read; clone takes them in a
-    // register. The C library makes its threads with clone when clone3 is said not to exist.
-    f.push_back(Jump(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1));
-    f.push_back(Stmt(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS));
-    f.push_back(Jump(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 3));
-    f.push_back(Stmt(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
-    f.push_back(Jump(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 0, 1));
-    f.push_back(Stmt(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
-  }
+  if (threads) OnNewThread(f, SECCOMP_RET_USER_NOTIF);
   f.push_back(Stmt(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
   filter_ = Bytes(f);
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair_) != 0) return;
@@ -281,6 +293,15 @@ void SyscallGate::Refuse(int error) {
 
 void SyscallGate::RefuseEvery(int error) {
   Let(error, true);
+}
+
+void SyscallGate::RefuseFromNow(GatedCall call, int error) {
+  if (!Armed()) return;
+  const std::lock_guard lock(mutex_);
+  if (released_) return;
+  released_ = true;
+  held_.call = call;
+  refuseLater_ = error;
 }
 
 void SyscallGate::Let(int error, bool later) {

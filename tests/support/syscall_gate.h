@@ -55,6 +55,9 @@ class SyscallGate {
   // Fails the held call and every later call of its kind with `error`, as the system fails every
   // new thread once the user's limit of processes is reached; calls of other kinds go on.
   void RefuseEvery(int error);
+  // From now on every call of the kind `call` fails with `error`, with none held first (a program
+  // that started well meets the user's limit of processes); calls of other kinds go on.
+  void RefuseFromNow(GatedCall call, int error);
 
  private:
   void Serve();
@@ -77,5 +80,10 @@ class SyscallGate {
   HeldCall held_;
   std::vector<HeldCall> seen_;
 };
+
+// From now on the system refuses every new thread of this process, whichever of its threads asks,
+// with `error` (EAGAIN at the user's limit of processes). It cannot be undone: for a process of
+// the test's own, such as a death test's. False when the refusal could not be put in place.
+bool RefuseNewThreadsHere(int error);
 
 }  // namespace quilm::test

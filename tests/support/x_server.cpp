@@ -1,6 +1,28 @@
 #include "tests/support/x_server.h"
 
+#include "tests/support/pump.h"
+
 namespace quilm::test {
+
+namespace {
+
+void End(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.terminate();
+  if (!process.waitForFinished(10000)) {
+    process.kill();
+    process.waitForFinished(10000);
+  }
+}
+
+// A window manager names the window it checks by on the root window.
+bool ManagerNamed(const QString& display) {
+  QProcess xprop;
+  xprop.start("xprop", {"-display", display, "-root", "_NET_SUPPORTING_WM_CHECK"});
+  return xprop.waitForFinished(30000) && xprop.readAllStandardOutput().contains("window id");
+}
+
+}  // namespace
 
 XServer::XServer() {
   server_.setProcessChannelMode(QProcess::SeparateChannels);
@@ -16,12 +38,24 @@ XServer::XServer() {
 }
 
 XServer::~XServer() {
-  if (server_.state() == QProcess::NotRunning) return;
-  server_.terminate();
-  if (!server_.waitForFinished(10000)) {
-    server_.kill();
-    server_.waitForFinished(10000);
-  }
+  End(server_);
+}
+
+WindowManager::WindowManager(const QString& display) {
+  manager_.setProcessChannelMode(QProcess::SeparateChannels);
+  manager_.setStandardOutputFile(QProcess::nullDevice());
+  manager_.setStandardErrorFile(QProcess::nullDevice());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display);
+  manager_.setProcessEnvironment(env);
+  manager_.start("openbox", {"--sm-disable"});
+  if (!manager_.waitForStarted(10000)) return;
+  managing_ = PumpUntil([&] { return manager_.state() == QProcess::NotRunning || ManagerNamed(display); }) &&
+              manager_.state() != QProcess::NotRunning;
+}
+
+WindowManager::~WindowManager() {
+  End(manager_);
 }
 
 }  // namespace quilm::test

@@ -21,4 +21,20 @@ class XServer {
   QString display_;
 };
 
+// A window manager (openbox) on a display, as the desktop has one; it ends with the object.
+class WindowManager {
+ public:
+  explicit WindowManager(const QString& display);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  // It manages the display's windows (it has said so on the root window).
+  bool Managing() const { return managing_; }
+
+ private:
+  QProcess manager_;
+  bool managing_ = false;
+};
+
 }  // namespace quilm::test

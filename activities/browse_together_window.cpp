@@ -336,7 +336,8 @@ void WebSurfWindow::LookedUp(const Question& question, const std::string& host,
 
 void WebSurfWindow::AskTmr_Timer() {
   AskTmr.setEnabled(false);
-  if (!waiting_) return;
+  // One question at a time: one that comes while another waits for its answer is asked after it.
+  if (asking_ || !waiting_) return;
   const Question question = std::move(*waiting_);
   waiting_.reset();
   if (Gone(question)) return;
@@ -344,11 +345,16 @@ void WebSurfWindow::AskTmr_Timer() {
                            " wants this browser to open " + question.address +
                            ", an address on this computer or its local network. Open it?";
   asking_ = true;
-  // The question leaves the windows usable while it waits: this one may be closed.
-  const int answer = MsgBox(text, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers);
-  asking_ = false;
-  if (Unloaded()) return;
-  Answered(question, answer);
+  // It waits among the program's other questions raised by others; the windows stay usable.
+  AskRaisedByOthers(
+      text, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers, "",
+      [this, question](int answer) {
+        asking_ = false;
+        if (Unloaded()) return;
+        Answered(question, answer);
+        if (waiting_) AskTmr.setEnabled(true);
+      },
+      this);
 }
 
 void WebSurfWindow::Answered(const Question& question, int answer) {

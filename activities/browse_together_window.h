@@ -38,8 +38,9 @@ class WebSurfWindow : public Form {
   PictureBox TB;  // the tool bar
   CommandButton WDX, WDB, WDF, WDR;
   Label CMD;
-  // Asks about a partner's page (or a page's own move) to this computer or its local network
-  // after the read or the navigation that brought it, never inside it, one question at a time.
+  // Raises the question about a partner's page (or a page's own move) to this computer or its
+  // local network after the read or the navigation that brought it, never inside it, one
+  // question at a time.
   Timer AskTmr;
 
   void Form_Load();
@@ -100,7 +101,8 @@ class WebSurfWindow : public Form {
 
   SurfState state_;
   std::string startPage_;
-  // The question waiting for its turn (the newest one; an older one waiting is dropped).
+  // The question waiting for its turn (the newest one; an older one waiting is dropped), and
+  // whether one is raised and not answered yet.
   std::optional<Question> waiting_;
   bool asking_ = false;
   bool askingMuted_ = false;

@@ -490,6 +490,32 @@ TEST_F(SurfWindow, UnreadableHostsAPagesHistoryMovesAndNamesFoundNowhereAreJudge
   EXPECT_TRUE(Sends().empty());
 }
 
+// The question waits among the program's questions raised by others and acts when it is
+// answered: meanwhile the window goes on (the user opens a page of his own), and a second
+// partner's page is asked about after the first answer, not over it.
+TEST_F(SurfWindow, TheQuestionActsWhenItIsAnswered) {
+  WebSurfWindow& w = Open();
+  w.CMD.setCaption("+bob");
+  browsers_.Opens("http://a.example/");
+  browsers_.calls.clear();
+  Script().AnswerMsgBoxLater();
+  w.CMD.setCaption("~bob,.http://10.1.1.1/");
+  ASSERT_TRUE(PumpUntil([&] { return Script().RaisedUp(); }));
+  w.ULink.setText("http://c.example/");
+  Click(w.GO);
+  browsers_.Opens("http://c.example/");
+  w.CMD.setCaption("~bob,.http://10.2.2.2/");
+  ASSERT_TRUE(PumpTimerTicks(1, 3));
+  EXPECT_EQ(Script().Asked().size(), 1u);
+  EXPECT_EQ(browsers_.calls, std::vector<std::string>{"navigate http://c.example/"});
+  Script().AnswerMsgBox(vbNo);
+  ASSERT_TRUE(Script().AnswerRaised(vbYes));
+  EXPECT_EQ(browsers_.calls.back(), "navigate http://10.1.1.1/");
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 2; }));
+  EXPECT_EQ(Script().Asked()[1].prompt.rfind("bob wants this browser to open http://10.2.2.2/,", 0), 0u);
+  EXPECT_EQ(browsers_.calls.size(), 2u);
+}
+
 // The address box holds the page's address among its items; the focus leaving it (a click on
 // the page, the question coming up) opened that item again: the first address typed into a
 // fresh window was opened and announced twice, and every question reloaded the page.

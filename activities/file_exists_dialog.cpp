@@ -2,6 +2,7 @@
 #include "activities/file_exists_dialog.h"
 
 #include "core/numbers.h"
+#include "platform/prompts.h"
 
 namespace quilm {
 
@@ -47,6 +48,8 @@ int FileTRWindow::Ask(const std::string& question, Form* owner) {
   // the last question never replaces or extends this one's file.
   OP[3].setDefault(true);
   OP[3].SetFocus();
+  // A question like a message box: the desktop's ending of the program waits for its answer.
+  const PromptScope asking(PromptScope::kQuestion);
   Show(vbModal, owner);
   // Anything but a button's answer (the window closed, the question still standing) is Cancel.
   const std::string answer = ST.Caption();

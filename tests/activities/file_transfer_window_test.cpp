@@ -2,7 +2,11 @@
 // stop and resume, the existing-file dialog, and every way a transfer can fail.
 #include <sys/stat.h>
 
+#include <QTimer>
+#include <csignal>
+
 #include "core/strings.h"
+#include "platform/end_signals.h"
 #include "tests/activities/transfer_fixture.h"
 #include "tests/support/user.h"
 
@@ -355,6 +359,29 @@ TEST_F(TransferTest, ProgressShowsInTheWindow) {
   r.UpDS();
   EXPECT_EQ(r.PC.Caption(), "50%");
   EXPECT_EQ(r.BT.Caption(), "512 Bytes");
+}
+
+// The desktop ends the program while the existing-file question is open: the close waits for
+// its answer, and the answer counts.
+TEST(FileExistsDialog, TheDesktopsEndWaitsForItsAnswer) {
+  int closes = 0;
+  int answer = -1;
+  EndOnSignals([&closes] {
+    ++closes;
+    QCoreApplication::exit(0);
+  });
+  Script().AnswerModal([&closes](Form& form) {
+    ::raise(SIGTERM);
+    ASSERT_TRUE(PumpRoundTrip());
+    EXPECT_EQ(closes, 0) << "closed inside the question";
+    Click(static_cast<FileTRWindow&>(form).OP[2]);  // Rename
+  });
+  QTimer::singleShot(0, [&answer] { answer = FileTR()->Ask("File a.txt exists.", nullptr); });
+  EXPECT_EQ(RunMainLoop(), 0);
+  EXPECT_EQ(answer, 2);
+  EXPECT_EQ(closes, 1);
+  EndOnSignals({});
+  FileTR().Unload();
 }
 
 }  // namespace

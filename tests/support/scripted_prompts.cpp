@@ -211,7 +211,7 @@ void ScriptedPrompts::ShowRaised(const std::string& prompt, int style, const std
                                  std::function<void(int)> answer) {
   auto a = Take({"msgbox", prompt, title, style, "", ""}, "msgbox");
   if (!a) {
-    answer(UnscriptedMsgBoxResult(style));
+    answer(AnswerWhenClosed(style));
     return;
   }
   if (a->later) {
@@ -250,7 +250,7 @@ int ScriptedPrompts::MessageBox(const std::string& prompt, int style, const std:
   auto a = Take({"msgbox", prompt, title, style, "", ""}, "msgbox");
   if (a && a->later) {
     ADD_FAILURE() << "a box that waits for its answer met an answer given later: " << prompt;
-    return UnscriptedMsgBoxResult(style);
+    return AnswerWhenClosed(style);
   }
   return MessageBox(prompt, style, title, std::move(a));
 }

@@ -23,6 +23,7 @@
 #include "platform/net/tcp_socket.h"
 #include "tests/support/ports.h"
 #include "tests/support/pump.h"
+#include "tests/support/relay.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace quilm::test {
@@ -44,97 +45,6 @@ inline std::string Content(std::size_t n, unsigned stream = 1) {
   for (std::size_t at = 3; at + 6 < n; at += 1001) s.replace(at, 6, std::string("\0XD\0DA", 6));
   return s;
 }
-
-// Forwards one connection to a port on 127.0.0.1, cutting what passes in each direction into
-// pieces that go out one write at a time. `cut` gets the bytes waiting and says how many go.
-// `limit` bytes from the sender, when set, end both connections there (a vanishing peer).
-// HoldRequestsAfter(n) stops passing the receiver's messages once n of them went through, so the
-// transfer stands still at a known point for as long as the test likes, however fast the machine.
-class Relay {
- public:
-  void HoldRequestsAfter(int messages) { requestsLeft_ = messages; }
-  // The receiver asked once more than was let through: nothing moves any more.
-  bool Holding() const { return !toIn_.empty() && requestsLeft_ == 0; }
-  // Lets everything through again, what was held first.
-  void Release() {
-    requestsLeft_ = -1;
-    Flush(toIn_, in_);
-  }
-
-  Relay(int targetPort, std::function<std::size_t(std::size_t)> cut, long limit = -1)
-      : target_(targetPort), cut_(std::move(cut)), limit_(limit) {
-    listener_.setLocalPort(0);
-    listener_.Listen();
-    port_ = listener_.LocalPort();
-    listener_.onConnectionRequest = [this](long id) {
-      in_.Accept(id);
-      out_.Connect("127.0.0.1", target_);
-    };
-    out_.onConnect = [this] { Flush(toOut_, out_); };
-    in_.onDataArrival = [this](long) {
-      std::string data;
-      in_.GetData(data);
-      if (limit_ >= 0) {
-        if (passed_ + static_cast<long>(data.size()) >= limit_) {
-          data.resize(static_cast<std::size_t>(limit_ - passed_));
-          toOut_ += data;
-          Flush(toOut_, out_);
-          in_.Close();
-          out_.Close();
-          return;
-        }
-        passed_ += static_cast<long>(data.size());
-      }
-      toOut_ += data;
-      Flush(toOut_, out_);
-    };
-    out_.onDataArrival = [this](long) {
-      std::string data;
-      out_.GetData(data);
-      toIn_ += data;
-      if (requestsLeft_ >= 0) {
-        // The receiver's messages are NUL-led words (READY's digits follow its word): whole
-        // ones go through while the count lasts, the rest waits here.
-        std::size_t at = 0;
-        while (at < toIn_.size() && std::isdigit(static_cast<unsigned char>(toIn_[at]))) ++at;
-        while (requestsLeft_ > 0 && at < toIn_.size() && toIn_[at] == '\0') {
-          const std::size_t close = toIn_.find('\0', at + 1);
-          if (close == std::string::npos) break;
-          at = close + 1;
-          while (at < toIn_.size() && std::isdigit(static_cast<unsigned char>(toIn_[at]))) ++at;
-          --requestsLeft_;
-        }
-        std::string pass = toIn_.substr(0, at);
-        toIn_.erase(0, at);
-        Flush(pass, in_);
-        return;
-      }
-      Flush(toIn_, in_);
-    };
-    in_.onClose = [this] { out_.Close(); };
-    out_.onClose = [this] { in_.Close(); };
-  }
-  int Port() const { return port_; }
-
- private:
-  void Flush(std::string& pending, TcpSocket& to) {
-    if (to.State() != TcpSocket::sckConnected) return;
-    while (!pending.empty()) {
-      const std::size_t n = std::max<std::size_t>(1, std::min(cut_(pending.size()), pending.size()));
-      to.SendData(pending.substr(0, n));
-      to.WaitSent(1000);
-      pending.erase(0, n);
-    }
-  }
-  int target_;
-  std::function<std::size_t(std::size_t)> cut_;
-  long limit_;
-  long passed_ = 0;
-  int requestsLeft_ = -1;
-  int port_ = 0;
-  TcpSocket listener_, in_, out_;
-  std::string toOut_, toIn_;
-};
 
 // A sending end the test writes for: it connects to the receiver, answers READY with the first
 // of its replies and each request with the next; when they run out it falls silent, and stays

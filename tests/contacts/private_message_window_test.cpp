@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "contacts/private_message_pool.h"
+#include "core/clock.h"
 #include "core/options.h"
 #include "core/strings.h"
 #include "platform/colors.h"
@@ -22,6 +23,10 @@ using test::Script;
 
 class PMWindow : public test::ContactsTest {
  protected:
+  void TearDown() override {
+    SetClockForTests({});
+    ContactsTest::TearDown();
+  }
   // A conversation window in slot 3 of a pool, as the dispatcher leaves it.
   PMEnWindow& Conversation(const std::string& partner) {
     PMEnWindow& w = *pool_.PMWin[3];
@@ -91,6 +96,8 @@ TEST_F(PMWindow, LocalCommandsAndLeaveMeHere) {
 }
 
 TEST_F(PMWindow, TypingNotices) {
+  // The clock stands still: the second key comes within the five seconds however slow the machine.
+  SetClockForTests([] { return 1000.0; });
   PMEnWindow& w = Conversation("bob");
   w.STN.setValue(1);
   w.MSG.setText("h");

@@ -2,10 +2,14 @@
 // chat service: however the service's writes cut the stream, every line is shown, whole, once
 // and in order.
 #include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/memory_release.h"
 #include "protocol/packet.h"
 #include "tests/mainwin/session_fixture.h"
+#include "tests/support/relay.h"
 
 namespace quilm::test {
 namespace {
@@ -38,6 +42,13 @@ class FloodTest : public SessionTest {
     for (size_t i = shown.find("bob says"); i != std::string::npos; i = shown.find("bob says", i + 1)) ++says;
     EXPECT_EQ(says, kLines);
   }
+
+  // A relay between the window and the service, when a test wants one; it passes the bytes
+  // from the service as they come, or `whole_` of them (when set) only all together.
+  std::unique_ptr<Relay> relay_;
+  size_t whole_ = 0;
+  // The reads the window is offered, by their size (when a test counts them).
+  std::vector<long> reads_;
 };
 
 TEST_F(FloodTest, TenThousandTalkLinesInOneWriteAndInManyAllShow) {
@@ -71,10 +82,23 @@ TEST_F(FloodTest, TenThousandTalkLinesInOneWriteAndInManyAllShow) {
 // buffer, the packet batches' arrays and the transcript's text on its way in. The test holds the
 // quiet back and ends it itself, with nothing read in between, so that no later read and no
 // moment of the machine's load can move what it sees. A pause near a flood's end lets the
-// release come early; the rest of the flood, less than a burst, still gives its room back.
+// release come early; the rest of the flood, less than a burst, still gives its room back. The
+// service's bytes come through a relay, which hands that rest over in the one write the case
+// needs, however the service's write reached it.
 TEST_F(FloodTest, AFloodsReadRoomGoesBackOnceQuiet) {
-  const ConnectionId id = LogIn();
+  relay_ = std::make_unique<Relay>(service_->ChatPort(), [](size_t waiting) { return waiting; });
+  relay_->CutReplies([this](size_t waiting) {
+    if (whole_ == 0) return waiting;
+    if (waiting < whole_) return size_t{0};
+    return std::exchange(whole_, size_t{0});
+  });
+  const ConnectionId id = LogIn("Lobby", relay_->Port());
   ASSERT_NE(id, 0);
+  const auto handler = q_->CS.onDataArrival;
+  q_->CS.onDataArrival = [this, handler](long bytes) {
+    reads_.push_back(bytes);
+    handler(bytes);
+  };
   ReleaseAfterBurst& release = q_->ChatReleaseForTests();
   release.setQuietForTests(std::numeric_limits<int>::max());
   auto lines = [](int from, int to) {
@@ -107,7 +131,10 @@ TEST_F(FloodTest, AFloodsReadRoomGoesBackOnceQuiet) {
     const size_t rest = lines(3800, 4000).size();
     ASSERT_GT(rest, 8u * 1024);
     ASSERT_LT(rest, 16u * 1024);
+    whole_ = rest;
+    reads_.clear();
     flood(3800, 4000);
+    EXPECT_EQ(reads_, std::vector<long>{static_cast<long>(rest)});
     expectRoomBack();
   }
   // The next lines still come through.

@@ -61,14 +61,15 @@ class SessionTest : public ::testing::Test {
     return n;
   }
 
-  // Starts a log-on as the log-on dialog leaves it: the session's values set, CS connecting.
-  void StartLogIn(const std::string& cookie, const std::string& room = "Lobby") {
+  // Starts a log-on as the log-on dialog leaves it: the session's values set, CS connecting (to
+  // `chatPort` when given, a relay in front of the service).
+  void StartLogIn(const std::string& cookie, const std::string& room = "Lobby", int chatPort = 0) {
     Session& s = TheSession();
     s.OwnID = "alice";
     s.LoginCookie = cookie;
     s.RoomName = room;
     s.ChatHost = "127.0.0.1";
-    s.ChatPort = service_->ChatPort();
+    s.ChatPort = chatPort ? chatPort : service_->ChatPort();
     q_->CS.Connect(s.ChatHost, s.ChatPort);
   }
 
@@ -81,8 +82,8 @@ class SessionTest : public ::testing::Test {
     EXPECT_TRUE(client->Next(SvcLogin));
     return client;
   }
-  ConnectionId LogIn(const std::string& room = "Lobby") {
-    StartLogIn(service_->IssueCookie("alice"), room);
+  ConnectionId LogIn(const std::string& room = "Lobby", int chatPort = 0) {
+    StartLogIn(service_->IssueCookie("alice"), room, chatPort);
     EXPECT_TRUE(PumpUntil([&] { return Shows("Welcome to " + room + "!"); }));
     return service_->FindClient("alice");
   }

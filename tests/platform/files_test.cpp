@@ -257,7 +257,7 @@ TEST_F(FileSave, AFailedSaveKeepsTheOldFileAndSaysWhy) {
 
 TEST(Files, AFileIsFoundWhateverTheCaseOfItsName) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("quilm_names_" + std::to_string(::getpid()));
+  const fs::path dir = fs::path(std::getenv("HOME")) / "names-any-case";
   fs::create_directories(dir);
   std::ofstream(dir / "Cat.BMP") << "x";
   const std::string folder = dir.string() + "/";

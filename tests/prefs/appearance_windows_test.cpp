@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QWindow>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -32,7 +33,7 @@ class AppearanceWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSharedState();
-    folder_ = fs::temp_directory_path() / ("quilm_avatars_" + std::to_string(::getpid()));
+    folder_ = fs::path(std::getenv("HOME")) / "avatars-program";
     fs::create_directories(folder_ / "Avatars");
     TheSession().AppDir = folder_.string() + "/";
     TheSession().AvatarCount = QMACount();

@@ -359,7 +359,7 @@ TEST_F(OptsTest, WindowsOpenedFromTheDialogKeepTheirBitsThroughItsOk) {
   Click(Shown(w).Ignr);
   link_.calls.clear();
   // The editor opens on the program folder; both its files are there.
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quilm_opts_editor";
+  const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "opts-editor";
   std::filesystem::create_directories(folder);
   for (const char* file : {"Emotions.dat", "Macros.dat"}) std::ofstream(folder / file) << "%START%\r\n";
   TheSession().AppDir = folder.string() + "/";

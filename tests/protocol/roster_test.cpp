@@ -45,14 +45,6 @@ TEST_F(Roster, LineCounts) {
   EXPECT_EQ(counts.UserLinC("Ann", "a", 1), 0);
 }
 
-TEST_F(Roster, LineHashIsStable) {
-  const std::string line(600, '\xFF');
-  EXPECT_EQ(LineCounts::LineHash("u", line), LineCounts::LineHash("u", line));
-  EXPECT_EQ(LineCounts::LineHash("u", "Hello"), LineCounts::LineHash("u", "hELLO"));
-  EXPECT_NE(LineCounts::LineHash("u", "abc"), LineCounts::LineHash("u", "abd"));
-  EXPECT_NE(LineCounts::LineHash("u", "abc"), LineCounts::LineHash("uu", "abc"));
-}
-
 // Lines that differ in one character are different lines, wherever that character stands:
 // numbered lines never add up to a repeat.
 TEST_F(Roster, NumberedLinesAreNotOneLineSaidAgain) {

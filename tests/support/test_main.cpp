@@ -49,6 +49,16 @@ int main(int argc, char** argv) {
     setenv(var, dir.constData(), 1);
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Nor may the user's desktop reach into a test: no session bus (a screen reader it reports
+  // would switch the toolkit's accessibility on), no theme, style or scaling of the user's own
+  // (the window tests measure text in the toolkit's own fonts), and one locale for every run
+  // (the toolkit takes the C library's from the environment).
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root + "/no-session-bus").constData(), 1);
+  for (const char* var : {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
+                          "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_ENABLE_HIGHDPI_SCALING",
+                          "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "LANGUAGE"})
+    unsetenv(var);
+  setenv("LC_ALL", "C.UTF-8", 1);
 
   quilm::PrepareWebBrowsers();
   QApplication app(argc, argv);

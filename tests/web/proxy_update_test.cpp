@@ -365,8 +365,9 @@ TEST_F(VersionTest, TheCheckNeverGoesThroughTheProxy) {
       File("0.1.0", "01/01/1990 00:00", "1");
   TheSettings().VersionHost = "127.0.0.1:" + std::to_string(space.Port());
   TheSettings().OptA |= kUseProxy;
+  const RefusingPort nobody;
   TheSettings().ProxyHost = "127.0.0.1";
-  TheSettings().ProxyPort = 1;  // nothing listens there
+  TheSettings().ProxyPort = nobody.Port();
   Script().AnswerMsgBox(vbOK);
   ShowVersionCheck();
   ASSERT_TRUE(PumpUntil([] { return Script().Pending() == 0; }));

@@ -295,15 +295,6 @@ void SyscallGate::RefuseEvery(int error) {
   Let(error, true);
 }
 
-void SyscallGate::RefuseFromNow(GatedCall call, int error) {
-  if (!Armed()) return;
-  const std::lock_guard lock(mutex_);
-  if (released_) return;
-  released_ = true;
-  held_.call = call;
-  refuseLater_ = error;
-}
-
 void SyscallGate::Let(int error, bool later) {
   std::uint64_t id = 0;
   {

@@ -55,9 +55,6 @@ class SyscallGate {
   // Fails the held call and every later call of its kind with `error`, as the system fails every
   // new thread once the user's limit of processes is reached; calls of other kinds go on.
   void RefuseEvery(int error);
-  // From now on every call of the kind `call` fails with `error`, with none held first (a program
-  // that started well meets the user's limit of processes); calls of other kinds go on.
-  void RefuseFromNow(GatedCall call, int error);
 
  private:
   void Serve();

@@ -684,8 +684,7 @@ TEST_F(SurfOverTheEngine, ClosingTheWindowEndsTheEnginesProcesses) {
   EXPECT_TRUE(PumpUntil([&] { return EngineProcesses() == (noSandbox ? 0 : EngineProcesses(true)); }));
 }
 
-// The window opens maximised, as it asks: the web page in it, which makes the window anew as it
-// is first shown, does not take that away (its place over its client is the platform's test).
+// The window opens maximised, as it asks (its place over its client is the platform's test).
 TEST_F(SurfOverTheEngine, TheWindowOpensMaximisedOverItsClient) {
   Form client;
   client.Move(300 * 15, 200 * 15, 300 * 15, 200 * 15);
@@ -697,9 +696,9 @@ TEST_F(SurfOverTheEngine, TheWindowOpensMaximisedOverItsClient) {
   EXPECT_TRUE(w.Widget()->isMaximized());
 }
 
-// Under a window manager the window was made anew as its page first showed, and came up neither
-// maximised nor over its client; the offscreen platform does not show that. So the test above
-// runs again in a child of this program, on an X server and a window manager of its own.
+// Under a window manager the window, given no place of its own, came up neither maximised nor
+// over its client; the offscreen platform does not show that. So the test above runs again in a
+// child of this program, on an X server and a window manager of its own.
 TEST(UnderAWindowManager, TheWindowOpensMaximised) {
   if (qEnvironmentVariable("QT_QPA_PLATFORM") == "xcb") GTEST_SKIP() << "the child's own run";
   const XServer x;

@@ -254,9 +254,9 @@ SurfWhere WebSurfWindow::NameWhere(const std::string& host, bool wait) {
   if (wait_ms > 0) {
     const auto from = std::chrono::steady_clock::now();
     running->second->Wait(wait_ms);
-    waitedMs_ += static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now() - from)
-                                      .count());
+    waitedMs_ += static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from)
+            .count());
   }
   const auto known = names_.find(host);
   return known == names_.end() ? SurfWhere::kUnknown : known->second;
@@ -364,7 +364,8 @@ void WebSurfWindow::Answered(const Question& question, int answer) {
   }
   // One question a host: its other pages follow as any others do.
   const std::string host = PlaceOf(question.address).second;
-  if (localHostsAllowed_.size() < SurfState::kMaxPartners && !Allowed(host)) localHostsAllowed_.push_back(host);
+  if (localHostsAllowed_.size() < SurfState::kMaxPartners && !Allowed(host))
+    localHostsAllowed_.push_back(host);
   // Still this window's partner's page, unless it opened meanwhile.
   if (Gone(question) || question.address == state_.LastURL()) return;
   OpenApproved(question.partner, question.address);
@@ -413,7 +414,8 @@ void WebSurfWindow::AH_Click() {
 
 void WebSurfWindow::WebDoc_BeforeNavigate2(const std::string& address, bool mainFrame, NavigationCause cause,
                                            bool& cancel) {
-  const bool partnerPage = cause == NavigationCause::kNavigate ? !navPartner_.empty() : !chainPartner_.empty();
+  const bool partnerPage =
+      cause == NavigationCause::kNavigate ? !navPartner_.empty() : !chainPartner_.empty();
   const SurfMover who = WhoseMove(cause, mainFrame, partnerPage);
   if (mainFrame && cause != NavigationCause::kRedirect) {
     // A page starts: a partner's, or not; the name looked up for it holds for it and its

@@ -36,7 +36,8 @@ class BrowserEngine {
   // Every request the page is about to make (the page itself, its frames, everything it loads or
   // sends), to the address as the engine will ask for it, with the address of the page on top
   // as the engine tells it ("" when it tells none); setting `refuse` stops it.
-  std::function<void(const QString& address, const QString& topPage, RequestKind kind, bool& refuse)> onRequest;
+  std::function<void(const QString& address, const QString& topPage, RequestKind kind, bool& refuse)>
+      onRequest;
   // The page was stopped: it ended (its process crashed or was ended for its memory), or it
   // opened box after box and a blank page took its place.
   std::function<void(PageStop why)> onPageStopped;

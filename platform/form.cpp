@@ -373,12 +373,8 @@ void Form::ShowWindow(Form* owner) {
   }
   // Placed each time it comes up from hidden, not only the first time: its owner may have moved
   // since. A window shown already stays where the user put it.
-  const bool maximized = w->isMaximized();
   if (!w->isVisible()) PlaceForShow(owner);
   w->show();
-  // A window whose surface changes as it is first shown (one with a web page in it) is made
-  // anew then, and comes up in its normal state: it is maximised again.
-  if (maximized && !w->isMaximized()) w->setWindowState(w->windowState() | Qt::WindowMaximized);
   if (!w->testAttribute(Qt::WA_ShowWithoutActivating)) {
     w->raise();
     w->activateWindow();

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/control.h"
 #include "core/navigation_cause.h"
+#include "platform/control.h"
 
 class QWidget;
 

@@ -93,8 +93,8 @@ class RequestFilter : public QWebEngineUrlRequestInterceptor {
     }
     bool refuse = false;
     if (engine_.onRequest)
-      engine_.onRequest(Encoded(info.requestUrl()), Encoded(info.firstPartyUrl()), KindOf(info.resourceType()),
-                        refuse);
+      engine_.onRequest(Encoded(info.requestUrl()), Encoded(info.firstPartyUrl()),
+                        KindOf(info.resourceType()), refuse);
     if (refuse) info.block(true);
   }
 
@@ -251,7 +251,8 @@ void SurfPage::javaScriptAlert(const QUrl&, const QString& text) {
 bool SurfPage::javaScriptConfirm(const QUrl&, const QString& text) {
   // The engine asks with this text, translated as it translates it.
   if (text == QCoreApplication::translate(
-                  "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved."))
+                  "QWebEnginePage",
+                  "Are you sure you want to leave this page? Changes that you made may not be saved."))
     return true;
   engine_.BoxOpened();
   return false;

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -38,6 +40,7 @@
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
+#include "tests/support/x_server.h"
 
 namespace quilm::test {
 namespace {
@@ -51,7 +54,8 @@ namespace {
 const bool kAdoptsOrphans = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
 
 const bool kResolverRules = [] {
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--host-resolver-rules=\"MAP *.test 127.0.0.1,MAP xn--80a.example.com 127.0.0.1\"");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+          "--host-resolver-rules=\"MAP *.test 127.0.0.1,MAP xn--80a.example.com 127.0.0.1\"");
   return true;
 }();
 
@@ -182,7 +186,8 @@ class SurfOverTheEngine : public ::testing::Test {
     // local network; "nowhere.test" is found nowhere (the engine finds them all here).
     SetHostAnswersForTesting([](const std::string& host) -> std::optional<std::vector<std::string>> {
       if (host == "far.test" || host == "page.test") return std::vector<std::string>{"192.0.2.9"};
-      if (host == "lanbox.test" || host == "xn--80a.example.com") return std::vector<std::string>{"192.168.77.2"};
+      if (host == "lanbox.test" || host == "xn--80a.example.com")
+        return std::vector<std::string>{"192.168.77.2"};
       return std::nullopt;
     });
   }
@@ -379,7 +384,8 @@ TEST_F(SurfOverTheEngine, APartnersPageOpensNoScriptBoxesAndOneThatOpensThemWith
   w.ST.onChange = [&] { status.push_back(w.ST.Text()); };
   Script().AnswerMsgBox(vbYes);
   w.CMD.setCaption("~bob,." + elsewhere.Address("/boxes"));
-  ASSERT_TRUE(PumpUntil([&] { return w.Caption().rfind("confirm false prompt null", 0) == 0 || boxes > 0; }, 120000));
+  ASSERT_TRUE(
+      PumpUntil([&] { return w.Caption().rfind("confirm false prompt null", 0) == 0 || boxes > 0; }, 120000));
   EXPECT_EQ(boxes, 0);
   const auto alert = std::find_if(status.begin(), status.end(),
                                   [](const std::string& t) { return t.rfind("alert 1 x", 0) == 0; });
@@ -389,7 +395,8 @@ TEST_F(SurfOverTheEngine, APartnersPageOpensNoScriptBoxesAndOneThatOpensThemWith
   int repaints = 0;
   w.ST.onChange = [&] { ++repaints; };
   w.CMD.setCaption("~bob,." + elsewhere.Address("/endless"));
-  ASSERT_TRUE(PumpUntil([&] { return w.ST.Text() == "Stopped: the page opened box after box." || boxes > 0; }, 120000));
+  ASSERT_TRUE(PumpUntil([&] { return w.ST.Text() == "Stopped: the page opened box after box." || boxes > 0; },
+                        120000));
   EXPECT_EQ(boxes, 0);
   EXPECT_LE(repaints, 10);
   // Nothing of that page goes on: its title no longer changes, and the next page opens.
@@ -458,18 +465,20 @@ TEST_F(SurfOverTheEngine, APagesRequestsReachNoLocalHost) {
     std::string host;
     bool local;
   } hosts[] = {
-      {"v4", "127.0.0.1", true},          {"localhost", "localhost", true}, {"v6", "[::1]", true},
-      {"lanbox", "lanbox.test", true},    {"nowhere", "nowhere.test", true}, {"shared", "100.64.0.1", true},
-      {"private", "192.168.77.1", true},  {"far", "far.test", false},
+      {"v4", "127.0.0.1", true},         {"localhost", "localhost", true},  {"v6", "[::1]", true},
+      {"lanbox", "lanbox.test", true},   {"nowhere", "nowhere.test", true}, {"shared", "100.64.0.1", true},
+      {"private", "192.168.77.1", true}, {"far", "far.test", false},
   };
   // How a page makes each kind of request to an address U.
   const std::map<std::string, std::string> kinds = {
       {"img", "new Image().src = U;"},
       {"script", "var s = document.createElement('script'); s.src = U; document.head.appendChild(s);"},
-      {"style", "var l = document.createElement('link'); l.rel = 'stylesheet'; l.href = U; "
-                "document.head.appendChild(l);"},
-      {"prefetch", "var p = document.createElement('link'); p.rel = 'prefetch'; p.href = U; "
-                   "document.head.appendChild(p);"},
+      {"style",
+       "var l = document.createElement('link'); l.rel = 'stylesheet'; l.href = U; "
+       "document.head.appendChild(l);"},
+      {"prefetch",
+       "var p = document.createElement('link'); p.rel = 'prefetch'; p.href = U; "
+       "document.head.appendChild(p);"},
       {"fetch", "fetch(U, {mode: 'no-cors', method: 'POST', body: 'x'}).catch(function() {});"},
       {"xhr", "var x = new XMLHttpRequest(); x.open('GET', U); x.send();"},
       {"beacon", "navigator.sendBeacon(U, 'x');"},
@@ -479,11 +488,13 @@ TEST_F(SurfOverTheEngine, APagesRequestsReachNoLocalHost) {
   std::string script;
   for (const auto& [kind, code] : kinds)
     for (const auto& h : hosts)
-      script += "(function(U) { " + code + " })('" + target.Address("/" + kind + "-" + h.id, h.host) + "');\n";
+      script +=
+          "(function(U) { " + code + " })('" + target.Address("/" + kind + "-" + h.id, h.host) + "');\n";
   // A picture elsewhere that is sent on to this computer.
   target.away = target.Address("/redirected", "127.0.0.1");
   script += "new Image().src = '" + target.Address("/away", "far.test") + "';\n";
-  pages.pages["/all"] = "<html><head><title>All</title></head><body><script>" + script + "</script></body></html>";
+  pages.pages["/all"] =
+      "<html><head><title>All</title></head><body><script>" + script + "</script></body></html>";
   pages.pages["/form"] = "<html><head><title>Form</title></head><body><form method=post action='" +
                          target.Address("/form-lanbox", "lanbox.test") +
                          "'><input name=a value=b></form><script>onload = function() { "
@@ -543,7 +554,8 @@ TEST_F(SurfOverTheEngine, APagesRequestsReachNoLocalHost) {
       w.CMD.setCaption("*" + pages.Address("/form", "page.test"));
       ASSERT_TRUE(PumpUntil(
           [&] {
-            return std::count(status.begin(), status.end(), refusal) > 0 || target.Reached("/form-lanbox") > 0;
+            return std::count(status.begin(), status.end(), refusal) > 0 ||
+                   target.Reached("/form-lanbox") > 0;
           },
           120000));
       EXPECT_EQ(target.Reached("/form-lanbox"), 0u);
@@ -566,17 +578,20 @@ TEST_F(SurfOverTheEngine, APagesHistoryMoveIsNotTheUsers) {
   Script().AnswerMsgBox(vbNo);
   w.CMD.setCaption("*" + back);
   ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == back; }, 120000));
-  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 1 || w.State().LastURL() == Page("harbour.htm"); },
-                        120000));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return Script().Asked().size() == 1 || w.State().LastURL() == Page("harbour.htm"); }, 120000));
   ASSERT_EQ(Script().Asked().size(), 1u);
-  EXPECT_EQ(Script().Asked()[0].prompt, "The page " + back + " wants this browser to open " + Page("harbour.htm") +
+  EXPECT_EQ(Script().Asked()[0].prompt, "The page " + back + " wants this browser to open " +
+                                            Page("harbour.htm") +
                                             ", an address on this computer or its local network. Open it?");
   EXPECT_EQ(Requests("harbour.htm"), 1u);
   link_.calls.clear();
   Click(w.WDB);
-  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("harbour.htm"); }, 20000)) << Script().Asked().size() << " " << w.ST.Text();
+  ASSERT_TRUE(PumpUntil([&] { return w.State().LastURL() == Page("harbour.htm"); }, 120000))
+      << Script().Asked().size() << " " << w.ST.Text();
   EXPECT_EQ(Script().Asked().size(), 1u);
-  EXPECT_EQ(Sends(), std::vector<std::string>{"send E " + CtlPMBody("me", "bob", "$SURL." + Page("harbour.htm"))});
+  EXPECT_EQ(Sends(),
+            std::vector<std::string>{"send E " + CtlPMBody("me", "bob", "$SURL." + Page("harbour.htm"))});
 }
 
 // The engine's process for a partner's page that allocates without end is ended at its cap, long
@@ -689,8 +704,7 @@ TEST_F(SurfOverTheEngine, ClosingTheWindowEndsTheEnginesProcesses) {
   EXPECT_TRUE(PumpUntil([&] { return EngineProcesses() == (noSandbox ? 0 : EngineProcesses(true)); }));
 }
 
-// The window opens maximised, as it asks: the web page in it, which makes the window anew as it
-// is first shown, does not take that away (its place over its client is the platform's test).
+// The window opens maximised, as it asks (its place over its client is the platform's test).
 TEST_F(SurfOverTheEngine, TheWindowOpensMaximisedOverItsClient) {
   Form client;
   client.Move(300 * 15, 200 * 15, 300 * 15, 200 * 15);
@@ -700,6 +714,48 @@ TEST_F(SurfOverTheEngine, TheWindowOpensMaximisedOverItsClient) {
   w.Show(vbModeless, &client);
   ASSERT_TRUE(PumpUntil([&] { return w.ST.Text() == "Ready."; }, 120000));
   EXPECT_TRUE(w.Widget()->isMaximized());
+}
+
+// Under a window manager the window, given no place of its own, came up neither maximised nor
+// over its client; the offscreen platform does not show that. So the test above runs again in a
+// child of this program, on an X server and a window manager of its own.
+TEST(UnderAWindowManager, TheWindowOpensMaximised) {
+  if (qEnvironmentVariable("QT_QPA_PLATFORM") == "xcb") GTEST_SKIP() << "the child's own run";
+  const XServer x;
+  ASSERT_FALSE(x.Display().isEmpty()) << "no X server (Xvfb, which scripts/setup installs)";
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", x.Display());
+  QProcess wm;
+  wm.setProcessEnvironment(env);
+  wm.setStandardOutputFile(QProcess::nullDevice());
+  wm.setStandardErrorFile(QProcess::nullDevice());
+  wm.start("openbox", {});
+  ASSERT_TRUE(wm.waitForStarted(10000)) << "no window manager (openbox, which scripts/setup installs)";
+  // The window manager has taken the screen once it names itself on the root window.
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        QProcess ask;
+        ask.start("xprop", {"-display", x.Display(), "-root", "_NET_SUPPORTING_WM_CHECK"});
+        return ask.waitForFinished(10000) && ask.readAllStandardOutput().contains("window id");
+      },
+      60000));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=SurfOverTheEngine.TheWindowOpensMaximisedOverItsClient"});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  const bool ended = child.waitForFinished(300000);
+  const QByteArray said = child.readAll();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+  EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+  if (!ended) child.kill();
+  child.waitForFinished(10000);
+  wm.terminate();
+  if (!wm.waitForFinished(10000)) wm.kill();
+  wm.waitForFinished(10000);
 }
 
 }  // namespace

@@ -245,12 +245,12 @@ TEST(SurfRules, WhoseMoveItIs) {
     bool mainFrame, partnerPage;
     M who;
   } cases[] = {
-      {C::kNavigate, true, false, M::kUser},      {C::kNavigate, true, true, M::kPartner},
-      {C::kHistory, true, false, M::kUser},       {C::kHistory, false, true, M::kUser},
-      {C::kPageHistory, true, false, M::kPage},   {C::kPageHistory, true, true, M::kPage},
-      {C::kRedirect, true, true, M::kPartner},    {C::kRedirect, true, false, M::kPage},
-      {C::kRedirect, false, true, M::kPage},      {C::kForm, true, true, M::kPage},
-      {C::kOther, true, true, M::kPage},          {C::kOther, false, false, M::kPage},
+      {C::kNavigate, true, false, M::kUser},    {C::kNavigate, true, true, M::kPartner},
+      {C::kHistory, true, false, M::kUser},     {C::kHistory, false, true, M::kUser},
+      {C::kPageHistory, true, false, M::kPage}, {C::kPageHistory, true, true, M::kPage},
+      {C::kRedirect, true, true, M::kPartner},  {C::kRedirect, true, false, M::kPage},
+      {C::kRedirect, false, true, M::kPage},    {C::kForm, true, true, M::kPage},
+      {C::kOther, true, true, M::kPage},        {C::kOther, false, false, M::kPage},
       {C::kNavigate, false, true, M::kPage},
   };
   for (const auto& c : cases)
@@ -266,13 +266,20 @@ TEST(SurfRules, WhereAnAddressLeadsByItsForm) {
     const char* address;
     W where;
   } cases[] = {
-      {"http://127.0.0.1/", W::kLocal},        {"WSS://[::1]/", W::kLocal},
-      {"ws://100.64.0.1/", W::kLocal},         {"https://93.184.216.34/", W::kElsewhere},
-      {"http://a.example/", W::kUnknown},      {"http://xn--80a.example/", W::kUnknown},
-      {"http://?.example.com/", W::kNoHost},   {"http:///", W::kNoHost},
-      {"http:", W::kNoHost},                   {"about:blank", W::kNoWeb},
-      {"data:text/html,x", W::kNoWeb},         {"blob:http://127.0.0.1/1", W::kNoWeb},
-      {"file:///etc/hosts", W::kNoWeb},        {"httpx://127.0.0.1/", W::kNoWeb},
+      {"http://127.0.0.1/", W::kLocal},
+      {"WSS://[::1]/", W::kLocal},
+      {"ws://100.64.0.1/", W::kLocal},
+      {"https://93.184.216.34/", W::kElsewhere},
+      {"http://a.example/", W::kUnknown},
+      {"http://xn--80a.example/", W::kUnknown},
+      {"http://?.example.com/", W::kNoHost},
+      {"http:///", W::kNoHost},
+      {"http:", W::kNoHost},
+      {"about:blank", W::kNoWeb},
+      {"data:text/html,x", W::kNoWeb},
+      {"blob:http://127.0.0.1/1", W::kNoWeb},
+      {"file:///etc/hosts", W::kNoWeb},
+      {"httpx://127.0.0.1/", W::kNoWeb},
   };
   for (const auto& c : cases)
     EXPECT_EQ(WhereByForm(c.address, PlaceOfHost(AddressHost(c.address))), c.where) << c.address;
@@ -331,14 +338,14 @@ TEST(SurfRules, WhatTheRequestFilterRefuses) {
     W top;
     const char* refused;
   } cases[] = {
-      {W::kLocal, "......"},     {W::kElsewhere, ".xxxx."}, {W::kUnknown, ".xxxx."},
+      {W::kLocal, "......"},      {W::kElsewhere, ".xxxx."}, {W::kUnknown, ".xxxx."},
       {W::kUnresolved, ".xxxx."}, {W::kNoWeb, ".xxxx."},     {W::kNoHost, ".xxxx."},
   };
   for (const auto& c : cases)
     for (size_t i = 0; i < std::size(targets); ++i)
-      EXPECT_EQ(SurfRequestRefused(c.top, targets[i]), c.refused[i] == 'x') << static_cast<int>(c.top) << " " << i;
+      EXPECT_EQ(SurfRequestRefused(c.top, targets[i]), c.refused[i] == 'x')
+          << static_cast<int>(c.top) << " " << i;
 }
-
 
 TEST(SurfRules, APartnersPageIsNotAnnouncedBackNorTheirEchoOfOursFollowed) {
   SurfState s;

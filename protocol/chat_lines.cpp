@@ -181,8 +181,8 @@ PacketValues GameLine(const ParsedPacket& packet) {
   if (!Has(TheSettings().OptB, optB::kIgnoreGames)) {
     v.speaker = packet.F(1);
     const std::string said = packet.F(2).substr(0, packet.F(2).find('\0'));
-    v.displayLine =
-        UnderSpeaker(said, Joined({kCrLf, StyleCode(NameStyle(v.speaker)), LineName(v.speaker), StyleCode(0), ": "}));
+    v.displayLine = UnderSpeaker(
+        said, Joined({kCrLf, StyleCode(NameStyle(v.speaker)), LineName(v.speaker), StyleCode(0), ": "}));
     v.repeatText = said;
   }
   return v;

@@ -70,7 +70,8 @@ PacketValues EventQA(const ParsedPacket& packet) {
   else if (Left(text, 1) == "\r")  // the reader has already made CR LF a lone CR
     text.erase(0, 1);
   const int nameStyle = question ? (IsHighlighted(user) ? 9 : 13) : 11;
-  std::string head = StyleCode(nameStyle) + LineName(user) + StyleCode(0) + (question ? " asked, " : " says, ");
+  std::string head =
+      StyleCode(nameStyle) + LineName(user) + StyleCode(0) + (question ? " asked, " : " says, ");
   if (user == TheSession().OwnID) head = "You asked, ";
   const bool smileys = Has(TheSettings().OptB, optB::kSmileyPictures);
   const std::string mark = question ? (smileys ? ":Y " : "(Question) > ") : (smileys ? ":* " : "(Star) > ");

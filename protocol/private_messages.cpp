@@ -45,8 +45,9 @@ bool SurfCode(const std::string& code, const std::string& sender, const PMContex
   if (Starts(code, "$SURF")) {
     plan.soundNow = kSoundOffer;
     plan.linkNow = "SS" + code;
-    plan.question = PMQuestion{PMQuestion::Surf, sender,
-                               "Request from " + BoxName(sender) + " to surf the Web with you, Accept?", "", ""};
+    plan.question =
+        PMQuestion{PMQuestion::Surf, sender,
+                   "Request from " + BoxName(sender) + " to surf the Web with you, Accept?", "", ""};
     return true;
   }
   // An acceptance counts only from a user this client invited.
@@ -167,8 +168,8 @@ std::string PMWindowLine(std::string_view sender, std::string_view text) {
   const int n = IsHighlighted(sender) ? 9 : 1;
   // Put together in received form and decoded once, as the finishing step does with a line.
   const std::string opening = Joined({StyleCode(n), LineName(sender), StyleCode(0), ", \"", StyleCode(5)});
-  return FromUTF8(Joined({opening, UnderSpeaker(TagsToCodes(text, 1), Joined({"\"", kCrLf, opening})),
-                          StyleCode(0), "\"\r\n"}));
+  return FromUTF8(Joined(
+      {opening, UnderSpeaker(TagsToCodes(text, 1), Joined({"\"", kCrLf, opening})), StyleCode(0), "\"\r\n"}));
 }
 
 PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context) {
@@ -222,8 +223,8 @@ PMPlan PrivateMessage(const ParsedPacket& packet, const PMContext& context) {
     return plan;
   }
   v.text = text;
-  const std::string opening = Joined(
-      {StyleCode(IsHighlighted(sender) ? 9 : 1), LineName(sender), StyleCode(0), " tells you, \"", StyleCode(5)});
+  const std::string opening = Joined({StyleCode(IsHighlighted(sender) ? 9 : 1), LineName(sender),
+                                      StyleCode(0), " tells you, \"", StyleCode(5)});
   // Still in the sender's bytes: the breaks that decoding will make count too.
   v.displayLine = Joined({opening, UnderSpeaker(text, Joined({"\"", kCrLf, opening})), StyleCode(0), "\""});
   v.linkMessage = Joined({"PM", sender, "\x01", text});

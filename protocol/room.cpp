@@ -313,9 +313,10 @@ AwayPlan AwayNotice(const ParsedPacket& packet, bool sigIcons) {
     if (plan.away) {
       // Each line of the message goes on under the user's name.
       if (!Trim(message).empty())
-        status += " (" + StyleCode(2) +
-                  UnderSpeaker(message, Joined({StyleCode(0), ")", kCrLf, name, status, " (", StyleCode(2)})) +
-                  StyleCode(0) + ")";
+        status +=
+            " (" + StyleCode(2) +
+            UnderSpeaker(message, Joined({StyleCode(0), ")", kCrLf, name, status, " (", StyleCode(2)})) +
+            StyleCode(0) + ")";
       const int offset = (code > 0 && code < static_cast<int>(kOffsets.size())) ? kOffsets[code] : 0;
       plan.mark.apply = true;
       plan.mark.icon = IconChoice::At(AwayIcon(offset));

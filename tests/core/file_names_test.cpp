@@ -29,8 +29,8 @@ TEST(VisibleText, MarksExactlyWhatCannotBeSeen) {
   std::string all, marked;
   for (int b = 0; b < 256; ++b) {
     all += static_cast<char>(b);
-    const bool unseen = b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D ||
-                        b == 0xA0 || b == 0xAD;
+    const bool unseen = b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 ||
+                        b == 0x9D || b == 0xA0 || b == 0xAD;
     marked += unseen ? '?' : static_cast<char>(b);
   }
   EXPECT_EQ(VisibleText(all), marked);

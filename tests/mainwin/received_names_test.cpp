@@ -6,8 +6,8 @@
 #include "core/cp1252.h"
 #include "core/options.h"
 #include "core/strings.h"
-#include "platform/prompts.h"
 #include "loopback/notices.h"
+#include "platform/prompts.h"
 #include "tests/mainwin/session_fixture.h"
 
 namespace quilm::test {
@@ -59,16 +59,23 @@ TEST_F(ReceivedNames, ANameShowsAsTypedWithWhatCannotBeSeenMarked) {
       {"bo<i></i>b", "bo<i></i>b"},
       {"<font face=\"x\" size=\"30\">bob", "<font face=\"x\" size=\"30\">bob"},
       {"<#ff0000>bob</#>", "<#ff0000>bob</#>"},
-      {"b\xC2\xADob", "b?ob"},            // a soft hyphen
-      {"al\xC2\xADice", "al?ice"},        // passing for the user himself
-      {"bob\xC2\xA0", "bob?"},            // a no-break space
-      {"\xC2\x81" "bob", "?bob"},         // a byte the code page leaves undefined
-      {"\xE2\x80\xAE" "bob", "?bob"},     // a bidi control, beyond the code page
-      {"\x1B[31mbob", "?[31mbob"},        // a display code of its own
-      {"bob:)", "bob:)"},                 // no smiley
+      {"b\xC2\xADob", "b?ob"},      // a soft hyphen
+      {"al\xC2\xADice", "al?ice"},  // passing for the user himself
+      {"bob\xC2\xA0", "bob?"},      // a no-break space
+      {"\xC2\x81"
+       "bob",
+       "?bob"},  // a byte the code page leaves undefined
+      {"\xE2\x80\xAE"
+       "bob",
+       "?bob"},                                // a bidi control, beyond the code page
+      {"\x1B[31mbob", "?[31mbob"},             // a display code of its own
+      {"bob:)", "bob:)"},                      // no smiley
       {"www.bob.example", "www.bob.example"},  // no link
       {"mailto:bob", "mailto:bob"},
-      {"b\xC3\xA9" "b\xC3\xA9", "b\xE9" "b\xE9"},  // a letter of the code page stays itself
+      {"b\xC3\xA9"
+       "b\xC3\xA9",
+       "b\xE9"
+       "b\xE9"},  // a letter of the code page stays itself
   };
   TheSettings().OptB |= optB::kSmileyPictures;
   int slot = 0, row = 0;
@@ -87,7 +94,8 @@ TEST_F(ReceivedNames, ANameShowsAsTypedWithWhatCannotBeSeenMarked) {
     EXPECT_EQ(q_->Users.ShownText(entry), n.shown);
 
     service_->Inject(alice_, loopback::PrivateMessage(n.wire, "alice", "pm " + said));
-    ASSERT_TRUE(PumpUntil([&] { return Window(slot) && Window(slot)->TXT.Text().find(said) != std::string::npos; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Window(slot) && Window(slot)->TXT.Text().find(said) != std::string::npos; }));
     EXPECT_EQ(Window(slot)->Widget()->windowTitle().toStdString(),
               Cp1252ToUtf8(std::string(kPMBaseCaption) + " - " + n.shown));
     EXPECT_EQ(LineWith(Window(slot)->TXT.Text(), said), n.shown + ", \"pm " + said + "\"");
@@ -115,12 +123,15 @@ TEST_F(ReceivedNames, ALineBreakInAnyTextGoesOnUnderItsSpeaker) {
   } kinds[] = {
       {"talk", "bob says, \"", [&](const std::string& t) { service_->Inject(alice_, Talk("bob", t)); }},
       {"emote", "bob ",
-       [&](const std::string& t) { service_->Inject(alice_, loopback::TalkLine(SvcEmote, "Lobby", "bob", t)); }},
+       [&](const std::string& t) {
+         service_->Inject(alice_, loopback::TalkLine(SvcEmote, "Lobby", "bob", t));
+       }},
       {"private message", "bob tells you, \"",
        [&](const std::string& t) { service_->Inject(alice_, loopback::PrivateMessage("bob", "alice", t)); }},
       {"away message", "bob is away. (",
        [&](const std::string& t) { service_->Inject(alice_, loopback::AwayNotice("bob", "Lobby", "2", t)); }},
-      {"game text", "bob: ", [&](const std::string& t) { loopback::SendGameMessage(*service_, "alice", "bob", t); }},
+      {"game text",
+       "bob: ", [&](const std::string& t) { loopback::SendGameMessage(*service_, "alice", "bob", t); }},
       {"event question", "(Question) > bob asked, \"",
        [&](const std::string& t) { loopback::SendEventQA(*service_, "alice", "1", "bob", t); }},
       {"invited room", "Invitation from bob to join ",

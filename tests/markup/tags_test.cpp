@@ -143,10 +143,22 @@ TEST_F(Tags, BothModesConvertStyleAndColourTags) {
 // Literal text survives the conversion as it stands: no code but the inert one comes of it, and
 // without its codes it is the text with what cannot be seen marked.
 TEST_F(Tags, LiteralTextIsNeverReadAsMarkup) {
-  const std::string texts[] = {"<red>bob</red>", "<b></b>bob", "bo<i></i>b", "<font face=\"x\" size=\"40\">b</font>",
-                               "<fade #ff0000,#0000ff>bob</fade>", "<alt #ff0000,#00ff00>b</alt>",
-                               "<#ff0000>b</#>", "www.bob.example", "http://bob.example/", "mailto:b@x",
-                               "ftp.bob", "b\x1B[31mob", "b\xAD" "o\xA0" "b\r\n", "plain"};
+  const std::string texts[] = {"<red>bob</red>",
+                               "<b></b>bob",
+                               "bo<i></i>b",
+                               "<font face=\"x\" size=\"40\">b</font>",
+                               "<fade #ff0000,#0000ff>bob</fade>",
+                               "<alt #ff0000,#00ff00>b</alt>",
+                               "<#ff0000>b</#>",
+                               "www.bob.example",
+                               "http://bob.example/",
+                               "mailto:b@x",
+                               "ftp.bob",
+                               "b\x1B[31mob",
+                               "b\xAD"
+                               "o\xA0"
+                               "b\r\n",
+                               "plain"};
   for (const std::string& text : texts) {
     const std::string shown = TagsToCodes(LiteralText(text), 1);
     std::string inert = shown;

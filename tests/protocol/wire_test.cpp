@@ -87,21 +87,21 @@ TEST(Wire, PlainLineBreaksFindTheBreaksTheDecoderMakes) {
     const char* want;
   };
   const Case cases[] = {
-      {"61 0D 0A 62", "61 0D 62"},              // CR LF: one break, not two
-      {"61 0D 0D 62", "61 0D 0D 62"},           // two CRs: two breaks
-      {"61 0A 0A 62", "61 0D 0D 62"},           // two LFs: two breaks
-      {"61 0A 0D 62", "61 0D 0D 62"},           // LF CR: two breaks
-      {"61 C0 8D 0A 62", "61 0D 62"},           // CR in two bytes, LF
-      {"61 0D E0 80 8A 62", "61 0D 62"},        // CR, LF in three bytes
-      {"61 E0 80 8D C0 8A 62", "61 0D 62"},     // both long
-      {"C0 8A", "0D"},                          // a lone LF in two bytes
-      {"E0 80 8D", "0D"},                       // a lone CR in three bytes
-      {"C3 0A", "C3 0D"},                       // a lead byte cut short by a break
-      {"E0 C0 8D", "E0 0D"},                    // a lead byte, then a CR in two bytes
-      {"E0 80 C0 8A", "E0 80 0D"},              // a three-byte form cut short, then an LF
-      {"C3 A9 0D 0A", "C3 A9 0D"},              // a character, then CR LF
-      {"C1 8D", "C1 8D"},                       // 0x4D: no break
-      {"F0 80 8D", "F0 80 8D"},                 // a code from 65536 up: no break
+      {"61 0D 0A 62", "61 0D 62"},           // CR LF: one break, not two
+      {"61 0D 0D 62", "61 0D 0D 62"},        // two CRs: two breaks
+      {"61 0A 0A 62", "61 0D 0D 62"},        // two LFs: two breaks
+      {"61 0A 0D 62", "61 0D 0D 62"},        // LF CR: two breaks
+      {"61 C0 8D 0A 62", "61 0D 62"},        // CR in two bytes, LF
+      {"61 0D E0 80 8A 62", "61 0D 62"},     // CR, LF in three bytes
+      {"61 E0 80 8D C0 8A 62", "61 0D 62"},  // both long
+      {"C0 8A", "0D"},                       // a lone LF in two bytes
+      {"E0 80 8D", "0D"},                    // a lone CR in three bytes
+      {"C3 0A", "C3 0D"},                    // a lead byte cut short by a break
+      {"E0 C0 8D", "E0 0D"},                 // a lead byte, then a CR in two bytes
+      {"E0 80 C0 8A", "E0 80 0D"},           // a three-byte form cut short, then an LF
+      {"C3 A9 0D 0A", "C3 A9 0D"},           // a character, then CR LF
+      {"C1 8D", "C1 8D"},                    // 0x4D: no break
+      {"F0 80 8D", "F0 80 8D"},              // a code from 65536 up: no break
   };
   for (const auto& c : cases) {
     std::string text = Bytes(c.in);

@@ -19,7 +19,7 @@ TEST(HitTest, LinkUserNameOrPlainWord) {
       {"bob", {"", "Bob"}},        // the list's spelling
       {"ME", {"", "me"}},
       {"www.fan", {"www.fan", ""}},  // a link wins over a name
-      {"b?o", {"", "b\xADo"}},  // a name as shown, what cannot be seen marked
+      {"b?o", {"", "b\xADo"}},       // a name as shown, what cannot be seen marked
       {"hello", {"", ""}},
       {"", {"", ""}},
   };

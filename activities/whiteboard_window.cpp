@@ -11,6 +11,7 @@
 #include "activities/whiteboard_tool_icons.h"
 #include "core/shared_state.h"
 #include "platform/colors.h"
+#include "platform/keys.h"
 #include "platform/prompts.h"
 #include "platform/system.h"
 #include "render/controls/file_picker.h"
@@ -110,6 +111,12 @@ GrafWindow::GrafWindow()
   ESV.setEnabled(false);
   SetUpColorMenu();
 
+  // Esc puts the window away as its close box does.
+  onKeyDown = [this](int& key, int) {
+    if (key != vbKeyEscape) return;
+    key = 0;
+    Unload(vbFormControlMenu);
+  };
   onLoad = [this] { Form_Load(); };
   onResize = [this] { Form_Resize(); };
   // Closing only hides: the drawing and the settings stay for the whole run, and the program's

@@ -5,6 +5,7 @@
 
 #include "core/options.h"
 #include "core/shared_state.h"
+#include "platform/keys.h"
 #include "render/main_link.h"
 
 namespace quilm {
@@ -25,6 +26,12 @@ RecentUWindow::RecentUWindow()
   for (CheckBox* box : {&AOT, &Tal, &Joi}) box->Move(0, 0, 200, 17);
   Joi.setValue(vbChecked);
 
+  // Esc puts the window away as its close box does.
+  onKeyDown = [this](int& key, int) {
+    if (key != vbKeyEscape) return;
+    key = 0;
+    Unload(vbFormControlMenu);
+  };
   onResize = [this] { Form_Resize(); };
   // The close box only hides the window; the program's end still unloads it.
   onQueryUnload = [this](int& cancel, int mode) {

@@ -55,7 +55,7 @@ QMMUWindow::QMMUWindow(std::string folder)
     b->setFontSize(9.75);
   }
   STT.Move(3270, 1620, 1695, 1350);
-  STT.setWordWrap(true);
+  STT.setWrapAnywhere(true);
   STT.setBackStyle(0);
   STT.setUseMnemonic(false);
   DAT.Move(675, 525, 2280, 2235);
@@ -81,15 +81,39 @@ void QMMUWindow::Form_Load() {
     // One opener for all the files: the library is loaded and the key read once.
     SecretOpener opener;
     const auto open = [&opener](std::string_view sealed) { return opener.Open(sealed); };
-    for (int i = 0; i < DAT.ListCount() && rows_.size() < kMaxAccounts; ++i) {
+    // Accounts past the table's end are only counted: their passwords are never asked for.
+    const auto leaveSealed = [](std::string_view) { return std::string(); };
+    int unreadable = 0;
+    int pastTheEnd = 0;
+    for (int i = 0; i < DAT.ListCount(); ++i) {
       const std::string file = DAT.List(i);
       std::string bytes;
-      if (!ReadFileBytes(folder_ + file, bytes, kMaxAccountFile)) continue;
-      auto row = ReadAccount(file, bytes, open);
+      if (!ReadFileBytes(folder_ + file, bytes, kMaxAccountFile)) {
+        ++unreadable;
+        leftOut_[UCase(file)] = "it could not be read";
+        continue;
+      }
+      const bool full = rows_.size() >= kMaxAccounts;
+      auto row = full ? ReadAccount(file, bytes, leaveSealed) : ReadAccount(file, bytes, open);
       if (!row) continue;
+      if (full) {
+        ++pastTheEnd;
+        leftOut_[UCase(file)] = "the list holds no more than " + std::to_string(kMaxAccounts) + " accounts";
+        continue;
+      }
       QMD.AddItem(AccountEntryText(*row));
       rows_.push_back(std::move(*row));
     }
+    // Said where the selected account's details go, so that nothing waits for an answer; a name
+    // that New refuses for a file the list does not show is then no riddle.
+    std::string note;
+    if (pastTheEnd > 0)
+      note = std::to_string(pastTheEnd) + (pastTheEnd == 1 ? " account" : " accounts") + " past the " +
+             std::to_string(kMaxAccounts) + " the list holds";
+    if (unreadable > 0)
+      note += (note.empty() ? "" : "; ") + std::to_string(unreadable) +
+              (unreadable == 1 ? " file that could not be read" : " files that could not be read");
+    if (!note.empty()) STT.setCaption("Not listed: " + note + ".");
   }
   if (QMD.ListCount() == 0) MsgBox(std::string("No users found.  ") + kSameFolder);
 }
@@ -176,7 +200,11 @@ void QMMUWindow::Nw_Click() {
   for (const AccountRow& r : rows_) files.push_back(r.file);
   for (int i = 0; i < DAT.ListCount(); ++i) files.push_back(DAT.List(i));
   if (FileNameTaken(file, files)) {
-    MsgBox("An account file named " + file + " already exists.  Choose another name.", vbExclamation);
+    const auto unlisted = leftOut_.find(UCase(file));
+    MsgBox("An account file named " + file + " already exists" +
+               (unlisted == leftOut_.end() ? std::string() : ", not listed because " + unlisted->second) +
+               ".  Choose another name.",
+           vbExclamation);
     return;
   }
   if (rows_.size() >= kMaxAccounts) {

@@ -4,6 +4,7 @@
 // starts the client with the account's file as its one argument and ends the launcher; so does
 // closing the window.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ class QMMUWindow : public Form {
 
   std::string folder_;
   std::vector<AccountRow> rows_;
+  // Files of the folder that may be accounts but are not listed, by upper-cased name, with why.
+  std::map<std::string, std::string> leftOut_;
 };
 
 // The launcher's one window, made for the folder the launcher program lies in.

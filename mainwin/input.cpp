@@ -46,6 +46,9 @@ void Quilm::WireInput() {
   Say[1].setVisible(false);
   Say[0].setEnabled(false);
   Say[1].setEnabled(false);
+  // Tab from the input line goes to the controls that act on it (the buttons that send it, then
+  // the emotion and macro lists), not through the format bar's pictures, which show no focus.
+  SetTabOrder({&IPt, &Say[0], &Say[1], &Emote, &CEmo, &Macros});
 
   Say.ForEach(
       [this](CommandButton& button, int index) { button.onClick = [this, index] { Say_Click(index); }; });

@@ -57,7 +57,13 @@ void Quilm::WireMenuBar() {
     // The icon column shows the choice: wide while there is an avatar to show.
     Users.setXIndent(!TheSettings().AvatarTag.empty() || TheSession().AvatarCount >= 1 ? 25 : 1);
   };
-  windowOpeners["CharMap"] = [this](int mode) { CharMap()->Show(mode); };
+  // The map belongs to the window whose input line it types into: a click on a character hands
+  // the keyboard back to that window, and the map stays over it.
+  windowOpeners["CharMap"] = [this](int mode) {
+    Form* owner = this;
+    if (FSV.Checked() && QMFull().IfLoaded()) owner = QMFull().IfLoaded();
+    CharMap()->Show(mode, owner);
+  };
   windowOpeners["AboutBox"] = [this](int mode) { AboutBox()->Show(mode); };
   windowOpeners["DispRaw"] = [this](int mode) { DispRaw()->Show(mode); };
   windowOpeners["DATEd"] = [this](int mode) { DATEd()->Show(mode, this); };

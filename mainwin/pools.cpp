@@ -221,7 +221,9 @@ void Quilm::OfferFile(const std::string& user) {
   DiskFile file;
   std::string error;
   if (!file.Open(path, false, error)) {
-    MsgBox("The file cannot be sent.\r" + error);
+    // Named as the system names a file it could not open: the user may not have typed the name he
+    // meant, or the picker's folder may not be the one he thought.
+    MsgBox("The file cannot be sent.\r" + path + ": " + error);
     return;
   }
   const std::int64_t length = file.Length();

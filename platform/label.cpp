@@ -2,11 +2,32 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <algorithm>
+#include <functional>
 
 #include "platform/colors.h"
+#include "platform/line_breaks.h"
 #include "platform/qt_text.h"
 
 namespace quilm {
+
+namespace {
+
+// A label that tells its control when its width changes, so text broken to the width is broken
+// again.
+class SizedLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void()> onResized;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (onResized) onResized();
+  }
+};
+
+}  // namespace
 
 std::string MnemonicDisplayText(const std::string& caption) {
   std::string out;
@@ -24,10 +45,14 @@ std::string MnemonicDisplayText(const std::string& caption) {
   return out;
 }
 
-Label::Label(Control& parent, const std::string& caption) : Control(new QLabel(parent.ContainerWidget())) {
+Label::Label(Control& parent, const std::string& caption)
+    : Control(new SizedLabel(parent.ContainerWidget())) {
   setContainer(&parent);
   setClickOnMouseUp(true);
-  auto* label = static_cast<QLabel*>(Widget());
+  auto* label = static_cast<SizedLabel*>(Widget());
+  label->onResized = [this] {
+    if (wrapAnywhere_) Show();
+  };
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   caption_ = caption;
@@ -41,6 +66,10 @@ void Label::Show() {
   // A caption breaks its line at CR LF, at a CR alone and at an LF alone.
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace('\r', '\n');
+  if (wrapAnywhere_ && !autoSize_) {
+    const int width = label->contentsRect().width() - 2 * label->margin() - std::max(label->indent(), 0);
+    text = LinesInWidth(text, label->font(), width).join(QLatin1Char('\n'));
+  }
   label->setText(text);
   if (autoSize_) label->adjustSize();
 }
@@ -78,6 +107,12 @@ void Label::setBackColor(long color) {
 
 void Label::setWordWrap(bool on) {
   if (auto* label = static_cast<QLabel*>(Widget())) label->setWordWrap(on);
+}
+
+void Label::setWrapAnywhere(bool on) {
+  wrapAnywhere_ = on;
+  setWordWrap(on);
+  Show();
 }
 
 void Label::setBorderStyle(int style) {

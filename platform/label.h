@@ -20,6 +20,9 @@ class Label : public Control {
   int BackStyle() const { return backStyle_; }
   void setBackStyle(int style);
   void setWordWrap(bool on);
+  // Word wrap that also breaks a word too long for the label's width (a long name without
+  // blanks) wherever it must, so that none of it is cut at the label's edge.
+  void setWrapAnywhere(bool on);
   void setBorderStyle(int style);
   // With access keys (the default) "&" marks the key and "&&" shows one "&".
   void setUseMnemonic(bool on);
@@ -32,6 +35,7 @@ class Label : public Control {
   std::string caption_;
   bool autoSize_ = false;
   bool useMnemonic_ = true;
+  bool wrapAnywhere_ = false;
   int backStyle_ = 1;
 };
 

@@ -107,17 +107,29 @@ void StepAside(QWidget& window, const std::vector<const QWidget*>& others) {
   QScreen* screen = ScreenAt(window.frameGeometry().center());
   if (!screen) return;
   const QRect area = screen->availableGeometry();
+  // Until the window system has framed a window, the toolkit reports its inside as its frame. The
+  // steps are measured between frames, the places the user sees: such a window's frame is worked
+  // out from a framed window's (the program's windows have one kind of frame).
+  const bool framed = window.frameGeometry() != window.geometry();
+  QPoint inset;
+  for (const QWidget* other : others) {
+    inset = other->geometry().topLeft() - other->frameGeometry().topLeft();
+    if (!inset.isNull()) break;
+  }
   const QSize size = FrameSize(window);
-  const auto taken = [&others](const QPoint& at) {
-    return std::any_of(others.begin(), others.end(), [&at](const QWidget* other) {
-      return (other->frameGeometry().topLeft() - at).manhattanLength() < kStep;
-    });
+  const auto takenBy = [&others](const QPoint& at) -> const QWidget* {
+    for (const QWidget* other : others)
+      if ((other->frameGeometry().topLeft() - at).manhattanLength() < kStep) return other;
+    return nullptr;
   };
-  const QPoint start = window.frameGeometry().topLeft();
+  const QPoint start = framed ? window.frameGeometry().topLeft() : window.geometry().topLeft() - inset;
   QPoint at = start;
   int restarts = 0;
-  for (std::size_t tries = 0; tries <= 4 * others.size() && taken(at); ++tries) {
-    at += QPoint(kStep, kStep);
+  for (std::size_t tries = 0; tries <= 4 * others.size(); ++tries) {
+    const QWidget* taken = takenBy(at);
+    if (!taken) break;
+    // One step from the window it would hide.
+    at = taken->frameGeometry().topLeft() + QPoint(kStep, kStep);
     if (at.x() + size.width() > area.right() + 1 || at.y() + size.height() > area.bottom() + 1) {
       ++restarts;
       at = QPoint(
@@ -125,7 +137,12 @@ void StepAside(QWidget& window, const std::vector<const QWidget*>& others) {
           area.top());
     }
   }
-  if (at != start) window.move(at);
+  if (at == start) return;
+  if (framed)
+    window.move(at);
+  else
+    // Placed by its inside, which the toolkit keeps whether or not the window was made yet.
+    window.setGeometry(QRect(at + inset, window.size()));
 }
 
 int TitleBarWidth(const QString& title) {

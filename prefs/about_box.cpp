@@ -92,11 +92,14 @@ void AboutBoxWindow::Form_Load() {
   for (int i = 1; i <= 6; ++i) centre(LBL[i]);
   centre(CBot);
   centre(Ok);
-  SetTopMost(true);
+  // Above every other window, and given the keyboard when the menu opens it, so that Enter and Esc
+  // press its OK.
+  SetTopMost(true, true);
 }
 
 void AboutBoxWindow::Form_Activate() {
-  SetTopMost(true);
+  // Activated, it goes (or stays) above every other window; it is active already.
+  SetTopMost(true, true);
 }
 
 void AboutBoxWindow::Form_Resize() {

@@ -91,6 +91,9 @@ void CharMapWindow::C_MouseMove(int k) {
 void CharMapWindow::C_Click(int k) {
   const std::string text = CharCellInsert(k);
   if (!text.empty()) TheMainLink().TypeIntoInput(text);
+  // The keyboard goes back to the line the character went into, so that the next Enter sends it;
+  // the map stays over the window it belongs to for the next click.
+  TheMainLink().Command("CMX");
 }
 
 void CharMapWindow::Cncl_Click() {

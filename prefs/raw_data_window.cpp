@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "prefs/rules/raw_log.h"
 
 namespace quilm {
@@ -17,6 +18,12 @@ DispRawWindow::DispRawWindow() : TXT(*this, true), frame_(this) {
   setScaleMode(vbPixels);
   Move(Left(), Top(), 475 * 15, 320 * 15);
   TXT.setScrollBars(3);
+  // Esc puts the window away as its close box does.
+  onKeyDown = [this](int& key, int) {
+    if (key != vbKeyEscape) return;
+    key = 0;
+    Unload(vbFormControlMenu);
+  };
   onResize = [this] { Form_Resize(); };
   TXT.onChange = [this] { TXT_Change(); };
   TXT.onMouseDown = [this](int b, int s, float x, float y) { TXT_MouseDown(b, s, x, y); };

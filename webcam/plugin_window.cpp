@@ -64,7 +64,27 @@ void MainWindow::Reconnect() {
   // The users listed are the old client's room: without its link none of them can be viewed.
   ClearUsers();
   FindClients(boxHandle_);
+  WatchClient();
   setScreenMousePointer(vbDefault);
+}
+
+void MainWindow::WatchClient() {
+  const int client = TheConnection().ClientCmdWnd >= 1 ? TheConnection().ClientCmdWnd : 0;
+  if (client == watched_) return;
+  watched_ = client;
+  // A client that ends without its farewell (killed, or crashed) would otherwise stay linked with
+  // its room listed until the next send finds it gone.
+  TheConnection().Api().Watch(client, [this, client] { ClientEnded(client); });
+}
+
+void MainWindow::ClientEnded(int client) {
+  QuilmConnection& link = TheConnection();
+  if (Unloaded() || link.ClientCmdWnd != client) return;
+  link.ClientCmdWnd = 0;
+  link.OwnCmdWnd = 0;
+  ClearUsers();
+  Ser.setEnabled(false);
+  WatchClient();
 }
 
 void MainWindow::CMD_Change() {
@@ -97,6 +117,7 @@ void MainWindow::CMD_Change() {
     if (linked && link.ClientCmdWnd < 1) ClearUsers();
   }
   if (plan.enableServe) Ser.setEnabled(true);
+  WatchClient();
   if (!plan.keepText) CMD.setText("");
 }
 
@@ -137,6 +158,8 @@ void MainWindow::Form_Unload(int&) {
   for (int slot = 0; slot < kViewSlots; ++slot)
     if (ViewSlots()[static_cast<size_t>(slot)]) Views(slot).Unload();
   link.Detach();
+  link.Api().Watch(0, nullptr);
+  watched_ = 0;
   link.Api().Withdraw();
   if (EndProgram) EndProgram();
 }

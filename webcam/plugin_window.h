@@ -42,8 +42,12 @@ class MainWindow : public Form {
  private:
   void RemoveUser(const std::string& name);
   void ClearUsers();
+  // Watches the program of the client linked now (none when none is).
+  void WatchClient();
+  void ClientEnded(int client);
 
   int boxHandle_ = 0;
+  int watched_ = 0;
 };
 
 // The plug-in's one main window.

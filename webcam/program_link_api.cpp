@@ -71,6 +71,11 @@ void ProgramLinkApi::Withdraw() {
   own_.reset();
 }
 
+void ProgramLinkApi::Watch(int window, std::function<void()> onGone) {
+  watch_.reset();
+  if (window > 0) watch_ = std::make_unique<LinkProgramWatch>(window, std::move(onGone));
+}
+
 namespace {
 
 ProgramLinkApi& PlatformApi() {

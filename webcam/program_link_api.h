@@ -20,6 +20,7 @@ class ProgramLinkApi : public LinkApi {
   int Publish(std::function<std::string()> caption, std::function<std::string()> boxText,
               std::function<int(const std::string&)> setText) override;
   void Withdraw() override;
+  void Watch(int window, std::function<void()> onGone) override;
 
  private:
   // Where a handle stands in the snapshot: its window, and its box (-1 for the window itself).
@@ -27,6 +28,7 @@ class ProgramLinkApi : public LinkApi {
 
   std::vector<LinkWindowInfo> snapshot_;
   std::unique_ptr<LinkWindow> own_;
+  std::unique_ptr<LinkProgramWatch> watch_;
 };
 
 // The program's link to a client (over the platform's link unless a test put another in).

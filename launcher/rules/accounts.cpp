@@ -53,6 +53,12 @@ std::string CleanAccountName(std::string_view typed) {
   static_assert(kDropped.size() == 30);
   std::string name = Trim(typed);
   for (const char c : kDropped) name = RepS(name, std::string_view(&c, 1), "");
+  // Control characters pasted with a name are invisible in the list and would end up in the file's
+  // name: they go too (the code page's undefined bytes stand for control characters as well).
+  std::erase_if(name, [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+  });
   return name;
 }
 

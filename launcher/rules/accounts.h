@@ -49,7 +49,8 @@ std::string AccountEntryText(const AccountRow& row);
 std::string RepS(std::string_view text, std::string_view find, std::string_view replacement);
 
 // A new account's name as typed, cleaned of the characters a file name must not carry: blanks,
-// punctuation and the path characters. Trimmed first; "" for an answer that is blank.
+// punctuation, the path characters and control characters. Trimmed first; "" for an answer that
+// is blank.
 std::string CleanAccountName(std::string_view typed);
 // Its file name.
 std::string NewAccountFile(std::string_view cleanName);

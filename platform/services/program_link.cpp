@@ -397,6 +397,34 @@ void LinkWindow::RemoveBox(int boxHandle) {
   w->boxes.erase(it);
 }
 
+LinkProgramWatch::LinkProgramWatch(int handle, std::function<void()> onGone)
+    : alive_(std::make_shared<bool>(true)) {
+  Hub& hub = Hub::Get();
+  if (handle <= 0 || !onGone) return;
+  const int pid = hub.PidOfHandle(handle);
+  if (pid == hub.OwnPid()) return;
+  const std::weak_ptr<bool> alive = alive_;
+  auto tell = [alive, onGone = std::move(onGone)] {
+    if (alive.lock()) onGone();
+  };
+  conn_ = link::Connection::ConnectTo(pid);
+  if (!conn_) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), tell, Qt::QueuedConnection);
+    return;
+  }
+  // The program never writes on this connection unasked; it ends only with the program (or
+  // with this watch).
+  conn_->onClosed = tell;
+}
+
+LinkProgramWatch::~LinkProgramWatch() {
+  alive_.reset();
+  if (conn_) {
+    conn_->onClosed = nullptr;
+    conn_->Close();
+  }
+}
+
 std::vector<LinkWindowInfo> EnumLinkWindows() {
   Hub& hub = Hub::Get();
   std::vector<int> pids = hub.PeerPids();

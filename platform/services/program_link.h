@@ -16,6 +16,10 @@
 
 namespace quilm {
 
+namespace link {
+class Connection;
+}
+
 // The result of a set-text that reached no box: the program or the box is gone, the peer did
 // not answer in time, or it is not ours. Every caller's "neither 0 nor 1" rule drops the peer.
 constexpr int kLinkSendFailed = -1;
@@ -48,6 +52,22 @@ class LinkWindow {
 
  private:
   int handle_ = 0;
+};
+
+// Tells once, from the event loop, when the program that published the window or box `handle`
+// has ended, however it ended (killed too: no farewell is needed), for as long as this object
+// lives. A program already gone is told at once; a handle of this program's own never ends.
+class LinkProgramWatch {
+ public:
+  LinkProgramWatch(int handle, std::function<void()> onGone);
+  ~LinkProgramWatch();
+  LinkProgramWatch(const LinkProgramWatch&) = delete;
+  LinkProgramWatch& operator=(const LinkProgramWatch&) = delete;
+
+ private:
+  // An open connection to the program: the system ends it when the program ends.
+  std::shared_ptr<link::Connection> conn_;
+  std::shared_ptr<bool> alive_;
 };
 
 // Every published window of this user's programs (this one included), in a stable order:

@@ -19,6 +19,7 @@
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/user.h"
+#include "tests/windows/text_faults.h"
 
 namespace quilm::test {
 namespace {
@@ -119,6 +120,7 @@ TEST_F(LauncherTest, ADeviceOrAPipeAmongTheAccountFilesIsPassedOver) {
   EXPECT_TRUE(w.Visible());
   EXPECT_EQ(Entries(w), (std::vector<std::string>{"real"}));
   EXPECT_TRUE(Script().Asked().empty());
+  EXPECT_EQ(w.STT.Caption(), "Not listed: 2 files that could not be read.");
 }
 
 TEST_F(LauncherTest, SaysWhatIsMissing) {
@@ -454,19 +456,68 @@ TEST_F(LauncherTest, TheStoredPasswordsAreOpenedWithOneLoadingOfTheCryptoLibrary
   for (const AccountRow& row : w->Rows()) EXPECT_EQ(row.password, row.loginID + "-pw");
 }
 
-TEST_F(LauncherTest, TheTableHoldsTwoHundredFiftySixAccounts) {
+TEST_F(LauncherTest, TheTableHoldsTwoHundredFiftySixAccountsAndSaysWhatItLeftOut) {
   PlaceClient();
-  for (int i = 0; i < 257; ++i)
+  for (int i = 0; i < 258; ++i)
     Account("user" + std::to_string(1000 + i) + ".qmd", "user" + std::to_string(i));
+  fs::create_symlink("/dev/zero", dir_ / "broken.qmd");
   QMMUWindow& w = Open();
   EXPECT_EQ(w.QMD.ListCount(), 256);
   EXPECT_EQ(w.Rows().size(), 256u);
   EXPECT_EQ(w.QMD.List(255), "user255");
+  // Said without a box to answer, where the selected account's details go.
+  EXPECT_TRUE(Script().Asked().empty());
+  EXPECT_EQ(w.STT.Caption(),
+            "Not listed: 2 accounts past the 256 the list holds; 1 file that could not be read.");
+  const std::vector<std::string> faults = TextFaults(w);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+
+  // A name whose file is there but not listed is refused with the reason.
+  Script().AnswerInput("user1257");
+  Script().AnswerMsgBox(vbOK);
+  Click(w.Nw);
+  EXPECT_EQ(
+      Script().Asked().back().prompt,
+      "An account file named user1257.QMD already exists, not listed because the list holds no more than "
+      "256 accounts.  Choose another name.");
+  Script().AnswerInput("broken");
+  Script().AnswerMsgBox(vbOK);
+  Click(w.Nw);
+  EXPECT_EQ(
+      Script().Asked().back().prompt,
+      "An account file named broken.QMD already exists, not listed because it could not be read.  Choose "
+      "another name.");
   Script().AnswerInput("one more");
   Script().AnswerMsgBox(vbOK);
   Click(w.Nw);
   EXPECT_EQ(Script().Asked().back().prompt, "No more accounts can be added.");
   EXPECT_EQ(w.QMD.ListCount(), 256);
+}
+
+TEST_F(LauncherTest, NewDropsPastedControlCharactersFromTheNameAndItsFile) {
+  PlaceClient();
+  Account("zed.qmd", "zed");
+  QMMUWindow& w = Open();
+  Script().AnswerInput(
+      "an\x01"
+      "n\x07"
+      "e");
+  Script().AnswerMsgBox(vbYes);
+  Click(w.Nw);
+  EXPECT_EQ(Entries(w), (std::vector<std::string>{"zed", "anne"}));
+  EXPECT_EQ(Launched(), (std::vector<std::string>{Path("anne.QMD")}));
+}
+
+TEST_F(LauncherTest, ALongNameWithoutBlanksShowsWholeUnderRemove) {
+  PlaceClient();
+  // As long as the list shows whole, twice the width of the details beside it.
+  const std::string id = "longnamewithoutablank1";
+  Account("long.qmd", id);
+  QMMUWindow& w = Open();
+  ClickItem(w.QMD, 0);
+  ASSERT_EQ(w.STT.Caption().rfind(id + "\r\n", 0), 0u);
+  const std::vector<std::string> faults = TextFaults(w);
+  EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 // cannot hold is refused at the question, not after it was accepted.
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <fstream>
+
 #include "platform/files.h"
+#include "platform/picker_start.h"
 #include "platform/services/url_opener.h"
 #include "tests/activities/transfer_fixture.h"
 #include "tests/mainwin/transfers_fixture.h"
+#include "tests/support/activation.h"
+#include "tests/support/keys.h"
 
 namespace quilm::test {
 namespace {
@@ -158,9 +164,51 @@ TEST_F(FileTransfers, OnlyARegularFileIsOffered) {
   Pick((dir_ / "alice" / "pipe").string());
   Script().AnswerMsgBox(vbOK);
   SendFileFromMenu();
-  EXPECT_EQ(Script().Asked().back().prompt, "The file cannot be sent.\rNot a regular file");
+  EXPECT_EQ(Script().Asked().back().prompt,
+            "The file cannot be sent.\r" + (dir_ / "alice" / "pipe").string() + ": Not a regular file");
   Flush(alice_);
   EXPECT_EQ(Sent(alice_, SvcPM), 0);
+}
+
+// A name typed into the picker's "File:" box and Enter end with an offer or with an error that
+// names the file, never with nothing.
+TEST_F(FileTransfers, ANameTypedIntoThePickerWithEnterIsOfferedOrRefusedByName) {
+  const std::filesystem::path folder = dir_ / "alice" / "outbox";
+  std::filesystem::create_directories(folder / "sub");
+  std::ofstream(folder / "hello.txt") << "hello";
+  TheSession().CurUser = "bob";
+  RememberPick("send file", (folder / "hello.txt").string());  // the picker opens on the folder
+  struct Case {
+    std::string typed;
+    std::string offered;  // the offer's name; empty: refused
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"hello.txt", "hello.txt", ""},
+      {"missing.txt", "", (folder / "missing.txt").string() + ": No such file or directory"},
+      {"sub", "", (folder / "sub").string() + ": "},
+      {(folder / "hello.txt").string(), "hello.txt", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Script().AnswerModal([&c](Form& form) {
+      auto& picker = static_cast<DirFWindow&>(form);
+      form.Widget()->activateWindow();
+      ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == form.Widget(); }));
+      ASSERT_TRUE(FocusOn(picker.FleB));
+      TypeKeys(c.typed);
+      PressEnter();
+    });
+    if (c.offered.empty()) Script().AnswerMsgBox(vbOK);
+    SendFileFromMenu();
+    if (c.offered.empty()) {
+      EXPECT_EQ(Script().Asked().back().prompt.rfind("The file cannot be sent.\r" + c.refusal, 0), 0u)
+          << Script().Asked().back().prompt;
+    } else {
+      EXPECT_EQ(BobGets().rfind("$FILE." + c.offered + "\x02", 0), 0u);
+      q_->FTWin[0].Unload();
+    }
+  }
 }
 
 }  // namespace

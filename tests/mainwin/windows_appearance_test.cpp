@@ -1,8 +1,15 @@
 // The main window's routes to the avatar picker, the character map, the about box and the
 // raw-data window, logged in to the loopback service.
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
+#include "activities/whiteboard_window.h"
+#include "contacts/recent_users_window.h"
 #include "prefs/about_box.h"
 #include "prefs/avatar_picker.h"
 #include "prefs/character_map_window.h"
@@ -80,10 +87,9 @@ TEST_F(AppearanceRoutes, TheCharacterMapTypesIntoTheInputLineAtTheCaret) {
   EXPECT_EQ(AboutBox().IfLoaded(), nullptr);
 }
 
-// After characters are clicked in, the keys go on as the user expects: Enter in the map closes
-// it (its Close button has the keyboard), the caret is back in the input line, and the next Enter
-// sends the line, never opening the map again.
-TEST_F(AppearanceRoutes, AfterTheCharacterMapEnterSendsTheLine) {
+// A click on a character hands the keyboard back to the input line: the next Enter sends the
+// line, and the map stays open over the main window for more characters.
+TEST_F(AppearanceRoutes, AfterAClickInTheCharacterMapEnterSendsTheLine) {
   ASSERT_TRUE(ShowActivated(*q_));
   ASSERT_TRUE(PressKeyIn(q_->IPt, Qt::Key_End));
   TypeKeys("caf");
@@ -91,11 +97,8 @@ TEST_F(AppearanceRoutes, AfterTheCharacterMapEnterSendsTheLine) {
   CharMapWindow* map = CharMap().IfLoaded();
   ASSERT_NE(map, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == map->Widget(); }));
-  ASSERT_TRUE(Click(map->C[0xE9]));
+  QTest::mouseClick(map->C[0xE9].Widget(), Qt::LeftButton);
   EXPECT_EQ(q_->IPt.Text(), "caf\xE9");
-  ASSERT_TRUE(PressKey(Qt::Key_Return));
-  PumpPosted();
-  EXPECT_EQ(CharMap().IfLoaded(), nullptr);
   ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == q_->IPt.Widget(); }, 5000))
       << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
   ASSERT_TRUE(PressKey(Qt::Key_Return));
@@ -103,7 +106,84 @@ TEST_F(AppearanceRoutes, AfterTheCharacterMapEnterSendsTheLine) {
   EXPECT_EQ(SentBodies(SvcTalk)[0].substr(0, 11),
             "Lobby\x01"
             "caf\xC3\xA9");  // the wire's UTF-8
+  ASSERT_NE(CharMap().IfLoaded(), nullptr);
+  EXPECT_TRUE(CharMap()->Visible());
+  EXPECT_EQ(map->Widget()->windowHandle()->transientParent(), q_->Widget()->windowHandle());
+
+  // Closed with Enter on its Close button, the map gives the keyboard back as well.
+  ASSERT_TRUE(ShowActivated(*map));
+  ASSERT_TRUE(FocusOn(map->Cncl));
+  ASSERT_TRUE(PressKey(Qt::Key_Return));
+  PumpPosted();
   EXPECT_EQ(CharMap().IfLoaded(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == q_->IPt.Widget(); }, 5000));
+}
+
+// Esc puts away the windows the user only looks at, as their close box does (Recent Users and the
+// whiteboard keep their contents, hidden); Enter closes the about box, as its OK does.
+TEST_F(AppearanceRoutes, EscapeOrEnterPutsAwayTheWindowsOpenedFromTheMainWindow) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<Form*()> window;
+    Qt::Key key;
+  };
+  const Case cases[] = {
+      {"Recent Users", [this] { Choose(q_->UBA); }, [] { return RecentU().IfLoaded(); }, Qt::Key_Escape},
+      {"Raw data Debug", [this] { Click(q_->ST, Qt::RightButton, Qt::ShiftModifier); },
+       [] { return DispRaw().IfLoaded(); }, Qt::Key_Escape},
+      {"whiteboard", [this] { Click(q_->Grafi); }, [] { return Graf().IfLoaded(); }, Qt::Key_Escape},
+      {"About", [this] { Choose(q_->CAB); }, [] { return AboutBox().IfLoaded(); }, Qt::Key_Return},
+      {"About", [this] { Choose(q_->CAB); }, [] { return AboutBox().IfLoaded(); }, Qt::Key_Escape},
+  };
+  ASSERT_TRUE(ShowActivated(*q_));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    Form* w = c.window();
+    ASSERT_NE(w, nullptr);
+    // Opened from the main window, it takes the keyboard. (The offscreen platform activates every
+    // window it shows; a window system leaves one that asks to be shown without activation alone.)
+    EXPECT_FALSE(w->Widget()->testAttribute(Qt::WA_ShowWithoutActivating));
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == w->Widget(); }))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
+        << " " << (void*)QApplication::activeWindow() << " " << (void*)w->Widget();
+    // To what has the keyboard: a control of the window, else the window itself.
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_EQ(keys->window(), w->Widget());
+    QTest::keyClick(keys, c.key);
+    PumpPosted();
+    w = c.window();
+    EXPECT_TRUE(!w || !w->Visible());
+    ASSERT_TRUE(ShowActivated(*q_));
+  }
+}
+
+// Tab from the input line goes on to "Say" and the emotion list within a few presses, and every
+// stop on the way is a control that shows it has the keyboard, in view.
+TEST_F(AppearanceRoutes, TabFromTheInputLineReachesSayAndTheEmotionsWithFocusInView) {
+  ASSERT_TRUE(ShowActivated(*q_));
+  ASSERT_TRUE(FocusOn(q_->IPt));
+  TypeKeys("hi");  // "Say" sends a line: it is on while there is one
+  bool say = false;
+  bool emotions = false;
+  std::string stops;
+  for (int press = 0; press < 8 && !(say && emotions); ++press) {
+    ASSERT_TRUE(PressKey(Qt::Key_Tab));
+    PumpPosted();
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    stops += std::string(at->metaObject()->className()) + " " + at->objectName().toStdString() + "; ";
+    say = say || at == q_->Say[0].Widget();
+    emotions = emotions || at == q_->Emote.Widget() || at->parentWidget() == q_->Emote.Widget();
+    const bool showsFocus = qobject_cast<QAbstractButton*>(at) || qobject_cast<QAbstractItemView*>(at) ||
+                            qobject_cast<QLineEdit*>(at) || qobject_cast<QComboBox*>(at) ||
+                            qobject_cast<QAbstractScrollArea*>(at);
+    EXPECT_TRUE(showsFocus) << "stop " << press << ": " << at->metaObject()->className();
+    EXPECT_TRUE(at->isVisible() && !at->visibleRegion().isEmpty()) << "stop " << press << " out of view";
+  }
+  EXPECT_TRUE(say) << stops;
+  EXPECT_TRUE(emotions) << stops;
 }
 
 TEST_F(AppearanceRoutes, TheRawWindowShowsReceivedPacketsOnlyWhileItIsOpen) {

@@ -242,6 +242,50 @@ TEST_F(DialogPlace, WindowsOfOneKindDoNotOpenOnTopOfEachOther) {
   }
 }
 
+// Each window opens one step across and one step down from the one it would hide, measured by
+// the frames the user sees, also where the window system has not yet told the new window's frame:
+// a window placed by the program where another's inside stands, and windows centred over their
+// owner of which some were made before they were placed (owned) and some not.
+TEST_F(DialogPlace, WindowsOfOneKindStepEquallyAcrossAndDown) {
+  struct Case {
+    const char* what;
+    int startUp;
+    std::function<bool(int)> owned;
+  };
+  const Case cases[] = {
+      {"placed, owned", vbStartUpManual, [](int) { return true; }},
+      {"placed, without an owner", vbStartUpManual, [](int) { return false; }},
+      {"centred, the first without an owner", vbStartUpOwner, [](int i) { return i > 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormHolder<Form> main;
+    ShowAt(main, 40, 40, 400, 300);
+    std::vector<std::unique_ptr<FormHolder<Form>>> windows;
+    QPoint previous;
+    for (int i = 0; i < 3; ++i) {
+      auto& window = *windows.emplace_back(std::make_unique<FormHolder<Form>>());
+      window->setStartUpPosition(c.startUp);
+      window->Move(300 * kTwips, 200 * kTwips, 260 * kTwips, 200 * kTwips);
+      window->Show(vbModeless, c.owned(i) ? &*main : nullptr);
+      ASSERT_TRUE(test::PumpUntil([&] { return window->Widget()->isVisible(); }));
+      // The frame as the window system reports it once the window is up.
+      QPoint placed;
+      test::PumpUntil([&] {
+        placed = window->Widget()->frameGeometry().topLeft();
+        return window->Widget()->frameGeometry() != window->Widget()->geometry();
+      });
+      if (i > 0) {
+        EXPECT_EQ(placed - previous, QPoint(25, 25)) << i << " at " << placed.x() << "," << placed.y();
+      }
+      previous = placed;
+    }
+    for (auto& w : windows) w->Unload();
+    main.Unload();
+    test::PumpPosted();
+  }
+}
+
 TEST_F(DialogPlace, AMaximisedWindowsDialogsOpenAtItsScreensCentre) {
   // Shown maximised, before the window system has reported its new size.
   FormHolder<Form> main;

@@ -106,6 +106,10 @@ class FakeLink : public LinkApi {
     ownSet_ = nullptr;
     ++withdrawn;
   }
+  void Watch(int window, std::function<void()> onGone) override {
+    watched = window;
+    onWatchedGone = std::move(onGone);
+  }
 
   // The texts sent to one window, in order.
   std::vector<std::string> SentTo(int window) const {
@@ -121,6 +125,8 @@ class FakeLink : public LinkApi {
   int pluginBox = 0;                                  // the box the last registration named
   int yields = 0;
   int withdrawn = 0;
+  int watched = 0;  // the window whose program the plug-in watches
+  std::function<void()> onWatchedGone;
 
  private:
   int First() const { return Live(top_, 0); }

@@ -207,6 +207,20 @@ TEST_F(TwoPrograms, AClientThatDiedIsForgottenAtTheNextSend) {
   EXPECT_EQ(TheConnection().ClientCmdWnd, 0);
 }
 
+TEST_F(TwoPrograms, AKilledClientIsLetGoWithoutASend) {
+  Enter("bob", "Lobby");
+  Client alice(*service_, "alice", "Lobby");
+  ASSERT_TRUE(alice.Ready());
+  MainWindow& m = StartPlugin();
+  ASSERT_TRUE(ListShows(m, {"bob"}));
+  ASSERT_TRUE(ClickItem(m.Users, 0));
+  ASSERT_TRUE(m.Vew.Enabled());
+  ASSERT_TRUE(m.Ser.Enabled());
+  alice.Kill();  // no "!X!", and the plug-in sends nothing after it
+  EXPECT_TRUE(PumpUntil([&] { return UsersOf(m).empty() && !m.Vew.Enabled() && !m.Ser.Enabled(); }));
+  EXPECT_EQ(TheConnection().ClientCmdWnd, 0);
+}
+
 TEST_F(TwoPrograms, SeveralClientsAreOfferedInThePicker) {
   Client erin(*service_, "erin", "Lobby");
   Client alice(*service_, "alice", "Kitchen");

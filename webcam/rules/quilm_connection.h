@@ -33,6 +33,10 @@ class LinkApi {
   virtual int Publish(std::function<std::string()> caption, std::function<std::string()> boxText,
                       std::function<int(const std::string&)> setText) = 0;
   virtual void Withdraw() = 0;
+  // Calls `onGone` once, from the event loop, when the program that owns `window` has ended,
+  // however it ended; a later call watches another window instead, and a window of 0 watches
+  // none.
+  virtual void Watch(int window, std::function<void()> onGone) = 0;
 };
 
 // One client command box found by the search: the session name and the box's handle.

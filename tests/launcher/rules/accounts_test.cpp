@@ -101,6 +101,14 @@ TEST(LauncherAccounts, ANewNameLosesBlanksPunctuationAndPathCharacters) {
       {"a\\b:c;d'e\"f,g h", "abcdefgh"},
       {"keep-this_one~2", "keep-this_one~2"},
       {"!@#$%^&*()+{}|:<>?`=[]\\;',./\" x", "x"},
+      // Pasted control characters, and the code page's bytes that stand for them.
+      {"a\x01"
+       "b\x07"
+       "c\td\x7F"
+       "e\x81\x8D\x8F\x90\x9D"
+       "f",
+       "abcdef"},
+      {"\x01\x02", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CleanAccountName(c.typed), c.name) << c.typed;

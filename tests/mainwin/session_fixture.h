@@ -65,7 +65,7 @@ class SessionTest : public ::testing::Test {
   // `chatPort` when given, a relay in front of the service).
   void StartLogIn(const std::string& cookie, const std::string& room = "Lobby", int chatPort = 0) {
     Session& s = TheSession();
-    s.OwnID = "alice";
+    s.LogonID = s.OwnID = "alice";
     s.LoginCookie = cookie;
     s.RoomName = room;
     s.ChatHost = "127.0.0.1";

@@ -1,6 +1,8 @@
 // The file-transfer window (FileT): one end of a direct transfer.
 #include "activities/file_transfer_window.h"
 
+#include <utility>
+
 #include "activities/file_exists_dialog.h"
 #include "activities/rules/transfer_offer.h"
 #include "activities/rules/transfer_progress.h"
@@ -333,13 +335,29 @@ void FileTWindow::CS_Error(int, const std::string& description) {
 }
 
 void FileTWindow::Message(const std::string& text, const std::string& title) {
-  MsgBox(text, vbOKOnly, title);
+  // A peer can time these (a failure while the user types): they are asked as his questions are.
+  ++raisedUp_;
+  AskRaisedByOthers(
+      text, vbOKOnly, title,
+      [this](int) {
+        if (--raisedUp_ > 0 || !std::exchange(closeAfterNotices_, false)) return;
+        CloseWindow();
+      },
+      this);
 }
 
-bool FileTWindow::AskYesNo(const std::string& text) {
+void FileTWindow::AskOpen(const std::string& text, const std::string& path) {
   // The file came from someone else, and the question may come up while the user types: it takes
   // no keys typed for the chat, and an Enter that reaches it all the same never opens the file.
-  return MsgBox(text, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers) == vbYes;
+  ++raisedUp_;
+  AskRaisedByOthers(
+      text, vbYesNo + vbQuestion + vbDefaultButton2, "",
+      [this, path](int answer) {
+        if (answer == vbYes) OpenReceived(path);
+        if (--raisedUp_ > 0 || !std::exchange(closeAfterNotices_, false)) return;
+        CloseWindow();
+      },
+      this);
 }
 
 int FileTWindow::AskExisting(const std::string& question) {
@@ -365,6 +383,11 @@ double FileTWindow::Now() {
 }
 
 void FileTWindow::CloseWindow() {
+  if (Unloaded()) return;
+  if (raisedUp_ > 0) {
+    closeAfterNotices_ = true;
+    return;
+  }
   if (depth_ > 0) {
     closeWanted_ = true;
     return;

@@ -55,6 +55,8 @@ class FileTWindow : public Form, private LinkHost {
   class Timer CloseLater;
 
   FileLink& Link() { return link_; }
+  // Whether a notice or question of the window waits for the user.
+  bool Asking() const { return raisedUp_ > 0; }
 
   void Form_Load();
   void Form_Paint();
@@ -102,12 +104,15 @@ class FileTWindow : public Form, private LinkHost {
   void Status(const std::string& text) override { ST.setCaption(text); }
   void Progress() override { UpDS(); }
   void ProgressTimer(bool on) override { Tmm.setEnabled(on); }
+  // Raised by others as much as an offer is: they wait in the program's queue and take no keys
+  // typed for the chat.
   void Message(const std::string& text, const std::string& title) override;
-  bool AskYesNo(const std::string& text) override;
+  void AskOpen(const std::string& text, const std::string& path) override;
   int AskExisting(const std::string& question) override;
   std::string AskName(const std::string& current) override;
-  void OpenReceived(const std::string& path) override;
+  // A close waits for the window's notices and questions: they stand over its final state.
   void CloseWindow() override;
+  void OpenReceived(const std::string& path);
   double Now() override;
 
   // Runs a handler of the window; a close asked for inside waits for the outermost one.
@@ -121,6 +126,8 @@ class FileTWindow : public Form, private LinkHost {
   FileLink link_;
   int depth_ = 0;
   bool closeWanted_ = false;
+  int raisedUp_ = 0;  // its notices and questions still waiting for the user
+  bool closeAfterNotices_ = false;
 };
 
 }  // namespace quilm

@@ -92,8 +92,11 @@ void Quilm::ApplyPM(const std::string& sender, PMPlan plan, std::string& result)
     else if (plan.question->kind == PMQuestion::File)
       refuse = [this, to = plan.question->sender] { SendCtlPM(to, "$FNO"); };
     const std::string asker = plan.question->sender;
+    // The notices of a refusal ask nothing: they take no sender's turn.
+    const bool notice =
+        plan.question->kind == PMQuestion::SurfDenied || plan.question->kind == PMQuestion::FileDenied;
     QueueQuestion(
-        asker, key, [this, q = std::move(*plan.question)] { Ask(q); }, refuse);
+        asker, key, [this, q = std::move(*plan.question)] { return Ask(q); }, refuse, notice);
   }
   if (plan.unloadTransfer && answered >= 0) FTWin[static_cast<size_t>(answered)].Unload();
   const std::string address = Mid(plan.transferCommand, 3);
@@ -132,65 +135,79 @@ void Quilm::ApplyGraffiti(GraffitiPlan plan, std::string& result) {
   if (plan.rumour) Finish(std::move(plan.values), result);
 }
 
-void Quilm::QueueQuestion(const std::string& sender, std::string key, std::function<void()> ask,
-                          const std::function<void()>& refuse) {
+void Quilm::QueueQuestion(const std::string& sender, std::string key,
+                          std::function<std::optional<QueuedAsk>()> ask, const std::function<void()>& refuse,
+                          bool notice) {
   const std::string asker = LCase(sender);
   const double now = Timer();
-  bool take = questions_.size() < kMaxWaitingQuestions;
+  bool take = QuestionsWaiting() < kMaxWaitingQuestions;
+  const auto blocks = [&](const std::string& waitingSender, const std::string& waitingKey,
+                          bool waitingNotice) {
+    // A notice asks nothing: it neither waits for a sender's question nor holds one up.
+    return waitingKey == key || (!notice && !waitingNotice && !asker.empty() && waitingSender == asker);
+  };
   for (const WaitingQuestion& waiting : questions_)
-    if (waiting.key == key || (!asker.empty() && waiting.sender == asker)) take = false;
-  if (!asker.empty()) {
-    if (asking_ && askingSender_ == asker) take = false;
-    // Taking a turn starts his pause; a dropped question does not lengthen it.
-    take = take && askers_.Take(asker, now);
-  }
+    if (blocks(waiting.sender, waiting.key, waiting.notice)) take = false;
+  for (const OpenQuestion& open : open_)
+    if (blocks(open.sender, open.key, open.notice)) take = false;
+  // Taking a turn starts his pause; a dropped question does not lengthen it.
+  if (!asker.empty() && !notice) take = take && askers_.Take(asker, now);
   if (!take) {
     // Dropped questions get no answer, as a file offer that finds no free window gets none,
     // unless the peer's client understands one.
     if (refuse && !asker.empty() && refused_.Take(asker, now)) refuse();
     return;
   }
-  questions_.push_back({asker, std::move(key), std::move(ask)});
-  // While a question is open the loop that asks it takes the new one next: a timer set now
-  // could only tick in vain, a thousand times a second, until the box is closed.
-  if (!asking_) QTmr.setEnabled(true);
+  questions_.push_back({asker, std::move(key), std::move(ask), notice});
+  QTmr.setEnabled(true);
 }
 
 void Quilm::AskQueued() {
   QTmr.setEnabled(false);
-  asking_ = true;
-  // Questions that arrive while one is open join the queue and are asked by this loop.
   while (!questions_.empty()) {
     WaitingQuestion next = std::move(questions_.front());
     questions_.pop_front();
-    askingSender_ = next.sender;
-    next.ask();
-    // His pause runs from the answer: a box left open a while does not shorten it.
-    if (!next.sender.empty()) askers_.Restart(next.sender, Timer());
+    std::optional<QueuedAsk> asked = next.ask();
+    const bool turn = !next.notice && !next.sender.empty();
+    if (!asked) {
+      if (turn) askers_.Restart(next.sender, Timer());
+      continue;
+    }
+    open_.push_back({next.sender, next.key, next.notice});
+    // Into the program's one queue of such questions: the answer acts when it is given.
+    AskRaisedByOthers(
+        asked->text, asked->style, "",
+        [this, sender = next.sender, key = next.key, turn,
+         answered = std::move(asked->answered)](int answer) {
+          std::erase_if(open_, [&](const OpenQuestion& open) { return open.key == key; });
+          // His pause runs from the answer: a box left open a while does not shorten it.
+          if (turn) askers_.Restart(sender, Timer());
+          if (answered) answered(answer);
+        },
+        this);
   }
-  askingSender_.clear();
-  asking_ = false;
 }
 
-void Quilm::Ask(const PMQuestion& q) {
+std::optional<QueuedAsk> Quilm::Ask(const PMQuestion& q) {
   switch (q.kind) {
     case PMQuestion::Surf:
-      if (MsgBox(q.text, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers) == vbYes) {
-        SendCtlPM(q.sender, "$SGO");
-        ShowWindowNamed("WebSurf");
-        WriteLabel("WebSurf.CMD", "+" + q.sender);
-      } else {
-        SendCtlPM(q.sender, "$SNO");
-      }
-      return;
+      return QueuedAsk{q.text, vbYesNo + vbQuestion + vbDefaultButton2,
+                       [this, sender = q.sender](int answer) {
+                         if (answer == vbYes) {
+                           SendCtlPM(sender, "$SGO");
+                           ShowWindowNamed("WebSurf");
+                           WriteLabel("WebSurf.CMD", "+" + sender);
+                         } else {
+                           SendCtlPM(sender, "$SNO");
+                         }
+                       }};
     case PMQuestion::File:
-      AcceptFile(q);
-      return;
+      return AskFile(q);
     case PMQuestion::SurfDenied:
     case PMQuestion::FileDenied:
-      MsgBox(q.text, vbOKOnly + vbRaisedByOthers);
-      return;
+      return QueuedAsk{q.text, vbOKOnly, nullptr};
   }
+  return std::nullopt;
 }
 
 std::vector<TransferSlotView> Quilm::TransferSlots() {
@@ -201,7 +218,8 @@ std::vector<TransferSlotView> Quilm::TransferSlots() {
       view.inUse = true;
       view.waiting = w->Link().Role() == LinkRole::None && w->ST.Caption() == kStWaiting;
       view.user = w->Usr.Caption();
-      view.finished = w->Link().Completed();
+      // A window whose question is still up is the user's yet, however complete its transfer.
+      view.finished = w->Link().Completed() && !w->Asking();
     }
     views.push_back(view);
   }
@@ -251,7 +269,7 @@ constexpr int kMostNumbered = 99;
 
 }  // namespace
 
-void Quilm::AcceptFile(const PMQuestion& q) {
+std::optional<QueuedAsk> Quilm::AskFile(const PMQuestion& q) {
   // The offered name is used only as a bare name inside the chosen folder, and only one that a
   // folder can hold. The refusal is said, or the user would never learn that an offer came.
   if (!IsBareFileName(q.fileName) || !IsOfferedSize(q.fileSize) ||
@@ -259,14 +277,19 @@ void Quilm::AcceptFile(const PMQuestion& q) {
     AddChat("\x1B[2m" + LiteralText(FromUTF8(q.sender)) + " offered you a file that cannot be received (\"" +
             ShownFileName(q.fileName) + "\", " + ShownFileName(q.fileSize) + " bytes); it was refused.\r\n");
     SendCtlPM(q.sender, "$FNO");
-    return;
+    return std::nullopt;
   }
   // Someone else's question, which may come up while the user types; should a key reach it all the
   // same, an Enter answers No.
-  if (MsgBox(q.text, vbYesNo + vbQuestion + vbDefaultButton2 + vbRaisedByOthers) != vbYes) {
-    SendCtlPM(q.sender, "$FNO");
-    return;
-  }
+  return QueuedAsk{q.text, vbYesNo + vbQuestion + vbDefaultButton2, [this, q](int answer) {
+                     if (answer == vbYes)
+                       AcceptFile(q);
+                     else
+                       SendCtlPM(q.sender, "$FNO");
+                   }};
+}
+
+void Quilm::AcceptFile(const PMQuestion& q) {
   if (FreeTransferSlot(TransferSlots()) < 0) {
     MsgBox("Too many sessions going on.");
     SendCtlPM(q.sender, "$FNO");

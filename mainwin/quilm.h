@@ -82,6 +82,14 @@ class ReleaseAfterBurst;
 
 class QMFullWindow;
 
+// A question that received data raised, as it is asked: its text, its box's buttons and default,
+// and what the answer does (nothing for a notice).
+struct QueuedAsk {
+  std::string text;
+  int style = 0;
+  std::function<void(int)> answered;
+};
+
 // The fixed part of the main window's caption; a linked program finds the client by it.
 inline constexpr const char* kCapPrefix = "Quilm - ";
 // The program's proper name: the title of its message boxes.
@@ -485,8 +493,8 @@ class Quilm : public Form {
   std::vector<TransferSlotView> TransferSlots();
   // The transfer window of a slot the offer rules gave, ready for a new transfer.
   FileTWindow& FreshTransferWindow(int slot);
-  // How many questions from received data wait to be asked, and the most that may.
-  size_t QuestionsWaiting() const { return questions_.size(); }
+  // How many questions from received data wait to be asked or answered, and the most that may.
+  size_t QuestionsWaiting() const { return questions_.size() + open_.size(); }
   static constexpr size_t kMaxWaitingQuestions = 16;
   // How long after his question was answered a user must wait before he can ask another.
   static constexpr double kQuestionPauseSeconds = 30;
@@ -571,16 +579,22 @@ class Quilm : public Form {
   void ApplyGraffiti(GraffitiPlan plan, std::string& result);
   PMContext PMNow() const;
   // Questions raised by received data (invitations, room offers, requests of other clients)
-  // wait here and are asked one at a time after the read that brought them. A user asks one
-  // question at a time: while one of `sender`'s waits or is open, and for kQuestionPauseSeconds
-  // after he was asked one, his further questions are dropped; so is any question while
-  // kMaxWaitingQuestions wait, so that a flood of requests cannot pile up boxes. A dropped
-  // question gets `refuse` (the ordinary refusal a peer's client understands; at most one per
-  // sender in a pause). Questions without a sender (the service's) are told apart by `key`.
-  void QueueQuestion(const std::string& sender, std::string key, std::function<void()> ask,
-                     const std::function<void()>& refuse = {});
+  // wait here until the read that brought them is over; then `ask` gives what to ask (nothing
+  // when there is nothing to ask after all), and it joins the program's queue of questions
+  // raised by others (AskRaisedByOthers). A user asks one question at a time: while one of
+  // `sender`'s waits or is open, and for kQuestionPauseSeconds after he was answered, his further
+  // questions are dropped; so is any question while kMaxWaitingQuestions wait, so that a flood of
+  // requests cannot pile up boxes. A dropped question gets `refuse` (the ordinary refusal a
+  // peer's client understands; at most one per sender in a pause). Questions without a sender
+  // (the service's) are told apart by `key`. A notice (a refusal of the user's own request) asks
+  // nothing: it takes no turn of its sender's and waits for none, one per `key` at a time.
+  void QueueQuestion(const std::string& sender, std::string key,
+                     std::function<std::optional<QueuedAsk>()> ask, const std::function<void()>& refuse = {},
+                     bool notice = false);
   void AskQueued();
-  void Ask(const PMQuestion& question);
+  std::optional<QueuedAsk> Ask(const PMQuestion& question);
+  // A file offer's question, or nothing when the offer is refused without asking.
+  std::optional<QueuedAsk> AskFile(const PMQuestion& q);
   void ApplyIgnore(const IgnoreOutcome& outcome);
   void ApplyIgnore(const std::string& name, const IgnoreOutcome& outcome);
   // The own room entry's parts for the voice panel (voice_panel.cpp) and the event socket
@@ -685,11 +699,17 @@ class Quilm : public Form {
   struct WaitingQuestion {
     std::string sender;  // lower case; empty for the service's
     std::string key;
-    std::function<void()> ask;
+    std::function<std::optional<QueuedAsk>()> ask;
+    bool notice = false;
   };
   std::deque<WaitingQuestion> questions_;
-  bool asking_ = false;       // AskQueued's loop is asking (a box is open)
-  std::string askingSender_;  // whose question is open (lower case)
+  // The questions asked and not yet answered.
+  struct OpenQuestion {
+    std::string sender;
+    std::string key;
+    bool notice = false;
+  };
+  std::vector<OpenQuestion> open_;
   // The users who asked lately, and those who were refused lately: each waits out the pause.
   SenderTurns askers_{kQuestionPauseSeconds, kMaxWaitingQuestions * 4};
   SenderTurns refused_{kQuestionPauseSeconds, kMaxWaitingQuestions * 4};

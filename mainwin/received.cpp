@@ -207,9 +207,10 @@ void Quilm::ApplyRoomOffer(const RoomOfferPlan& offer) {
   };
   if (offer.ask) {
     // The service offers rooms: one offer waits at a time.
-    QueueQuestion("", "offer", [this, offer, join] {
-      if (MsgBox(offer.question, vbYesNo | vbDefaultButton2 | vbRaisedByOthers) == vbYes)
-        join(offer.joinRoom);
+    QueueQuestion("", "offer", [offer, join] {
+      return QueuedAsk{offer.question, vbYesNo | vbDefaultButton2, [offer, join](int answer) {
+                         if (answer == vbYes) join(offer.joinRoom);
+                       }};
     });
   } else {
     join(offer.joinRoom);
@@ -289,8 +290,9 @@ void Quilm::ApplyInvite(std::optional<InvitePlan> invite, std::string& result) {
   if (!invite->question.empty() && link_.Admit(invite->room)) {
     QueueQuestion(invite->inviter, "invite " + LCase(invite->inviter),
                   [this, question = invite->question, join = "/join " + invite->room] {
-                    if (MsgBox(question, vbYesNo | vbDefaultButton2 | vbRaisedByOthers) == vbYes)
-                      ProcInput(join);
+                    return QueuedAsk{question, vbYesNo | vbDefaultButton2, [this, join](int answer) {
+                                       if (answer == vbYes) ProcInput(join);
+                                     }};
                   });
   }
   Finish(std::move(invite->values), result);

@@ -411,8 +411,7 @@ void FileLink::DoneArrived() {
   completed_ = true;
   const unsigned epoch = epoch_;
   const std::string from = peerAddress.empty() ? "" : "It came from the address " + peerAddress + ".\r";
-  const bool open = host_.AskYesNo("File tranfer completed!\r" + from + "Do you want to run/open the file?");
-  if (open) host_.OpenReceived(path);
+  host_.AskOpen("File tranfer completed!\r" + from + "Do you want to run/open the file?", path);
   // As at the sending end, the window stays with the final figures the question stood over.
   if (epoch == epoch_) CloseLink();
   host_.Status("File received.");

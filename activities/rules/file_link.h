@@ -74,14 +74,15 @@ class LinkHost {
   virtual void Status(const std::string& text) = 0;
   virtual void Progress() = 0;  // the progress update
   virtual void ProgressTimer(bool on) = 0;
+  // A notice: the link goes on while it is read.
   virtual void Message(const std::string& text, const std::string& title) = 0;
-  virtual bool AskYesNo(const std::string& text) = 0;
+  // Asks whether to run/open the received file at `path`; a Yes, whenever it comes, opens it.
+  // The link goes on meanwhile.
+  virtual void AskOpen(const std::string& text, const std::string& path) = 0;
   // The "File already exists" question: 0 Replace, 1 Resume, 2 Rename, 3 Cancel.
   virtual int AskExisting(const std::string& question) = 0;
   // "Enter the file name:"; "" when cancelled.
   virtual std::string AskName(const std::string& current) = 0;
-  // The user asked to open the received file.
-  virtual void OpenReceived(const std::string& path) = 0;
   // The window goes once the handler that asks it has returned.
   virtual void CloseWindow() = 0;
   // The time of day now, in seconds (the time a question took counts in nothing else).

@@ -3,8 +3,15 @@
 // what is no transfer or a size near 10^18; and what the window says and leaves on disk then.
 #include <sys/stat.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+
 #include "core/clock.h"
+#include "platform/text_box.h"
 #include "tests/activities/transfer_fixture.h"
+#include "tests/support/activation.h"
+#include "tests/support/keys.h"
 #include "tests/support/user.h"
 
 namespace quilm::test {
@@ -197,6 +204,45 @@ TEST_F(TransferTest, TheWindowAndTheOpenQuestionSayWhereTheFileCameFrom) {
       Script().Asked()[0].prompt,
       "File tranfer completed!\rIt came from the address 127.0.0.2.\rDo you want to run/open the file?");
   EXPECT_EQ(ReadFile(To("r.txt")), "abcd");
+}
+
+// Any program may connect to the port a receiving window listens on, and time its failure to the
+// user's typing: the failure is someone else's notice. The keys typed for the chat stay there, a
+// space does not press its OK, and the window stays with its state until the notice is read.
+TEST_F(TransferTest, AFailureAPeerTimesTakesNoKeysTypedForTheChat) {
+  FormHolder<Form> chat;
+  TextBox line(*chat);
+  line.Move(0, 0, 3000, 300);
+  Script().ShowRealBoxes(true);
+  Script().AnswerMsgBoxLater();
+  Listen("t.bin", 100);
+  ASSERT_TRUE(ShowActivated(*chat));
+  ASSERT_TRUE(FocusOn(line));
+  {
+    TcpSocket peer;
+    peer.Connect("127.0.0.1", listenPort_);
+    ASSERT_TRUE(PumpUntil([&] { return peer.State() == TcpSocket::sckConnected; }));
+    peer.SendData(kMsgStart);
+    peer.WaitSent(1000);
+    peer.Close();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Script().RaisedBox() != nullptr; }));
+  QMessageBox* box = Script().RaisedBox();
+  EXPECT_EQ(box->text().toStdString().rfind("Tranfer failed!", 0), 0u) << box->text().toStdString();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == chat->Widget(); }));
+  TypeKeys("abc ");
+  // Keys that reach the box all the same go on to the line.
+  QTest::keyClick(box, ' ');
+  EXPECT_EQ(line.Text(), "abc  ");
+  EXPECT_TRUE(Script().RaisedUp());
+  // The window's own timers get their turns meanwhile: it stays all the same.
+  ASSERT_TRUE(PumpTimerTicks(20, 5));
+  ASSERT_TRUE(receiver_.Loaded());
+  EXPECT_TRUE(receiver_->Visible());
+  EXPECT_EQ(receiver_->ST.Caption(), kStClosed);
+  // Read and closed: the window goes with it.
+  QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  EXPECT_TRUE(PumpUntil([&] { return !receiver_.Loaded(); }));
 }
 
 TEST_F(TransferTest, WhatAPeerSendsIsToldAsWhatItIs) {

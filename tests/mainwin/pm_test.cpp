@@ -290,17 +290,19 @@ struct FastTicks : QObject {
 TEST_F(PrivateMessages, AWaitingQuestionLeavesTheClientIdle) {
   TheSettings().OptB = 0;
   FastTicks count;
-  Script().AnswerMsgBox(vbNo, [&] {
-    Inject("cy", std::string(WireSep) + "$SURF");
-    ASSERT_TRUE(PumpUntil([&] { return q_->QuestionsWaiting() == 1; }));
-    QCoreApplication::instance()->installEventFilter(&count);
-    ASSERT_TRUE(PumpTimerTicks(20, 5));
-    QCoreApplication::instance()->removeEventFilter(&count);
-  });
+  Script().AnswerMsgBoxLater();
   Script().AnswerMsgBox(vbNo);
   Inject("ann", std::string(WireSep) + "$SURF");
-  ASSERT_TRUE(PumpUntil([&] { return Script().Pending() == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return Script().RaisedUp(); }));
+  Inject("cy", std::string(WireSep) + "$SURF");
+  // ann's is open, cy's waits behind it in the program's queue.
+  ASSERT_TRUE(PumpUntil([&] { return RaisedQuestionsWaiting() == 2; }));
+  EXPECT_EQ(q_->QuestionsWaiting(), 2u);
+  QCoreApplication::instance()->installEventFilter(&count);
+  ASSERT_TRUE(PumpTimerTicks(20, 5));
+  QCoreApplication::instance()->removeEventFilter(&count);
   EXPECT_EQ(count.ticks, 0);
+  ASSERT_TRUE(Script().AnswerRaised(vbNo));
   // The waiting question was asked when the first was answered.
   ASSERT_EQ(Script().Asked().size(), 2u);
   EXPECT_EQ(Script().Asked()[1].prompt, "Request from cy to surf the Web with you, Accept?");
@@ -347,6 +349,27 @@ TEST_F(PrivateMessages, EachUserAsksOneQuestionAtATimeAndThenWaits) {
   BobSays(code + "$SURF");
   ASSERT_TRUE(PumpUntil([&] { return Sent(alice_, SvcPM) == 3; }));
   EXPECT_EQ(Script().Asked().size(), 2u);
+}
+
+// A refusal of the user's own request asks nothing: it neither uses up nor waits for the turn of
+// its sender's questions.
+TEST_F(PrivateMessages, ARefusalNoticeTakesNoQuestionTurn) {
+  TheSettings().OptB = 0;
+  const std::string code = std::string(WireSep);
+  for (int round = 1; round <= 2; ++round) {
+    q_->SurfAsked = {"bob"};
+    Script().AnswerMsgBox(vbOK);
+    BobSays(code + "$SNO");
+    ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == static_cast<size_t>(round); }));
+    EXPECT_EQ(Script().Asked().back().prompt, "Web surf was denied");
+  }
+  // Within what would be his pause, his own invitation is asked, not refused unseen.
+  Script().AnswerMsgBox(vbNo);
+  BobSays(code + "$SURF");
+  ASSERT_TRUE(PumpUntil([&] { return Sent(alice_, SvcPM) == 1; }));
+  ASSERT_EQ(Script().Asked().size(), 3u);
+  EXPECT_EQ(Script().Asked()[2].prompt, "Request from bob to surf the Web with you, Accept?");
+  EXPECT_EQ(CodesTo(service_->Received(alice_), "bob"), std::vector<std::string>{"$SNO"});
 }
 
 TEST_F(PrivateMessages, FileOffersAreRefusedWithAnAnswer) {

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <chrono>
+#include <thread>
 
 #include "activities/browse_together_window.h"
 #include "markup/styles.h"
@@ -132,7 +134,9 @@ TEST_F(Surfing, ARequestThatComesUpWhileAliceTypesTakesNoneOfHerKeys) {
     shown = true;
     auto& box = static_cast<QMessageBox&>(dialog);
     // Should the window system make it the active window as it opens (as it has by the time it
-    // shows it), alice's window gets it back.
+    // shows it), alice's window gets it back, however late the program gets to that activation
+    // on a loaded machine: the stall holds it in the queue meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(PumpUntil([&] { return box.windowHandle() && box.windowHandle()->isExposed(); }));
     ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == q_->Widget(); }));
     EXPECT_EQ(QApplication::focusWidget(), q_->IPt.Widget());

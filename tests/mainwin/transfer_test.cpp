@@ -1,5 +1,8 @@
 // File offers between two clients through the loopback chat service: offers both ways, every
 // size, refusals, answers, the folder and the name a file is saved under.
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
 #include <fstream>
 #include <iterator>
 
@@ -92,6 +95,47 @@ TEST_F(FileTransfers, BobOffersAndAliceReceivesIntoTheChosenFolder) {
   ASSERT_TRUE(PumpUntil([&] { return TransferEnded(0); }));
   EXPECT_TRUE(ReadAll(dir_ / "alice" / "notes.txt") == content);
   EXPECT_EQ(AliceWindow(0)->ST.Caption(), "File received.");
+}
+
+// Questions others raise wait in one queue, one box up at a time, whoever asks: a transfer's
+// question waits behind bob's request, and the answer to that request acts when it is given.
+TEST_F(FileTransfers, EachAnswerActsWhenGivenWhileTheNextQuestionWaits) {
+  std::ofstream(dir_ / "bob" / "notes.txt", std::ios::binary) << "abcd";
+  Script().AnswerMsgBox(vbYes);
+  Pick((dir_ / "alice").string() + "/");
+  BobSends(
+      "$FILE.notes.txt\x02"
+      "4");
+  const std::string answer = BobGets();
+  ASSERT_EQ(answer.substr(0, 4), "$FGO");
+  Script().ShowRealBoxes(true);
+  Script().AnswerMsgBoxLater();
+  BobSends("$SURF");
+  ASSERT_TRUE(PumpUntil([] { return Script().RaisedBox() != nullptr; }));
+  QMessageBox* surf = Script().RaisedBox();
+  FileTWindow& b = *bobWindow_;
+  b.FL.setCaption((dir_ / "bob" / "notes.txt").string());
+  b.FS.setCaption("4");
+  b.Usr.setCaption("alice");
+  b.Show();
+  b.CMD.setCaption("RS" + DecodeAddress(answer.substr(4)));
+  // The file's question, and bob's "File sent.", wait behind the request.
+  ASSERT_TRUE(PumpUntil([&] { return TransferEnded(0) && RaisedQuestionsWaiting() == 3; }));
+  // (The offer, the folder picker, the request.)
+  EXPECT_EQ(Script().Asked().size(), 3u);
+  EXPECT_EQ(Script().RaisedBox(), surf);
+  Script().AnswerMsgBoxLater();
+  Script().AnswerMsgBox(vbOK);
+  QTest::mouseClick(surf->button(QMessageBox::No), Qt::LeftButton);
+  // The refusal goes out now, while the next question is up.
+  EXPECT_EQ(BobGets(), "$SNO");
+  ASSERT_NE(Script().RaisedBox(), nullptr);
+  EXPECT_EQ(Script().RaisedBox()->text().toStdString(), kCompleted);
+  EXPECT_EQ(Script().Asked().size(), 4u);
+  QTest::mouseClick(Script().RaisedBox()->button(QMessageBox::No), Qt::LeftButton);
+  ASSERT_EQ(Script().Asked().size(), 5u);
+  EXPECT_EQ(Script().Asked()[4].prompt, "File sent.");
+  EXPECT_EQ(RaisedQuestionsWaiting(), 0);
 }
 
 TEST_F(FileTransfers, OffersAreRefusedWithAnAnswer) {

@@ -103,9 +103,9 @@ class RecordingHost : public LinkHost {
     messages.push_back(text);
     titles.push_back(title);
   }
-  bool AskYesNo(const std::string& text) override {
+  void AskOpen(const std::string& text, const std::string& path) override {
     messages.push_back(text);
-    return openAnswer;
+    if (openAnswer) opened.push_back(path);
   }
   int AskExisting(const std::string& question) override {
     questions.push_back(question);
@@ -121,7 +121,6 @@ class RecordingHost : public LinkHost {
     names.pop_front();
     return n;
   }
-  void OpenReceived(const std::string& path) override { opened.push_back(path); }
   void CloseWindow() override { ++closed; }
   double Now() override { return now; }
 

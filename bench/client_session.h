@@ -84,7 +84,7 @@ class ClientSession {
     q_ = &*MainForm();
     q_->Show();
     Session& s = TheSession();
-    s.OwnID = "alice";
+    s.LogonID = s.OwnID = "alice";
     s.LoginCookie = cookie;
     s.RoomName = "Lobby";
     s.ChatHost = "127.0.0.1";

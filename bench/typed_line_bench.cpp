@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   quilm::Quilm& q = *quilm::MainForm();
   q.Show();
   quilm::Session& s = quilm::TheSession();
-  s.OwnID = "alice";
+  s.LogonID = s.OwnID = "alice";
   s.LoginCookie = service.IssueCookie("alice");
   s.RoomName = "Lobby";
   s.ChatHost = "127.0.0.1";

@@ -201,7 +201,7 @@ void PagerBWindow::XRem_Click() {
 
 void PagerBWindow::RFL_Click() {
   GetAcctWindow& account = *GetAcct();
-  account.User.setText(TheSession().OwnID);
+  account.User.setText(TheSession().LogonID);
   account.Pass.setText(TheSession().LoginPass);
   account.CMD.setCaption("$");
 }

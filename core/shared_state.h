@@ -16,8 +16,11 @@ struct ColorTag {
 
 // What belongs to the current run and connection.
 struct Session {
-  std::string AppDir;                      // folder of the running program, with a trailing "/"
-  std::string OwnID;                       // the logged-in chat ID
+  std::string AppDir;  // folder of the running program, with a trailing "/"
+  std::string OwnID;   // the logged-in chat ID, in the letter case the chat server gave it
+  // The alias as the user chose it (log-on dialog, account window, preferences file): what a
+  // log-in sends, and the account's name for its web hosts. The chat server never changes it.
+  std::string LogonID;
   std::string RoomName = "Quilm Newbies";  // the current room (the start room before log-on)
   std::string LoginCookie;
   // --- Text markup (render/) ---

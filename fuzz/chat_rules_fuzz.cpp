@@ -25,9 +25,11 @@ namespace {
 struct Room {
   quilm::RunState run;
   quilm::LineCounts counts;
-  // The room list lives in the context the room rules read, as the main window's list is read
-  // in place: no copy of it is made for each packet.
-  quilm::RoomContext context{{"me"}, true, false, false};
+  // The room list, which the room rules ask about one name at a time, as the main window's list
+  // is read in place: no copy of it is made for each packet.
+  quilm::RosterTexts entries{"me"};
+  quilm::RoomContext context{[this](std::string_view name) { return quilm::VUser(entries, name); }, true,
+                             false, false};
   std::vector<quilm::PMSlotView> slots = std::vector<quilm::PMSlotView>(10);
   quilm::PMContext pm;
 };
@@ -39,7 +41,7 @@ void Finish(Room& room, quilm::PacketValues values) {
   quilm::FinishContext context;
   context.patternFile = "";  // no pattern file: the fuzzer must not read the disk
   const quilm::FinishResult r = quilm::FinishPacket(std::move(values), room.run, room.counts, context);
-  quilm::RosterTexts& entries = room.context.entries;
+  quilm::RosterTexts& entries = room.entries;
   if (!r.ensureInList.empty() && entries.size() < 256) entries.push_back(r.ensureInList);
 }
 
@@ -59,11 +61,11 @@ void Handle(Room& room, const quilm::ParsedPacket& p) {
   }
   switch (plan.handler) {
     case Handler::LoginReply:
-      (void)quilm::LoginReply(p);
+      (void)quilm::LoginReply(p, "me", true);
       break;
     case Handler::Join: {
       quilm::RoomPlan r = quilm::RoomService(p, room.context, room.run, room.counts);
-      quilm::RosterTexts& entries = room.context.entries;
+      quilm::RosterTexts& entries = room.entries;
       if (r.rebuild) entries = {"me"};
       for (const auto& add : r.adds)
         if (entries.size() < 256) entries.push_back(add.name);

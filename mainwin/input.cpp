@@ -60,6 +60,12 @@ void Quilm::WireInput() {
 void Quilm::Say_Click(int index) {
   Session& s = TheSession();
   const std::string typed = IPt.Text();
+  // Talk needs a room: until the server has let the user into one, a line that is not a command
+  // stays where it is, for him to send once he is in.
+  if (WaitsForRoom() && quilm::Left(typed, 1) != "/" && !Trim(typed).empty()) {
+    ST.setCaption(kLineWaitsForRoom);
+    return;
+  }
   // A macro's name is 8-bit text: a character the code page does not have names no macro, and the
   // "?" it would become could name another one. The line stays for the user to mend.
   if (LCase(quilm::Left(typed, 6)) == "/macro") {
@@ -207,6 +213,11 @@ void Quilm::SendLine(const LineState& line, const std::string& tagBlock) {
   bool shortened = false;
   const std::string body = PrepareBody(line, Fmt, CurrentTagValues(Entries()), &shortened);
   if (CS.State() == TcpSocket::sckClosed) return;
+  const bool roomLine = line.service == SvcTalk || line.service == SvcEmote || line.service == SvcEmotion;
+  if (roomLine && WaitsForRoom()) {
+    ShowLine(std::string("\x1B[1m") + kLineNotSent);
+    return;
+  }
   WaitAck();
   SendPkt(WithTagBlock(body, line.service, tagBlock), Chr(line.service));
   // The cut is the service's limit; the user learns of it, and the next whole line takes the

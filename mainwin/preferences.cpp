@@ -48,7 +48,7 @@ PrefsRecord Quilm::PrefsNow(int windowState) {
   r.height = BoundField(Height());
   r.top = BoundField(Top());
   r.left = BoundField(Left());
-  r.ownID = s.OwnID;
+  r.ownID = s.LogonID;
   r.roomName = s.RoomName;
   r.chatHost = s.ChatHost;
   r.chatPort = WordOf(s.ChatPort);
@@ -197,7 +197,7 @@ void Quilm::ApplyPrefs(const PrefsRecord& r, int last, SecretOpener& opener) {
     const WindowBounds placed = PlaceOnScreen({r.left, r.top, r.width, r.height}, screens);
     PlaceWindow(placed.left, placed.top, placed.width, placed.height);
   }
-  if (has(6)) s.OwnID = r.ownID;
+  if (has(6)) s.LogonID = s.OwnID = r.ownID;
   if (has(7)) s.LoginPass = r.legacyPass;
   if (has(8)) s.RoomName = r.roomName;
   if (has(9)) s.ChatHost = r.chatHost;

@@ -35,6 +35,7 @@ Quilm::Quilm()
         return std::make_unique<Menu>(mnAw, AvailabilityCaptions()[static_cast<size_t>(i)]);
       }),
       Tmr(this),
+      LogInWait(this),
       IPt(*this),
       IPtL(*this),
       CEmo(*this, true),

@@ -141,6 +141,10 @@ class Quilm : public Form {
   TcpSocket ECS;           // the event-room connection; its Tag is the event id
   class Timer
       Tmr;  // auto-away and keep-alive, set for the next that falls due (the class, not the clock function)
+  // The wait for the log-in reply: one tick a second from the connection; at kLogInWaitTicks
+  // without a reply the log-in ends.
+  class Timer LogInWait;
+  static constexpr int kLogInWaitTicks = 60;
   TextBox IPt;   // the input line
   ListBox IPtL;  // the input history: the lines sent, newest first, at most 20 (hidden)
   ListBox CEmo;  // the names of the custom emotions of "Emotions.dat" (sorted)
@@ -224,6 +228,16 @@ class Quilm : public Form {
   void CS_Error(int number, const std::string& description);
   void Tmr_Timer();
   void ArmTmr();
+  void LogInWait_Timer();
+  // Ends a log-in that went wrong: shows `why`, closes the connection without reconnecting and
+  // brings the log-on dialog up.
+  void EndLogIn(const std::string& why);
+  // Where the chat connection stands: a log-in reply counts only while logging in, and a typed
+  // line goes out as talk only once a room is joined.
+  enum class ChatStage { Closed, LoggingIn, LoggedIn, InRoom };
+  ChatStage Stage() const { return stage_; }
+  // Connected, but the log-in or the join not answered yet: no line goes out to a room.
+  bool WaitsForRoom() const { return stage_ == ChatStage::LoggingIn || stage_ == ChatStage::LoggedIn; }
 
   // --- The event-room connection ---
   void ECS_Connect();
@@ -649,6 +663,11 @@ class Quilm : public Form {
   int highestFav_ = 0;        // the highest favourite-room item created
 
   PacketReader chatReader_;
+  ChatStage stage_ = ChatStage::Closed;
+  int logInTicks_ = 0;
+  // Counts the chat connection's ends: a read one of whose packets ended it handles no more.
+  unsigned chatEnds_ = 0;
+  bool listFullSaid_ = false;  // the user was told that the room has more users than the list rows
   // Gives the memory a flood of chat data needed back once the chat has been quiet a while.
   ReleaseAfterBurst& AfterChatBurst();
   std::unique_ptr<ReleaseAfterBurst> afterChatBurst_;

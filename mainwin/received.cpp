@@ -71,19 +71,27 @@ void Quilm::ReadPackets(const std::string& data, Conn from,
   // box lets further reads in, and they continue the stream behind these packets. The batch
   // keeps them readable meanwhile (views of `data`, which the caller holds, or its own copies).
   const PacketBatch packets(*reader, data);
+  // The user list is drawn once for the whole read: each change a packet makes to it would draw
+  // every row in view again, and a read of many users entering would draw them over and over.
+  const bool drawList = Users.Draw();
+  Users.setDraw(false);
   // Each packet's text is shown by itself, in order, before the next packet is handled. The
   // packets are read into one ParsedPacket, whose views point into the batch and whose buffers
   // keep their room from one packet to the next; it belongs to this call, as a further read
   // handled inside a box needs its own (and would overwrite its views).
   std::string result;
   ParsedPacket parsed;
-  for (size_t i = 0; i < packets.size(); ++i) {
+  // A packet that ended the connection (a log-in gone wrong) ends its read: what followed it
+  // belonged to that connection.
+  const unsigned ends = chatEnds_;
+  for (size_t i = 0; i < packets.size() && (from != Conn::Chat || chatEnds_ == ends); ++i) {
     // What the packet shows is another user's (or the service's) text, with his sounds.
     ReceivedText received(sentSounds_);
     ParsePacketInto(parsed, packets, i, rules);
     ProcessPacket(parsed, result);
     if (!result.empty()) show(std::exchange(result, std::string()));
   }
+  if (drawList) Users.ResumeDraw();
   class Timer& settle = from == Conn::Chat ? chatSettle_ : eventSettle_;
   settle.setEnabled(reader->HoldsWholePacket());
 }
@@ -109,7 +117,7 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
 
   switch (plan.handler) {
     case Handler::LoginReply:
-      return ApplyLogin(LoginReply(p), result);
+      return ApplyLogin(LoginReply(p, s.LogonID, stage_ == ChatStage::LoggingIn), result);
     case Handler::Notice02:
       return Finish(ServerNotice(p), result);
     case Handler::Notice25:
@@ -151,11 +159,27 @@ void Quilm::ProcessPacket(const ParsedPacket& p, std::string& result) {
 }
 
 RoomContext Quilm::RoomNow() const {
-  return RoomContext{Entries(), CLC[3].Tag() == "0", Val(LBL[0].Tag()) != 0, SigIcons};
+  // The entries are compared where they are: the list is not copied for every packet.
+  const auto listed = [this](std::string_view name) {
+    for (int i = 0; i < Users.ListCount(); ++i)
+      if (EqualsCI(Users.ListView(i), name)) return true;
+    return false;
+  };
+  return RoomContext{listed, CLC[3].Tag() == "0", Val(LBL[0].Tag()) != 0, SigIcons};
 }
 
 void Quilm::ApplyLogin(LoginPlan login, std::string& result) {
-  if (login.accepted) {
+  using Outcome = LoginPlan::Outcome;
+  if (login.outcome == Outcome::Ignored) return;
+  LogInWait.setEnabled(false);
+  if (login.outcome == Outcome::Foreign) {
+    // Shown before the log-on dialog comes up: the user must see why he is asked again.
+    Finish(std::move(login.values), result);
+    EndLogIn(std::exchange(result, std::string()));
+    return;
+  }
+  if (login.outcome == Outcome::Accepted) {
+    stage_ = ChatStage::LoggedIn;
     Session& s = TheSession();
     if (!login.aliasToAdd.empty()) {
       ComboBox& names = Logon()->Names;
@@ -194,6 +218,8 @@ void Quilm::ApplyRoomOffer(const RoomOfferPlan& offer) {
 
 void Quilm::ApplyRoom(const RoomPlan& plan, std::string& result) {
   Session& s = TheSession();
+  // The server's answer to the join: from now on typed lines go to the room.
+  if (plan.ownEntry && stage_ == ChatStage::LoggedIn) stage_ = ChatStage::InRoom;
   if (plan.ended) {
     Finish(plan.values, result);
     return;
@@ -204,7 +230,6 @@ void Quilm::ApplyRoom(const RoomPlan& plan, std::string& result) {
   if (plan.rebuild) {
     Users.Clear();
     hidden_.Clear();
-    Users.setDraw(false);  // the finishing step draws the list again
     Users.InsertItem(s.OwnID, 0);
     SetMyA();
     EntryMark own;
@@ -212,9 +237,19 @@ void Quilm::ApplyRoom(const RoomPlan& plan, std::string& result) {
     SetEntryLook(0, own);
     Users.setItemColor(0, 255);
   }
+  if (plan.rebuild) listFullSaid_ = false;
   for (const RosterAdd& add : plan.adds) {
     Users.AddItem(add.name);
     const int i = Users.NewIndex();
+    if (i < 0) {
+      // The list has its 256 rows: the room's further users are not listed, and the user is
+      // told so once in each room.
+      if (!listFullSaid_)
+        AddChat("\x1B[2m*** The user list is full: it shows " + NumText(GListModel::kSlots) +
+                " users, and more are in this room.\r\n");
+      listFullSaid_ = true;
+      continue;
+    }
     Users.setItemTag(i, add.stamp);
     SetEntryLook(i, AddedLook(add));
   }
@@ -299,10 +334,6 @@ void Quilm::Finish(PacketValues values, std::string& result) {
   // Otherwise a conversation would just go quiet, on both sides, with no word why.
   if (!r.autoIgnored.empty()) PMs.Notice(r.autoIgnored, AutoIgnoredWindowLine(r.autoIgnored));
   result += r.shown;
-  if (!Users.Draw()) {
-    Users.setDraw(true);
-    Users.Redraw();
-  }
 }
 
 void Quilm::ApplyIgnore(const IgnoreOutcome& outcome) {

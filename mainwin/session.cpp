@@ -50,6 +50,9 @@ void Quilm::WireSession() {
   ECS.onClose = [this] { ECS_Close(); };
   ECS.onError = [this](int number, std::string text) { ECS_Error(number, text); };
   Tmr.onTimer = [this] { Tmr_Timer(); };
+  LogInWait.setInterval(1000);
+  LogInWait.setEnabled(false);
+  LogInWait.onTimer = [this] { LogInWait_Timer(); };
   for (const auto& [settle, from] :
        {std::pair{&chatSettle_, Conn::Chat}, std::pair{&eventSettle_, Conn::Event}}) {
     class Timer* timer = settle;
@@ -120,7 +123,10 @@ void Quilm::CS_Connect() {
   CLC[3].setTag("0");
   AddChat("\x1B[1m\x1B[2mYou have connected!\r\n\x1B[2mSending login information...\r\n");
   chatReader_.Clear();
-  SendPkt(LoginBody(s.OwnID, s.LoginCookie), Chr(SvcLogin));
+  SendPkt(LoginBody(s.LogonID, s.LoginCookie), Chr(SvcLogin));
+  stage_ = ChatStage::LoggingIn;
+  logInTicks_ = 0;
+  LogInWait.setEnabled(true);
   WaitNotice = true;
   PagerB().Unload();
   mnAw.setEnabled(true);
@@ -169,6 +175,9 @@ void Quilm::CS_Close() {
   Session& s = TheSession();
   s.RoomTopic.clear();
   CS.Close();
+  stage_ = ChatStage::Closed;
+  LogInWait.setEnabled(false);
+  ++chatEnds_;
   UnloadWindowNamed("VCWnd");  // leaves the conference
   PagerB().Unload();
   // The buddies' status bits say what this connection reported: without it nothing is known,
@@ -192,8 +201,25 @@ void Quilm::CS_Close() {
   CRoom().Unload();  // a room can be made only on a connection
   LogonWindow& logon = *Logon();
   logon.SIR.setText(s.RoomName);
-  logon.Names.setText(s.OwnID);
+  logon.Names.setText(s.LogonID);
   ShowLogOn();
+}
+
+void Quilm::LogInWait_Timer() {
+  if (stage_ != ChatStage::LoggingIn) {
+    LogInWait.setEnabled(false);
+    return;
+  }
+  if (++logInTicks_ < kLogInWaitTicks) return;
+  EndLogIn("\x1B[1m*** The chat server did not answer the log-in in " + NumText(kLogInWaitTicks) +
+           " seconds: you are not logged on.\r\n");
+}
+
+void Quilm::EndLogIn(const std::string& why) {
+  if (!why.empty()) AddChat(why);
+  // Another try would meet the same server: the user chooses again in the log-on dialog.
+  TheSession().ReconnLeft = 0;
+  CS_Close();
 }
 
 void Quilm::ShowLogOn() {

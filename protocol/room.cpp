@@ -44,13 +44,13 @@ std::string ListWithoutOwn(std::string_view list) {
   return out;
 }
 
-void UserLoop(const std::string& list, const RosterTexts& entries, RoomPlan& plan, bool sigIcons,
-              LineCounts& counts) {
+// `inList` tells whether the room list held a name before this packet (any case).
+void UserLoop(const std::string& list, const std::function<bool(std::string_view)>& inList, RoomPlan& plan,
+              bool sigIcons, LineCounts& counts) {
   const Session& session = TheSession();
-  // Names listed so far, lower-cased: the same test as VUser, without a pass over the whole
+  // Names this packet added, lower-cased: the same test as VUser, without a pass over the whole
   // list for every name a (possibly huge) received list holds.
   std::unordered_set<std::string> listed;
-  for (const std::string& entry : entries) listed.insert(LCase(entry));
   const long optD = TheSettings().OptD;
   for (const std::string& rawItem : Split(list, ",")) {
     const std::string item = LTrim(rawItem);
@@ -58,7 +58,7 @@ void UserLoop(const std::string& list, const RosterTexts& entries, RoomPlan& pla
     // Names are compared as the finishing step shows them: decoded from the wire.
     const std::string name = FromUTF8(sep > 0 ? Left(item, sep - 1) : item);
     const std::string attribute = sep > 0 ? Mid(item, sep + 1, 1) : std::string();
-    if (name.empty() || name == session.OwnID || listed.contains(LCase(name))) continue;
+    if (name.empty() || name == session.OwnID || listed.contains(LCase(name)) || inList(name)) continue;
     // The linked program reads the character after "EW" as the attribute: "1" adds the user,
     // "X" empties its whole list. Any other attribute, or none (where it would take a name's own
     // "X" or "1" for one), goes as "0", which it reads as a user without a cam.
@@ -114,18 +114,27 @@ std::string RoomList(std::string_view field) {
 
 }  // namespace
 
-LoginPlan LoginReply(const ParsedPacket& packet) {
+LoginPlan LoginReply(const ParsedPacket& packet, std::string_view aliasSent, bool loggingIn) {
   LoginPlan plan;
   plan.values.service = packet.service;
+  // Another reply later in the session would log in again: the join and the rest each time.
+  if (!loggingIn) return plan;
   if (packet.F(2).empty()) {
+    plan.outcome = LoginPlan::Outcome::Refused;
     plan.values.text = packet.F(1);
     return plan;
   }
-  plan.accepted = true;
-  Session& session = TheSession();
   // The ID as every name is held: decoded from the wire.
   const std::string id = FromUTF8(packet.F(1));
-  if (EqualsCI(id, session.OwnID)) plan.aliasToAdd = session.OwnID;
+  if (id.empty() || !EqualsCI(id, aliasSent)) {
+    plan.outcome = LoginPlan::Outcome::Foreign;
+    plan.values.text = "*** The chat server answered the log-in as \"" + packet.F(1) + "\", not as \"" +
+                       ToUTF8(aliasSent) + "\": you are not logged on.";
+    return plan;
+  }
+  plan.outcome = LoginPlan::Outcome::Accepted;
+  Session& session = TheSession();
+  plan.aliasToAdd = std::string(aliasSent);
   session.OwnID = id;
   session.BadWords = packet.F(2) + ",";
   const std::string verbs = packet.F(4) + ",";
@@ -170,12 +179,11 @@ RoomPlan RoomService(const ParsedPacket& packet, const RoomContext& context, Run
   const int c0 = InStr(list, "\xC0");
   if (c0 >= 3) list = Left(list, c0 - 1);
 
-  RosterTexts listed = context.entries;
-  if (plan.ownEntry) {
-    Rebuild(plan, f[6], counts);
-    listed = {session.OwnID};
-  }
-  UserLoop(list, listed, plan, context.sigIcons, counts);
+  // After a rebuild the list holds the user alone.
+  const auto ownAlone = [&session](std::string_view name) { return EqualsCI(name, session.OwnID); };
+  if (plan.ownEntry) Rebuild(plan, f[6], counts);
+  UserLoop(list, plan.ownEntry ? std::function<bool(std::string_view)>(ownAlone) : context.listed, plan,
+           context.sigIcons, counts);
 
   if (plan.ownEntry) {
     if (!context.voiceLock) {
@@ -213,7 +221,9 @@ RoomPlan AlreadyIn(const ParsedPacket& packet, const RoomContext& context, RunSt
   plan.alreadyIn = true;
   const std::string list = RoomList(packet.F(6));
   Rebuild(plan, packet.F(8), counts);
-  UserLoop(list, {session.OwnID}, plan, context.sigIcons, counts);
+  UserLoop(
+      list, [&session](std::string_view name) { return EqualsCI(name, session.OwnID); }, plan,
+      context.sigIcons, counts);
   // The own entry's room facts, with F4 in the place of F3: the "Ask" button of an event
   // room, and unless the voice lock is on, the voice-room marker and the voice values.
   const std::string attributes = packet.F(4);

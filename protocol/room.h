@@ -5,6 +5,7 @@
 // change the session's room values and the line counts themselves, and hand the rest back as
 // plans for the main window; each plan's `values` then go to FinishPacket (chat_lines.h).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,15 +19,24 @@
 namespace quilm {
 
 struct LoginPlan {
-  bool accepted = false;  // false: the server refused (values.text shows why)
+  enum class Outcome {
+    Ignored,   // a reply once logged in: nothing at all
+    Refused,   // the server refused (values.text shows why)
+    Foreign,   // the reply names someone else: the log-in ends (values.text says with what)
+    Accepted,  // logged in: the rest of the plan applies
+  };
+  Outcome outcome = Outcome::Ignored;
   PacketValues values;
   std::string aliasToAdd;        // add to the log-on dialog's names unless one equals it (any case)
   bool replaceEmotions = false;  // clear the emotion list and fill it with `emotions`
   std::vector<std::string> emotions;
   std::string joinBody;  // send as SvcJoin
 };
-// Sets OwnID and BadWords on success.
-LoginPlan LoginReply(const ParsedPacket& packet);
+// The reply to a log-in that sent `aliasSent`, while `loggingIn` (no reply taken yet on this
+// connection). The server may change only the letter case of the alias, as the log-on dialog
+// tells the user: a reply naming anyone else, or no one, is no log-in of his. Sets OwnID and
+// BadWords when accepted.
+LoginPlan LoginReply(const ParsedPacket& packet, std::string_view aliasSent, bool loggingIn);
 
 // One user the room list receives.
 struct RosterAdd {
@@ -39,7 +49,9 @@ struct RosterAdd {
 };
 
 struct RoomContext {
-  RosterTexts entries;          // the room list as it is now
+  // Whether the room list holds the name now (any case). Asked for each name a packet brings, so
+  // that a packet costs the same however full the list is: the list is never copied for it.
+  std::function<bool(std::string_view name)> listed = [](std::string_view) { return false; };
   bool voiceMarkerZero = true;  // the voice-room marker is "0" (nothing since connect)
   bool voiceLock = false;       // "/vc lock" is on
   bool sigIcons = false;

@@ -95,6 +95,13 @@ std::string PrepareBody(LineState line, const FormatBar& bar, const TagValues& t
 inline constexpr const char* kLineShortened =
     "Your line was longer than 512 characters: it went out shortened, ending in \"...\".";
 
+// What the status line says while a typed line waits for the room (the log-in or the join has
+// not been answered yet): the line stays in the input line.
+inline constexpr const char* kLineWaitsForRoom =
+    "Not in a room yet: your line stays in the input line until the room is joined.";
+// What the transcript says of a line that a command made before the room was joined.
+inline constexpr const char* kLineNotSent = "*** Not sent: you are not in a room yet.";
+
 // The body as sent: talk always carries the tag block, an emote only while it stays below 512
 // characters with it.
 std::string WithTagBlock(std::string_view body, int service, std::string_view tagBlock);

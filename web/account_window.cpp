@@ -216,7 +216,8 @@ void GetAcctWindow::CS_Connect() {
   } else {
     // The cookie just issued, not yet the session's: it is taken only when the whole retrieval
     // has been validated.
-    request = HTTPHdrWith("GET /config/get_buddylist?.src=bl", "", host, pending_.cookie, TheSession().OwnID);
+    request =
+        HTTPHdrWith("GET /config/get_buddylist?.src=bl", "", host, pending_.cookie, TheSession().LogonID);
   }
   // A request that cannot be built ends the retrieval with its reason.
   fetch_.SendRequest(request);
@@ -286,10 +287,10 @@ void GetAcctWindow::Finish(bool validated) {
     // The same account fetched again (the buddy list's "Refresh List"): its buddies keep the
     // status the chat connection reported, which the fetch knows nothing of; the service's
     // report that follows a fetch is then no news.
-    const std::vector<std::pair<std::string, int>> known = EqualsCI(User.Text(), s.OwnID)
+    const std::vector<std::pair<std::string, int>> known = EqualsCI(User.Text(), s.LogonID)
                                                                ? KnownBuddyBits(s.BuddyNames, s.BuddyFlags)
                                                                : std::vector<std::pair<std::string, int>>();
-    s.OwnID = User.Text();
+    s.LogonID = s.OwnID = User.Text();
     s.LoginPass = Pass.Text();
     s.LoginCookie = pending_.cookie;
     // The validated account's buddies replace the stored ones: a reply without a buddy section

@@ -115,12 +115,12 @@ void LogonWindow::Form_Load() {
   Port.AddItem("8001");
   Port.AddItem("8002");
   Host.setText(s.ChatHost);
-  Names.setText(s.OwnID);
+  Names.setText(s.LogonID);
   Port.setText(NumText(s.ChatPort));
   SIR.setText(s.RoomName);
   // The account window shows the same chat ID and password; one not made yet takes them when it
   // is first needed, so that a start does not build it for nothing.
-  GetAcct().Apply([id = s.OwnID, password = s.LoginPass](GetAcctWindow& account) {
+  GetAcct().Apply([id = s.LogonID, password = s.LoginPass](GetAcctWindow& account) {
     account.User.setText(id);
     account.Pass.setText(password);
   });
@@ -187,10 +187,10 @@ void LogonWindow::Names_Change() {
 
 void LogonWindow::GO_Click() {
   Session& s = TheSession();
-  s.OwnID = Names.Text();
+  s.LogonID = s.OwnID = Names.Text();
   for (int i = 0; i < Names.ListCount(); ++i) {
-    if (EqualsCI(Names.List(i), s.OwnID)) {
-      Names.setList(i, s.OwnID);
+    if (EqualsCI(Names.List(i), s.LogonID)) {
+      Names.setList(i, s.LogonID);
       break;
     }
   }
@@ -214,14 +214,14 @@ void LogonWindow::CMD_Change() {
   if (CMD.Caption().empty()) return;
   // Without an ID or a password there is no cookie to be had: ask for them first.
   const Session& s = TheSession();
-  if (s.OwnID.empty() || s.LoginPass.empty()) GetAcct()->Show(vbModal, this);
+  if (s.LogonID.empty() || s.LoginPass.empty()) GetAcct()->Show(vbModal, this);
   CMD.setCaption("");
 }
 
 void LogonWindow::ChAc_Click() {
   const Session& s = TheSession();
   GetAcctWindow& account = *GetAcct();
-  account.User.setText(s.OwnID);
+  account.User.setText(s.LogonID);
   account.Pass.setText(s.LoginPass);
   account.Show(vbModal, this);
 }

@@ -95,8 +95,13 @@ void GList::FontChanged() {
 }
 
 void GList::AddItem(const std::string& text) {
-  model_.AddItem(text);
-  Redraw();
+  // A full list takes nothing, and has nothing new to show.
+  if (model_.AddItem(text) >= 0) Redraw();
+}
+
+void GList::ResumeDraw() {
+  model_.setDraw(true);
+  if (VS.Tag() == "1") Redraw();
 }
 
 void GList::InsertItem(const std::string& text, int index) {
@@ -225,6 +230,7 @@ void GList::Redraw() {
   const GListGeometry g = model_.Layout(w, h, kBarThickness, kBarThickness);
   ApplyGeometry(g);
   Bx.Cls();
+  ++drawings_;
 
   VS.setTag("0");
   const int rowHeight = model_.ListCount() > 0 ? model_.RowHeight() : 0;

@@ -38,6 +38,11 @@ class GList : public PictureBox {
   void setListIndex(int index) { model_.setListIndex(index); }
   bool Draw() const { return model_.Draw(); }
   void setDraw(bool on) { model_.setDraw(on); }
+  // Turns drawing back on and draws the list once when a change asked for it meanwhile: many
+  // changes made with drawing off cost one drawing.
+  void ResumeDraw();
+  // How many times the list has been drawn: what its changes cost, which tests count.
+  long Drawings() const { return drawings_; }
   std::int16_t DefIcon() const { return model_.DefIcon(); }
   void setDefIcon(std::int16_t icon) { model_.setDefIcon(icon); }
   bool Sorted() const { return model_.Sorted(); }
@@ -120,6 +125,7 @@ class GList : public PictureBox {
   std::map<int, quilm::Picture> pictures_;  // custom picture elements by number
   int syncing_ = 0;                         // bars being set from code
   long rowHeightsMeasured_ = 0;
+  long drawings_ = 0;
 };
 
 }  // namespace quilm

@@ -126,7 +126,7 @@ TEST_F(CommandBusTest, EveryWordAsATable) {
 
   // "SP" writes the preferences file now.
   TheSession().PrefsPath = prefs;
-  TheSession().OwnID = "alice";
+  TheSession().LogonID = TheSession().OwnID = "alice";
   q.CMD.setText("SP");
   std::ifstream in(prefs, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -24,7 +24,7 @@ TEST_F(SessionTest, MainLinkReachesTheWindowWhileItIsLoaded) {
   // The chat connection opens to the session's host and port, and packets go out on it.
   const std::string cookie = service_->IssueCookie("alice");
   Session& s = TheSession();
-  s.OwnID = "alice";
+  s.LogonID = s.OwnID = "alice";
   s.LoginCookie = cookie;
   s.RoomName = "Lobby";
   s.ChatHost = "127.0.0.1";

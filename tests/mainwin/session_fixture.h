@@ -65,7 +65,7 @@ class SessionTest : public ::testing::Test {
   // Starts a log-on as the log-on dialog leaves it: the session's values set, CS connecting.
   void StartLogIn(const std::string& cookie, const std::string& room = "Lobby") {
     Session& s = TheSession();
-    s.OwnID = "alice";
+    s.LogonID = s.OwnID = "alice";
     s.LoginCookie = cookie;
     s.RoomName = room;
     s.ChatHost = "127.0.0.1";

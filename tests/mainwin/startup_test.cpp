@@ -165,7 +165,7 @@ TEST_F(StartupTest, WithoutAFileEverySettingHasItsDefault) {
   EXPECT_FALSE(fs::exists(dir_ / "QuilmCL.dat")) << "nothing is written before the end";
 
   // The first end writes the file, which the next start reads.
-  TheSession().OwnID = "alice";
+  TheSession().LogonID = TheSession().OwnID = "alice";
   Restart("", false);  // no password yet: the account window asks first
   EXPECT_EQ(TheSession().OwnID, "alice");
 }
@@ -512,7 +512,7 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
   Quilm& q = Start("");
   Session& s = TheSession();
   Settings& set = TheSettings();
-  s.OwnID = "alice";
+  s.LogonID = s.OwnID = "alice";
   s.LoginPass = "pw-secret";
   s.LoginCookie = "Y=cookie-secret; T=z";
   s.RoomName = "Den";
@@ -634,7 +634,7 @@ TEST_F(StartupTest, WhatOneRunSavesTheNextReads) {
 TEST_F(StartupTest, WithoutRememberingThePasswordNothingThatSignsInIsKept) {
   Start("");
   Session& s = TheSession();
-  s.OwnID = "alice";
+  s.LogonID = s.OwnID = "alice";
   s.LoginPass = "pw";
   s.LoginCookie = "Y=c";
   s.BuddyNames[0] = "bob";
@@ -655,12 +655,12 @@ TEST_F(StartupTest, WithoutRememberingThePasswordNothingThatSignsInIsKept) {
 
 TEST_F(StartupTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
   Quilm& q = Start("");
-  TheSession().OwnID = "alice";
+  TheSession().LogonID = TheSession().OwnID = "alice";
   q.SavePrefs();
   const std::string saved = Contents(dir_ / "QuilmCL.dat");
   ASSERT_FALSE(saved.empty());
 
-  TheSession().OwnID = "changed";
+  TheSession().LogonID = TheSession().OwnID = "changed";
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit before{};
   getrlimit(RLIMIT_FSIZE, &before);
@@ -845,7 +845,7 @@ TEST_F(StartupTest, TheSplashShowsEveryProgressTextCentred) {
 
 TEST_F(StartupTest, TheEndSavesThenTellsTheLinkedProgramThenClosesTheWindows) {
   Quilm& q = Start("");
-  TheSession().OwnID = "alice";
+  TheSession().LogonID = TheSession().OwnID = "alice";
   ASSERT_TRUE(Logon().Loaded());
   bool savedFirst = false, windowsStillOpen = false;
   q.linkSink = [&](const std::string& message) {

@@ -9,6 +9,11 @@ namespace {
 
 using test::Received;
 
+// The window's answer for a room list holding `entries`.
+std::function<bool(std::string_view)> ListedIn(RosterTexts entries) {
+  return [entries = std::move(entries)](std::string_view name) { return VUser(entries, name); };
+}
+
 std::string S(int n) {
   return StyleCode(n);
 }
@@ -37,13 +42,14 @@ class Room : public test::RulesTest {
 };
 
 TEST_F(Room, LoginReply) {
-  const LoginPlan refused = LoginReply(Received(SvcLogin, {"Bad cookie"}));
-  EXPECT_FALSE(refused.accepted);
+  using Outcome = LoginPlan::Outcome;
+  const LoginPlan refused = LoginReply(Received(SvcLogin, {"Bad cookie"}), "me", true);
+  EXPECT_EQ(refused.outcome, Outcome::Refused);
   EXPECT_EQ(refused.values.text, "Bad cookie");
   EXPECT_EQ(TheSession().OwnID, "me");
 
-  const LoginPlan ok = LoginReply(Received(SvcLogin, {"ME", "darn,heck", "", "a,b"}));
-  EXPECT_TRUE(ok.accepted);
+  const LoginPlan ok = LoginReply(Received(SvcLogin, {"ME", "darn,heck", "", "a,b"}), "me", true);
+  EXPECT_EQ(ok.outcome, Outcome::Accepted);
   EXPECT_EQ(TheSession().OwnID, "ME");
   EXPECT_EQ(ok.aliasToAdd, "me");
   EXPECT_EQ(TheSession().BadWords, "darn,heck,");
@@ -52,11 +58,50 @@ TEST_F(Room, LoginReply) {
   const std::pair<const char*, bool> table[] = {
       {"a,b", false}, {"abcd,x", true}, {"a,b,c", true}, {"", false}};
   for (const auto& [verbs, replace] : table) {
-    const LoginPlan p = LoginReply(Received(SvcLogin, {"me", "w", "", verbs}));
+    const LoginPlan p = LoginReply(Received(SvcLogin, {"me", "w", "", verbs}), "me", true);
     EXPECT_EQ(p.replaceEmotions, replace) << verbs;
   }
-  EXPECT_EQ(LoginReply(Received(SvcLogin, {"me", "w", "", "a,,bcde"})).emotions,
+  EXPECT_EQ(LoginReply(Received(SvcLogin, {"me", "w", "", "a,,bcde"}), "me", true).emotions,
             (std::vector<std::string>{"a", "bcde"}));
+}
+
+// The server may change the letter case of the alias sent, nothing else; and once logged in,
+// no reply logs in again.
+TEST_F(Room, LoginReplyTakesOnlyTheAliasSent) {
+  using Outcome = LoginPlan::Outcome;
+  struct Row {
+    const char* sent;
+    const char* replied;
+    Outcome outcome;
+    const char* ownId;  // afterwards (it was "before")
+  };
+  const Row rows[] = {
+      {"demo", "demo", Outcome::Accepted, "demo"},          {"demo", "DeMo", Outcome::Accepted, "DeMo"},
+      {"demo", "Hostile Room", Outcome::Foreign, "before"}, {"demo", "", Outcome::Foreign, "before"},
+      {"demo", "demo2", Outcome::Foreign, "before"},
+  };
+  for (const Row& row : rows) {
+    TheSession().OwnID = "before";
+    TheSession().BadWords.clear();
+    const LoginPlan plan = LoginReply(Received(SvcLogin, {row.replied, "w", "", ""}), row.sent, true);
+    EXPECT_EQ(plan.outcome, row.outcome) << row.replied;
+    EXPECT_EQ(TheSession().OwnID, row.ownId) << row.replied;
+    if (row.outcome == Outcome::Foreign) {
+      EXPECT_TRUE(plan.joinBody.empty());
+      EXPECT_TRUE(TheSession().BadWords.empty());
+      EXPECT_NE(plan.values.text.find("\"" + std::string(row.replied) + "\""), std::string::npos)
+          << plan.values.text;
+    }
+  }
+  // A reply in the middle of the session, of any kind, does nothing.
+  for (const char* replied : {"demo", "Hostile Room"}) {
+    TheSession().OwnID = "demo";
+    const LoginPlan later = LoginReply(Received(SvcLogin, {replied, "w", "", "a,b,c,d"}), "demo", false);
+    EXPECT_EQ(later.outcome, Outcome::Ignored);
+    EXPECT_TRUE(later.joinBody.empty());
+    EXPECT_TRUE(later.values.text.empty());
+    EXPECT_EQ(TheSession().OwnID, "demo");
+  }
 }
 
 TEST_F(Room, TheLinkedProgramIsSentOnlyTheAttributesItKnows) {
@@ -124,7 +169,7 @@ TEST_F(Room, AHugeRoomListIsReadInOnePass) {
   const RoomPlan plan = Join("abcd", list);
   EXPECT_EQ(plan.adds.size(), static_cast<size_t>(names));
   // A name already listed in another letter case is still left out.
-  context_.entries = {"me", "00a"};
+  context_.listed = ListedIn({"me", "00a"});
   EXPECT_TRUE(Join("", "00A").adds.empty());
 }
 
@@ -152,7 +197,7 @@ TEST_F(Room, VoiceAndEventRooms) {
 }
 
 TEST_F(Room, UsersEntering) {
-  context_.entries = {"me", "Ann"};
+  context_.listed = ListedIn({"me", "Ann"});
   RoomPlan enter = Join("",
                         "Cy\x02"
                         "Z");
@@ -250,7 +295,7 @@ TEST_F(Room, NamesAreDecodedWhereverTheyAreCompared) {
   const AwayPlan away = AwayNotice(Received(SvcAway, {wire, "", "2", ""}), false);
   EXPECT_EQ(away.name, name);
   EXPECT_EQ(away.ensureInList, name);
-  (void)LoginReply(Received(SvcLogin, {wire, "bad,words", "", "smile"}));
+  (void)LoginReply(Received(SvcLogin, {wire, "bad,words", "", "smile"}), name, true);
   EXPECT_EQ(TheSession().OwnID, name);
 }
 

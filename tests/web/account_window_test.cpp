@@ -203,7 +203,7 @@ TEST_F(AccountTest, TheRequestsCarryTheEncodedCredentialsThenTheCookie) {
   host.replies["/config/login"] = "HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1&n=x&p=m; path=/\r\n\r\n";
   host.replies["/config/get_buddylist"] = "BEGIN BUDDYLIST\r\nF:anna\r\nEND BUDDYLIST\r\n";
   TheSettings().AccountHost = "127.0.0.1:" + std::to_string(host.Port());
-  TheSession().OwnID = "before";
+  TheSession().LogonID = TheSession().OwnID = "before";
   Retrieve("d-x y", "p&w=1");
   ASSERT_TRUE(PumpUntil(Ended));
   ASSERT_EQ(host.requests.size(), 2u);

@@ -152,7 +152,7 @@ TEST_F(AccountTest, CommandLabelAsksForTheAccountWhenNoneIsKnown) {
 }
 
 TEST_F(AccountTest, ChangeAccountShowsTheKnownAccount) {
-  TheSession().OwnID = "demo";
+  TheSession().LogonID = "demo";
   TheSession().LoginPass = "secret";
   LogonWindow& logon = *Logon();
   Script().AnswerModal([](Form& form) {

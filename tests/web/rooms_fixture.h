@@ -14,10 +14,10 @@
 #include "tests/support/fake_main_link.h"
 #include "tests/support/pump.h"
 #include "tests/support/scripted_prompts.h"
-#include "web/private_room_dialog.h"
 #include "web/club_search_window.h"
-#include "web/live_events_window.h"
 #include "web/favourite_rooms_window.h"
+#include "web/live_events_window.h"
+#include "web/private_room_dialog.h"
 #include "web/room_selector_window.h"
 
 namespace quilm::test {
@@ -39,7 +39,7 @@ class RoomsTest : public ::testing::Test {
     std::string why;
     ASSERT_TRUE(service_->Start(&why)) << why;
     Session& s = TheSession();
-    s.OwnID = "demo";
+    s.LogonID = s.OwnID = "demo";
     s.LoginCookie = service_->IssueCookie("demo");
     UseWebHost("127.0.0.1:" + std::to_string(service_->WebPort()));
   }

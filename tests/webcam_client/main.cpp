@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   quilm::IntColors();
   quilm::Quilm& q = *quilm::MainForm();
   quilm::Session& s = quilm::TheSession();
-  s.OwnID = argv[2];
+  s.LogonID = s.OwnID = argv[2];
   s.LoginCookie = argv[3];
   s.RoomName = argv[4];
   s.ChatHost = "127.0.0.1";

@@ -194,7 +194,7 @@ WebTarget WebConnectTarget(std::string_view hostSetting) {
 std::string HTTPHdr(std::string_view start, std::string_view body, std::string_view host, bool withCookie) {
   return HTTPHdrWith(start, body, host,
                      withCookie ? std::optional<std::string_view>(TheSession().LoginCookie) : std::nullopt,
-                     TheSession().OwnID);
+                     TheSession().LogonID);
 }
 
 std::string HTTPHdrWith(std::string_view start, std::string_view body, std::string_view host,

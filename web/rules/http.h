@@ -31,7 +31,8 @@ WebTarget WebConnectTarget(std::string_view hostSetting);
 // the form body ("" for none), `host` the real web host (never the proxy's), `withCookie` adds
 // the log-in cookie line. With the proxy option the request line names the host in an
 // absolute target and the connection line is the proxy's. Reads OptA, HomeURL, LoginCookie
-// and OwnID. A start, host, home address, cookie or ID holding CR or LF gives "" (no request).
+// and the log-on alias (LogonID). A start, host, home address, cookie or ID holding CR or LF gives "" (no
+// request).
 std::string HTTPHdr(std::string_view start, std::string_view body, std::string_view host, bool withCookie);
 // What a window shows when HTTPHdr or HTTPHdrWith refused to make its request.
 inline constexpr std::string_view kRequestRefused =

@@ -13,7 +13,7 @@ class HttpHdrTest : public ::testing::Test {
     ResetSharedState();
     TheSettings().HomeURL = "http://home.test/";
     TheSession().LoginCookie = "Y=v=1&n=a; T=z=b";
-    TheSession().OwnID = "demo";
+    TheSession().LogonID = "demo";
   }
   void TearDown() override { ResetSharedState(); }
 };
@@ -72,9 +72,9 @@ TEST_F(HttpHdrTest, ValuesWithLineBreaksAreRefused) {
   EXPECT_EQ(request(true), "");
   EXPECT_FALSE(request(false).empty());  // no cookie line, nothing to refuse
   TheSession().LoginCookie = "Y=v=1";
-  TheSession().OwnID = "demo\n";
+  TheSession().LogonID = "demo\n";
   EXPECT_EQ(request(true), "");
-  TheSession().OwnID = "demo";
+  TheSession().LogonID = "demo";
   EXPECT_EQ(HTTPHdr("GET /x\r\nHost: evil", "", "acct.test", false), "");
   EXPECT_EQ(HTTPHdr("GET /x", "", "acct.test\r", false), "");
   TheSettings().HomeURL = "http://home.test/\n";

@@ -44,11 +44,11 @@ UserLWindow::UserLWindow()
   setMaxButton(false);
   setStartUpPosition(vbStartUpOwner);
   setScaleMode(vbPixels);
-  Move(Left(), Top(), 4260, 3990);
+  Move(Left(), Top(), 4260, 4245);
 
   for (const char* g : {"Any", "Male", "Female"}) Gen.AddItem(g);
   for (const char* a : {"Any", "13-18", "18-25", "25-35", "35-50", "50-70", "70+"}) Age.AddItem(a);
-  // Pixels, inside the 284 x 266 of the window.
+  // Pixels, inside the 284 x 283 of the window.
   SHQ.Move(6, 4, 164, 21);
   SCG.Move(176, 4, 102, 21);
   SCG.setEnabled(false);
@@ -68,9 +68,11 @@ UserLWindow::UserLWindow()
   UIn.Move(176, 172, 102, 20);
   SWP.Move(176, 194, 102, 20);
   for (CommandButton* b : {&UPM, &UPo, &UGo, &UIn, &SWP}) b->setEnabled(false);
-  ST.Move(6, 219, 272, 17);
-  STL.Move(6, 239, 130, 22);
-  GO.Move(148, 239, 130, 22);
+  // Two lines: a fetch's longer failures are said whole.
+  ST.Move(6, 219, 272, 34);
+  ST.setWordWrap(true);
+  STL.Move(6, 256, 130, 22);
+  GO.Move(148, 256, 130, 22);
   GO.setFontBold(true);
 
   onLoad = [this] { Form_Load(); };

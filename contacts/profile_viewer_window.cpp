@@ -264,6 +264,8 @@ void ProfileWindow::CLnkGo_Click() {
 }
 
 void ProfileWindow::Ok_Click() {
+  // The page of a host that answers slowly is not wanted once the window is closed.
+  fetch_.Cancel();
   Hide();
 }
 

@@ -50,6 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quilm::StripHTML(text);
   (void)quilm::GetFld(text, static_cast<int>(size % 7));
   (void)quilm::WebHostPort(text);
+  // A reply's start: judged without reading past it, and a status it reads is one of three digits.
+  int code = -1;
+  const quilm::StatusLine status = quilm::JudgeStatusLine(text, &code);
+  if (status == quilm::StatusLine::kRead || status == quilm::StatusLine::kRedirect)
+    Check(code >= 0 && code <= 999 && (status == quilm::StatusLine::kRedirect) == (code / 100 == 3));
+  size_t bodyStart = 0;
+  const size_t headerEnd = quilm::HeaderEnd(text, bodyStart);
+  if (headerEnd != std::string_view::npos) Check(headerEnd < bodyStart && bodyStart <= size);
   // Kept from one input to the next, so that a long text's request start is not allocated afresh.
   static std::string start;
   start.assign("GET /");

@@ -61,7 +61,8 @@ GetAcctWindow::GetAcctWindow()
   setStartUpPosition(vbStartUpScreen);
   // Wider than its design size of 3315 twips: the check box captions need it in the fonts
   // used here.
-  Move(Left(), Top(), 4215, 2850);
+  // Taller than its design size: the status takes two lines, as a fetch's longer failures need.
+  Move(Left(), Top(), 4215, 3090);
 
   LUser.Move(120, 90, 3960, 240);
   User.Move(120, 330, 3960, 330);
@@ -73,16 +74,17 @@ GetAcctWindow::GetAcctWindow()
   Pass.setPasswordChar("*");
   RemP.Move(120, 1320, 3960, 255);
   AlGet.Move(120, 1590, 3960, 255);
-  ST.Move(120, 1890, 3960, 255);
+  ST.Move(120, 1875, 3960, 495);
+  ST.setWordWrap(true);
   ST.setAlignment(2);
   ST.setBackStyle(0);
-  GO.Move(120, 2220, 1200, 375);
+  GO.Move(120, 2430, 1200, 375);
   GO.setFontBold(true);
   GO.setDefault(true);
   GO.setEnabled(false);
-  Cnc.Move(1500, 2220, 1200, 375);
+  Cnc.Move(1500, 2430, 1200, 375);
   Cnc.setCancel(true);
-  Prx.Move(2880, 2220, 1200, 375);
+  Prx.Move(2880, 2430, 1200, 375);
   CMD.setVisible(false);
 
   onLoad = [this] { Form_Load(); };
@@ -334,9 +336,12 @@ void GetAcctWindow::Finish(bool validated) {
 }
 
 void GetAcctWindow::CS_Error(int, const std::string& description) {
-  if (active_ && ReqStep == 0 && description == kReplyTooLong) {
-    // A log-in reply past any account's size is read as one cut short: nothing of it is
-    // taken, and the buddy-list request follows, as after every log-in reply.
+  const bool unread = description == kReplyTooLong || description == kReplyNotHttp ||
+                      description.starts_with("The host sent the page elsewhere");
+  if (active_ && ReqStep == 0 && unread) {
+    // A log-in reply past any account's size, or one that is no HTTP reply, is read as one cut
+    // short: nothing of it is taken, and the buddy-list request follows, as after every log-in
+    // reply.
     setScreenMousePointer(vbDefault);
     CS.Close();
     CMD.setCaption("");

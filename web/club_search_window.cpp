@@ -172,7 +172,7 @@ void ClubLWindow::Ok_Click() {
   Hide();
   if (RoomsWindow* selector = Rooms().IfLoaded(); selector && selector->Visible()) {
     selector->Seld.setCaption(room);
-    selector->Hide();
+    selector->Leave();
   }
   JoinRoom(room);
   Unload();

@@ -115,7 +115,7 @@ void EveLWindow::Ok_Click() {
   Hide();
   if (RoomsWindow* selector = Rooms().IfLoaded(); selector && selector->Visible()) {
     selector->Seld.setCaption(room);
-    selector->Hide();
+    selector->Leave();
   }
   JoinRoom(room);
   Unload();

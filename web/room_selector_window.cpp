@@ -7,9 +7,9 @@
 #include "core/strings.h"
 #include "platform/system.h"
 #include "render/main_link.h"
-#include "web/private_room_dialog.h"
 #include "web/club_search_window.h"
 #include "web/live_events_window.h"
+#include "web/private_room_dialog.h"
 
 namespace quilm {
 
@@ -45,7 +45,7 @@ RoomsWindow::RoomsWindow()
   setCaption("Select a room:");
   setStartUpPosition(vbStartUpOwner);
   // Wide enough for the catalogue's longer category and room names in three lists.
-  Move(Left(), Top(), 7800, 3600);
+  Move(Left(), Top(), 8400, 3600);
   setScaleMode(vbPixels);
   LBL.Add(0).setCaption("Room Categories:");
   LBL.Add(1).setCaption("Main Rooms:");
@@ -60,6 +60,7 @@ RoomsWindow::RoomsWindow()
   }
   Seld.setVisible(false);
   ST.setBackStyle(0);
+  ST.setWordWrap(true);
   ST.Move(0, 0, 300, 17);
   for (CommandButton* b : {&Rfh, &CLB, &Eve}) b->Move(0, 0, 64, 22);
   for (CommandButton* b : {&GO, &Cncl}) b->Move(0, 0, 73, 25);
@@ -256,9 +257,15 @@ void RoomsWindow::Seld_Change() {
   GO.setEnabled(!Seld.Caption().empty());
 }
 
-void RoomsWindow::GO_Click() {
+void RoomsWindow::Leave() {
+  fetch_.Cancel();
+  reader_.reset();
   setScreenMousePointer(vbDefault);
   Hide();
+}
+
+void RoomsWindow::GO_Click() {
+  Leave();
   const std::string room = Seld.Caption();
   if (!room.empty()) JoinRoom(room);
 }
@@ -289,7 +296,10 @@ void RoomsWindow::Form_Resize() {
   const int inH = static_cast<int>(ScaleHeight());
   const int top = LBL[0].Top() + LBL[0].Height() + 2;
   const int w = (inW - 4 * m0) / 3;
-  const int h = inH - GO.Height() - 5 * m0;
+  // The status beside the buttons takes up to three lines (a fetch's longer failures), as many
+  // as the headings' one-line labels are high.
+  const int stHeight = 3 * LBL[0].Height();
+  const int h = inH - std::max(GO.Height(), stHeight) - 5 * m0;
   if (w > 0 && h > 0) {
     RCate.Move(m, top, w, h);
     Rooms.Move(RCate.Left() + RCate.Width() + m, top, w, h);
@@ -307,7 +317,7 @@ void RoomsWindow::Form_Resize() {
   Eve.Move(CLB.Left() + CLB.Width(), Rfh.Top());
   // The status sits on the buttons' row, between "Events" and OK, not under "Refresh".
   const int stLeft = Eve.Left() + Eve.Width() + m;
-  ST.Move(stLeft, Rfh.Top() + (Rfh.Height() - ST.Height()) / 2, std::max(GO.Left() - m - stLeft, 1));
+  ST.Move(stLeft, Rfh.Top(), std::max(GO.Left() - m - stLeft, 1), stHeight);
   Skin.Refresh();
 }
 

@@ -61,6 +61,9 @@ class RoomsWindow : public Form {
   void Seld_Change();
   void GO_Click();
   void Cncl_Click();
+  // Leaves the window: a fetch under way ends with it (a host that answers slowly would
+  // otherwise hold the connection until the next fetch), and the window hides.
+  void Leave();
   void CLB_Click();
   void Eve_Click();
   void ST_Click();

@@ -45,7 +45,9 @@ UpdateWindow::UpdateWindow()
       DLN(*this),
       GO(*this, "OK"),
       CMD(*this),
-      fetch_(CS, WebReply::kCollect, [this](int, const std::string& description) { CS_Error(description); }) {
+      fetch_(
+          CS, WebReply::kCollect, [this](int, const std::string& description) { CS_Error(description); },
+          WebStatus::kOptional) {
   setCaption("Quilm Latest");
   setBorderStyle(vbFixedDialog);
   setMaxButton(false);

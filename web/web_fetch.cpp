@@ -6,13 +6,21 @@
 
 namespace quilm {
 
-WebFetch::WebFetch(TcpSocket& socket, WebReply mode, ErrorHandler onError)
-    : socket_(socket), mode_(mode), onError_(std::move(onError)) {}
+WebFetch::WebFetch(TcpSocket& socket, WebReply mode, ErrorHandler onError, WebStatus status)
+    : socket_(socket), mode_(mode), onError_(std::move(onError)), status_(status) {
+  Restart();
+}
+
+void WebFetch::Restart() {
+  reply_.clear();
+  received_ = 0;
+  head_.clear();
+  statusRead_ = status_ == WebStatus::kOptional;
+}
 
 void WebFetch::Start(const std::string& host, WebRoute route) {
   socket_.Close();
-  reply_.clear();
-  received_ = 0;
+  Restart();
   ended_ = false;
   // A fresh local port, and no target of an earlier fetch left behind.
   socket_.setLocalPort(0);
@@ -27,8 +35,7 @@ void WebFetch::Start(const std::string& host, WebRoute route) {
 
 void WebFetch::Again() {
   socket_.Close();
-  reply_.clear();
-  received_ = 0;
+  Restart();
   ended_ = false;
   socket_.setLocalPort(0);
   socket_.Connect();
@@ -36,8 +43,7 @@ void WebFetch::Again() {
 
 void WebFetch::Cancel() {
   socket_.Close();
-  reply_.clear();
-  received_ = 0;
+  Restart();
 }
 
 bool WebFetch::Send(std::string_view start, std::string_view body, bool withCookie) {
@@ -45,8 +51,7 @@ bool WebFetch::Send(std::string_view start, std::string_view body, bool withCook
 }
 
 bool WebFetch::SendRequest(const std::string& request) {
-  reply_.clear();
-  received_ = 0;
+  Restart();
   if (request.empty()) {
     Fail(kRequestRefused);
     return false;
@@ -64,6 +69,18 @@ std::optional<std::string> WebFetch::Receive() {
     return std::nullopt;
   }
   received_ += data.size();
+  if (!statusRead_) {
+    head_ += data;
+    int code = 0;
+    const StatusLine status = JudgeStatusLine(head_, &code);
+    if (status == StatusLine::kIncomplete) return std::string();
+    if (status == StatusLine::kNotHttp || status == StatusLine::kRedirect) {
+      Fail(status == StatusLine::kNotHttp ? std::string(kReplyNotHttp) : RedirectNotFollowed(code));
+      return std::nullopt;
+    }
+    statusRead_ = true;
+    data = std::exchange(head_, std::string());
+  }
   if (mode_ == WebReply::kCollect) reply_ += data;
   return data;
 }

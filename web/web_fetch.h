@@ -30,13 +30,18 @@ enum class WebRoute { kProxyOption, kDirect };
 // member search), which keeps no more than the reader's own line.
 enum class WebReply { kCollect, kStream };
 
+// Whether a reply must begin with an HTTP status line ("HTTP/x.y NNN"): one that does not, or
+// a redirect, ends the fetch through the window's error handler (kReplyNotHttp,
+// RedirectNotFollowed). The version check also reads a file that a web space sends bare.
+enum class WebStatus { kRequired, kOptional };
+
 class WebFetch {
  public:
   using ErrorHandler = std::function<void(int number, const std::string& description)>;
 
   // `socket` is the window's socket; `onError` is the window's error handler, which a request
   // that is not sent or a reply past the cap reaches the way a socket error does.
-  WebFetch(TcpSocket& socket, WebReply mode, ErrorHandler onError);
+  WebFetch(TcpSocket& socket, WebReply mode, ErrorHandler onError, WebStatus status = WebStatus::kRequired);
 
   // Starts a fetch from the web host `host` ("name" or "name:port", the form of the web host
   // settings): a fetch under way ends without any event, the socket takes a fresh local port,
@@ -60,7 +65,9 @@ class WebFetch {
 
   // Takes the bytes waiting on the socket: kept when the fetch collects, and returned. Past the
   // cap the socket is closed, the fetch ends through the error handler with kReplyTooLong and
-  // nothing is returned; so is nothing for a fetch that has ended.
+  // nothing is returned; so is nothing for a fetch that has ended. The first bytes are held
+  // back (an empty text is returned) until the status line is whole; a reply refused for it
+  // ends the fetch the same way.
   std::optional<std::string> Receive();
 
   // The collected reply; taking it empties it.
@@ -72,13 +79,18 @@ class WebFetch {
 
  private:
   void Fail(std::string_view description);
+  // A new reply: nothing of it received yet.
+  void Restart();
 
   TcpSocket& socket_;
   WebReply mode_;
   ErrorHandler onError_;
   std::string reply_;
   std::size_t received_ = 0;  // bytes of the current reply, kept or not
-  bool ended_ = false;        // the cap or a refused request ended the fetch
+  WebStatus status_;
+  std::string head_;  // the reply's start while its status line is not whole
+  bool statusRead_ = false;
+  bool ended_ = false;  // the cap or a refused request ended the fetch
 };
 
 }  // namespace quilm

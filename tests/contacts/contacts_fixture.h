@@ -21,7 +21,7 @@ class ContactsTest : public ::testing::Test {
   void SetUp() override {
     ResetSharedState();
     IntColors();
-    TheSession().OwnID = "me";
+    TheSession().LogonID = TheSession().OwnID = "me";
   }
   void TearDown() override {
     UnloadAllForms();

@@ -144,7 +144,7 @@ class AccountTest : public ::testing::Test {
   static bool Ended() {
     const std::string st = GetAcct()->ST.Caption();
     return st == "User validated" || st == "User not validated" || st == kRequestRefused ||
-           st == kReplyTooLong;
+           st == kReplyTooLong || st == kReplyNotHttp || st.rfind("The host sent the page elsewhere", 0) == 0;
   }
 
   // The web requests the service logged whose line holds `text`.

@@ -1,8 +1,8 @@
 // The account retrieval against the loopback chat service's account web host (directly and
 // through the proxy option) and against a canned host for replies the service never sends.
 #include "tests/support/ports.h"
-#include "tests/web/account_fixture.h"
 #include "tests/support/user.h"
+#include "tests/web/account_fixture.h"
 #include "web/rules/account_reply.h"
 #include "web/rules/http.h"
 
@@ -84,7 +84,7 @@ TEST_F(AccountTest, AWrongPasswordShowsTheFailureAndKeepsTheBuddies) {
   Logon()->Cookie.setText("old cookie");
   // A retrieval abandoned after its log-in was accepted leaves nothing that validates the next.
   CannedWebHost silent;
-  silent.replies["/config/login"] = "Set-Cookie: Y=v=1&n=x\r\n";
+  silent.replies["/config/login"] = "HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1&n=x\r\n\r\n";
   const std::string serviceHost = TheSettings().AccountHost;
   TheSettings().AccountHost = "127.0.0.1:" + std::to_string(silent.Port());
   Retrieve("demo", "demo");
@@ -201,7 +201,8 @@ TEST_F(AccountTest, ASocketErrorShowsItsText) {
 TEST_F(AccountTest, TheRequestsCarryTheEncodedCredentialsThenTheCookie) {
   CannedWebHost host;
   host.replies["/config/login"] = "HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1&n=x&p=m; path=/\r\n\r\n";
-  host.replies["/config/get_buddylist"] = "BEGIN BUDDYLIST\r\nF:anna\r\nEND BUDDYLIST\r\n";
+  host.replies["/config/get_buddylist"] =
+      "HTTP/1.0 200 OK\r\n\r\nBEGIN BUDDYLIST\r\nF:anna\r\nEND BUDDYLIST\r\n";
   TheSettings().AccountHost = "127.0.0.1:" + std::to_string(host.Port());
   TheSession().LogonID = TheSession().OwnID = "before";
   Retrieve("d-x y", "p&w=1");
@@ -217,6 +218,25 @@ TEST_F(AccountTest, TheRequestsCarryTheEncodedCredentialsThenTheCookie) {
   EXPECT_EQ(TheSession().OwnID, "d-x y");
 }
 
+// Header lines that end in LF alone, and a body that holds a CR LF blank line: the header ends
+// at its own blank line, and both replies are whole.
+TEST_F(AccountTest, AHeaderOfLfLinesEndsAtItsBlankLineWhateverTheBodyHolds) {
+  const std::string login = "OK\r\n\r\nWelcome\r\n";
+  const std::string buddies = "OK\r\nBEGIN BUDDYLIST\r\nF:anna,bob\r\nEND BUDDYLIST\r\n\r\n";
+  CannedWebHost host;
+  host.replies["/config/login"] =
+      "HTTP/1.0 200 OK\nSet-Cookie: Y=v=1&n=x&p=m; path=/\nContent-Length: " + std::to_string(login.size()) +
+      "\n\n" + login;
+  host.replies["/config/get_buddylist"] =
+      "HTTP/1.0 200 OK\nContent-Length: " + std::to_string(buddies.size()) + "\n\n" + buddies;
+  TheSettings().AccountHost = "127.0.0.1:" + std::to_string(host.Port());
+  GetAcctWindow& a = Retrieve("demo", "pw");
+  ASSERT_TRUE(PumpUntil(Ended));
+  EXPECT_EQ(a.ST.Caption(), "User validated");
+  EXPECT_EQ(TheSession().LoginCookie, "Y=v=1&n=x&p=m");
+  EXPECT_EQ(Buddies(), (std::vector<std::string>{"anna", "bob"}));
+}
+
 constexpr char kGarbageLogin[] = "\0\xFF garbage\n\x80\x01";
 constexpr char kGarbageBuddies[] = "\x01\x02\r\n\0\0\xFF\n";
 
@@ -224,6 +244,7 @@ constexpr char kGarbageBuddies[] = "\x01\x02\r\n\0\0\xFF\n";
 // the retrieval makes of them.
 TEST_F(AccountTest, BadRepliesAreReadSafely) {
   const std::string kGoodLogin = "HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1&n=x; path=/\r\n\r\nOK\r\n";
+  const auto http = [](const std::string& body) { return "HTTP/1.0 200 OK\r\n\r\n" + body; };
   std::string manyNames = "BEGIN BUDDYLIST\r\nF:";
   for (int i = 0; i < 257; ++i) manyNames += (i ? "," : "") + std::string("b") + std::to_string(1000 + i);
   manyNames += "\r\nEND BUDDYLIST\r\nBEGIN IDENTITIES\r\nme,you\r\n";
@@ -234,10 +255,11 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
     std::string status, cookie;
     std::vector<std::string> buddyNames, aliases;
   } cases[] = {
+      // No HTTP reply: read as a log-in reply cut short.
       {"garbage log-in reply",
        std::string(kGarbageLogin, sizeof kGarbageLogin - 1),
-       "BEGIN BUDDYLIST\nF:x\n",
-       true,
+       http("BEGIN BUDDYLIST\nF:x\n"),
+       false,
        "User not validated",
        "",
        {"kept"},
@@ -245,7 +267,7 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
       // A log-in reply cut short takes nothing; the buddy-list request still follows.
       {"log-in cut inside its header lines",
        "HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1&n=ab",
-       "x\n",
+       http("x\n"),
        false,
        "User not validated",
        "",
@@ -254,7 +276,7 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
       // The reply has ended with the connection: a last line without its line end is read.
       {"a last line without its line end",
        "HTTP/1.0 200 OK\r\n\r\nSet-Cookie: Y=v=1&n=ab",
-       "BEGIN BUDDYLIST\nF:a\nEND BUDDYLIST",
+       http("BEGIN BUDDYLIST\nF:a\nEND BUDDYLIST"),
        false,
        "User validated",
        "Y=v=1&n=ab",
@@ -262,7 +284,7 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
        {"user"}},
       {"an empty log-in reply", "", "", true, "User not validated", "", {"kept"}, {"old"}},
       {"a reply past any account's size",
-       "OK\r\n" + std::string(kMaxAccountReply, 'x'),
+       http("OK\r\n" + std::string(kMaxAccountReply, 'x')),
        "",
        false,
        "User not validated",
@@ -286,35 +308,44 @@ TEST_F(AccountTest, BadRepliesAreReadSafely) {
        {"kept"},
        {"old"}},
       // A validated account's buddies replace the stored ones, also with none.
-      {"ok alone", "ok\n", "OK\n", false, "User validated", "", {}, {"user"}},
+      {"ok alone", http("ok\n"), http("OK\n"), false, "User validated", "", {}, {"user"}},
       {"buddy list without any line end",
        kGoodLogin,
-       "BEGIN BUDDYLIST\r\nF:b,a",
+       http("BEGIN BUDDYLIST\r\nF:b,a"),
        false,
        "User validated",
        "Y=v=1&n=x",
        {"a", "b"},
        {"user"}},
+      // No HTTP reply: the retrieval ends with the reason, and takes nothing.
       {"garbage buddy list",
        kGoodLogin,
        std::string(kGarbageBuddies, sizeof kGarbageBuddies - 1),
        false,
-       "User validated",
-       "Y=v=1&n=x",
-       {},
-       {"user"}},
+       std::string(kReplyNotHttp),
+       "",
+       {"kept"},
+       {"old"}},
+      {"a redirected buddy list",
+       kGoodLogin,
+       "HTTP/1.0 302 Found\r\nLocation: http://elsewhere.test/\r\n\r\n" + http("BEGIN BUDDYLIST\nF:x\n"),
+       false,
+       RedirectNotFollowed(302),
+       "",
+       {"kept"},
+       {"old"}},
       {"a buddy line without a colon",
        kGoodLogin,
-       "BEGIN BUDDYLIST\nF:b,a\nbroken\nG:c\nEND BUDDYLIST\nBEGIN IDENTITIES\nme\n",
+       http("BEGIN BUDDYLIST\nF:b,a\nbroken\nG:c\nEND BUDDYLIST\nBEGIN IDENTITIES\nme\n"),
        false,
        "User validated",
        "Y=v=1&n=x",
        {"a", "b", "c"},
        {"me"}},
-      {"a 257th buddy", kGoodLogin, manyNames, false, "User validated", "Y=v=1&n=x", {}, {"me", "you"}},
+      {"a 257th buddy", kGoodLogin, http(manyNames), false, "User validated", "Y=v=1&n=x", {}, {"me", "you"}},
       {"identities",
        kGoodLogin,
-       "BEGIN IDENTITIES\nme, USER ,x\nEND IDENTITIES\n",
+       http("BEGIN IDENTITIES\nme, USER ,x\nEND IDENTITIES\n"),
        false,
        "User validated",
        "Y=v=1&n=x",

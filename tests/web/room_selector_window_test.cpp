@@ -284,9 +284,12 @@ TEST_F(RoomsTest, TheLayoutKeepsThreeEqualListsAndTheButtonsAtTheBottom) {
     EXPECT_EQ(w.Cncl.Top() + w.Cncl.Height(), inH - 5);
     EXPECT_EQ(w.GO.Left() + w.GO.Width(), w.Cncl.Left());
     EXPECT_EQ(w.Rfh.Top(), w.RCate.Top() + w.RCate.Height() + 5);
-    // The status stands on the buttons' row after "Events", never under a button.
+    // The status stands on the buttons' row after "Events", never under a button, with room
+    // below for three lines (a fetch's longer failures) inside the window.
     EXPECT_EQ(w.ST.Left(), w.Eve.Left() + w.Eve.Width() + 5);
-    EXPECT_EQ(w.ST.Top(), w.Rfh.Top() + (w.Rfh.Height() - w.ST.Height()) / 2);
+    EXPECT_EQ(w.ST.Top(), w.Rfh.Top());
+    EXPECT_EQ(w.ST.Height(), 3 * w.LBL[0].Height());
+    EXPECT_LE(w.ST.Top() + w.ST.Height(), inH);
     if (width >= 6300) {
       EXPECT_LE(w.ST.Left() + w.ST.Width(), w.GO.Left() - 5);
     }
@@ -388,6 +391,58 @@ TEST_F(RoomsTest, TheRegionalHostThroughTheProxy) {
       << request;
   EXPECT_NE(request.find("Cookie: " + TheSession().LoginCookie + "; PU=t=1; CHT=chid=demo&face=\r\n"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace quilm::test
+
+namespace quilm::test {
+namespace {
+
+// A host that answers one byte a second: Cancel and OK end the fetch with the window, so the
+// connection does not wait for the next fetch to end it.
+TEST_F(RoomsTest, CancelAndOkEndTheFetchOfASlowHost) {
+  loopback::WebReplyShape slow;
+  for (size_t at = 1; at < 4000; ++at) slow.cuts.push_back(at);
+  slow.gapMs = 1000;
+  service_->ShapeWebReplies(slow);
+  for (const bool cancel : {true, false}) {
+    RoomsWindow& w = *Rooms();
+    w.Show();
+    Click(w.Rfh);
+    ASSERT_TRUE(
+        PumpUntil([&] { return w.ST.Caption() == "Receiving data..." && service_->WebConnections() == 1; }));
+    w.Seld.setCaption("Lobby");
+    Click(cancel ? w.Cncl : w.GO);
+    EXPECT_FALSE(w.Visible());
+    EXPECT_EQ(w.CS.State(), TcpSocket::sckClosed);
+    ASSERT_TRUE(PumpUntil([&] { return service_->WebConnections() == 0; })) << (cancel ? "Cancel" : "OK");
+  }
+}
+
+// A reply is read only after an HTTP status line, and a redirect says that it was not followed.
+TEST_F(RoomsTest, AReplyWithoutAStatusLineOrARedirectListsNothingAndSaysWhy) {
+  const std::string categories = "<a href=\"/c/roomlist?.cat=1\">Games</a>\r\n";
+  const struct {
+    std::string reply;
+    std::string said;
+  } cases[] = {
+      {"HTTX/9 abc\r\nContent-Length: 5\r\nContent-Length: 900\r\n\r\n" + categories,
+       std::string(kReplyNotHttp)},
+      {"HTTP/1.0 302 Found\r\nLocation: http://elsewhere.test/\r\n\r\n" + categories,
+       RedirectNotFollowed(302)},
+      {categories, std::string(kReplyNotHttp)},
+  };
+  for (const auto& c : cases) {
+    CannedWebHost host;
+    host.replies["/c/roomlist/catlist.html"] = c.reply;
+    UseWebHost("127.0.0.1:" + std::to_string(host.Port()));
+    RoomsWindow& w = *Rooms();
+    ASSERT_TRUE(PumpUntil([&] { return w.ST.Caption() == c.said; })) << w.ST.Caption();
+    EXPECT_EQ(w.RCate.ListCount(), 0) << c.reply;
+    Rooms().Unload();
+    PumpPosted();
+  }
 }
 
 }  // namespace

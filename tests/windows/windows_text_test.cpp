@@ -59,7 +59,9 @@
 #include "web/private_room_dialog.h"
 #include "web/proxy_settings_window.h"
 #include "web/room_selector_window.h"
+#include "web/rules/http.h"
 #include "web/version_window.h"
+#include "web/web_fetch.h"
 #include "webcam/cam_server_window.h"
 #include "webcam/cam_viewer_window.h"
 #include "webcam/plugin_window.h"
@@ -175,6 +177,17 @@ Opened Conversation() {
           2};
 }
 
+// The longest texts a web window's status shows of a fetch that ended: state 0 leaves the status
+// as the window opened with it.
+template <typename W>
+std::function<void(W&, int)> FetchEnded() {
+  return [](W& w, int state) {
+    const std::string texts[] = {"", std::string(kReplyTooLong), std::string(kReplyNotHttp),
+                                 RedirectNotFollowed(302)};
+    if (state > 0) w.ST.setCaption(texts[state]);
+  };
+}
+
 // The status line and the links a lookup of the service's sample member fills in.
 void ShowLookedUp(ProfileWindow& p, int state) {
   if (state == 0) return;
@@ -211,13 +224,13 @@ TEST_F(WindowsText, EveryTextOfEveryWindowIsWhole) {
       StartedClient(),
       Open("Lod", Lod()),
       Open("QMFull", QMFull()),
-      Open("GetAcct", GetAcct()),
+      Open("GetAcct", GetAcct(), FetchEnded<GetAcctWindow>(), 4),
       Open("Logon", Logon()),
       Open("ProxyC", ProxyC()),
       Open("Update", Update()),
-      Open("Rooms", Rooms()),
-      Open("ClubL", ClubL()),
-      Open("EveL", EveL()),
+      Open("Rooms", Rooms(), FetchEnded<RoomsWindow>(), 4),
+      Open("ClubL", ClubL(), FetchEnded<ClubLWindow>(), 4),
+      Open("EveL", EveL(), FetchEnded<EveLWindow>(), 4),
       Open("FavR", FavR()),
       Open("CRoom", CRoom()),
       Open("PMEn", PMEn(),
@@ -225,7 +238,7 @@ TEST_F(WindowsText, EveryTextOfEveryWindowIsWhole) {
       Conversation(),
       Open("PagerB", PagerB()),
       Open("Ignore", Ignore()),
-      Open("UserL", UserL()),
+      Open("UserL", UserL(), FetchEnded<UserLWindow>(), 4),
       Open("Profile", Profile(), std::function<void(ProfileWindow&, int)>(ShowLookedUp), 2),
       Open("RecentU", RecentU()),
       Open("FileTR", FileTR()),

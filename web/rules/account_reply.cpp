@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/strings.h"
+#include "web/rules/http.h"
 
 namespace quilm {
 
@@ -50,12 +51,8 @@ std::vector<std::string> ReplyLines(std::string_view reply) {
 }
 
 bool ReplyComplete(std::string_view reply) {
-  size_t headEnd = reply.find("\r\n\r\n");
-  size_t bodyStart = headEnd + 4;
-  if (headEnd == std::string_view::npos) {
-    headEnd = reply.find("\n\n");
-    bodyStart = headEnd + 2;
-  }
+  size_t bodyStart = 0;
+  const size_t headEnd = HeaderEnd(reply, bodyStart);
   // A reply that starts as HTTP but never ends its header block was cut inside it; one without
   // a status line is a bare body.
   if (headEnd == std::string_view::npos) return reply.substr(0, 5) != "HTTP/";

@@ -166,6 +166,21 @@ std::optional<std::string_view> TagReplacement(std::string_view s, size_t at, si
   return std::nullopt;
 }
 
+// Where an image tag's rest that follows the picture's address begins, for the address starting
+// at `at`: a quoted address ends with its quote, another at a blank or the tag's ">". The rest
+// of the tag up to its ">" is dropped: its other attributes are no text of the page. npos when
+// the tag does not end (then all of it stays, as it was written).
+size_t ImageTagRest(std::string_view s, size_t at, size_t& addressEnd) {
+  if (at < s.size() && (s[at] == '"' || s[at] == '\'')) {
+    const size_t close = s.find(s[at], at + 1);
+    if (close == std::string_view::npos) return std::string_view::npos;
+    addressEnd = close + 1;
+  } else {
+    addressEnd = std::min(s.find_first_of(" \t\r\n>", at), s.size());
+  }
+  return s.find('>', addressEnd);
+}
+
 }  // namespace
 
 WebTarget WebHostPort(std::string_view hostSetting) {
@@ -320,6 +335,14 @@ std::string StripHTML(std::string_view text) {
     replaced.append(text.substr(copied, lt - copied));
     replaced.append(*with);
     copied = lt + length;
+    if (with->starts_with("Picture:")) {
+      size_t addressEnd = 0;
+      const size_t gt = ImageTagRest(text, copied, addressEnd);
+      if (gt != std::string_view::npos) {
+        replaced.append(text.substr(copied, addressEnd - copied));
+        copied = gt;  // the ">" stays, as after a quoted address
+      }
+    }
     lt = copied - 1;
   }
   if (anyReplaced) replaced.append(text.substr(copied));
@@ -340,6 +363,55 @@ std::string StripHTML(std::string_view text) {
   }
   if (i < s.size()) out.append(s.substr(i));
   return out;
+}
+
+std::size_t HeaderEnd(std::string_view reply, std::size_t& bodyStart) {
+  for (size_t lf = reply.find('\n'); lf != std::string_view::npos; lf = reply.find('\n', lf + 1)) {
+    size_t next = lf + 1;
+    if (next < reply.size() && reply[next] == '\r') ++next;
+    if (next < reply.size() && reply[next] == '\n') {
+      bodyStart = next + 1;
+      return lf > 0 && reply[lf - 1] == '\r' ? lf - 1 : lf;
+    }
+  }
+  return std::string_view::npos;
+}
+
+StatusLine JudgeStatusLine(std::string_view replyStart, int* code) {
+  // "HTTP/" digits "." digits " " three digits, then a blank or the line's end.
+  const size_t lf = replyStart.find('\n');
+  const bool whole = lf != std::string_view::npos;
+  std::string_view line = whole ? replyStart.substr(0, lf) : replyStart;
+  if (!line.empty() && line.back() == '\r' && whole) line.remove_suffix(1);
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0;
+  // Each step either fails on what is there or runs out of text: then only a whole line fails.
+  const auto out = [&] { return i >= line.size(); };
+  const auto incomplete = [&] { return whole ? StatusLine::kNotHttp : StatusLine::kIncomplete; };
+  for (const char c : std::string_view("HTTP/")) {
+    if (out()) return incomplete();
+    if (line[i++] != c) return StatusLine::kNotHttp;
+  }
+  for (int part = 0; part < 2; ++part) {
+    const size_t digits = i;
+    while (!out() && isDigit(line[i]) && i - digits < 3) ++i;
+    if (out()) return incomplete();
+    if (i == digits || line[i++] != (part == 0 ? '.' : ' ')) return StatusLine::kNotHttp;
+  }
+  int status = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (out()) return incomplete();
+    if (!isDigit(line[i])) return StatusLine::kNotHttp;
+    status = status * 10 + (line[i++] - '0');
+  }
+  if (!out() && line[i] != ' ') return StatusLine::kNotHttp;
+  if (out() && !whole) return StatusLine::kIncomplete;  // a fourth digit may follow
+  if (code) *code = status;
+  return status / 100 == 3 ? StatusLine::kRedirect : StatusLine::kRead;
+}
+
+std::string RedirectNotFollowed(int code) {
+  return "The host sent the page elsewhere (HTTP " + std::to_string(code) + "): not followed.";
 }
 
 std::string GetFld(std::string_view text, int n) {

@@ -43,6 +43,27 @@ inline constexpr std::string_view kRequestRefused =
 std::string HTTPHdrWith(std::string_view start, std::string_view body, std::string_view host,
                         std::optional<std::string_view> cookie, std::string_view ownId);
 
+// What the first line of a web host's reply says: a reply is read only after a status line of
+// the form "HTTP/x.y NNN". A redirect is not followed, and the user is told so.
+enum class StatusLine {
+  kIncomplete,  // the line is not whole yet and could still be one
+  kRead,        // a status line that is no redirect: the reply is read
+  kNotHttp,     // no status line
+  kRedirect,    // 3xx
+};
+// Judges the start of a reply (the bytes received so far); `code` gets the status.
+StatusLine JudgeStatusLine(std::string_view replyStart, int* code = nullptr);
+// Where a reply's header block ends: at its first blank line, whether its lines end in CR LF or
+// in LF alone. Gives the end of the last header line (npos when no blank line came yet) and
+// sets `bodyStart` to just past the blank line.
+std::size_t HeaderEnd(std::string_view reply, std::size_t& bodyStart);
+
+// What a window shows for a reply that is not read.
+inline constexpr std::string_view kReplyNotHttp =
+    "The host's reply had no HTTP status line: it was not read.";
+// "The host sent the page elsewhere (HTTP 302): not followed."
+std::string RedirectNotFollowed(int code);
+
 // Form encoding: letters, digits and "." stay, a blank becomes "+", every other byte "%XX".
 std::string URLEnc(std::string_view text);
 

@@ -26,7 +26,12 @@ TEST(AccountReply, DeclaredLengthTellsACutReply) {
                {"HTTP/1.0 200 OK\r\nContent-Le", false},
                {"HTTP/1.0 200 OK\r\nSet-Cookie: Y=v=1\r\n", false},
                {"OK\r\nBEGIN BUDDYLIST", true},  // a bare body
-               {"", true}};
+               {"", true},
+               // The header ends at the first blank line of either kind, whichever comes first.
+               {"HTTP/1.0 200 OK\nContent-Length: 4\n\nOK\r\n\r\n", true},
+               {"HTTP/1.0 200 OK\nContent-Length: 9\n\nOK\r\n\r\n", false},
+               {"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\nOK\n\n", true},
+               {"HTTP/1.0 200 OK\nContent-Length: 2\n\r\nOK", true}};
   for (const auto& c : cases) EXPECT_EQ(ReplyComplete(c.reply), c.complete) << c.reply;
 }
 

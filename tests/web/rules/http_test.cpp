@@ -145,6 +145,39 @@ TEST(WebText, Decoding) {
   for (const auto& c : cases) EXPECT_EQ(UnEsc(c.text, c.mode), c.expected) << c.text << " mode " << c.mode;
 }
 
+TEST(WebText, AReplyIsReadOnlyAfterAnHttpStatusLine) {
+  const struct {
+    const char* start;
+    StatusLine status;
+    int code;
+  } cases[] = {
+      {"HTTP/1.0 200 OK\r\n", StatusLine::kRead, 200},
+      {"HTTP/1.1 404 Not Found\n", StatusLine::kRead, 404},
+      {"HTTP/1.0 200", StatusLine::kIncomplete, 0},  // a fourth digit could follow
+      {"HTTP/1.0 200\r\n", StatusLine::kRead, 200},
+      {"HTTP/1.0 302 Found\r\nLocation: http://elsewhere/\r\n", StatusLine::kRedirect, 302},
+      {"HTTP/1.0 301 ", StatusLine::kRedirect, 301},
+      {"HTTP/1.", StatusLine::kIncomplete, 0},
+      {"", StatusLine::kIncomplete, 0},
+      {"HTTX/9 abc\r\n", StatusLine::kNotHttp, 0},
+      {"HTTX", StatusLine::kNotHttp, 0},
+      {"HTTP/9 abc\r\n", StatusLine::kNotHttp, 0},
+      {"HTTP/1.0 2000 OK\r\n", StatusLine::kNotHttp, 0},
+      {"HTTP/1.0 20 OK\r\n", StatusLine::kNotHttp, 0},
+      {"HTTP/1.0 200OK\r\n", StatusLine::kNotHttp, 0},
+      {"HTTP/1.0\r\n", StatusLine::kNotHttp, 0},
+      {"HTTP/1.0 abc", StatusLine::kNotHttp, 0},
+      {"OK\r\nBEGIN BUDDYLIST\r\n", StatusLine::kNotHttp, 0},
+      {"VER:1.2.3\r\n", StatusLine::kNotHttp, 0},
+  };
+  for (const auto& c : cases) {
+    int code = 0;
+    EXPECT_EQ(JudgeStatusLine(c.start, &code), c.status) << c.start;
+    EXPECT_EQ(code, c.code) << c.start;
+  }
+  EXPECT_EQ(RedirectNotFollowed(302), "The host sent the page elsewhere (HTTP 302): not followed.");
+}
+
 TEST(WebText, TagsAndFields) {
   EXPECT_EQ(StripHTML("one<br>two <b>bold</b>"), "one\r\ntwo bold");
   EXPECT_EQ(StripHTML("a<bc"), "ac");
@@ -154,6 +187,16 @@ TEST(WebText, TagsAndFields) {
   EXPECT_EQ(StripHTML("a<b<c<d"), "a");
   EXPECT_EQ(StripHTML("x<y>z<"), "xz");
   EXPECT_EQ(StripHTML("<<a>b<c>>d"), "b>d");
+  // Only the picture's address is text of the page, not the tag's other attributes.
+  const std::pair<const char*, const char*> images[] = {
+      {"<img src=x onerror=alert(2)>!", "Picture:x>!"},
+      {"<IMG SRC=\"http://p/a.jpg\" onerror=alert(2)>", "Picture:\"http://p/a.jpg\">"},
+      {"<img src='a b.gif' width=5>", "Picture:'a b.gif'>"},
+      {"<img src=x.gif\r\nalt=y>z", "Picture:x.gif>z"},
+      {"<img src=\"unclosed onerror=1>", "Picture:\"unclosed onerror=1>"},
+      {"<img src=x onerror=1", "Picture:x onerror=1"},
+  };
+  for (const auto& [html, text] : images) EXPECT_EQ(StripHTML(html), text) << html;
 
   const struct {
     std::string text;

@@ -24,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (quilm::PlaceOfHost(line) == quilm::HostPlace::kNone &&
         line.find_first_not_of(".[]") != std::string_view::npos)
       std::abort();
+    // An address whose host is local by its form is never taken for one elsewhere, and a
+    // request to it is refused from a page that is not itself local.
+    const quilm::SurfWhere where = quilm::WhereByForm(line, quilm::PlaceOfHost(quilm::AddressHost(line)));
+    if (quilm::IsLocalNetworkAddress(line) && where == quilm::SurfWhere::kElsewhere) std::abort();
+    if (where == quilm::SurfWhere::kLocal && !quilm::SurfRequestRefused(quilm::SurfWhere::kElsewhere, where))
+      std::abort();
     if (plan.fromPartner) state.Following(plan.navigate);
     // Only web pages are ever followed from a partner.
     if (!line.empty() && line[0] == '~' && !plan.navigate.empty() && !quilm::IsWebAddress(plan.navigate))

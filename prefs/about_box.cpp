@@ -98,8 +98,9 @@ void AboutBoxWindow::Form_Load() {
 }
 
 void AboutBoxWindow::Form_Activate() {
-  // Activated, it goes (or stays) above every other window; it is active already.
-  SetTopMost(true, true);
+  // Top-most since its load, where it stays. Asked again each time, it would take the keyboard
+  // back from a window opened after it.
+  if (!TopMost()) SetTopMost(true, true);
 }
 
 void AboutBoxWindow::Form_Resize() {

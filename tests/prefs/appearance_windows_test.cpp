@@ -142,8 +142,10 @@ TEST_F(AppearanceWindows, TheCharacterMapTypesTheCharacterClicked) {
   EXPECT_EQ(map.C[38].Caption(), "&&");
   Click(map.C[38]);
   Click(map.C[0xE9]);
-  Click(map.C[0]);  // nothing
-  EXPECT_EQ(link_.calls, (std::vector<std::string>{"type &", "type \xE9"}));
+  Click(map.C[0]);  // types nothing
+  // Each click hands the keyboard back to the input line.
+  EXPECT_EQ(link_.calls,
+            (std::vector<std::string>{"type &", "command CMX", "type \xE9", "command CMX", "command CMX"}));
   Hover(map.C[65]);
   EXPECT_EQ(map.CNL.Caption(), "Char# 65");
   // The frame around the grid: a white field with a dark grey top edge.

@@ -36,12 +36,20 @@ void LeaveSocket(const fs::path& path) {
   ::close(fd);
 }
 
+// A process number that no process has: the system numbers its processes below its limit (a
+// fixed number may be a live process on a machine with a higher limit).
+int NoSuchProcess() {
+  std::ifstream limit("/proc/sys/kernel/pid_max");
+  int max = 0;
+  return limit >> max && max > 0 ? max : 4194304;
+}
+
 TEST(EndedByTheDesktop, TermAndHangUpEndTheClientAsCloseDoes) {
   ASSERT_TRUE(QFileInfo(ClientProgram()).isExecutable()) << ClientProgram().toStdString();
   for (const int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     ClientRun run;
-    const fs::path left = run.Links() / "999999.sock";  // no such process
+    const fs::path left = run.Links() / (std::to_string(NoSuchProcess()) + ".sock");
     LeaveSocket(left);
     ASSERT_TRUE(fs::exists(left));
     ASSERT_TRUE(run.Start());

@@ -190,8 +190,9 @@ TEST_F(Surfing, DeniedRequestsAndUninvitedAcceptances) {
              "bob\x01"
              "alice\x01"
              "read this");
-  ASSERT_TRUE(PumpUntil([&] { return Shows("bob tells you, \"read this\""); }));
-  EXPECT_EQ(q_->QuestionsWaiting(), 0u);
+  // (The queue asks on a timer of its own, which a loaded machine may run after the message.)
+  ASSERT_TRUE(
+      PumpUntil([&] { return Shows("bob tells you, \"read this\"") && q_->QuestionsWaiting() == 0; }));
   ASSERT_EQ(Script().Asked().size(), 1u);
   EXPECT_EQ(Script().Asked()[0].prompt, "Web surf was denied");
   EXPECT_EQ(Window()->Users.ListCount(), 0);

@@ -34,18 +34,7 @@ std::string Describe(const PromptRecord& r) {
 
 // The answer a prompt gets when nobody scripted it: the harmless way out.
 int UnscriptedMsgBoxResult(int style) {
-  switch (style & 0x7) {
-    case vbOKCancel:
-    case vbYesNoCancel:
-    case vbRetryCancel:
-      return vbCancel;
-    case vbYesNo:
-      return vbNo;
-    case vbAbortRetryIgnore:
-      return vbAbort;
-    default:
-      return vbOK;
-  }
+  return AnswerThatLosesNothing(style);
 }
 
 }  // namespace

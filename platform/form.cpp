@@ -396,6 +396,9 @@ void Form::PlaceForShow(Form* owner) {
   // maximised on) is found as any other's.
   const Qt::WindowStates state = w.windowState();
   if (state & Qt::WindowMaximized) {
+    // Only one that opens over another window has a place of its own to find (the program's
+    // first window is left to the window system, and not laid out for nothing).
+    if (!centred_ || !((owner && owner != this && ShownForm(owner)) || ImpliedOwner(this))) return;
     w.setWindowState(state & ~Qt::WindowMaximized);
     PlaceForShow(owner);
     w.setWindowState(state);

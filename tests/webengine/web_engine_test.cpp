@@ -723,22 +723,10 @@ TEST(UnderAWindowManager, TheWindowOpensMaximised) {
   if (qEnvironmentVariable("QT_QPA_PLATFORM") == "xcb") GTEST_SKIP() << "the child's own run";
   const XServer x;
   ASSERT_FALSE(x.Display().isEmpty()) << "no X server (Xvfb, which scripts/setup installs)";
+  const WindowManager wm(x.Display());
+  ASSERT_TRUE(wm.Managing()) << "no window manager (openbox, which scripts/setup installs)";
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", x.Display());
-  QProcess wm;
-  wm.setProcessEnvironment(env);
-  wm.setStandardOutputFile(QProcess::nullDevice());
-  wm.setStandardErrorFile(QProcess::nullDevice());
-  wm.start("openbox", {});
-  ASSERT_TRUE(wm.waitForStarted(10000)) << "no window manager (openbox, which scripts/setup installs)";
-  // The window manager has taken the screen once it names itself on the root window.
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        QProcess ask;
-        ask.start("xprop", {"-display", x.Display(), "-root", "_NET_SUPPORTING_WM_CHECK"});
-        return ask.waitForFinished(10000) && ask.readAllStandardOutput().contains("window id");
-      },
-      60000));
   env.insert("QT_QPA_PLATFORM", "xcb");
   QProcess child;
   child.setProcessEnvironment(env);
@@ -753,9 +741,6 @@ TEST(UnderAWindowManager, TheWindowOpensMaximised) {
   EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
   if (!ended) child.kill();
   child.waitForFinished(10000);
-  wm.terminate();
-  if (!wm.waitForFinished(10000)) wm.kill();
-  wm.waitForFinished(10000);
 }
 
 }  // namespace

@@ -268,8 +268,9 @@ void WebSurfWindow::NewPage() {
 }
 
 void WebSurfWindow::FollowPartner(const std::string& partner, const std::string& address) {
-  // A new announcement may be asked about again.
-  askingMuted_ = false;
+  // (The announcement's own question is asked whatever the page before it was refused; the
+  // page's moves are asked about again once the partner's page starts, not before: the engine
+  // may bring the refused page's move again meanwhile.)
   const SurfWhere where = WhereIs(address, false);
   const Question question{partner, address, {}, false};
   switch (JudgeMove(where, SurfMover::kPartner, Allowed(PlaceOf(address).second), true)) {
@@ -451,7 +452,10 @@ void WebSurfWindow::WebDoc_BeforeNavigate2(const std::string& address, bool main
   }
   if (mainFrame) {
     // As the engine reads it, a partner's page is not announced back either.
-    if (who == SurfMover::kPartner) state_.Following(address);
+    if (who == SurfMover::kPartner) {
+      state_.Following(address);
+      askingMuted_ = false;
+    }
     pageAddress_ = address;
     pageHost_ = host;
     NewPage();

@@ -435,6 +435,19 @@ TEST_F(SurfWindow, APageThatMovesToALocalHostIsAskedAboutOnce) {
   Script().AnswerMsgBox(vbNo);
   w.CMD.setCaption("~bob,.http://10.0.0.9/");
   ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 6; }));
+
+  // The engine brings a refused page's move again after the partner announced a page of his own
+  // and before that page starts: it is not asked about a second time. The partner's page, once
+  // started, may ask.
+  w.CMD.setCaption("~bob,.http://f.example/");
+  ASSERT_TRUE(SentTo("http://f.example/"));
+  EXPECT_FALSE(browsers_.Starts("http://10.0.0.7/", true, NavigationCause::kRedirect));
+  ASSERT_TRUE(PumpTimerTicks(1, 3));
+  EXPECT_EQ(Script().Asked().size(), 6u);
+  EXPECT_TRUE(browsers_.Starts("http://f.example/"));
+  Script().AnswerMsgBox(vbNo);
+  EXPECT_FALSE(browsers_.Starts("http://10.0.0.4/", true, NavigationCause::kOther));
+  ASSERT_TRUE(PumpUntil([&] { return Script().Asked().size() == 7; }));
 }
 
 // Judged closed: a web address whose host cannot be read (an internationalised host written in
